@@ -1,0 +1,27 @@
+#include "door/constants.h"
+
+#include <array>
+
+#include "door/strings.h"
+
+namespace {
+
+std::array<std::string, 7>& Constants() {
+  static std::array<std::string, 7> values = {
+      "", "SYSOP.DOC", "", "", "ERR.LOG", "Vantorum", "0.90",
+  };
+  return values;
+}
+
+}  // namespace
+
+void SetFileNameConstant(int k, std::string_view text) {
+  if (k < 1 || k > 6) return;
+  Constants()[static_cast<size_t>(k)] = CutTo(text, 79);
+}
+
+const std::string& GetFileNameConstant(int k) {
+  static const std::string none;
+  if (k < 1 || k > 6) return none;
+  return Constants()[static_cast<size_t>(k)];
+}

@@ -1,0 +1,18 @@
+// The build constants, numbered as the program numbers them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum FileNameConstant : int {
+  kSysopDocFile = 1,
+  kHallOfFameFile = 2,
+  kErrorLogFile = 4,
+  kProductName = 5,
+  kProductVersion = 6,
+};
+
+// Replaces constant k (1 to 6) with text cut to 79 characters; other k do nothing.
+void SetFileNameConstant(int k, std::string_view text);
+// The value of constant k; empty for numbers without a constant.
+const std::string& GetFileNameConstant(int k);

@@ -1,0 +1,55 @@
+#include "door/exit.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace {
+
+std::vector<ExitHandler>& Handlers() {
+  static std::vector<ExitHandler> handlers;
+  return handlers;
+}
+EndProgramHook& Hook() {
+  static EndProgramHook hook;
+  return hook;
+}
+bool reportToStderr = false;
+
+void RunExitHandlers() {
+  auto& handlers = Handlers();
+  // A handler that ends the program again must not rerun the ones before it.
+  while (!handlers.empty()) {
+    ExitHandler h = std::move(handlers.back());
+    handlers.pop_back();
+    if (h) h();
+  }
+}
+
+}  // namespace
+
+void RegisterExitHandler(ExitHandler handler) { Handlers().push_back(std::move(handler)); }
+
+void EndProgram(int exitCode) {
+  RunExitHandlers();
+  if (Hook()) Hook()(exitCode);
+  platform::ExitProcess(exitCode);
+}
+
+void SetReportToStandardError(bool toStderr) { reportToStderr = toStderr; }
+
+void WriteConsoleReport(const std::string& text) { platform::WriteReport(text, reportToStderr); }
+
+void IoErrorStop(int errorNumber) {
+  RunExitHandlers();
+  WriteConsoleReport("\r\nRuntime error " + std::to_string(errorNumber) + ": " +
+                     platform::ErrorNumberText(errorNumber) + ".\r\n");
+  if (Hook()) Hook()(errorNumber);
+  platform::ExitProcess(errorNumber);
+}
+
+void SetEndProgramHook(EndProgramHook hook) { Hook() = std::move(hook); }
+void ResetExitHandlers() { Handlers().clear(); }

@@ -1,0 +1,30 @@
+// Every end of a program goes through here: the exit handlers registered at
+// start-up run in reverse order, then the process ends with the given code.
+#pragma once
+
+#include <functional>
+#include <string>
+
+using ExitHandler = std::function<void()>;
+
+void RegisterExitHandler(ExitHandler handler);
+
+// Runs the exit handlers (each at most once, newest first) and ends the program.
+[[noreturn]] void EndProgram(int exitCode);
+
+// The I/O error stop: a failed read, write, seek, close, delete or rename of a
+// data file. The exit handlers run, the local console gets a run-time error
+// report naming the error number, and the exit code is that number.
+[[noreturn]] void IoErrorStop(int errorNumber);
+
+// Where the run-time error report goes (default: the sysop's console on standard
+// output; a stdio door sends it to standard error instead).
+void SetReportToStandardError(bool toStderr);
+void WriteConsoleReport(const std::string& text);
+
+// Tests replace the final process exit: the hook runs after the handlers and may
+// throw to unwind back into the test. Passing nullptr restores the real exit.
+using EndProgramHook = std::function<void(int exitCode)>;
+void SetEndProgramHook(EndProgramHook hook);
+// Forgets every registered handler (tests start each case clean).
+void ResetExitHandlers();

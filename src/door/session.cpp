@@ -1,0 +1,5 @@
+#include "door/session.h"
+
+SessionState Session;
+
+void ResetSessionState() { Session = SessionState{}; }

@@ -1,0 +1,70 @@
+// Shared file access for both programs. Every file is opened through
+// OpenShared or OpenSharedText with a DOS access and sharing value, retried while
+// another program holds a conflicting lock, and closed after one transfer.
+//
+// Transfers (seek, read, write, close, delete, rename) never return an error:
+// the first failure ends the program through the I/O error stop. A transfer on
+// a file whose open failed stops the program in the same way (error 103).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Access and sharing values.
+constexpr uint8_t kReadDenyNone = 0x40;
+constexpr uint8_t kWriteDenyAll = 0x11;
+constexpr uint8_t kWriteDenyWrite = 0x21;
+
+// Open kinds.
+constexpr uint8_t kOpenExisting = 0;
+constexpr uint8_t kOpenCreate = 1;
+constexpr uint8_t kOpenAppend = 2;  // text files only
+
+// Result codes.
+constexpr int16_t kShareConflict = 5;    // another program holds the file
+constexpr int16_t kShareViolation = 163; // a create met a file another program holds
+
+// A record or text file bound to a name.
+struct SharedFile {
+  std::string name;
+  int fd = -1;
+  uint16_t recordSize = 1;
+  int64_t position = 0;  // next record (record files)
+  bool text = false;
+  std::string readBuffer;  // text files: bytes read ahead
+  size_t readPos = 0;
+  bool readEof = false;
+
+  SharedFile() = default;
+  explicit SharedFile(std::string fileName) : name(std::move(fileName)) {}
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
+  ~SharedFile();  // closes quietly when a transfer was abandoned
+  bool IsOpen() const { return fd >= 0; }
+};
+
+int16_t OpenShared(SharedFile& file, uint16_t recordSize, uint8_t mode, uint8_t kind);
+int16_t OpenSharedText(SharedFile& file, uint8_t mode, uint8_t kind);
+
+// Record files.
+void SeekRecord(SharedFile& file, int64_t record);
+void ReadRecord(SharedFile& file, void* record);        // recordSize bytes, then advance
+void WriteRecord(SharedFile& file, const void* record); // recordSize bytes, then advance
+// Whole records in the file; a partial tail left by a damaged file is not counted.
+int64_t FileSizeRecords(SharedFile& file);
+// Cuts the file to `records` whole records.
+void TruncateRecords(SharedFile& file, int64_t records);
+
+// Text files: lines end in CR LF (a lone LF is accepted too; Ctrl-Z ends the file).
+bool ReadTextLine(SharedFile& file, std::string& line);  // false at the end of the file
+void WriteText(SharedFile& file, std::string_view text);
+void WriteTextLine(SharedFile& file, std::string_view text);  // text + CR LF
+
+void CloseShared(SharedFile& file);
+void EraseFile(const std::string& name);
+// Replaces `to` with `from` in one atomic step.
+void RenameFile(const std::string& from, const std::string& to);
+
+bool FileExists(const std::string& name);
+bool PathIsValid(const std::string& name);

@@ -1,0 +1,2 @@
+// vanto: the door program.
+int main(int, char**) { return 0; }

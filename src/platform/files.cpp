@@ -1,0 +1,218 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+// errno to run-time error number: the one table of the I/O error stop.
+struct ErrnoEntry {
+  int err;
+  int number;
+};
+constexpr ErrnoEntry kErrnoTable[] = {
+    {ENOENT, 2},   {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ELOOP, 3},
+    {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5},       {EPERM, 5},
+    {EAGAIN, 5},   {EISDIR, 5},   {EROFS, 5},
+    {EEXIST, 5},   {ETXTBSY, 5},  {EBADF, 6},        {ENOMEM, 8},
+    {EXDEV, 17},   {ENOSPC, 101}, {EFBIG, 101},      {EDQUOT, 101},
+    {EIO, 100},    {EINTR, 100},
+};
+
+struct NumberText {
+  int number;
+  const char* text;
+};
+constexpr NumberText kNumberTexts[] = {
+    {2, "File not found"},
+    {3, "Path not found"},
+    {4, "Too many open files"},
+    {5, "File access denied"},
+    {6, "Invalid file handle"},
+    {8, "Not enough memory"},
+    {17, "Not the same device"},
+    {100, "Disk read error"},
+    {101, "Disk write error"},
+    {102, "File not assigned"},
+    {103, "File not open"},
+    {104, "File not open for input"},
+    {105, "File not open for output"},
+    {106, "Invalid numeric format"},
+    {156, "Disk seek error"},
+    {162, "Hardware failure"},
+    {163, "Sharing violation"},
+};
+
+int LastError() { return ErrorNumberFromErrno(errno); }
+
+}  // namespace
+
+int ErrorNumberFromErrno(int err) {
+  for (const auto& e : kErrnoTable)
+    if (e.err == err) return e.number;
+  return 162;  // any other failure of the device
+}
+
+const char* ErrorNumberText(int number) {
+  for (const auto& e : kNumberTexts)
+    if (e.number == number) return e.text;
+  return "I/O error";
+}
+
+OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock lock) {
+  int flags = O_CLOEXEC;
+  switch (access & 7) {
+    case 0: flags |= O_RDONLY; break;
+    case 1: flags |= O_WRONLY; break;
+    default: flags |= O_RDWR; break;
+  }
+  if (how == OpenHow::CreateEmpty) flags |= O_CREAT;
+  if (how == OpenHow::Append) flags |= O_APPEND;
+  OpenResult r;
+  r.fd = ::open(path.c_str(), flags, 0666);
+  if (r.fd < 0) {
+    r.error = LastError();
+    return r;
+  }
+  struct stat st {};
+  if (fstat(r.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(r.fd);
+    r.fd = -1;
+    r.error = 5;
+    return r;
+  }
+  if (lock != FileLock::None) {
+    // A write lock needs a descriptor open for writing; a read-only open that
+    // asks to deny others takes the shared lock instead.
+    // An exclusive lock on a read-only descriptor can only be a read lock, which
+    // still keeps every writer out.
+    short type = lock == FileLock::Exclusive && (access & 7) != 0 ? F_WRLCK : F_RDLCK;
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    if (fcntl(r.fd, F_OFD_SETLK, &fl) != 0) {
+      int err = errno;
+      ::close(r.fd);
+      r.fd = -1;
+      r.error = (err == EAGAIN || err == EACCES) ? 5 : ErrorNumberFromErrno(err);
+      return r;
+    }
+  }
+  // Emptying only after the lock is held: never truncate a file under a holder.
+  if (how == OpenHow::CreateEmpty && fstat(r.fd, &st) == 0 && st.st_size > 0) {
+    int rc = (access & 7) == 0 ? ::truncate(path.c_str(), 0) : ftruncate(r.fd, 0);
+    if (rc != 0) {
+      r.error = LastError();
+      ::close(r.fd);
+      r.fd = -1;
+    }
+  }
+  return r;
+}
+
+int ReadAt(int fd, int64_t offset, void* buf, size_t len) {
+  int64_t n = ReadSome(fd, offset, buf, len);
+  if (n < 0) return static_cast<int>(-n);
+  return static_cast<size_t>(n) == len ? 0 : 100;
+}
+
+int64_t ReadSome(int fd, int64_t offset, void* buf, size_t len) {
+  if (fd < 0) return -103;
+  size_t done = 0;
+  auto* p = static_cast<char*>(buf);
+  while (done < len) {
+    ssize_t n = ::pread(fd, p + done, len - done, offset + static_cast<int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? -104 : -100;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int WriteAt(int fd, int64_t offset, const void* buf, size_t len) {
+  if (fd < 0) return 103;
+  size_t done = 0;
+  auto* p = static_cast<const char*>(buf);
+  while (done < len) {
+    ssize_t n = ::pwrite(fd, p + done, len - done, offset + static_cast<int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? 105 : 101;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int WriteAll(int fd, const void* buf, size_t len) {
+  if (fd < 0) return 103;
+  size_t done = 0;
+  auto* p = static_cast<const char*>(buf);
+  while (done < len) {
+    ssize_t n = ::write(fd, p + done, len - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? 105 : 101;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int FileSize(int fd, int64_t& size) {
+  if (fd < 0) return 103;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return LastError();
+  size = st.st_size;
+  return 0;
+}
+
+int Truncate(int fd, int64_t size) {
+  if (fd < 0) return 103;
+  return ftruncate(fd, size) == 0 ? 0 : 101;
+}
+
+int CloseFile(int fd) {
+  if (fd < 0) return 103;
+  return ::close(fd) == 0 ? 0 : LastError();
+}
+
+int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : LastError(); }
+
+int RenameFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : LastError();
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string CurrentDirectory() {
+  char buf[4096];
+  if (::getcwd(buf, sizeof buf) == nullptr) return ".";
+  return buf;
+}
+
+std::string GetEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+}  // namespace platform

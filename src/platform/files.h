@@ -1,0 +1,51 @@
+// File access on Linux with DOS-style result codes. The sharing part of a DOS
+// open mode becomes an open-file-description lock over the whole file, taken
+// right after the open and held until the descriptor is closed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class FileLock { None, Shared, Exclusive };
+
+enum class OpenHow {
+  Existing,       // open a file that must exist
+  CreateEmpty,    // create when missing; emptied once the lock is held
+  Append,         // open an existing file, positioned at its end
+};
+
+struct OpenResult {
+  int fd = -1;
+  int error = 0;  // 0, or a run-time error number (5: another program holds it)
+};
+
+// access: 0 read only, 1 write only, 2 read and write (bits 0-2 of a DOS mode).
+OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock lock);
+
+// Each returns 0 or a run-time error number. A short read is error 100.
+int ReadAt(int fd, int64_t offset, void* buf, size_t len);
+int WriteAt(int fd, int64_t offset, const void* buf, size_t len);
+// Appends at the end of the file (for descriptors opened to append).
+int WriteAll(int fd, const void* buf, size_t len);
+// Reads up to len bytes at offset; returns the count read or -(error number).
+int64_t ReadSome(int fd, int64_t offset, void* buf, size_t len);
+int FileSize(int fd, int64_t& size);
+int Truncate(int fd, int64_t size);
+int CloseFile(int fd);
+int RemoveFile(const std::string& path);
+// Replaces `to` by `from` in one atomic step.
+int RenameFile(const std::string& from, const std::string& to);
+
+bool IsDirectory(const std::string& path);
+bool PathExists(const std::string& path);
+std::string CurrentDirectory();
+std::string GetEnv(const char* name);
+
+// Maps an errno value to the run-time error numbers of the I/O error stop.
+int ErrorNumberFromErrno(int err);
+// The sysop-facing description of a run-time error number.
+const char* ErrorNumberText(int number);
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+// Ending the process and writing last reports.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Flushes standard output and ends the process with the code.
+[[noreturn]] void ExitProcess(int code);
+// Writes a report straight to standard output (or standard error), unbuffered.
+void WriteReport(const std::string& text, bool toStderr);
+
+}  // namespace platform

@@ -1,0 +1,2 @@
+// vanturn: the turn processor.
+int main() { return 0; }
