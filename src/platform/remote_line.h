@@ -1,0 +1,28 @@
+// The caller's connection as the door runtime sees it: a byte stream with a
+// carrier. The serial device, a handed-over socket or standard I/O implement it;
+// tests replace it with a scripted line.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+class RemoteLine {
+ public:
+  virtual ~RemoteLine() = default;
+  // Queues bytes for the caller; they leave on Flush (or when the queue is full).
+  virtual void Send(std::string_view bytes) = 0;
+  virtual void Flush() = 0;
+  // Reads what has arrived without waiting.
+  virtual bool CharAvailable() = 0;
+  virtual int ReadChar() = 0;  // next byte 0-255, or -1 when none is waiting
+  virtual void FlushInput() = 0;
+  virtual bool Carrier() = 0;
+  virtual void HangUp() = 0;
+  // The descriptor a wait for the caller's keys polls on (-1: none).
+  virtual int WaitDescriptor() const = 0;
+  // The text the status line shows for this driver.
+  virtual std::string_view Description() const = 0;
+};
+
+}  // namespace platform
