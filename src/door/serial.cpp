@@ -44,3 +44,9 @@ void HangUp() {
 }
 
 std::string_view CommDescription() { return remoteLine ? remoteLine->Description() : " No Comm"; }
+
+int OpenComms() {
+  if (Session.localMode) return 0;
+  // No driver for the named port on this build: the FOSSIL error.
+  return remoteLine ? 0 : 31;
+}

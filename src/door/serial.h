@@ -22,3 +22,7 @@ bool CarrierPresent();
 void HangUp();
 // The communications description for the status line.
 std::string_view CommDescription();
+
+// Opens the caller's connection at the end of start-up (nothing in local mode).
+// Returns 0, or the code that start-up passes to FatalError.
+int OpenComms();
