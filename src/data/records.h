@@ -1,0 +1,210 @@
+// The records of the shared data files, their stored form and the per-game file
+// names. Every record is encoded and decoded field by field at its offset,
+// little-endian; a record read and written back unchanged keeps every byte
+// (also the unused ones), except where a damaged value is cut on reading:
+// a PString length byte above its capacity, and a playerCount outside 0..20.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "door/pstring.h"
+
+// Sizes of the stored records, in bytes.
+constexpr size_t kPlanetRecordSize = 171;
+constexpr size_t kGameRecordSize = 1695;
+constexpr size_t kMessageRecordSize = 772;
+constexpr size_t kNewsRecordSize = 1597;
+constexpr size_t kTransactionRecordSize = 120;
+constexpr size_t kTradeGoodsSize = 36;
+constexpr size_t kAttackRecordSize = 55;
+constexpr size_t kAuctionRecordSize = 14;
+
+constexpr int kMaxPlanets = 20;  // planets of one game
+constexpr int kMaxGames = 15;    // games of the registry
+constexpr int kMessageLines = 15;
+constexpr int kNewsLines = 15;
+
+// The recipient name that marks a message or news record as deleted.
+constexpr std::string_view kDeletedMarker = "DEL";
+
+// One planet of a game: record k of GAME<n>.DAT is the (k+1)-th planet to join.
+struct PlanetRecord {
+  static constexpr size_t kSize = kPlanetRecordSize;
+  PString<20> leaderAlias;    // 0
+  PString<39> userName;       // 21
+  PString<20> planetName;     // 61
+  int32_t oil = 0;            // 82
+  int32_t ore = 0;            // 86
+  int32_t exotics = 0;        // 90
+  int32_t food = 0;           // 94
+  int32_t techPoints = 0;     // 98
+  int32_t electronics = 0;    // 102
+  int16_t oilRigs = 0;        // 106
+  int16_t exoticMines = 0;    // 108
+  int16_t oreMines = 0;       // 110
+  int16_t foodPlants = 0;     // 112
+  int16_t scienceLabs = 0;    // 114
+  int32_t credits = 0;        // 116
+  int32_t population = 0;     // 120
+  int32_t popInRoute = 0;     // 124
+  int32_t loan = 0;           // 128
+  int32_t diseasedPop = 0;    // 132
+  int32_t troops = 0;         // 136
+  int16_t satellites = 0;     // 140
+  int16_t armyLevel = 0;      // 142
+  int16_t lastTurn = 0;       // 144
+  int16_t atts = 0;           // 146
+  int16_t abms = 0;           // 148
+  int16_t ipbms = 0;          // 150
+  int16_t contentment = 0;    // 152
+  int16_t taxRate = 0;        // 154
+  int16_t draftRate = 0;      // 156
+  int16_t locationX = 0;      // 158
+  int16_t locationY = 0;      // 160
+  uint8_t generalTech = 0;        // 162
+  uint8_t militaryTech = 0;       // 163
+  uint8_t medicalTech = 0;        // 164
+  uint8_t manufacturingTech = 0;  // 165
+  uint8_t majorResource = 0;      // 166: 0 oil, 1 ore, 2 exotics
+  uint8_t newTransactionsFlag = 0;  // 167
+  uint8_t reserved168 = 0;          // 168
+  uint8_t newMessagesFlag = 0;      // 169
+  uint8_t newNewsFlag = 0;          // 170
+};
+
+// One game of the registry: record n - 1 of GAMES.DAT is game n. The lists are
+// indexed from 0 here: entry k belongs to the planet in slot k of GAME<n>.DAT
+// (list position k + 1).
+struct GameRecord {
+  static constexpr size_t kSize = kGameRecordSize;
+  PString<20> gameName;          // 0
+  int32_t startingCredits = 0;   // 21
+  int16_t protectionTurns = 0;   // 25
+  int16_t turn = 0;              // 27
+  int16_t lastTurnOfGame = 0;    // 29
+  int16_t playerCount = 0;       // 31: always 0..20 once decoded
+  int16_t minPlayers = 0;        // 33
+  std::array<PString<39>, kMaxPlanets> userNames;    // 35, 40 bytes each
+  std::array<PString<20>, kMaxPlanets> planetNames;  // 835, 21 bytes each
+  std::array<PString<20>, kMaxPlanets> aliases;      // 1255, 21 bytes each
+  std::array<uint8_t, kMaxPlanets> reservedSlots{};  // 1675
+};
+
+// A planetary transmission in COMM<n>.DAT.
+struct MessageRecord {
+  static constexpr size_t kSize = kMessageRecordSize;
+  PString<25> fromPlanet;            // 0
+  PString<25> toPlanet;              // 26
+  std::array<uint8_t, 26> unused52{};  // 52
+  int16_t sentTurn = 0;              // 78
+  uint8_t toAll = 0;                 // 80
+  uint8_t unused81 = 0;              // 81
+  std::array<PString<45>, kMessageLines> lines;  // 82, 46 bytes each
+};
+
+// A news item in NEWS<n>.DAT.
+struct NewsRecord {
+  static constexpr size_t kSize = kNewsRecordSize;
+  PString<25> fromPlanet;            // 0
+  PString<25> toPlanet;              // 26
+  std::array<uint8_t, 26> unused52{};  // 52
+  int16_t sentTurn = 0;              // 78
+  std::array<uint8_t, 2> unused80{};   // 80
+  std::array<PString<100>, kNewsLines> lines;  // 82, 101 bytes each
+};
+
+// The goods of one side of a trade offer. IPBMs are stored before ABMs.
+struct TradeGoods {
+  static constexpr size_t kSize = kTradeGoodsSize;
+  int32_t oil = 0;      // 0
+  int32_t ore = 0;      // 4
+  int32_t exotics = 0;  // 8
+  int32_t food = 0;     // 12
+  int32_t troops = 0;   // 16
+  int32_t atts = 0;     // 20
+  int32_t ipbms = 0;    // 24
+  int32_t abms = 0;     // 28
+  int32_t credits = 0;  // 32
+};
+
+// A trade offer in TRANS<n>.DAT.
+struct TransactionRecord {
+  static constexpr size_t kSize = kTransactionRecordSize;
+  PString<20> fromPlanet;      // 0
+  PString<20> toPlanet;        // 21
+  uint8_t held = 0;            // 42
+  uint8_t done = 0;            // 43
+  int16_t validUntilTurn = 0;  // 44
+  int16_t cost = 0;            // 46
+  TradeGoods sendGoods;        // 48
+  TradeGoods receiveGoods;     // 84
+};
+
+// A queued missile launch ('I') or troop landing ('T') in ATTACK<n>.DAT.
+struct AttackRecord {
+  static constexpr size_t kSize = kAttackRecordSize;
+  char kind = 0;              // 0
+  int16_t count = 0;          // 1
+  PString<25> targetName;     // 3
+  PString<25> attackerName;   // 29
+};
+
+constexpr char kAttackLaunch = 'I';
+constexpr char kAttackLanding = 'T';
+
+// The running auction of a game, the only record of AUCT<n>.DAT.
+struct AuctionRecord {
+  static constexpr size_t kSize = kAuctionRecordSize;
+  int16_t endTurn = 0;     // 0
+  int32_t highBid = 0;     // 2
+  int16_t highBidder = 0;  // 6: list position 1..20, 0 = none
+  int16_t item = 0;        // 8: 1..12
+  int16_t quantity = 0;    // 10
+  int16_t reserved12 = 0;  // 12
+};
+
+// Stored form. `out` and `in` hold exactly the record's kSize bytes.
+void EncodeRecord(const PlanetRecord& r, uint8_t* out);
+void DecodeRecord(const uint8_t* in, PlanetRecord& r);
+void EncodeRecord(const GameRecord& r, uint8_t* out);
+void DecodeRecord(const uint8_t* in, GameRecord& r);
+void EncodeRecord(const MessageRecord& r, uint8_t* out);
+void DecodeRecord(const uint8_t* in, MessageRecord& r);
+void EncodeRecord(const NewsRecord& r, uint8_t* out);
+void DecodeRecord(const uint8_t* in, NewsRecord& r);
+void EncodeRecord(const TradeGoods& r, uint8_t* out);
+void DecodeRecord(const uint8_t* in, TradeGoods& r);
+void EncodeRecord(const TransactionRecord& r, uint8_t* out);
+void DecodeRecord(const uint8_t* in, TransactionRecord& r);
+void EncodeRecord(const AttackRecord& r, uint8_t* out);
+void DecodeRecord(const uint8_t* in, AttackRecord& r);
+void EncodeRecord(const AuctionRecord& r, uint8_t* out);
+void DecodeRecord(const uint8_t* in, AuctionRecord& r);
+
+// The number of planets a game record lists, as a safe loop bound (0..20).
+int PlanetsListed(const GameRecord& game);
+
+// File names. Every per-game file is a prefix, the game number in decimal
+// without leading zeros, and an extension.
+constexpr const char* kGamesFileName = "GAMES.DAT";
+constexpr const char* kTempFileName = "TEMP.FIL";
+std::string GameFileName(std::string_view prefix, int game, std::string_view extension);
+std::string PlayerFileName(int game);       // GAME<n>.DAT
+std::string GameLockFileName(int game);     // GAME<n>.USE
+std::string MessageFileName(int game);      // COMM<n>.DAT
+std::string NewsFileName(int game);         // NEWS<n>.DAT
+std::string TransactionFileName(int game);  // TRANS<n>.DAT
+std::string AttackFileName(int game);       // ATTACK<n>.DAT
+std::string AuctionFileName(int game);      // AUCT<n>.DAT
+
+// The game being played or processed (its 1-based position in GAMES.DAT), its
+// record in memory, the caller's planet and a scratch record for another planet.
+// The file operations of every game file work on CurrentGame.
+extern int16_t CurrentGame;
+extern GameRecord CurrentGameRecord;
+extern PlanetRecord CurrentPlanet;
+extern PlanetRecord OtherPlanet;
