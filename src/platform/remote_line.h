@@ -23,6 +23,9 @@ class RemoteLine {
   virtual int WaitDescriptor() const = 0;
   // The text the status line shows for this driver.
   virtual std::string_view Description() const = 0;
+  // A send made no progress for the stall limit (a minute) with the carrier
+  // still present; the line then discards further output.
+  virtual bool Stalled() const { return false; }
 };
 
 }  // namespace platform
