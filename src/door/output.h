@@ -18,6 +18,9 @@ uint16_t GetColors();
 void SetLocalDisplay(uint8_t code);
 void DoorSendRemote(std::string_view text);
 void DoorWriteLocal(std::string_view text);
+// Clears the local screen only and homes its cursor (reports that the caller
+// must not see: fatal start-up errors, time-outs).
+void ClearLocalScreen();
 // Sends what is buffered for either side; done before every wait and at exit.
 void DoorFlushOutput();
 // Start-up of the output unit: records the console attribute, registers the

@@ -1,0 +1,92 @@
+#include "door/status_line.h"
+
+#include <string_view>
+
+#include "door/output.h"
+#include "door/serial.h"
+#include "door/session.h"
+#include "door/strings.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr size_t kLineLength = 79;
+constexpr uint8_t kStatusColour = 0x0E;  // yellow on black
+constexpr std::string_view kKeyHelp =
+    "[F2] toggle   [F7] less time   [F8] more time   [F9] hang up   [F10] exit";
+
+// The minutes left with one decimal, right-aligned in 6 characters.
+std::string MinutesLeft() { return RealToStr(Session.ticksLeft / static_cast<double>(kTicksPerMinute), 6, 1); }
+
+std::string_view EmulationName(uint8_t code) {
+  switch (code) {
+    case kEmulationAscii: return "ASCII";
+    case kEmulationAnsi: return "ANSI";
+    case kEmulationAvatar: return "AVATAR";
+    default: return "Unknown";
+  }
+}
+
+// Names come from the command line or a drop file; a control byte in them
+// would move the cursor or act on the sysop's terminal, so it shows as a blank.
+std::string Printable(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = ' ';
+  return s;
+}
+
+// Places text so that it ends at the last column of the line.
+void PlaceAtEnd(std::string& line, std::string_view text) {
+  text = text.substr(0, kLineLength);
+  line.replace(kLineLength - text.size(), text.size(), Printable(text));
+}
+
+}  // namespace
+
+std::string BuildStatusLine() {
+  std::string line = "[F2] toggle ";
+  line += Session.userNameKnown ? Printable(Session.userName.view()) : "Player Name Unknown";
+  if (Session.callerDetailKnown) line += ", " + Printable(Session.callerDetail.view());
+  line.resize(kLineLength, ' ');
+  switch (Session.statusLineState) {
+    case 1:
+      if (Session.timeKnown) line.replace(67, 12, "Time: " + MinutesLeft());
+      break;
+    case 0:
+      line = std::string(kKeyHelp) + MinutesLeft();
+      break;
+    case 2:
+      PlaceAtEnd(line, CommDescription());
+      break;
+    case 3:
+      PlaceAtEnd(line, std::string(" Remote Video: ") + std::string(EmulationName(Session.remoteEmulation)));
+      break;
+    default:
+      break;
+  }
+  line.resize(kLineLength, ' ');
+  return line;
+}
+
+void ShowStatusLine() {
+  if (Session.localMode) return;
+  const std::string line = BuildStatusLine();
+  const bool direct = Session.localEmulation == kEmulationDirectConsole;
+  const bool coloured = direct || Session.localEmulation == kEmulationAnsi;
+  const uint16_t saved = GetColors();
+  if (coloured) DoorSetColor(static_cast<uint16_t>((saved & 0xFF) | (kStatusColour << 8)));
+  if (direct) {
+    platform::Console& con = platform::LocalConsole();
+    const platform::Console::Rect win = con.WindowRect();
+    const int x = con.WhereX(), y = con.WhereY();
+    con.Window(1, 1, platform::Console::kCols, platform::Console::kRows);
+    con.GotoXY(1, platform::Console::kRows);
+    con.Write(line);
+    con.Window(win.x1, win.y1, win.x2, win.y2);
+    con.GotoXY(x, y);
+  } else {
+    DoorWriteLocal("\x1b[s\x1b[25;1H" + line + "\x1b[u");
+  }
+  if (coloured) DoorSetColor(saved);
+}
