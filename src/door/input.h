@@ -1,5 +1,10 @@
 // Terminal input: keys from the caller and the sysop's keyboard as one stream,
-// the inactivity time-out, carrier loss and the sysop's function keys.
+// the inactivity time-out, carrier loss, the end of the caller's time and the
+// sysop's function keys.
+//
+// Every wait for a key blocks until a key arrives or the next deadline is due
+// (the bell after a minute of silence, the end after two, the end of the
+// caller's time), with buffered output flushed first.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +15,10 @@ inline constexpr const char* kBackToken = "`!@Back";
 
 char DoorReadKey();
 bool DoorKeyAvailable();
+// Waits as DoorReadKey does (bell, time-out, carrier loss, end of time, sysop
+// keys) until a key is available, and leaves it there to be read. This is how
+// "wait until a key is available" is written; never loop on DoorKeyAvailable.
+void DoorWaitKeyAvailable();
 void DoorFlushInput();
 void DoorReadLine(std::string& text, int16_t maxLength, char fill);
 void DoorReadWrappedLine(std::string& text, int16_t maxLength, char fill, std::string& carry,

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/remote_line.h"
 
 class FakeLine : public platform::RemoteLine {
  public:
-  void Send(std::string_view bytes) override { pending += bytes; }
+  void Send(std::string_view bytes) override {
+    pending += bytes;
+    if (onSend) onSend(bytes);
+  }
   void Flush() override {
     sent += pending;
     pending.clear();
@@ -46,4 +50,6 @@ class FakeLine : public platform::RemoteLine {
   bool hungUp = false;
   int flushes = 0;
   std::string description = " Test line";
+  // Sees every send as it is made (tests note when a byte went out).
+  std::function<void(std::string_view)> onSend;
 };

@@ -1,0 +1,266 @@
+#include "door/input.h"
+
+#include "door/exit.h"
+#include "door/keys.h"
+#include "door/output.h"
+#include "door/random.h"
+#include "door/serial.h"
+#include "door/session.h"
+#include "door/status_line.h"
+#include "door/timer.h"
+
+namespace {
+
+constexpr char kBel = 0x07;
+constexpr char kBackspace = 0x08;
+constexpr char kDelete = 0x7F;  // what most terminals send for Backspace
+constexpr char kEnter = 0x0D;
+constexpr int32_t kBellTicks = kTicksPerMinute;
+constexpr int32_t kTimeoutTicks = 2 * kTicksPerMinute;
+
+enum class KeySide { kRemote, kLocal };
+
+bool Remote() { return !Session.localMode; }
+
+bool Accepted(char c) { return c >= 0x20 && c <= 0x7E; }
+bool IsBackspace(char c) { return c == kBackspace || c == kDelete; }
+
+int64_t Sooner(int64_t a, int64_t b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return a < b ? a : b;
+}
+
+// The local report of every end after a wait, then the end itself.
+[[noreturn]] void EndWithLocalReport(const char* reason) {
+  ClearLocalScreen();
+  DoorWriteLocal("Program timeout.  ");
+  DoorWriteLocal(reason);
+  DoorWriteLocal("\r\nReturning control to BBS.\r\n");
+  DoorFlushOutput();
+  EndProgram(0);
+}
+
+// The caller's time is used up: say so, then end as a time-out does.
+[[noreturn]] void TimeUpExit() {
+  DoorWrite("", true);
+  DoorWrite("Your time is up.", true);
+  EndWithLocalReport("Time limit reached.");
+}
+
+// Waits until a key is there on either side (the caller's line first) and says
+// where; every end of a wait (silence, carrier loss, the end of the caller's
+// time, the sysop's F9/F10) leaves from here.
+KeySide WaitForKey() {
+  ResetInactivity();
+  bool bellRung = false;
+  for (;;) {
+    if (Remote()) {
+      PumpRemoteKeys();
+      if (!CarrierPresent()) TimeoutExit(false);
+    }
+    if (Session.timeKnown && TicksLeft() <= 0) TimeUpExit();
+    if (Remote() && RemoteKeyQueued()) return KeySide::kRemote;
+    if (LocalKeyPressed()) return KeySide::kLocal;
+
+    const int32_t now = ElapsedTicks();
+    int64_t timeout = -1;  // local mode: no inactivity limit
+    if (Remote()) {
+      const int32_t idle = InactivityTicks();
+      if (idle >= kTimeoutTicks) TimeoutExit(true);
+      if (idle >= kBellTicks && !bellRung) {
+        // The bell does not restart the count: the end is two minutes after the start.
+        DoorWrite(std::string_view(&kBel, 1), false);
+        bellRung = true;
+      }
+      const int32_t next = idle < kBellTicks ? kBellTicks : kTimeoutTicks;
+      timeout = MsUntilElapsedTick(now + (next - idle));
+    }
+    if (Session.timeKnown) timeout = Sooner(timeout, MsUntilElapsedTick(now + TicksLeft()));
+    WaitForInput(timeout);
+  }
+}
+
+// Erases the character before the cursor: backspace, the fill character, and
+// back again (ANSI cursor-left for the caller, a backspace on the local console).
+void EchoErase(char fill) {
+  const char local[] = {kBackspace, fill, kBackspace};
+  const char remote[] = {kBackspace, fill, 0x1B, '[', '1', 'D'};
+  if (Remote())
+    DoorWrite(std::string_view(remote, sizeof remote), false);
+  else
+    DoorWrite(std::string_view(local, sizeof local), false);
+}
+
+void EchoChar(char c) { DoorWrite(std::string_view(&c, 1), false); }
+
+// The wrapped line's erase of the characters that move to the next line: the
+// same sequence on both sides.
+void EchoWrapErase(char fill) {
+  const char seq[] = {kBackspace, fill, 0x1B, '[', '1', 'D'};
+  DoorWrite(std::string_view(seq, sizeof seq), false);
+}
+
+void WriteNoise() {
+  std::string noise;
+  const int32_t count = Random(15) + 8;
+  for (int32_t i = 0; i < count; ++i) noise.push_back(static_cast<char>(Random(222) + 33));
+  DoorWrite(noise, false);
+}
+
+}  // namespace
+
+bool LocalKeyPressed() {
+  PumpLocalKeys();
+  // Function and cursor keys are handled (or swallowed) here and never reach the game.
+  while (LocalKeyQueued() && FrontLocalKey().scan) {
+    const uint8_t scan = FrontLocalKey().code;
+    PopLocalKey();
+    SysopKey(scan);
+  }
+  return LocalKeyQueued();
+}
+
+char DoorReadKey() {
+  const KeySide side = WaitForKey();
+  char c;
+  if (side == KeySide::kRemote) {
+    c = static_cast<char>(TakeRemoteKey());
+  } else {
+    c = static_cast<char>(FrontLocalKey().code);
+    PopLocalKey();
+  }
+  ResetInactivity();
+  return c;
+}
+
+bool DoorKeyAvailable() {
+  if (LocalKeyPressed()) return true;
+  if (!Remote()) return false;
+  PumpRemoteKeys();
+  return RemoteKeyQueued();
+}
+
+void DoorWaitKeyAvailable() {
+  WaitForKey();
+  ResetInactivity();
+}
+
+void DoorFlushInput() {
+  while (LocalKeyPressed()) PopLocalKey();
+  if (Remote()) {
+    RemoteFlushInput();
+    DiscardRemoteKeys();
+  }
+}
+
+void DoorReadLine(std::string& text, int16_t maxLength, char fill) {
+  text.clear();
+  for (;;) {
+    const char c = DoorReadKey();
+    if (c == kEnter) break;
+    if (Accepted(c)) {
+      if (static_cast<int>(text.size()) < maxLength) {
+        text.push_back(c);
+        EchoChar(c);
+      } else {
+        EchoChar(kBel);
+      }
+    } else if (IsBackspace(c) && !text.empty()) {
+      text.pop_back();
+      EchoErase(fill);
+    }
+  }
+  DoorWrite("", true);
+}
+
+void DoorReadWrappedLine(std::string& text, int16_t maxLength, char fill, std::string& carry,
+                         bool wrap, bool allowBack) {
+  text = carry;
+  carry.clear();
+  const size_t max = maxLength > 0 ? static_cast<size_t>(maxLength) : 0;
+  for (;;) {
+    const char c = DoorReadKey();
+    if (c == kEnter) break;
+    if (Accepted(c)) {
+      if (text.size() < max) {
+        text.push_back(c);
+        EchoChar(c);
+        continue;
+      }
+      if (!wrap) {
+        EchoChar(kBel);
+        continue;
+      }
+      if (c == ' ') break;  // a blank at the end of a full line ends it
+      const size_t blank = text.rfind(' ');
+      if (blank == std::string::npos) {
+        EchoChar(kBel);  // one word fills the line: the character is dropped
+        continue;
+      }
+      // Word wrap: the last word moves to the next line with the typed character.
+      if (blank == 0) EchoChar(kBel);
+      carry = text.substr(blank + 1);
+      for (size_t i = 0; i < carry.size(); ++i) EchoWrapErase(fill);
+      text.resize(blank);
+      carry.push_back(c);
+      break;
+    }
+    if (IsBackspace(c)) {
+      if (!text.empty()) {
+        text.pop_back();
+        EchoErase(fill);
+      } else if (allowBack) {
+        text = kBackToken;
+        break;
+      }
+    }
+  }
+  DoorWrite("", true);
+}
+
+void SysopKey(uint8_t scan) {
+  switch (scan) {
+    case platform::kScanF2:
+      if (!Remote()) return;
+      // 1 -> 0 -> 2 -> 3 -> 1
+      switch (Session.statusLineState) {
+        case 1: Session.statusLineState = 0; break;
+        case 0: Session.statusLineState = 2; break;
+        case 2: Session.statusLineState = 3; break;
+        default: Session.statusLineState = 1; break;
+      }
+      RefreshTicks();
+      ShowStatusLine();
+      return;
+    case platform::kScanF7:
+    case platform::kScanF8:
+      if (!Session.timeKnown) return;
+      AdjustTicksLeft(scan == platform::kScanF7 ? -kTicksPerMinute : kTicksPerMinute);
+      if (Session.statusLineState == 1) ShowStatusLine();
+      return;
+    case platform::kScanF9:
+      if (Remote()) {
+        WriteNoise();
+        EchoChar(kBel);
+        DoorFlushOutput();  // the noise leaves before the line drops
+        HangUp();
+      }
+      DoorFlushOutput();
+      EndProgram(0);
+    case platform::kScanF10:
+      DoorWindow(1, 1, 80, Session.pageLength);
+      DoorClearScreen();
+      DoorWrite("The SysOp has terminated this program.", true);
+      DoorWrite("Please standby as control returns to the BBS.", false);
+      DoorFlushOutput();
+      EndProgram(0);
+    default:
+      return;
+  }
+}
+
+void TimeoutExit(bool bell) {
+  if (bell) DoorWrite(std::string_view(&kBel, 1), true);
+  EndWithLocalReport(CarrierPresent() ? "No input for 2 minutes." : "Carrier Dropped.");
+}

@@ -1,0 +1,167 @@
+#include "door/keys.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <span>
+#include <vector>
+
+#include "door/exit.h"
+#include "door/output.h"
+#include "door/serial.h"
+#include "door/session.h"
+#include "platform/clock.h"
+#include "platform/terminal.h"
+
+namespace {
+
+using platform::DecodedKey;
+using platform::KeySource;
+
+// At most this many caller keys are decoded ahead; the rest waits in the driver.
+constexpr size_t kMaxQueuedKeys = 256;
+// A descriptor that keeps reporting input but delivers none (a hung-up line
+// with carrier detection off) would make every wait return at once. After a
+// few such wake-ups it is left out of the wait, and that side is looked at
+// once a timer tick instead.
+constexpr int kMaxIdleWakes = 4;
+constexpr int64_t kIdlePollMs = 55;
+
+struct KeyStream {
+  explicit KeyStream(KeySource source) : decoder(source) {}
+  platform::KeyDecoder decoder;
+  std::deque<DecodedKey> queue;
+  int idleWakes = 0;  // wake-ups on this side's descriptor in a row that brought nothing
+  bool woke = false;  // the last wait ended on this side's descriptor
+
+  void Decode(const std::vector<uint8_t>& bytes, int64_t nowMs) {
+    std::vector<DecodedKey> keys;
+    for (uint8_t b : bytes) decoder.Feed(b, nowMs, keys);
+    decoder.Expire(nowMs, keys);
+    queue.insert(queue.end(), keys.begin(), keys.end());
+    if (!bytes.empty())
+      idleWakes = 0;
+    else if (woke)
+      ++idleWakes;
+    woke = false;
+  }
+};
+
+KeyStream local(KeySource::kConsole);
+KeyStream remote(KeySource::kCaller);
+platform::LocalKeyboard* keyboard = nullptr;
+bool keyboardChosen = false;
+
+// A stdio door's caller is on standard input and output: there is no local
+// screen then, and standard input is the caller's, not the sysop's.
+bool CallerOnStandardInput() {
+  if (Session.localMode) return false;
+  if (platform::LocalTerminal().discarding()) return true;
+  const platform::RemoteLine* line = CurrentRemoteLine();
+  return line && line->WaitDescriptor() == platform::StandardInputDescriptor();
+}
+
+void ChooseKeyboard() {
+  if (keyboardChosen) return;
+  keyboardChosen = true;
+  if (CallerOnStandardInput()) return;
+  keyboard = platform::OpenConsoleKeyboard();
+  if (keyboard) RegisterExitHandler([] { platform::CloseConsoleKeyboard(); });
+}
+
+int64_t Now() { return platform::CurrentClock().MonotonicMs(); }
+
+int64_t Sooner(int64_t a, int64_t b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return std::min(a, b);
+}
+
+}  // namespace
+
+void SetLocalKeyboard(platform::LocalKeyboard* kb) {
+  keyboard = kb;
+  keyboardChosen = true;
+}
+
+void InitTerminalInput() { ChooseKeyboard(); }
+
+void PumpLocalKeys() {
+  ChooseKeyboard();
+  std::vector<uint8_t> bytes;
+  if (keyboard) {
+    std::string typed;
+    if (!keyboard->Read(typed)) keyboard = nullptr;  // the sysop's terminal is gone
+    bytes.assign(typed.begin(), typed.end());
+  }
+  local.Decode(bytes, Now());
+}
+
+void PumpRemoteKeys() {
+  if (Session.localMode) return;
+  std::vector<uint8_t> bytes;
+  while (remote.queue.size() + bytes.size() < kMaxQueuedKeys && RemoteCharAvailable())
+    bytes.push_back(RemoteReadChar());
+  remote.Decode(bytes, Now());
+}
+
+bool LocalKeyQueued() { return !local.queue.empty(); }
+DecodedKey FrontLocalKey() { return local.queue.empty() ? DecodedKey{} : local.queue.front(); }
+void PopLocalKey() {
+  if (!local.queue.empty()) local.queue.pop_front();
+}
+
+bool RemoteKeyQueued() { return !remote.queue.empty(); }
+uint8_t TakeRemoteKey() {
+  if (remote.queue.empty()) return 0;
+  uint8_t c = remote.queue.front().code;
+  remote.queue.pop_front();
+  return c;
+}
+
+void DiscardLocalKeys() { local.queue.clear(); }
+void DiscardRemoteKeys() { remote.queue.clear(); }
+
+void WaitForInput(int64_t timeoutMs) {
+  DoorFlushOutput();
+  ChooseKeyboard();
+  const int64_t now = Now();
+  int64_t timeout = timeoutMs;
+  for (const KeyStream* s : {&local, &remote}) {
+    const int64_t due = s->decoder.DeadlineMs();
+    if (due >= 0) timeout = Sooner(timeout, std::max<int64_t>(0, due - now));
+  }
+
+  std::array<int, 2> fds{};
+  std::array<KeyStream*, 2> owners{};
+  size_t count = 0;
+  auto watch = [&](KeyStream& s, int fd) {
+    if (fd < 0) return;
+    if (s.idleWakes >= kMaxIdleWakes) {
+      timeout = Sooner(timeout, kIdlePollMs);
+      return;
+    }
+    fds[count] = fd;
+    owners[count] = &s;
+    ++count;
+  };
+  if (keyboard) watch(local, keyboard->WaitDescriptor());
+  if (!Session.localMode && CurrentRemoteLine()) watch(remote, CurrentRemoteLine()->WaitDescriptor());
+
+  const int ready = platform::CurrentClock().WaitReadable(std::span<const int>(fds.data(), count), timeout);
+  if (ready >= 0 && static_cast<size_t>(ready) < count) {
+    owners[static_cast<size_t>(ready)]->woke = true;
+  } else {
+    // The watched descriptors stayed quiet: none of them is stuck.
+    for (size_t i = 0; i < count; ++i) owners[i]->idleWakes = 0;
+  }
+}
+
+void ResetKeyStreams() {
+  for (KeyStream* s : {&local, &remote}) {
+    s->decoder.Reset();
+    s->queue.clear();
+    s->idleWakes = 0;
+    s->woke = false;
+  }
+}

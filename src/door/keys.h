@@ -1,0 +1,39 @@
+// The door's two key streams, each decoded from its terminal's bytes: the
+// sysop's keyboard (the local side) and the caller's line (the remote side).
+// Bytes are read without waiting and turned into keys by the key decoder;
+// WaitForInput is the one place where the door blocks for keys.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console_keyboard.h"
+#include "platform/key_decoder.h"
+
+// Installs the sysop's keyboard (tests; nullptr: no local keys). Without it the
+// first key operation opens the terminal on standard input, unless the caller
+// is on standard input (a stdio door); an exit handler restores the terminal.
+void SetLocalKeyboard(platform::LocalKeyboard* keyboard);
+// Opens the sysop's keyboard now instead of at the first key operation.
+void InitTerminalInput();
+
+// Reads and decodes what has arrived, without waiting. The remote side is read
+// only in a remote call.
+void PumpLocalKeys();
+void PumpRemoteKeys();
+
+bool LocalKeyQueued();
+platform::DecodedKey FrontLocalKey();
+void PopLocalKey();
+bool RemoteKeyQueued();
+uint8_t TakeRemoteKey();
+// Drops the decoded keys waiting on a side.
+void DiscardLocalKeys();
+void DiscardRemoteKeys();
+
+// Flushes buffered output, then blocks until something arrives on either side,
+// an unfinished escape sequence is due to be settled, or timeoutMs have passed
+// (negative: no limit).
+void WaitForInput(int64_t timeoutMs);
+
+// Forgets queued keys and unfinished sequences on both sides (tests).
+void ResetKeyStreams();

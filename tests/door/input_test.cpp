@@ -1,0 +1,432 @@
+#include "door/input.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "door/exit.h"
+#include "door/keys.h"
+#include "door/output.h"
+#include "door/random.h"
+#include "door/serial.h"
+#include "door/session.h"
+#include "door/timer.h"
+#include "platform/console.h"
+#include "platform/terminal.h"
+#include "support/fake_clock.h"
+#include "support/fake_keyboard.h"
+#include "support/fake_line.h"
+#include "support/screen.h"
+
+namespace {
+
+const std::string ESC = "\x1b";
+const std::string kF2 = ESC + "OQ", kF7 = ESC + "[18~", kF8 = ESC + "[19~", kF9 = ESC + "[20~",
+                  kF10 = ESC + "[21~";
+constexpr int64_t kMinute = 60000;
+
+struct Ended {
+  int code;
+};
+
+// A door with both sides scripted: the caller's line, the sysop's keyboard,
+// the sysop's terminal captured, and a clock that moves only while the door waits.
+class InputTest : public ::testing::Test {
+ protected:
+  FakeClock clock;
+  FakeLine line;
+  FakeKeyboard keyboard;
+  std::string local;
+
+  void SetUp() override {
+    ResetSessionState();
+    ResetExitHandlers();
+    ResetKeyStreams();
+    SetRemoteLine(&line);
+    SetLocalKeyboard(&keyboard);
+    platform::LocalTerminal().CaptureTo(&local);
+    platform::LocalTerminal().SetUtf8(false);
+    platform::LocalConsole().Reset();
+    platform::SetClock(&clock);
+    clock.AddInputProbe([this] { return line.CharAvailable() || keyboard.HasInput(); });
+    InitTimer();
+    SetEndProgramHook([](int code) { throw Ended{code}; });
+  }
+  void TearDown() override {
+    SetEndProgramHook(nullptr);
+    platform::SetClock(nullptr);
+    platform::LocalTerminal().CaptureTo(nullptr);
+    SetLocalKeyboard(nullptr);
+    SetRemoteLine(nullptr);
+    ResetKeyStreams();
+    ResetExitHandlers();
+    ResetSessionState();
+  }
+
+  // A remote call mirrored on the sysop's screen.
+  void RemoteCall(uint8_t localDisplay = kEmulationDirectConsole) {
+    Session.localMode = false;
+    Session.mirrorLocal = true;
+    SetLocalDisplay(localDisplay);
+    local.clear();
+  }
+  void LocalCall(uint8_t localDisplay = kEmulationDirectConsole) {
+    SetLocalDisplay(localDisplay);
+    local.clear();
+  }
+  std::string Local() {
+    platform::LocalTerminal().Flush();
+    std::string s;
+    s.swap(local);
+    return s;
+  }
+  // Runs the operation and returns the exit code it ended the program with (-1: it returned).
+  int EndCode(const std::function<void()>& op) {
+    try {
+      op();
+    } catch (const Ended& e) {
+      return e.code;
+    }
+    return -1;
+  }
+  // The sysop's screen as the door left it.
+  std::string LocalRow(ScreenModel& screen, int row) {
+    screen.FeedUtf8(Local());
+    return screen.Row(row);
+  }
+};
+
+// ---- The key wait ----
+
+TEST_F(InputTest, RemoteSilenceRingsAfterAMinuteAndEndsAfterTwo) {
+  RemoteCall();
+  std::vector<int64_t> bells;
+  line.onSend = [&](std::string_view bytes) {
+    if (bytes.find('\a') != std::string_view::npos) bells.push_back(clock.now);
+  };
+  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  ASSERT_EQ(bells.size(), 2u);
+  EXPECT_EQ(bells[0], kMinute);      // the bell
+  EXPECT_EQ(bells[1], 2 * kMinute);  // the bell of the end, not a minute after the first
+  EXPECT_EQ(clock.now, 2 * kMinute);
+  EXPECT_EQ(line.Take(), "\a\a\r\n");
+  EXPECT_LE(clock.waits, 4);  // it slept; it did not poll
+  ScreenModel screen;
+  EXPECT_EQ(LocalRow(screen, 1), "Program timeout.  No input for 2 minutes.");
+  EXPECT_EQ(screen.Row(2), "Returning control to BBS.");
+}
+
+TEST_F(InputTest, AKeyBeforeTheEndIsReturnedAndTheNextWaitCountsAfresh) {
+  RemoteCall();
+  clock.At(90000, [this] { line.Type("k"); });
+  EXPECT_EQ(DoorReadKey(), 'k');
+  EXPECT_EQ(line.Take(), "\a");
+  EXPECT_EQ(InactivityTicks(), 0);
+  // The next wait rings a minute after this key, at 150 s.
+  std::vector<int64_t> bells;
+  line.onSend = [&](std::string_view bytes) {
+    if (bytes == "\a") bells.push_back(clock.now);
+  };
+  clock.At(170000, [this] { line.Type("j"); });
+  EXPECT_EQ(DoorReadKey(), 'j');
+  EXPECT_EQ(bells, std::vector<int64_t>{150000});
+}
+
+TEST_F(InputTest, LocalModeWaitsForever) {
+  LocalCall();
+  clock.At(10 * 60 * kMinute, [this] { keyboard.Type("z"); });
+  EXPECT_EQ(DoorReadKey(), 'z');
+  EXPECT_EQ(clock.now, 10 * 60 * kMinute);
+  // With no key ever coming the wait has no deadline at all.
+  try {
+    DoorReadKey();
+    ADD_FAILURE() << "returned without a key";
+  } catch (const FakeClock::WaitedForever&) {
+  }
+  for (int64_t t : clock.timeouts) EXPECT_EQ(t, -1);
+  EXPECT_EQ(Local().find('\a'), std::string::npos);
+}
+
+TEST_F(InputTest, CarrierLossEndsTheWaitAtOnce) {
+  RemoteCall();
+  clock.At(30000, [this] { line.carrier = false; });
+  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(clock.now, 30000);
+  EXPECT_EQ(line.Take(), "");  // no bell for a caller who is gone
+  EXPECT_TRUE(Session.carrierLost);
+  ScreenModel screen;
+  EXPECT_EQ(LocalRow(screen, 1), "Program timeout.  Carrier Dropped.");
+  EXPECT_EQ(screen.Row(2), "Returning control to BBS.");
+}
+
+TEST_F(InputTest, TheCallersTimeRunningOutEndsTheCall) {
+  RemoteCall();
+  Session.timeKnown = true;
+  Session.ticksLeft = kTicksPerMinute / 2;  // half a minute left
+  clock.At(10000, [this] { line.Type("a"); });
+  clock.At(20000, [this] { line.Type("b"); });
+  EXPECT_EQ(DoorReadKey(), 'a');
+  EXPECT_EQ(DoorReadKey(), 'b');
+  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(clock.now, 30000);
+  EXPECT_EQ(line.Take(), "\r\nYour time is up.\r\n");
+  ScreenModel screen;
+  EXPECT_EQ(LocalRow(screen, 1), "Program timeout.  Time limit reached.");
+  EXPECT_EQ(screen.Row(2), "Returning control to BBS.");
+}
+
+TEST_F(InputTest, WithoutAKnownLimitTheTimeLeftDoesNotEndTheCall) {
+  LocalCall();
+  Session.ticksLeft = 10;
+  clock.At(5 * kMinute, [this] { keyboard.Type("q"); });
+  EXPECT_EQ(DoorReadKey(), 'q');
+  EXPECT_LT(TicksLeft(), 0);
+}
+
+TEST_F(InputTest, OutputIsFlushedBeforeTheWait) {
+  RemoteCall();
+  DoorWrite("Your choice? ", false);
+  clock.At(5000, [this] {
+    EXPECT_EQ(line.pending, "");
+    EXPECT_EQ(line.sent, "Your choice? ");
+    EXPECT_NE(local.find("Your choice? "), std::string::npos);
+    line.Type("y");
+  });
+  EXPECT_EQ(DoorReadKey(), 'y');
+}
+
+TEST_F(InputTest, TheCallersKeysComeFirstAndSplitSequencesAreWaitedFor) {
+  RemoteCall();
+  line.Type("r");
+  keyboard.Type("l");
+  EXPECT_EQ(DoorReadKey(), 'r');
+  EXPECT_EQ(DoorReadKey(), 'l');
+  // An up-arrow in two pieces 100 ms apart is the key 8.
+  line.Type(ESC + "[");
+  clock.At(clock.now + 100, [this] { line.Type("A"); });
+  EXPECT_EQ(DoorReadKey(), '8');
+  // A lone ESC is the key ESC, a quarter of a second later.
+  const int64_t t0 = clock.now;
+  line.Type(ESC);
+  EXPECT_EQ(DoorReadKey(), 0x1B);
+  EXPECT_EQ(clock.now - t0, 250);
+  // On the sysop's keyboard a lone ESC takes 50 ms.
+  keyboard.Type(ESC);
+  EXPECT_EQ(DoorReadKey(), 0x1B);
+  EXPECT_EQ(clock.now - t0, 300);
+}
+
+TEST_F(InputTest, LocalFunctionAndCursorKeysReachNothing) {
+  LocalCall();
+  keyboard.Type(ESC + "OP" + ESC + "[A" + ESC + "[6~x");
+  EXPECT_EQ(DoorReadKey(), 'x');
+  keyboard.Type(ESC + "OP");
+  EXPECT_FALSE(DoorKeyAvailable());
+}
+
+TEST_F(InputTest, KeyAvailableFlushAndWait) {
+  RemoteCall();
+  EXPECT_FALSE(DoorKeyAvailable());
+  line.Type("abc");
+  EXPECT_TRUE(DoorKeyAvailable());
+  keyboard.Type("d");
+  DoorFlushInput();
+  EXPECT_FALSE(DoorKeyAvailable());
+  // Waiting for a key leaves it to be read.
+  clock.At(clock.now + 3000, [this] { keyboard.Type("e"); });
+  DoorWaitKeyAvailable();
+  EXPECT_TRUE(DoorKeyAvailable());
+  EXPECT_EQ(DoorReadKey(), 'e');
+}
+
+// ---- The sysop's keys ----
+
+TEST_F(InputTest, F7AndF8ChangeTheMinutesOnTheStatusLine) {
+  RemoteCall();
+  Session.userName = "Ann";
+  Session.userNameKnown = true;
+  Session.timeKnown = true;
+  Session.ticksLeft = 30 * kTicksPerMinute;
+  ScreenModel screen;
+  keyboard.Type(kF8 + "x");
+  EXPECT_EQ(DoorReadKey(), 'x');
+  EXPECT_EQ(TicksLeft(), 31 * kTicksPerMinute);
+  EXPECT_EQ(LocalRow(screen, 25), "[F2] toggle Ann" + std::string(52, ' ') + "Time:   31.0");
+  keyboard.Type(kF7 + kF7 + "y");
+  EXPECT_EQ(DoorReadKey(), 'y');
+  EXPECT_EQ(TicksLeft(), 29 * kTicksPerMinute);
+  EXPECT_EQ(LocalRow(screen, 25).substr(67), "Time:   29.0");
+  // Outside state 1 the time changes but the line is not drawn.
+  Session.statusLineState = 0;
+  keyboard.Type(kF8 + "z");
+  EXPECT_EQ(DoorReadKey(), 'z');
+  EXPECT_EQ(TicksLeft(), 30 * kTicksPerMinute);
+  EXPECT_EQ(Local(), "");
+}
+
+TEST_F(InputTest, F7AndF8DoNothingWithoutATimeLimit) {
+  RemoteCall();
+  keyboard.Type(kF7 + kF8 + "x");
+  EXPECT_EQ(DoorReadKey(), 'x');
+  EXPECT_EQ(TicksLeft(), kInitialTicksLeft);
+  EXPECT_EQ(Local(), "");
+}
+
+TEST_F(InputTest, F2CyclesTheFourStatusLines) {
+  RemoteCall();
+  line.description = " Internal Comm Active";
+  const std::string help = "[F2] toggle   [F7] less time   [F8] more time   [F9] hang up   [F10] exit";
+  struct {
+    uint8_t state;
+    std::string row;
+  } steps[] = {
+      // State 0 with an unknown time shows the initial 24 hours.
+      {0, help + "1440.0"},
+      {2, "[F2] toggle Player Name Unknown" + std::string(27, ' ') + " Internal Comm Active"},
+      {3, "[F2] toggle Player Name Unknown" + std::string(29, ' ') + " Remote Video: ANSI"},
+      {1, "[F2] toggle Player Name Unknown"},
+  };
+  ScreenModel screen;
+  for (const auto& step : steps) {
+    keyboard.Type(kF2 + "k");
+    EXPECT_EQ(DoorReadKey(), 'k');
+    EXPECT_EQ(Session.statusLineState, step.state);
+    EXPECT_EQ(LocalRow(screen, 25), step.row) << int(step.state);
+  }
+}
+
+TEST_F(InputTest, F2DoesNothingInLocalMode) {
+  LocalCall();
+  keyboard.Type(kF2 + "k");
+  EXPECT_EQ(DoorReadKey(), 'k');
+  EXPECT_EQ(Session.statusLineState, 1);
+  EXPECT_EQ(Local(), "");
+}
+
+TEST_F(InputTest, F10EndsWithItsTextOnBothSides) {
+  RemoteCall();
+  DoorWrite("some screen", false);
+  keyboard.Type(kF10);
+  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  ScreenModel caller;
+  caller.FeedCp437(line.Take());
+  EXPECT_EQ(caller.Row(1), "The SysOp has terminated this program.");
+  EXPECT_EQ(caller.Row(2), "Please standby as control returns to the BBS.");
+  ScreenModel sysop;
+  EXPECT_EQ(LocalRow(sysop, 1), "The SysOp has terminated this program.");
+  EXPECT_EQ(sysop.Row(2), "Please standby as control returns to the BBS.");
+  EXPECT_FALSE(line.hungUp);
+}
+
+TEST_F(InputTest, F9SendsLineNoiseAndHangsUp) {
+  RemoteCall();
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    SetRandomSeed(seed);
+    line.carrier = true;
+    line.hungUp = false;
+    keyboard.Type(kF9);
+    EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+    const std::string sent = line.Take();
+    ASSERT_GE(sent.size(), 9u);
+    ASSERT_LE(sent.size(), 23u);
+    EXPECT_EQ(sent.back(), '\a');
+    for (size_t i = 0; i + 1 < sent.size(); ++i) {
+      const int c = static_cast<uint8_t>(sent[i]);
+      EXPECT_TRUE(c >= 33 && c <= 254) << c;
+    }
+    EXPECT_TRUE(line.hungUp);
+    Session.carrierLost = false;
+  }
+  // In local mode F9 only ends the program.
+  Session.localMode = true;
+  keyboard.Type(kF9);
+  line.hungUp = false;
+  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_FALSE(line.hungUp);
+  EXPECT_EQ(line.Take(), "");
+}
+
+// ---- Line input ----
+
+struct LineCase {
+  const char* name;
+  bool remote;
+  bool wrapped;  // DoorReadWrappedLine instead of DoorReadLine
+  int16_t maxLength;
+  char fill;
+  bool wrap, allowBack;
+  std::string carryIn;
+  std::string keys;  // from the caller in a remote call, else from the keyboard
+  std::string wantText, wantCarry;
+  std::string wantRemote, wantLocal;  // the bytes echoed to each side
+};
+
+TEST_F(InputTest, LineInputEditing) {
+  const std::string erase = "\b \x1b[1D";  // a blank fill, remote
+  auto times = [](const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  const LineCase cases[] = {
+      {"limit with bell", true, false, 5, ' ', false, false, "", "abcdef\r", "abcde", "",
+       "abcde\a\r\n", "abcde\a\r\n"},
+      {"Escape and Tab change nothing", true, false, 5, ' ', false, false, "", "ab\x1b\tc\r", "abc", "",
+       "abc\r\n", "abc\r\n"},
+      {"backspace in a remote call", true, false, 10, ' ', false, false, "", "ab\bc\r", "ac", "",
+       "ab" + erase + "c\r\n", "ab" + erase + "c\r\n"},
+      {"DEL edits like backspace", true, false, 10, '.', false, false, "", "ab\x7f\r", "a", "",
+       "ab\b.\x1b[1D\r\n", "ab\b.\x1b[1D\r\n"},
+      {"backspace in local mode", false, false, 10, '.', false, false, "", "ab\b\r", "a", "", "",
+       "ab\b.\b\r\n"},
+      {"backspace on an empty line", true, false, 10, ' ', false, false, "", "\b\x7fx\r", "x", "", "x\r\n",
+       "x\r\n"},
+      {"cursor keys are the digits", true, false, 10, ' ', false, false, "", "a\x1b[Ab\x1b[3~\r", "a8b",
+       "", "a8b\r\n", "a8b\r\n"},
+      {"CR LF is one ENTER", true, false, 10, ' ', false, false, "", "ok\r\n", "ok", "", "ok\r\n",
+       "ok\r\n"},
+      {"wrap with carry", true, true, 10, ' ', true, false, "", "hello world", "hello", "world",
+       "hello worl" + times(erase, 4) + "\r\n", "hello worl" + times(erase, 4) + "\r\n"},
+      {"wrap in local mode erases the same way", false, true, 10, ' ', true, false, "", "hello world",
+       "hello", "world", "", "hello worl" + times(erase, 4) + "\r\n"},
+      {"wrap without a blank", true, true, 10, ' ', true, false, "", "helloworldx\r", "helloworld", "",
+       "helloworld\a\r\n", "helloworld\a\r\n"},
+      {"a blank on a full line ends it", true, true, 10, ' ', true, false, "", "hello worl \r",
+       "hello worl", "", "hello worl\r\n", "hello worl\r\n"},
+      {"a blank only in the first place", true, true, 10, ' ', true, false, "", " abcdefghij", "",
+       "abcdefghij", " abcdefghi\a" + times(erase, 9) + "\r\n", " abcdefghi\a" + times(erase, 9) + "\r\n"},
+      {"no wrap: bell", true, true, 10, ' ', false, false, "", "hello worldx\r", "hello worl", "",
+       "hello worl\a\a\r\n", "hello worl\a\a\r\n"},
+      {"the carry starts the line unechoed", true, true, 10, ' ', true, false, "wor", "ld\r", "world", "",
+       "ld\r\n", "ld\r\n"},
+      {"back token", true, true, 10, ' ', true, true, "", "\b", kBackToken, "", "\r\n", "\r\n"},
+      {"backspace on an empty line without back", true, true, 10, ' ', true, false, "", "\bq\r", "q", "",
+       "q\r\n", "q\r\n"},
+  };
+  for (const LineCase& c : cases) {
+    SetUp();
+    if (c.remote)
+      RemoteCall(kEmulationAnsi);
+    else
+      LocalCall(kEmulationAnsi);
+    if (c.remote)
+      line.Type(c.keys);
+    else
+      keyboard.Type(c.keys);
+    std::string text, carry = c.carryIn;
+    if (c.wrapped)
+      DoorReadWrappedLine(text, c.maxLength, c.fill, carry, c.wrap, c.allowBack);
+    else
+      DoorReadLine(text, c.maxLength, c.fill);
+    DoorFlushOutput();
+    EXPECT_EQ(text, c.wantText) << c.name;
+    EXPECT_EQ(carry, c.wantCarry) << c.name;
+    EXPECT_EQ(line.Take(), c.wantRemote) << c.name;
+    EXPECT_EQ(Local(), c.wantLocal) << c.name;
+    TearDown();
+  }
+}
+
+}  // namespace
