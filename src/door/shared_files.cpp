@@ -69,7 +69,8 @@ SharedFile::~SharedFile() {
 int16_t OpenShared(SharedFile& file, uint16_t recordSize, uint8_t mode, uint8_t kind) {
   file.text = false;
   file.recordSize = recordSize == 0 ? 1 : recordSize;
-  // Record files know only "existing" and "create".
+  // Record files know "existing", "create" and "create, keeping what is there".
+  if (kind == kOpenCreateKeep) return OpenWithRetries(file, mode, platform::OpenHow::CreateKeep);
   return OpenWithRetries(file, mode, HowFor(kind == kOpenCreate ? kOpenCreate : kOpenExisting));
 }
 

@@ -20,6 +20,10 @@ constexpr uint8_t kWriteDenyWrite = 0x21;
 constexpr uint8_t kOpenExisting = 0;
 constexpr uint8_t kOpenCreate = 1;
 constexpr uint8_t kOpenAppend = 2;  // text files only
+// Record files: create the file when it is missing, but never empty one that
+// exists. Appends use it, so that two nodes creating a file at the same moment
+// cannot wipe each other's first record.
+constexpr uint8_t kOpenCreateKeep = 3;
 
 // Result codes.
 constexpr int16_t kShareConflict = 5;    // another program holds the file

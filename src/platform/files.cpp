@@ -72,7 +72,7 @@ OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock
     case 1: flags |= O_WRONLY; break;
     default: flags |= O_RDWR; break;
   }
-  if (how == OpenHow::CreateEmpty) flags |= O_CREAT;
+  if (how == OpenHow::CreateEmpty || how == OpenHow::CreateKeep) flags |= O_CREAT;
   if (how == OpenHow::Append) flags |= O_APPEND;
   OpenResult r;
   r.fd = ::open(path.c_str(), flags, 0666);

@@ -14,6 +14,7 @@ enum class OpenHow {
   Existing,       // open a file that must exist
   CreateEmpty,    // create when missing; emptied once the lock is held
   Append,         // open an existing file, positioned at its end
+  CreateKeep,     // create when missing; an existing file keeps its contents
 };
 
 struct OpenResult {

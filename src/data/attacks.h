@@ -1,0 +1,19 @@
+// The attack queue of the current game, ATTACK<n>.DAT: launches and troop
+// landings queued by the door, resolved and erased by the turn processor.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "data/records.h"
+
+// Appends one attack, creating the file when it is missing; returns its index.
+int64_t AppendAttack(const AttackRecord& record);
+
+bool AttackQueueExists();
+
+// Reads the queue when it exists: record k is read under its own open and the
+// file is closed before `resolve` runs (resolving reads and writes other game
+// files). Records of any kind are handed over; the caller passes over kinds it
+// does not know. Afterwards the file is erased. Returns the number of records.
+int64_t ReadAndClearAttacks(const std::function<void(const AttackRecord&)>& resolve);

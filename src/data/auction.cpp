@@ -1,0 +1,85 @@
+#include "data/auction.h"
+
+#include "data/record_file.h"
+#include "door/random.h"
+
+namespace {
+
+enum class LotClass { Resource, Facility, Weapon };
+
+struct AuctionItem {
+  std::string_view text;
+  LotClass lotClass;
+  int32_t PlanetRecord::*wide;   // the int32 field that receives the lot, or
+  int16_t PlanetRecord::*narrow; // the int16 one
+};
+
+// Items 1 to 12, in order.
+constexpr AuctionItem kItems[kAuctionItems] = {
+    {" Unit(s) of Oil", LotClass::Resource, &PlanetRecord::oil, nullptr},
+    {" Unit(s) of Ore", LotClass::Resource, &PlanetRecord::ore, nullptr},
+    {" Unit(s) of Exotics", LotClass::Resource, &PlanetRecord::exotics, nullptr},
+    {" Unit(s) of Food", LotClass::Resource, &PlanetRecord::food, nullptr},
+    {" Oil Rigs", LotClass::Facility, nullptr, &PlanetRecord::oilRigs},
+    {" Ore Mines", LotClass::Facility, nullptr, &PlanetRecord::oreMines},
+    {" Exotic Mines", LotClass::Facility, nullptr, &PlanetRecord::exoticMines},
+    {" Food Plants", LotClass::Facility, nullptr, &PlanetRecord::foodPlants},
+    {" Science Labs", LotClass::Facility, nullptr, &PlanetRecord::scienceLabs},
+    {" ATTs", LotClass::Weapon, nullptr, &PlanetRecord::atts},
+    {" ABMs", LotClass::Weapon, nullptr, &PlanetRecord::abms},
+    {" IPBMs", LotClass::Weapon, nullptr, &PlanetRecord::ipbms},
+};
+
+const AuctionItem* ItemFor(int item) {
+  if (item < 1 || item > kAuctionItems) return nullptr;
+  return &kItems[item - 1];
+}
+
+}  // namespace
+
+bool AuctionExists(int game) { return FileExists(AuctionFileName(game)); }
+
+void ReadAuction(int game, AuctionRecord& record) {
+  record_file::ReadAt(AuctionFileName(game), 0, record);
+}
+
+void WriteAuction(int game, const AuctionRecord& record) {
+  SharedFile file(AuctionFileName(game));
+  record_file::OpenForWriting(file, AuctionRecord::kSize, kOpenCreate);
+  SeekRecord(file, 0);
+  record_file::Write(file, record);
+  CloseShared(file);
+}
+
+AuctionRecord DrawAuctionLot(int16_t turn) {
+  AuctionRecord lot;
+  lot.endTurn = static_cast<int16_t>(turn + 1);
+  lot.item = static_cast<int16_t>(Random(kAuctionItems) + 1);
+  switch (ItemFor(lot.item)->lotClass) {
+    case LotClass::Resource: lot.quantity = static_cast<int16_t>((Random(20) + 1) * 10); break;
+    case LotClass::Facility: lot.quantity = static_cast<int16_t>(Random(10) + 1); break;
+    case LotClass::Weapon: lot.quantity = static_cast<int16_t>(Random(15) + 1); break;
+  }
+  return lot;
+}
+
+std::string_view AuctionItemText(int item) {
+  const AuctionItem* entry = ItemFor(item);
+  return entry ? entry->text : std::string_view();
+}
+
+void AddAuctionLot(PlanetRecord& planet, int item, int quantity) {
+  const AuctionItem* entry = ItemFor(item);
+  if (!entry) return;
+  // Sums are formed in 64 bits and stored back in the field's own width.
+  if (entry->wide)
+    planet.*entry->wide = static_cast<int32_t>(int64_t{planet.*entry->wide} + quantity);
+  else
+    planet.*entry->narrow = static_cast<int16_t>(int32_t{planet.*entry->narrow} + quantity);
+}
+
+int AuctionWinnerSlot(const AuctionRecord& record, const GameRecord& game) {
+  if (record.highBid <= 0) return -1;
+  if (record.highBidder < 1 || record.highBidder > PlanetsListed(game)) return -1;
+  return record.highBidder - 1;
+}

@@ -1,0 +1,28 @@
+// The auction of a game, AUCT<n>.DAT: exactly one AuctionRecord.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "data/records.h"
+
+constexpr int kAuctionItems = 12;
+
+bool AuctionExists(int game);
+// Reads record 0; the file must exist (see AuctionExists).
+void ReadAuction(int game, AuctionRecord& record);
+// Creates or empties the file and writes the record as its only record.
+void WriteAuction(int game, const AuctionRecord& record);
+
+// A new lot drawn at `turn`: ends at turn + 1, no bid, a random item and the
+// quantity of its class. The caller seeds the generator where it must.
+AuctionRecord DrawAuctionLot(int16_t turn);
+
+// The text after the quantity on the auction screen; empty for an item outside
+// 1..12 (a damaged file).
+std::string_view AuctionItemText(int item);
+// Adds a won lot to the planet's field of the item; an unknown item adds nothing.
+void AddAuctionLot(PlanetRecord& planet, int item, int quantity);
+// The slot of the high bidder when the lot is won: highBidder within
+// 1..playerCount and a bid above 0; otherwise -1 (nothing is settled).
+int AuctionWinnerSlot(const AuctionRecord& record, const GameRecord& game);

@@ -1,0 +1,30 @@
+// The game lock GAME<n>.USE, for both programs: an empty file that exists while
+// a caller plays game n (or the turn processor works on it), held with an
+// open-file-description lock for as long as the holder works. Taking it is one
+// atomic step, so two nodes can never both enter a game; a lock file left behind
+// by a run that died (carrier loss, a kill) has no live holder and is taken over.
+//
+// The door takes the lock when the caller enters a game and releases it on every
+// way out of the game. Register ReleaseGameLocks as an exit handler so that a run
+// that ends inside a game leaves no file behind; should it still be left (the
+// process was killed), the next taker takes it over.
+#pragma once
+
+// Takes the lock of game n without waiting: true when this program holds it now,
+// false when another holder has it (another node, or the same game already held
+// here). A caller that must wait polls with a sleep between attempts. Any other
+// failure (the directory cannot be written) ends the program through the I/O
+// error stop.
+bool TryTakeGameLock(int game);
+
+// Removes the lock of game n if this program holds it: unlink, then close.
+void ReleaseGameLock(int game);
+
+// Releases every game lock this program holds.
+void ReleaseGameLocks();
+
+bool HoldsGameLock(int game);
+
+// Whether someone holds the lock of game n (a live holder; a stale file left
+// behind by a dead run does not count).
+bool GameInUse(int game);

@@ -1,0 +1,39 @@
+// The trade offers of the current game, TRANS<n>.DAT. An offer is open for its
+// recipient while it is not done, pending while it is open and not held; done
+// offers are invisible to every reader until the turn processor removes them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "data/records.h"
+
+int64_t AppendTransaction(const TransactionRecord& record);
+// Writes the record back at its index; an index naming no whole record writes
+// nothing and gives false.
+bool RewriteTransaction(const TransactionRecord& record, int64_t index);
+
+int CountOpenTransactions(std::string_view planetName);
+int CountPendingTransactions(std::string_view planetName);
+// The k-th offer (from 1) open for the planet, in file order, and its index.
+// False when there are fewer than k open offers (another node may have taken
+// one since the count was made).
+bool FindOpenTransaction(std::string_view planetName, int k, TransactionRecord& record,
+                         int64_t& index);
+
+bool TransactionOpenFor(const TransactionRecord& record, std::string_view planetName);
+bool TransactionPendingFor(const TransactionRecord& record, std::string_view planetName);
+
+// Whether every amount of both sides is 0 or more. An offer with a negative
+// amount (only a damaged file holds one) must not be accepted: it would move
+// goods the other way.
+bool TransactionAmountsValid(const TransactionRecord& record);
+
+// Distance between two planets, truncated: the square root of the squared
+// differences of their coordinates.
+int32_t PlanetDistance(const PlanetRecord& a, const PlanetRecord& b);
+// The cost of an offer between the originator and the recipient: distance
+// times the sum of the eight non-credit amounts of both sides (credits travel
+// free). Computed wide and limited to 0..32767, the range of the stored field.
+int16_t TransactionCost(const TransactionRecord& record, const PlanetRecord& originator,
+                        const PlanetRecord& recipient);

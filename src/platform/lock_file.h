@@ -1,0 +1,29 @@
+// Lock files that survive crashes. A lock file is an empty file that exists
+// while its holder works; the holder also keeps an open-file-description write
+// lock on it, so a file left behind by a process that died (its lock went with
+// it) is stale and the next taker takes it over.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+struct LockFileResult {
+  int fd = -1;    // the holder's descriptor, kept open while the lock is held
+  int error = 0;  // 0 taken; 5 a live holder has it; else a run-time error number
+};
+
+// One atomic step, never waiting: create or open the file, lock it without
+// waiting, then check that the path still names the locked file (a holder that
+// released it meanwhile unlinked it); if not, start again.
+LockFileResult TakeLockFile(const std::string& path);
+
+// Releases a lock taken by TakeLockFile: unlinks the file (when the path still
+// names it), then closes the descriptor. Unlinking first means nobody can take
+// the old file between the two steps. Returns 0 or a run-time error number.
+int ReleaseLockFile(const std::string& path, int fd);
+
+// Whether a live holder (in any process, or another open of this one) holds it.
+bool LockFileHeld(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#include "data/games.h"
+
+#include "data_fixture.h"
+
+namespace {
+
+GameRecord MakeGame(const std::string& name, int turn = 1) {
+  GameRecord g;
+  g.gameName = name;
+  g.turn = static_cast<int16_t>(turn);
+  return g;
+}
+
+class RegistryTest : public DataDirTest {};
+
+TEST_F(RegistryTest, MissingRegistryHasNoGames) {
+  EXPECT_EQ(GameCount(), 0);
+  EXPECT_TRUE(ReadAllGames().empty());
+  EXPECT_FALSE(dir.Exists("GAMES.DAT"));
+}
+
+TEST_F(RegistryTest, AppendReadAndRewriteByGameNumber) {
+  EXPECT_EQ(AppendGame(MakeGame("Alpha")), 1);
+  EXPECT_EQ(AppendGame(MakeGame("Beta")), 2);
+  EXPECT_EQ(AppendGame(MakeGame("Gamma")), 3);
+  EXPECT_EQ(FileSize("GAMES.DAT"), 3 * 1695);
+  EXPECT_EQ(GameCount(), 3);
+
+  GameRecord g;
+  ReadGame(3, g);
+  EXPECT_EQ(g.gameName, "Gamma");
+  g.turn = 9;
+  EXPECT_TRUE(RewriteGame(3, g));
+  EXPECT_FALSE(RewriteGame(4, g));  // no such game: nothing appended
+  EXPECT_FALSE(RewriteGame(0, g));
+  EXPECT_EQ(GameCount(), 3);
+
+  const auto games = ReadAllGames();
+  ASSERT_EQ(games.size(), 3u);
+  EXPECT_EQ(games[0].gameName, "Alpha");
+  EXPECT_EQ(games[1].gameName, "Beta");
+  EXPECT_EQ(games[2].turn, 9);
+}
+
+TEST_F(RegistryTest, AtMostFifteenGames) {
+  for (int n = 1; n <= 15; ++n) ASSERT_EQ(AppendGame(MakeGame("G" + std::to_string(n))), n);
+  EXPECT_EQ(AppendGame(MakeGame("Sixteen")), 0);
+  EXPECT_EQ(GameCount(), 15);
+}
+
+TEST_F(RegistryTest, PartialTailIsNoGame) {
+  AppendGame(MakeGame("Alpha"));
+  AppendBytes("GAMES.DAT", std::string(700, 'x'));
+  EXPECT_EQ(GameCount(), 1);
+  EXPECT_EQ(ReadAllGames().size(), 1u);
+  EXPECT_EQ(AppendGame(MakeGame("Beta")), 2);
+  EXPECT_EQ(FileSize("GAMES.DAT"), 2 * 1695);
+  GameRecord g;
+  ReadGame(2, g);
+  EXPECT_EQ(g.gameName, "Beta");
+}
+
+TEST_F(RegistryTest, DamagedPlayerCountReadsInsideTheLists) {
+  GameRecord g = MakeGame("Alpha");
+  g.playerCount = 3;
+  AppendGame(g);
+  std::string bytes = Bytes("GAMES.DAT");
+  bytes[31] = '\x30';  // playerCount 0x7530 = 30000
+  bytes[32] = '\x75';
+  dir.Write("GAMES.DAT", bytes);
+  ReadGame(1, g);
+  EXPECT_EQ(g.playerCount, 20);
+}
+
+}  // namespace
