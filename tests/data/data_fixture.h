@@ -11,6 +11,7 @@
 
 #include "data/records.h"
 #include "door/exit.h"
+#include "door/shared_files.h"
 #include "support/pty_process.h"
 
 struct ProgramStopped {
