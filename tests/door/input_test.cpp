@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -346,6 +348,49 @@ TEST_F(InputTest, F9SendsLineNoiseAndHangsUp) {
   EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
   EXPECT_FALSE(line.hungUp);
   EXPECT_EQ(line.Take(), "");
+}
+
+// A line that hung up while carrier detection is off (/K) keeps its descriptor
+// readable for ever without delivering a byte. The wait must not spin on it.
+TEST_F(InputTest, AStuckDescriptorDoesNotMakeTheWaitSpin) {
+  class CountingClock : public platform::Clock {
+   public:
+    explicit CountingClock(platform::Clock& real) : real_(real) {}
+    int64_t MonotonicMs() override { return real_.MonotonicMs(); }
+    void SleepMs(int64_t ms) override { real_.SleepMs(ms); }
+    int WaitReadable(std::span<const int> fds, int64_t timeoutMs) override {
+      ++waits;
+      return real_.WaitReadable(fds, timeoutMs);
+    }
+    platform::DateTime LocalNow() override { return real_.LocalNow(); }
+    int waits = 0;
+
+   private:
+    platform::Clock& real_;
+  };
+  class HungUpLine : public FakeLine {
+   public:
+    int WaitDescriptor() const override { return fd; }
+    int fd = -1;
+  };
+  platform::SetClock(nullptr);
+  CountingClock counting(platform::CurrentClock());
+  platform::SetClock(&counting);
+  InitTimer();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[1]);  // the read end now reports an end of file on every wait
+  HungUpLine dead;
+  dead.fd = fds[0];
+  SetRemoteLine(&dead);
+  RemoteCall();
+  Session.carrierCheck = false;
+  Session.timeKnown = true;
+  Session.ticksLeft = 6;  // about a third of a second
+  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_LE(counting.waits, 20);
+  EXPECT_NE(dead.Take().find("Your time is up."), std::string::npos);
+  close(fds[0]);
 }
 
 // ---- Line input ----

@@ -1,0 +1,137 @@
+#include "platform/console_keyboard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// What the child reports on its terminal, read until it ends.
+std::string ReadAll(int master, int timeoutMs = 3000) {
+  std::string out;
+  char buf[256];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) break;
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+void Say(const std::string& s) {
+  ssize_t ignored = write(STDOUT_FILENO, s.data(), s.size());
+  (void)ignored;
+}
+
+bool Canonical() {
+  termios t{};
+  tcgetattr(STDIN_FILENO, &t);
+  return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+}  // namespace
+
+// The sysop's terminal: raw while the door runs (no echo, Ctrl-C a key, bytes
+// as typed), its settings back afterwards.
+TEST(ConsoleKeyboard, RawWhileOpenRestoredWhenClosed) {
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    platform::LocalKeyboard* kb = platform::OpenConsoleKeyboard();
+    if (!kb) _exit(3);
+    Say(std::string("open canonical=") + (Canonical() ? "1" : "0") + "\r\n");
+    std::string got;
+    while (got.find('q') == std::string::npos) {
+      pollfd p{kb->WaitDescriptor(), POLLIN, 0};
+      poll(&p, 1, 2000);
+      if (!kb->Read(got)) _exit(4);
+    }
+    char hex[8];
+    std::string shown = "got=";
+    for (unsigned char c : got) {
+      std::snprintf(hex, sizeof hex, "%02x", c);
+      shown += hex;
+    }
+    Say(shown + "\r\n");
+    platform::CloseConsoleKeyboard();
+    Say(std::string("closed canonical=") + (Canonical() ? "1" : "0") + "\r\n");
+    _exit(0);
+  }
+  std::string out;
+  char buf[256];
+  while (out.find("open") == std::string::npos) {
+    pollfd p{master, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 3000), 0);
+    ssize_t n = read(master, buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    out.append(buf, static_cast<size_t>(n));
+  }
+  const char typed[] = "a\r\x03\x1b[Aq";
+  ASSERT_EQ(write(master, typed, sizeof typed - 1), static_cast<ssize_t>(sizeof typed - 1));
+  out += ReadAll(master);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_NE(out.find("open canonical=0"), std::string::npos) << out;
+  // CR stays CR, Ctrl-C is a byte, nothing was echoed.
+  EXPECT_NE(out.find("got=610d031b5b4171"), std::string::npos) << out;
+  EXPECT_EQ(out.find("a\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("closed canonical=1"), std::string::npos) << out;
+}
+
+TEST(ConsoleKeyboard, TerminalRestoredWhenTheProgramIsKilled) {
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!platform::OpenConsoleKeyboard()) _exit(3);
+    Say("open\r\n");
+    for (;;) pause();
+  }
+  std::string out;
+  char buf[256];
+  while (out.find("open") == std::string::npos) {
+    pollfd p{master, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 3000), 0);
+    ssize_t n = read(master, buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    out.append(buf, static_cast<size_t>(n));
+  }
+  // The slave's settings are visible through the master.
+  termios t{};
+  ASSERT_EQ(tcgetattr(master, &t), 0);
+  EXPECT_FALSE(t.c_lflag & ICANON);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  ASSERT_EQ(tcgetattr(master, &t), 0);
+  EXPECT_TRUE(t.c_lflag & ICANON);
+  EXPECT_TRUE(t.c_lflag & ECHO);
+  close(master);
+}
+
+TEST(ConsoleKeyboard, NoKeyboardWithoutATerminal) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_RDONLY);
+    dup2(devnull, STDIN_FILENO);
+    _exit(platform::OpenConsoleKeyboard() == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
