@@ -112,3 +112,37 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   EXPECT_EQ(got.size(), 1u);
   EXPECT_EQ(decoder.DeadlineMs(), -1);
 }
+
+// Bytes from a caller are outside input: whatever arrives, the decoder never
+// delivers more keys than bytes, never a scan code from the caller, and is
+// back at rest once the waiting time of a sequence is over.
+TEST(KeyDecoder, AnyBytesAtAll) {
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  for (KeySource source : {kConsole, kCaller}) {
+    for (int run = 0; run < 200; ++run) {
+      KeyDecoder decoder(source);
+      std::vector<DecodedKey> got;
+      int64_t now = 0;
+      size_t fed = 0;
+      const int length = static_cast<int>(next() % 64);
+      for (int i = 0; i < length; ++i) {
+        // Mostly the bytes that matter to the machine, sometimes anything.
+        static const uint8_t interesting[] = {0x1B, '[', 'O', '1', ';', '~', 'A', 'Q', '\r', '\n', 0, 0x7F};
+        const uint8_t b = next() % 3 ? interesting[next() % sizeof interesting] : static_cast<uint8_t>(next());
+        now += next() % 300;
+        decoder.Feed(b, now, got);
+        ++fed;
+      }
+      decoder.Expire(now + 1000, got);
+      EXPECT_LE(got.size(), fed);
+      EXPECT_EQ(decoder.DeadlineMs(), -1);
+      if (source == kCaller) {
+        for (const auto& k : got) EXPECT_FALSE(k.scan);
+      }
+    }
+  }
+}
