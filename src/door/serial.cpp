@@ -1,10 +1,126 @@
 #include "door/serial.h"
 
+#include <memory>
+
+#include "door/exit.h"
+#include "door/input.h"
 #include "door/session.h"
+#include "platform/lines.h"
 
 namespace {
+
 platform::RemoteLine* remoteLine = nullptr;
+std::unique_ptr<platform::RemoteLine> openedLine;  // the one OpenComms made
+HandOverKind handOver = HandOverKind::kNone;
+int handOverFd = -1;
+std::string handOverSource;
+uint8_t driverKind = kDriverNone;
+std::string commsErrorText;
+bool endingForLine = false;
+
+constexpr int kComPortsInTable = 4;
+
+// A send that stalled for the limit, or found the carrier gone, ends the run
+// with the time-out report (once: the exit handlers may send again).
+void CheckLineAfterSend() {
+  if (!remoteLine || Session.localMode || endingForLine) return;
+  bool lost = Session.carrierCheck && !remoteLine->Carrier();
+  if (!lost && !remoteLine->Stalled()) return;
+  if (lost) Session.carrierLost = true;
+  endingForLine = true;
+  TimeoutExit(false);
 }
+
+platform::LineOptions OptionsFromSession() {
+  platform::LineOptions o;
+  o.carrierCheck = Session.carrierCheck;
+  return o;
+}
+
+void CloseOpenedLine() {
+  if (openedLine) {
+    openedLine->Flush();
+    if (remoteLine == openedLine.get()) remoteLine = nullptr;
+    openedLine.reset();  // restores the line's settings, closes what the door opened
+  }
+}
+
+void InstallLine(std::unique_ptr<platform::RemoteLine> line, uint8_t kind) {
+  openedLine = std::move(line);
+  remoteLine = openedLine.get();
+  driverKind = kind;
+  RegisterExitHandler(CloseOpenedLine);
+}
+
+// A socket must be an open socket (some BBS packages write -1 as the handle);
+// a serial handle must be an open terminal.
+bool HandOverUsable() {
+  switch (handOver) {
+    case HandOverKind::kSocket:
+      return platform::KindOfDescriptor(handOverFd) == platform::DescriptorKind::Socket;
+    case HandOverKind::kSerialHandle:
+      return platform::KindOfDescriptor(handOverFd) == platform::DescriptorKind::Terminal;
+    default:
+      return true;
+  }
+}
+
+// The FOSSIL set-up: the handed-over connection becomes the line. With F@ the
+// descriptor is closed at exit; without it the door leaves it to the BBS.
+void SetUpHandOver() {
+  bool closeAtExit = (Session.fossilOptions & kDeinitFossil) != 0;
+  auto options = OptionsFromSession();
+  std::unique_ptr<platform::RemoteLine> line;
+  switch (handOver) {
+    case HandOverKind::kSocket:
+      line = platform::OpenTelnetSocket(handOverFd, closeAtExit, options);
+      break;
+    case HandOverKind::kSerialHandle:
+      line = platform::OpenHandedSerial(handOverFd, closeAtExit, options);
+      break;
+    case HandOverKind::kStandardIo:
+    case HandOverKind::kNone:
+      line = platform::OpenStdioLine(options);
+      break;
+  }
+  line->FlushInput();
+  InstallLine(std::move(line), kDriverFossil);
+}
+
+// The internal driver: COM n (VANTO_COM<n> or /dev/ttyS<n-1>), or the ttyS
+// device at the port address that /I gave. COM5 to COM8 have no device unless
+// VANTO_COM<n> names one.
+int SetUpInternal() {
+  static constexpr uint16_t kStandardBases[kComPortsInTable] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+  int index = Session.portIndex;
+  if (index < 0 || index > 7) return kCommsBadPort;
+  std::string path;
+  if (index < kComPortsInTable && Session.portBase != kStandardBases[index]) {
+    // /I named a port address of its own.
+    path = platform::DeviceForPortAddress(Session.portBase);
+    if (path.empty()) {
+      static const char digits[] = "0123456789ABCDEF";
+      commsErrorText = "port ";
+      for (int shift = 12; shift >= 0; shift -= 4) commsErrorText += digits[(Session.portBase >> shift) & 0xF];
+      return kCommsDeviceError;
+    }
+  } else if (index >= kComPortsInTable && !platform::ComPortNamed(index + 1)) {
+    return kCommsBadPort;
+  } else {
+    path = platform::ComPortDevice(index + 1);
+  }
+  std::string error;
+  auto line = platform::OpenSerialDevice(path, error, OptionsFromSession());
+  if (!line) {
+    commsErrorText = path;
+    return kCommsDeviceError;
+  }
+  line->FlushInput();
+  InstallLine(std::move(line), kDriverInternal);
+  return 0;
+}
+
+}  // namespace
 
 void SetRemoteLine(platform::RemoteLine* line) { remoteLine = line; }
 platform::RemoteLine* CurrentRemoteLine() { return remoteLine; }
@@ -15,7 +131,15 @@ void SendChar(uint8_t c) {
 }
 
 void SendText(std::string_view text) {
-  if (remoteLine) remoteLine->Send(text);
+  if (!remoteLine) return;
+  remoteLine->Send(text);
+  if (remoteLine->Stalled()) CheckLineAfterSend();
+}
+
+void FlushRemote() {
+  if (!remoteLine) return;
+  remoteLine->Flush();
+  CheckLineAfterSend();
 }
 
 bool RemoteCharAvailable() { return remoteLine && remoteLine->CharAvailable(); }
@@ -31,7 +155,10 @@ void RemoteFlushInput() {
 }
 
 bool CarrierPresent() {
-  if (Session.localMode || !Session.carrierCheck) return true;
+  if (Session.localMode) return true;
+  // A send that stalled ends the run at the next look at the line.
+  if (remoteLine && remoteLine->Stalled()) CheckLineAfterSend();
+  if (!Session.carrierCheck) return true;
   if (Session.carrierLost) return false;
   if (remoteLine && remoteLine->Carrier()) return true;
   Session.carrierLost = true;
@@ -39,14 +166,69 @@ bool CarrierPresent() {
 }
 
 void HangUp() {
-  if (remoteLine) remoteLine->HangUp();
+  if (Session.localMode) return;
   Session.carrierLost = true;
+  if (remoteLine) remoteLine->HangUp();
 }
 
 std::string_view CommDescription() { return remoteLine ? remoteLine->Description() : " No Comm"; }
 
+void SetHandOver(HandOverKind kind, int descriptor, const std::string& source) {
+  handOver = kind;
+  handOverFd = descriptor;
+  handOverSource = source;
+}
+
+HandOverKind CurrentHandOver() { return handOver; }
+
+bool StdioDoor() { return handOver == HandOverKind::kStandardIo; }
+
+DescriptorKind KindOfDescriptor(int descriptor) {
+  switch (platform::KindOfDescriptor(descriptor)) {
+    case platform::DescriptorKind::Closed:
+      return DescriptorKind::kClosed;
+    case platform::DescriptorKind::Socket:
+      return DescriptorKind::kSocket;
+    case platform::DescriptorKind::Terminal:
+      return DescriptorKind::kTerminal;
+    case platform::DescriptorKind::Other:
+      break;
+  }
+  return DescriptorKind::kOther;
+}
+
+uint8_t DriverKind() { return driverKind; }
+
+const std::string& CommsErrorText() { return commsErrorText; }
+
 int OpenComms() {
   if (Session.localMode) return 0;
-  // No driver for the named port on this build: the FOSSIL error.
-  return remoteLine ? 0 : 31;
+  // A caller who goes away shows as a broken pipe on the next send, or as a
+  // hang-up signal, never as the end of the process.
+  platform::IgnoreBrokenPipes();
+  platform::WatchHangupSignal();
+  if (!(Session.fossilOptions & kNoFossil)) {
+    if (handOver != HandOverKind::kNone) {
+      if (!HandOverUsable()) {
+        commsErrorText = handOverSource;
+        return kCommsBadHandOver;
+      }
+      SetUpHandOver();
+      return 0;
+    }
+    if (Session.fossilOptions & kForceFossil) return kCommsNoFossil;
+  }
+  return SetUpInternal();
+}
+
+void ResetComms() {
+  CloseOpenedLine();
+  remoteLine = nullptr;
+  handOver = HandOverKind::kNone;
+  handOverFd = -1;
+  handOverSource.clear();
+  driverKind = kDriverNone;
+  commsErrorText.clear();
+  endingForLine = false;
+  platform::ResetHangupSignal();
 }

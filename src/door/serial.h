@@ -1,8 +1,14 @@
 // The serial driver's operations over the caller's connection. In local mode
 // there is no connection and these do nothing (carrier is always present).
+//
+// Two drivers, chosen by OpenComms: the FOSSIL-style hand-over (a connection
+// the BBS opened: a telnet socket or serial descriptor named in DOOR32.SYS, or
+// standard I/O with /V) and the internal driver on a serial device that the
+// door opens itself (COM n, or the port address of /I).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/remote_line.h"
@@ -14,6 +20,8 @@ platform::RemoteLine* CurrentRemoteLine();
 
 void SendChar(uint8_t c);
 void SendText(std::string_view text);
+// Sends what is queued for the caller; a stall or a lost carrier ends the run.
+void FlushRemote();
 bool RemoteCharAvailable();
 uint8_t RemoteReadChar();
 void RemoteFlushInput();
@@ -23,6 +31,43 @@ void HangUp();
 // The communications description for the status line.
 std::string_view CommDescription();
 
+// The connection a BBS hands over, recorded while the command line is read
+// and opened by OpenComms.
+enum class HandOverKind : uint8_t {
+  kNone,
+  kSocket,        // a telnet socket (DOOR32.SYS comm type 2)
+  kSerialHandle,  // a serial descriptor (DOOR32.SYS comm type 1)
+  kStandardIo,    // the door's standard input and output (/V)
+};
+// `source` names where the hand-over came from (the drop file), for the
+// error when the descriptor is not the connection it should be.
+void SetHandOver(HandOverKind kind, int descriptor, const std::string& source = {});
+HandOverKind CurrentHandOver();
+// The caller is on standard input and output: there is no local screen.
+bool StdioDoor();
+
+// What a descriptor named in a drop file is.
+enum class DescriptorKind : uint8_t { kClosed, kSocket, kTerminal, kOther };
+DescriptorKind KindOfDescriptor(int descriptor);
+
+// driverKind values.
+constexpr uint8_t kDriverNone = 0;
+constexpr uint8_t kDriverInternal = 2;
+constexpr uint8_t kDriverFossil = 3;
+uint8_t DriverKind();
+
+// OpenComms results besides 0.
+constexpr int kCommsNoFossil = 31;     // F+ without a handed-over connection
+constexpr int kCommsBadPort = 13;      // COM5 to COM8 with nothing behind them
+constexpr int kCommsBadHandOver = 5;   // DOOR32.SYS names a descriptor that is not its connection
+constexpr int kCommsDeviceError = 32;  // the serial device could not be opened
+// The text FatalError embeds for the last failed OpenComms (the device or
+// the drop file).
+const std::string& CommsErrorText();
+
 // Opens the caller's connection at the end of start-up (nothing in local mode).
 // Returns 0, or the code that start-up passes to FatalError.
 int OpenComms();
+
+// Tests: closes the connection OpenComms made and forgets the hand-over.
+void ResetComms();

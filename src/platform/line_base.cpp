@@ -89,14 +89,14 @@ int ByteRing::Pop() {
 }
 
 DescriptorLine::DescriptorLine(int inFd, int outFd, std::string description, size_t ringSize,
-                               bool dropOverflow, const LineOptions& options)
+                               bool dropOverflow, const LineOptions& options, bool wakeOnHangup)
     : inFd_(inFd),
       outFd_(outFd),
       description_(std::move(description)),
       ring_(ringSize),
       dropOverflow_(dropOverflow),
       options_(options) {
-  SetUpWait();
+  if (wakeOnHangup) SetUpWait();
 }
 
 DescriptorLine::~DescriptorLine() {

@@ -34,8 +34,10 @@ class ByteRing {
 
 class DescriptorLine : public RemoteLine {
  public:
+  // wakeOnHangup: a wait on WaitDescriptor() also ends on SIGHUP (through an
+  // epoll set); without it the wait descriptor is the input descriptor itself.
   DescriptorLine(int inFd, int outFd, std::string description, size_t ringSize, bool dropOverflow,
-                 const LineOptions& options);
+                 const LineOptions& options, bool wakeOnHangup = true);
   ~DescriptorLine() override;
 
   void Send(std::string_view bytes) override;

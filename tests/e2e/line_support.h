@@ -1,0 +1,78 @@
+// The caller's side of a handed-over connection, for the tests that run the
+// built vanto as a BBS does: what the door sends is read into a screen model
+// (code page 437, as a BBS caller's terminal shows it), after the telnet
+// commands in it are taken out and noted.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/screen.h"
+
+class CallerEnd {
+ public:
+  CallerEnd(int fd, bool telnet) : fd_(fd), telnet_(telnet) {}
+  ~CallerEnd();
+  CallerEnd(const CallerEnd&) = delete;
+  CallerEnd& operator=(const CallerEnd&) = delete;
+
+  void Send(std::string_view bytes);
+  // Reads until the predicate holds on the screen, the other end closes or
+  // the time is up.
+  bool WaitFor(const std::function<bool(const ScreenModel&)>& done, int timeoutMs = 5000);
+  bool WaitForText(std::string_view text, int timeoutMs = 5000);
+  // Reads for a while.
+  void Drain(int ms);
+  // Waits for the end of the connection (end of file or an error).
+  bool WaitClosed(int timeoutMs = 5000);
+  void Close();
+
+  const ScreenModel& screen() const { return screen_; }
+  const std::string& data() const { return data_; }       // bytes without telnet commands
+  const std::string& commands() const { return commands_; }  // the telnet commands received
+  bool closed() const { return closed_; }
+  int fd() const { return fd_; }
+
+ private:
+  bool ReadOnce(int timeoutMs);
+  void Take(std::string_view bytes);
+
+  int fd_;
+  bool telnet_;
+  bool closed_ = false;
+  ScreenModel screen_;
+  std::string data_, commands_;
+  // Telnet parser state: 0 data, 1 after IAC, 2 option byte, 3 inside SB, 4 IAC inside SB.
+  int state_ = 0;
+  std::string command_;
+};
+
+// A child process started the way a BBS starts a door: given descriptors
+// in place of standard input, output and error, others inherited as they are.
+class DoorProcess {
+ public:
+  struct Options {
+    std::string directory;
+    std::vector<std::string> env;  // "NAME=value"
+    int stdinFd = -1, stdoutFd = -1, stderrFd = -1;  // -1: /dev/null
+  };
+  DoorProcess(const std::vector<std::string>& args, const Options& options);
+  ~DoorProcess();
+  // The exit code, 128 + signal, or -1 when it did not end in time (then killed).
+  int WaitExit(int timeoutMs = 10000);
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+// Reads everything from fd until end of file or the time is up.
+std::string ReadAll(int fd, int timeoutMs = 5000);
+// Marks a descriptor close-on-exec (the test's own end of a connection).
+void CloseOnExec(int fd);
