@@ -1,0 +1,107 @@
+#include "door/dropfile.h"
+
+#include "door/exit.h"
+#include "door/shared_files.h"
+#include "door/startup.h"
+#include "door/strings.h"
+#include "platform/name_lookup.h"
+
+namespace {
+
+constexpr size_t kMaxFullName = 79;  // the drop file's name is a PString[79]
+
+// Every drop-file switch, by letter. A layout's reader is added here with it.
+DropFileKind kDropFileKinds[] = {
+    {'0', "GTUSER.BBS", nullptr, nullptr},
+    {'1', "PCBoard.Sys", nullptr, nullptr},
+    {'2', "Jumper.Dat", nullptr, nullptr},
+    {'3', nullptr, "Opus-CBCS 1.13 ", nullptr},
+    {'4', "Chain.Txt", nullptr, nullptr},
+    {'5', "CurrUser.BBS", nullptr, nullptr},
+    {'6', "SFDoors.Dat", nullptr, nullptr},
+    {'7', "Auntie.Sys", nullptr, nullptr},
+    {'8', nullptr, "Sapphire BBS ", nullptr},
+    {'9', nullptr, nullptr, nullptr},  // no drop file
+    {'D', "Door.Sys", nullptr, nullptr},
+    {'S', "Door.Sys", nullptr, nullptr},
+    {'G', "CallInfo.BBS", nullptr, nullptr},
+    {'W', "CallInfo.BBS", nullptr, nullptr},
+    {'H', "Info.Txt", nullptr, nullptr},
+    {'M', "Number.Txt", nullptr, nullptr},
+    {'F', "UserInfo.Txt", nullptr, nullptr},
+    {'O', "LastUser.Dat", nullptr, nullptr},
+    {'P', "PCBoard.Sys", nullptr, nullptr},
+    {'R', "DoorInfo.Def", nullptr, nullptr},
+    {'U', nullptr, "UBBS ", nullptr},
+};
+
+// Marks the one drop-file switch of the line; a second one is code 7.
+void CountDropFileSwitch() {
+  if (Startup().dropFileSeen) FatalError(7, "");
+  Startup().dropFileSeen = true;
+}
+
+std::string FullName(const std::string& directory, const std::string& fileName) {
+  return directory + fileName;
+}
+
+}  // namespace
+
+void SetDropFileReader(char letter, DropFileReader reader) {
+  for (DropFileKind& kind : kDropFileKinds)
+    if (kind.letter == letter && kind.fileName) kind.reader = reader;
+}
+
+const DropFileKind* FindDropFileKind(char letter) {
+  for (const DropFileKind& kind : kDropFileKinds)
+    if (kind.letter == letter) return &kind;
+  return nullptr;
+}
+
+std::string LocateDropFile(std::string_view argument, const std::string& fileName) {
+  CountDropFileSwitch();
+  std::string directory;
+  if (argument.size() > 2) {
+    directory = std::string(argument.substr(2));
+    if (!directory.empty() && directory.front() == ':') directory.erase(0, 1);
+    if (!directory.empty() && directory.back() != ':' && directory.back() != '/') directory += '/';
+  }
+  std::string fullName = FullName(directory, fileName);
+  if (!directory.empty()) {
+    // A name too long to store is no valid place either; cutting it could
+    // name some other file.
+    if (fullName.size() > kMaxFullName || !PathIsValid(fullName)) FatalError(9, directory);
+  }
+  if (FileExists(fullName)) return fullName;
+  const std::string other = platform::FindNameIgnoringCase(directory, fileName);
+  if (!other.empty() && FullName(directory, other).size() <= kMaxFullName && FileExists(FullName(directory, other)))
+    return FullName(directory, other);
+  FatalError(4, fullName);
+}
+
+void ReadDropFile(const DropFileKind& kind, std::string_view argument) {
+  if (!kind.fileName) {
+    CountDropFileSwitch();
+    if (kind.unsupported) FatalError(3, kind.unsupported);
+    return;
+  }
+  std::string fileName = kind.fileName;
+  std::string rest(argument);
+  if (kind.letter == 'O' && rest.size() > 3 && IsHexDigit(rest[2]) && IsHexDigit(rest[3])) {
+    // /Oxx: LastUSxx.Dat, the two digits as typed.
+    fileName = "LastUS" + rest.substr(2, 2) + ".Dat";
+    rest.erase(2, 2);
+  } else if (kind.letter == 'R' && rest.size() > 2 && rest[2] >= '0' && rest[2] <= '9') {
+    // /Rd: DorInfod.Def.
+    fileName = "DorInfo" + rest.substr(2, 1) + ".Def";
+    rest.erase(2, 1);
+  }
+  const std::string fullName = LocateDropFile(rest, fileName);
+  if (kind.reader) kind.reader(fullName);
+}
+
+void RegisterDropFileExitHandler() { RegisterExitHandler(DropFileExitHandler); }
+
+void DropFileExitHandler() {
+  // The PCBOARD.SYS rewrite after a lost call joins the PCBOARD.SYS reader.
+}

@@ -1,0 +1,367 @@
+// Door start-up. The arguments are taken one at a time from the first to the
+// last; the first problem found ends the program through FatalError.
+//
+// Where the command line is outside the rules a DOS command line could break,
+// the outcome is a plain FatalError: an empty argument or one longer than 255
+// characters is code 2, a drop-file directory too long to store is code 9, and
+// a failed write of the error log still ends with exit code 255. The log is
+// closed as soon as its record is written, not after the five-second wait, so
+// that nodes failing at the same moment all get their records in.
+#include "door/startup.h"
+
+#include <array>
+
+#include "door/constants.h"
+#include "door/dropfile.h"
+#include "door/exit.h"
+#include "door/output.h"
+#include "door/serial.h"
+#include "door/session.h"
+#include "door/shared_files.h"
+#include "door/strings.h"
+#include "door/timer.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace {
+
+StartupState startup;
+
+constexpr size_t kMaxArgument = 255;
+constexpr int64_t kFatalErrorWaitMs = 5000;
+
+constexpr std::array<uint16_t, 4> kPortBase = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr std::array<uint8_t, 8> kPicMaskBits = {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F};
+
+struct FatalMessage {
+  uint8_t code;
+  const char* before;  // text before the embedded text
+  bool embeds;         // the embedded text follows `before`
+  const char* after;
+};
+
+constexpr FatalMessage kFatalMessages[] = {
+    {2, "Unknown or incorrect argument on command line.", false, ""},
+    {3, "", true, " file format not supported yet."},
+    {4, "Unable to find ", true, ".  Check implementation or notify Sysop."},
+    {5, "Error in ", true, ".  Check implementation."},
+    {7, "Duplicate directives.", false, ""},
+    {8, "Path/Filename for Hall of Fame is not valid.", false, ""},
+    {9, "", true, " is not a valid path."},
+    {11, "Invalid or missing numeric in /X:nn.", false, ""},
+    {12, "Hall of Fame limit out of range, must be in 1-19.", false, ""},
+    {13, "Invalid or missing value in /C:n.  'n' should be 1-8", false, ""},
+    {16, "/L can not be used with either /C or /I", false, ""},
+    {17, "Invalid format in /I:i:nnnn.", false, ""},
+    {18, "", true, " is not a valid Hexadecimal address in /I statement."},
+    {19, "Invalid numeric in /A:x.", false, ""},
+    {20, "/A timeleft should be at least 5.", false, ""},
+    {31, "Unable to find/initialize FOSSIL driver.", false, ""},
+};
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The value of a switch: what follows the letter, less one leading ':'.
+std::string SwitchValue(const std::string& arg) {
+  std::string v = arg.substr(2);
+  if (!v.empty() && v.front() == ':') v.erase(0, 1);
+  return v;
+}
+
+// A decimal integer with an optional sign, within 32 bits.
+bool ParseInteger(const std::string& text, int32_t& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (negative) v = -v;
+  if (v > 2147483647LL) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+// The option that may be given once: a second one is code 7.
+void Once(bool& seen) {
+  if (seen) FatalError(7, "");
+  seen = true;
+}
+
+// The smaller of the minutes and the cap less 2, both read as unsigned 16-bit
+// numbers: a cap below 2 wraps round and caps nothing.
+int16_t CapMinutes(int16_t minutes, uint8_t cap) {
+  return static_cast<int16_t>(MinWord(static_cast<uint16_t>(minutes), static_cast<uint16_t>(cap - 2)));
+}
+
+void SerialPortSwitch(const std::string& arg) {
+  if (startup.dropFileSaysLocal) return;
+  if (startup.cSeen || startup.iSeen) FatalError(7, "");
+  startup.cSeen = true;
+  if (startup.lSeen) FatalError(16, "");
+  const char n = arg.back();
+  if (n < '1' || n > '8') FatalError(13, "");
+  Session.portIndex = static_cast<int16_t>(n - '1');
+  Session.localMode = false;
+  if (n == '2' || n == '4') Session.irq = 3;
+}
+
+void NonStandardPortSwitch(const std::string& arg) {
+  if (startup.dropFileSaysLocal) return;
+  if (startup.cSeen || startup.iSeen) FatalError(7, "");
+  startup.iSeen = true;
+  if (startup.lSeen) FatalError(16, "");
+  const std::string v = SwitchValue(arg);
+  if (v.size() != 6 || !IsHexDigit(v[0]) || v[1] != ':') FatalError(17, "");
+  const std::string address = v.substr(2);
+  uint16_t base = 0;
+  for (char c : address) {
+    if (!IsHexDigit(c)) FatalError(18, address);
+    base = static_cast<uint16_t>(base * 16 + HexDigitValue(c));
+  }
+  const uint8_t irq = HexDigitValue(v[0]);
+  Session.irq = irq;
+  Session.irqVector = IrqVector(irq);
+  Session.picMask = MasterPicMask(irq);
+  Session.slavePicMask = SlavePicMask(irq);
+  Session.irqAboveSeven = irq > 7;
+  Session.portBase = base;
+  Session.localMode = false;
+  Session.fossilOptions |= kNoFossil;
+}
+
+void NameSwitch(const std::string& arg) {
+  if (startup.nSeen) FatalError(7, "");
+  std::string name = CutTo(SwitchValue(arg), 39);
+  if (name.empty()) return;
+  startup.nSeen = true;
+  for (char& c : name)
+    if (c == '_') c = ' ';
+  Session.userName = name;
+  Session.userNameKnown = true;
+}
+
+void TimeCapSwitch(const std::string& arg) {
+  Once(startup.zSeen);
+  int32_t x = 0;
+  if (arg.size() < 3 || !ParseInteger(SwitchValue(arg), x)) FatalError(2, "");
+  Session.timeCap = static_cast<uint8_t>(x);
+  if (startup.dropFileSeen) {
+    Session.minutesAllowed = CapMinutes(Session.minutesAllowed, Session.timeCap);
+  } else {
+    Session.timeKnown = true;
+    Session.minutesAllowed = static_cast<int16_t>(MinWord(static_cast<uint16_t>(Session.timeCap - 2), 90));
+  }
+}
+
+void TimeLeftSwitch(const std::string& arg) {
+  Once(startup.aSeen);
+  const std::string v = SwitchValue(arg);
+  if (v.empty()) return;  // 10 stays
+  int32_t x = 0;
+  if (!ParseInteger(v, x)) FatalError(19, "");
+  if (x < 5) FatalError(20, "");
+  startup.aValue = x;
+}
+
+void HallOfFameLimitSwitch(const std::string& arg) {
+  if (startup.xSeen) FatalError(7, "");
+  if (arg.size() < 3) FatalError(2, "");
+  int32_t x = 0;
+  if (!ParseInteger(SwitchValue(arg), x)) FatalError(11, "");
+  if (x < 1 || x > 19) FatalError(12, "");
+  startup.xValue = x;
+  startup.xSeen = true;
+}
+
+void HallOfFamePathSwitch(const std::string& arg) {
+  Once(startup.ySeen);
+  if (arg.size() < 3) FatalError(2, "");
+  std::string path = SwitchValue(arg);
+  if (path.find('.') == std::string::npos && (path.empty() || (path.back() != ':' && path.back() != '/')))
+    path += '/';
+  if (path.size() > 79 || !PathIsValid(path)) FatalError(8, "");
+  startup.yPath = path;
+}
+
+void Switch(const std::string& arg) {
+  const char letter = Upper(arg[1]);
+  if (const DropFileKind* kind = FindDropFileKind(letter)) {
+    ReadDropFile(*kind, arg);
+    return;
+  }
+  switch (letter) {
+    case 'L':
+      Once(startup.lSeen);
+      break;
+    case 'C':
+      SerialPortSwitch(arg);
+      break;
+    case 'I':
+      NonStandardPortSwitch(arg);
+      break;
+    case 'K':
+      Session.carrierCheck = false;
+      break;
+    case 'Q':
+      Once(startup.qSeen);
+      Session.quietMode = true;
+      break;
+    case 'N':
+      NameSwitch(arg);
+      break;
+    case 'Z':
+      TimeCapSwitch(arg);
+      break;
+    case 'B':
+      Once(startup.bSeen);
+      break;
+    case 'A':
+      TimeLeftSwitch(arg);
+      break;
+    case 'X':
+      HallOfFameLimitSwitch(arg);
+      break;
+    case 'Y':
+      HallOfFamePathSwitch(arg);
+      break;
+    default:
+      break;  // a letter without a meaning is ignored
+  }
+}
+
+void FossilOptions(const std::string& arg) {
+  if (arg.find('-') != std::string::npos)
+    Session.fossilOptions |= kNoFossil;
+  else if (arg.find('+') != std::string::npos)
+    Session.fossilOptions |= kForceFossil;
+  if (arg.find('@') != std::string::npos) Session.fossilOptions |= kDeinitFossil;
+}
+
+void Argument(const std::string& arg) {
+  if (arg.empty() || arg.size() > kMaxArgument) FatalError(2, "");
+  if (arg[0] == '/' && arg.size() >= 2) {
+    Switch(arg);
+    return;
+  }
+  switch (Upper(arg[0])) {
+    case 'F':
+      FossilOptions(arg);
+      break;
+    case 'A':
+      startup.aArguments.push_back(arg);
+      break;
+    default:
+      FatalError(2, "");
+  }
+}
+
+// "9:5:7  6/3/1994": no leading zeros, four-digit year.
+std::string StartStamp() {
+  const platform::DateTime& t = StartDateTime();
+  return std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" + std::to_string(t.second) + "  " +
+         std::to_string(t.month) + "/" + std::to_string(t.day) + "/" + std::to_string(t.year);
+}
+
+void ScreenLine(const std::string& text) { DoorWriteLocal(text + "\r\n"); }
+
+}  // namespace
+
+StartupState& Startup() { return startup; }
+void ResetStartupState() { startup = StartupState{}; }
+
+uint16_t PortBaseAddress(int portIndex) {
+  return portIndex >= 0 && portIndex < static_cast<int>(kPortBase.size()) ? kPortBase[portIndex] : 0;
+}
+uint8_t IrqVector(uint8_t irq) {
+  irq &= 15;
+  return static_cast<uint8_t>(irq < 8 ? 0x08 + irq : 0x70 + irq - 8);
+}
+uint8_t MasterPicMask(uint8_t irq) {
+  irq &= 15;
+  return irq < 8 ? kPicMaskBits[irq] : 0xFB;
+}
+uint8_t SlavePicMask(uint8_t irq) {
+  irq &= 15;
+  return irq < 8 ? 0 : kPicMaskBits[irq - 8];
+}
+
+void SetTimeAllowed(int16_t minutes) {
+  Session.timeKnown = true;
+  Session.minutesAllowed = minutes >= 10 ? static_cast<int16_t>(minutes - 2) : 8;
+  if (startup.zSeen) Session.minutesAllowed = CapMinutes(Session.minutesAllowed, Session.timeCap);
+  Session.minutesAllowed = static_cast<int16_t>(MinWord(static_cast<uint16_t>(Session.minutesAllowed), 90));
+}
+
+void DoorStartup(const std::vector<std::string>& arguments) {
+  Session.timeKnown = false;
+  Session.userNameKnown = false;
+  Session.callerDetailKnown = false;
+  Session.pageLength = 24;
+
+  for (const std::string& arg : arguments) Argument(arg);
+
+  if (startup.lSeen && (startup.cSeen || startup.iSeen)) FatalError(16, "");
+  if (startup.lSeen || startup.dropFileSaysLocal) Session.localMode = true;
+  Session.mirrorLocal = !Session.localMode;
+  if (!Session.localMode && !startup.iSeen) {
+    // COM5 to COM8 have no table entry; their device is found by number.
+    if (const uint16_t base = PortBaseAddress(Session.portIndex)) Session.portBase = base;
+    Session.irqVector = IrqVector(Session.irq);
+    Session.picMask = MasterPicMask(Session.irq);
+  }
+  if (Session.timeKnown) Session.ticksLeft = int32_t{Session.minutesAllowed} * kTicksPerMinute;
+
+  if (const int result = OpenComms(); result != 0) FatalError(static_cast<uint8_t>(result), "");
+}
+
+std::string FatalErrorMessage(uint8_t code, std::string_view text) {
+  for (const FatalMessage& m : kFatalMessages)
+    if (m.code == code) return std::string(m.before) + (m.embeds ? std::string(text) : "") + m.after;
+  return "";
+}
+
+void FatalError(uint8_t code, std::string_view text) {
+  const std::string logName = GetFileNameConstant(kErrorLogFile);
+  SharedFile log(logName);
+  const bool logOpen =
+      OpenSharedText(log, kWriteDenyWrite, FileExists(logName) ? kOpenAppend : kOpenCreate) == 0;
+
+  ClearLocalScreen();
+  ScreenLine(GetFileNameConstant(kProductName) + " Version " + GetFileNameConstant(kProductVersion) + ".");
+  ScreenLine("");
+  ScreenLine("Abnormal termination of program:");
+  ScreenLine("");
+  ScreenLine("ERROR " + std::to_string(code));
+  const std::string message = FatalErrorMessage(code, text);
+  if (!message.empty()) {
+    ScreenLine(message);
+    if (logOpen) {
+      const std::string record = GetFileNameConstant(kProductName) + "\r\n" +
+                                 "Abnormal termination of program at " + StartStamp() + ".\r\n" + "ERROR " +
+                                 std::to_string(code) + "\r\n" + message + "\r\n" + "\r\n";
+      // Written past the I/O error stop: a full disk loses the record but
+      // the program still ends as a fatal error.
+      (void)platform::WriteAll(log.fd, record.data(), record.size());
+    }
+  }
+  // Closed before the wait: holding it would keep the records of other nodes
+  // that fail at the same moment out of the log.
+  if (logOpen) {
+    (void)platform::CloseFile(log.fd);
+    log.fd = -1;
+  }
+  ScreenLine("");
+  ScreenLine("Check " + GetFileNameConstant(kSysopDocFile) + " for proper installation of this program.");
+  ScreenLine("Report error message to SysOp.");
+  ScreenLine("");
+  ScreenLine("Error saved in " + logName + ".");
+  DoorFlushOutput();
+  platform::CurrentClock().SleepMs(kFatalErrorWaitMs);
+  DoorWriteLocal("Now returning to BBS.");
+  EndProgram(255);
+}

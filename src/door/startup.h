@@ -1,0 +1,49 @@
+// Door start-up: the command line written by the BBS, the time rules, and
+// FatalError, the one way start-up problems end the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Flags and values that only start-up reads. The drop-file readers look at
+// them too (which options came earlier on the line, whether the file said the
+// call is local).
+struct StartupState {
+  bool cSeen = false, iSeen = false, lSeen = false, nSeen = false, ySeen = false, zSeen = false;
+  bool aSeen = false, bSeen = false, qSeen = false, xSeen = false;
+  bool dropFileSeen = false;  // shared by every drop-file switch
+  bool dropFileSaysLocal = false;
+  // Accepted and kept, with no further effect.
+  int32_t aValue = 10;
+  int32_t xValue = 0;
+  std::string yPath;
+  std::vector<std::string> aArguments;  // arguments beginning with A
+};
+
+StartupState& Startup();
+// Back to the state before the command line is read (tests).
+void ResetStartupState();
+
+// Reads the command line (the arguments after the program name), fills
+// SessionState and opens the caller's connection. Returns only when all went
+// well; every problem ends the program through FatalError.
+void DoorStartup(const std::vector<std::string>& arguments);
+
+// Applies the time rules to a time limit in minutes and marks the time known.
+void SetTimeAllowed(int16_t minutes);
+
+// Reports a start-up problem on the local screen, appends it to the error log
+// and ends the program with exit code 255. `text` is the file name, directory,
+// product or address that some messages embed.
+[[noreturn]] void FatalError(uint8_t code, std::string_view text);
+
+// The message line of a FatalError code; empty for codes without one.
+std::string FatalErrorMessage(uint8_t code, std::string_view text);
+
+// The port tables of the serial line.
+uint16_t PortBaseAddress(int portIndex);  // 0 for ports without a table entry
+uint8_t IrqVector(uint8_t irq);
+uint8_t MasterPicMask(uint8_t irq);
+uint8_t SlavePicMask(uint8_t irq);

@@ -1,0 +1,123 @@
+// The built programs started the way a BBS or a sysop starts them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <regex>
+
+#include "support/pty_process.h"
+
+namespace {
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+    lines.push_back(text.substr(start, at - start));
+  if (start < text.size()) lines.push_back(text.substr(start) + "<no line end>");
+  return lines;
+}
+
+PtyProcess::Options In(const TempDir& dir, std::vector<std::string> env = {}) {
+  PtyProcess::Options o;
+  o.directory = dir.path();
+  o.env = {"VRXLOG"};  // the test's own environment must not move the log
+  o.env.insert(o.env.end(), env.begin(), env.end());
+  return o;
+}
+
+TEST(VantoStartup, NoArgumentEndsNormally) {
+  TempDir dir;
+  PtyProcess vanto(VANTO_BIN, {}, In(dir));
+  EXPECT_EQ(vanto.WaitExit(5000), 0);
+  EXPECT_FALSE(dir.Exists("ERR.LOG"));
+  // The console is left on the last row in its normal attribute.
+  EXPECT_EQ(vanto.screen().Cursor(), std::make_pair(1, 25));
+}
+
+TEST(VantoStartup, DuplicateDirectivesIsAFatalError) {
+  TempDir dir;
+  const int64_t start = NowMs();
+  PtyProcess vanto(VANTO_BIN, {"/9", "/9"}, In(dir));
+  ASSERT_TRUE(vanto.WaitForText("Duplicate directives.")) << vanto.screen().Dump();
+  EXPECT_TRUE(vanto.screen().Contains("Vantorum Version 0.90."));
+  EXPECT_TRUE(vanto.screen().Contains("ERROR 7"));
+  EXPECT_TRUE(vanto.screen().Contains("Error saved in ERR.LOG."));
+  EXPECT_FALSE(vanto.screen().Contains("Now returning to BBS."));
+  ASSERT_TRUE(vanto.WaitForText("Now returning to BBS.", 10000));
+  EXPECT_GE(NowMs() - start, 4900);  // the report stays up for five seconds
+  EXPECT_EQ(vanto.WaitExit(), 255);
+
+  const std::vector<std::string> log = Lines(dir.Read("ERR.LOG"));
+  ASSERT_EQ(log.size(), 5u) << dir.Read("ERR.LOG");
+  EXPECT_EQ(log[0], "Vantorum");
+  EXPECT_TRUE(std::regex_match(log[1], std::regex(R"(Abnormal termination of program at )"
+                                                  R"([1-9]?\d:[1-9]?\d:[1-9]?\d  1?\d/[1-3]?\d/\d{4}\.)")))
+      << log[1];
+  EXPECT_EQ(log[2], "ERROR 7");
+  EXPECT_EQ(log[3], "Duplicate directives.");
+  EXPECT_EQ(log[4], "");
+}
+
+TEST(VantoStartup, VrxlogDirectoryHoldsTheLog) {
+  TempDir dir, logs;
+  const std::string dotted = logs.File("bbs.logs");
+  ASSERT_EQ(mkdir(dotted.c_str(), 0755), 0);
+  PtyProcess plain(VANTO_BIN, {"XYZ"}, In(dir, {"VRXLOG=  " + logs.path() + "  "}));
+  PtyProcess withDot(VANTO_BIN, {"/3"}, In(dir, {"VRXLOG=" + dotted}));
+  EXPECT_EQ(plain.WaitExit(), 255);
+  EXPECT_EQ(withDot.WaitExit(), 255);
+  EXPECT_TRUE(plain.screen().Contains("Error saved in " + logs.path() + "/ERR.LOG."));
+  EXPECT_NE(logs.Read("ERR.LOG").find("ERROR 2\r\nUnknown or incorrect argument on command line.\r\n"),
+            std::string::npos);
+  EXPECT_NE(logs.Read("bbs.logs/ERR.LOG").find("ERROR 3\r\nOpus-CBCS 1.13  file format not supported yet.\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(dir.Exists("ERR.LOG"));
+}
+
+TEST(VantoStartup, UnusableVrxlogFallsBackToTheDefaultLog) {
+  TempDir dir;
+  PtyProcess missingDir(VANTO_BIN, {"/9", "/9"}, In(dir, {"VRXLOG=" + dir.File("no/such/dir")}));
+  PtyProcess unwritable(VANTO_BIN, {"/9", "/9"}, In(dir, {"VRXLOG=/proc/vanto-test/door.err"}));
+  EXPECT_EQ(missingDir.WaitExit(), 255);
+  EXPECT_EQ(unwritable.WaitExit(), 255);
+  EXPECT_TRUE(unwritable.screen().Contains("Error saved in ERR.LOG."));
+  // Two records, one from each run, in the current directory.
+  EXPECT_EQ(Lines(dir.Read("ERR.LOG")).size(), 10u);
+}
+
+TEST(VantoStartup, BadArgumentsEndWithCodeTwo) {
+  TempDir dir;
+  const std::vector<std::vector<std::string>> lines = {
+      {std::string(300, 'F')}, {""}, {"\xC9\xCD\xBB"}, {"/N:" + std::string(400, '\xFF')}};
+  std::vector<std::unique_ptr<PtyProcess>> runs;
+  for (const auto& args : lines) runs.push_back(std::make_unique<PtyProcess>(VANTO_BIN, args, In(dir)));
+  for (auto& run : runs) {
+    EXPECT_EQ(run->WaitExit(), 255) << run->screen().Dump();
+    EXPECT_TRUE(run->screen().Contains("Unknown or incorrect argument on command line.")) << run->screen().Dump();
+  }
+}
+
+TEST(VantoStartup, NonAsciiNameIsKept) {
+  TempDir dir;
+  PtyProcess vanto(VANTO_BIN, {"/N:J\x94rg_\x8Erger", "/L"}, In(dir));
+  EXPECT_EQ(vanto.WaitExit(5000), 0);
+}
+
+TEST(VanturnStartup, BannerThenNormalEnd) {
+  TempDir dir;
+  PtyProcess vanturn(VANTURN_BIN, {}, In(dir));
+  EXPECT_EQ(vanturn.WaitExit(5000), 0);
+  const auto at = vanturn.screen().Find("Vanturn Version 0.92");
+  ASSERT_NE(at.first, 0) << vanturn.screen().Dump();
+  EXPECT_EQ(at.second, 3);  // after two empty lines
+  EXPECT_TRUE(vanturn.screen().Bold(at.first, at.second));
+  EXPECT_EQ(vanturn.screen().Foreground(at.first, at.second), 7);
+}
+
+}  // namespace
