@@ -6,6 +6,7 @@
 #include "door/serial.h"
 #include "door/session.h"
 #include "door/strings.h"
+#include "door/timer.h"
 #include "platform/console.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr std::string_view kKeyHelp =
     "[F2] toggle   [F7] less time   [F8] more time   [F9] hang up   [F10] exit";
 
 // The minutes left with one decimal, right-aligned in 6 characters.
-std::string MinutesLeft() { return RealToStr(Session.ticksLeft / static_cast<double>(kTicksPerMinute), 6, 1); }
+std::string MinutesLeft() { return RealToStr(TicksLeft() / static_cast<double>(kTicksPerMinute), 6, 1); }
 
 std::string_view EmulationName(uint8_t code) {
   switch (code) {

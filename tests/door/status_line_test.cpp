@@ -4,10 +4,21 @@
 
 #include "door/serial.h"
 #include "door/session.h"
+#include "door/timer.h"
+#include "platform/clock.h"
 #include "platform/terminal.h"
 #include "support/fake_line.h"
 
 namespace {
+
+// A clock that stands still, so the time left is what the test set.
+class StoppedClock : public platform::Clock {
+ public:
+  int64_t MonotonicMs() override { return 1000; }
+  void SleepMs(int64_t) override {}
+  int WaitReadable(std::span<const int>, int64_t) override { return -1; }
+  platform::DateTime LocalNow() override { return {}; }
+};
 
 std::string Padded(std::string s) {
   s.resize(79, ' ');
@@ -15,6 +26,8 @@ std::string Padded(std::string s) {
 }
 
 TEST(StatusLine, TheFourStates) {
+  StoppedClock clock;
+  platform::SetClock(&clock);
   FakeLine line;
   line.description = " Internal Comm Active";
   SetRemoteLine(&line);
@@ -84,12 +97,14 @@ TEST(StatusLine, TheFourStates) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ResetSessionState();
+    InitTimer();
     c.setup();
     const std::string got = BuildStatusLine();
     EXPECT_EQ(got.size(), 79u);
     EXPECT_EQ(got, c.want);
   }
   SetRemoteLine(nullptr);
+  platform::SetClock(nullptr);
   ResetSessionState();
 }
 
