@@ -297,7 +297,7 @@ void SetTimeAllowed(int16_t minutes) {
   Session.minutesAllowed = static_cast<int16_t>(MinWord(static_cast<uint16_t>(Session.minutesAllowed), 90));
 }
 
-void DoorStartup(const std::vector<std::string>& arguments) {
+void ReadCommandLine(const std::vector<std::string>& arguments) {
   Session.timeKnown = false;
   Session.userNameKnown = false;
   Session.callerDetailKnown = false;
@@ -315,8 +315,11 @@ void DoorStartup(const std::vector<std::string>& arguments) {
     Session.picMask = MasterPicMask(Session.irq);
   }
   if (Session.timeKnown) Session.ticksLeft = int32_t{Session.minutesAllowed} * kTicksPerMinute;
+}
 
-  if (const int result = OpenComms(); result != 0) FatalError(static_cast<uint8_t>(result), "");
+void DoorStartup(const std::vector<std::string>& arguments) {
+  ReadCommandLine(arguments);
+  if (const int result = OpenComms(); result != 0) FatalError(static_cast<uint8_t>(result), CommsErrorText());
 }
 
 std::string FatalErrorMessage(uint8_t code, std::string_view text) {

@@ -31,6 +31,11 @@ void ResetStartupState();
 // well; every problem ends the program through FatalError.
 void DoorStartup(const std::vector<std::string>& arguments);
 
+// Everything DoorStartup does before it opens the connection: the command
+// line read into SessionState, the /L check, local or remote, the port
+// tables, the time left.
+void ReadCommandLine(const std::vector<std::string>& arguments);
+
 // Applies the time rules to a time limit in minutes and marks the time known.
 void SetTimeAllowed(int16_t minutes);
 

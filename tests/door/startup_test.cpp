@@ -13,7 +13,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
-#include "support/fake_line.h"
 #include "support/pty_process.h"
 #include "support/screen.h"
 
@@ -53,7 +52,6 @@ void FakeReader(const std::string&) { SetTimeAllowed(dropFileMinutes); }
 class StartupTest : public ::testing::Test {
  protected:
   FakeClock clock;
-  FakeLine line;  // a connection is there whenever the line names a port
   TempDir dir;
   std::string local;
 
@@ -63,7 +61,6 @@ class StartupTest : public ::testing::Test {
     ResetExitHandlers();
     platform::SetClock(&clock);
     InitTimer();
-    SetRemoteLine(&line);
     platform::LocalTerminal().CaptureTo(&local);
     platform::LocalTerminal().SetUtf8(false);
     platform::LocalConsole().Reset();
@@ -73,7 +70,7 @@ class StartupTest : public ::testing::Test {
   void TearDown() override {
     SetEndProgramHook(nullptr);
     platform::LocalTerminal().CaptureTo(nullptr);
-    SetRemoteLine(nullptr);
+    ResetComms();
     platform::SetClock(nullptr);
     SetFileNameConstant(kErrorLogFile, "ERR.LOG");
     SetDropFileReader('D', nullptr);
@@ -82,14 +79,18 @@ class StartupTest : public ::testing::Test {
     ResetSessionState();
   }
 
-  // Runs the real start-up; -1 when it returned, else the exit code.
-  int Run(const std::vector<std::string>& args) {
+  // Runs the real start-up (without opening a connection unless asked); -1
+  // when it returned, else the exit code.
+  int Run(const std::vector<std::string>& args, bool openComms = false) {
     ResetSessionState();
     ResetStartupState();
     clock.sleeps.clear();
     local.clear();
     try {
-      DoorStartup(args);
+      if (openComms)
+        DoorStartup(args);
+      else
+        ReadCommandLine(args);
     } catch (const Ended& e) {
       return e.code;
     }
@@ -400,7 +401,7 @@ TEST_F(StartupTest, UnopenableLogStillEndsWith255) {
 
 TEST_F(StartupTest, NoConnectionForARemoteCallIsTheFossilError) {
   SetRemoteLine(nullptr);
-  EXPECT_EQ(Run({"/C:1"}), 255);
+  EXPECT_EQ(Run({"F+", "/C:1"}, true), 255);
   EXPECT_NE(Screen().find("ERROR 31\nUnable to find/initialize FOSSIL driver."), std::string::npos);
 }
 
