@@ -14,7 +14,14 @@ std::mt19937& Generator() {
   return gen;
 }
 
+RandomHook& Hook() {
+  static RandomHook hook;
+  return hook;
+}
+
 }  // namespace
+
+void SetRandomHook(RandomHook hook) { Hook() = std::move(hook); }
 
 void SetRandomSeed(uint32_t seed) { Generator().seed(seed); }
 
@@ -29,6 +36,7 @@ void Randomize() {
 }
 
 int32_t Random(int32_t n) {
+  if (Hook()) return Hook()(n);
   if (n <= 0) return 0;
   std::uniform_int_distribution<int32_t> d(0, n - 1);
   return d(Generator());

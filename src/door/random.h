@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // Seeds from VANTO_SEED when it is set, otherwise from the time of day.
 void Randomize();
@@ -9,3 +10,8 @@ void Randomize();
 void SetRandomSeed(uint32_t seed);
 // A uniformly drawn integer from 0 to n - 1; 0 when n is 0 or less.
 int32_t Random(int32_t n);
+
+// Tests that must pin draws script them: while a hook is set, Random(n) returns
+// what the hook gives for n. Passing nullptr restores the generator.
+using RandomHook = std::function<int32_t(int32_t n)>;
+void SetRandomHook(RandomHook hook);

@@ -1,18 +1,21 @@
-// vanturn: the turn processor. For now its start-up and banner.
+// vanturn: the turn processor. Start-up subset of the door runtime (timer,
+// console output, error-log name), then the run over every game.
+#include "data/game_lock.h"
 #include "door/error_log.h"
 #include "door/exit.h"
 #include "door/output.h"
+#include "door/random.h"
 #include "door/session.h"
 #include "door/timer.h"
+#include "turn/driver.h"
 
 int main() {
   InitTimer();
   InitTerminalOutput();
   InitErrorLogName();
   SetLocalDisplay(kEmulationAnsi);
-  DoorWrite("", true);
-  DoorWrite("", true);
-  DoorWrite("\x1b[1;37mVanturn Version 0.92", true);
-  DoorWrite("", true);
-  EndProgram(0);
+  // A run that stops midway (an I/O error stop) leaves no game locked.
+  RegisterExitHandler(ReleaseGameLocks);
+  Randomize();  // VANTO_SEED, when set, makes a run repeatable
+  EndProgram(RunTurnProcessor());
 }

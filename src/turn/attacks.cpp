@@ -1,0 +1,210 @@
+#include "turn/attacks.h"
+
+#include <algorithm>
+#include <string>
+
+#include "door/output.h"
+#include "door/random.h"
+#include "door/shared_files.h"
+#include "turn/arithmetic.h"
+#include "turn/console.h"
+#include "turn/driver.h"
+#include "turn/turn_files.h"
+#include "turn/turn_news.h"
+
+namespace {
+
+constexpr int32_t kBattleFactors[10] = {15, 20, 20, 25, 30, 30, 35, 35, 40, 50};
+
+void ConsoleLine(const std::string& text) { DoorWrite(text, true); }
+
+std::string Pair(const PlanetRecord& target, const PlanetRecord& attacker) {
+  return target.planetName.str() + " from " + attacker.planetName.str();
+}
+
+// One missile against the target's ABMs: one ABM fires up to three shots and is
+// used up when its first shot misses. True when the missile got through.
+bool MissileGetsThrough(PlanetRecord& target) {
+  if (target.abms <= 0) return true;
+  const int32_t toBeat = target.militaryTech / 5 + 20;
+  for (int shot = 1; shot <= 3; ++shot) {
+    if (Random(100) + 1 < toBeat) return false;
+    if (shot == 1) target.abms -= 1;
+  }
+  return true;
+}
+
+// Reads the attacker's stored record and sets its news flag alone.
+void FlagAttackerNews(int attackerIndex) {
+  PlanetRecord stored;
+  ReadPlanetAt(attackerIndex, stored);
+  stored.newNewsFlag = 1;
+  WritePlanetAt(attackerIndex, stored);
+}
+
+}  // namespace
+
+int32_t BattleFactor(int32_t draw) { return kBattleFactors[std::clamp(draw, 1, 10) - 1]; }
+
+int32_t TurretFireChance(const PlanetRecord& target, const PlanetRecord& attacker) {
+  return std::clamp(attacker.militaryTech + 15 - target.militaryTech, 5, 90);
+}
+
+int FindPlanetIndex(std::string_view planetName) {
+  const GameRecord& game = CurrentGameRecord;
+  for (int k = PlanetsListed(game) - 1; k >= 0; --k)
+    if (game.planetNames[static_cast<size_t>(k)].view() == planetName) return k;
+  return -1;
+}
+
+void Distribute(PlanetRecord& t, int64_t deaths) {
+  const int64_t total = int64_t{t.population} + t.diseasedPop;
+  if (total == 0) return;
+  int64_t healthy = MulDiv(deaths, t.population, total);
+  int64_t sick = MulDiv(deaths, t.diseasedPop, total);
+  healthy = std::min<int64_t>(healthy, t.population);
+  sick = std::min<int64_t>(sick, t.diseasedPop);
+  AddTo(t.population, -healthy);
+  AddTo(t.diseasedPop, -sick);
+}
+
+void ApplyHit(PlanetRecord& t, PlanetRecord& attacker) {
+  const int64_t people = int64_t{t.population} + t.diseasedPop;
+  int64_t killed = Random(static_cast<int32_t>(std::min<int64_t>(people / 10, INT32_MAX))) + 350;
+  killed = std::min(killed, people);
+  if (int64_t{t.troops} * 10 > t.population) {
+    const int64_t troopShare = killed / 10;
+    const int64_t peopleShare = killed * 9 / 10;
+    Distribute(t, peopleShare);
+    const int64_t troopsKilled = troopShare / 10 + Random(static_cast<int32_t>(troopShare));
+    Store(t.troops, std::max<int64_t>(0, t.troops - troopsKilled));
+  } else {
+    Distribute(t, killed);
+  }
+  IpbmStruckNews(attacker, static_cast<int32_t>(killed));
+  PlanetRockedNews(t, static_cast<int32_t>(killed), attacker);
+}
+
+void ResolveLaunch(PlanetRecord& t, PlanetRecord& attacker, int32_t count, bool& attackerNews) {
+  bool anyHit = false;
+  for (int32_t missile = 0; missile < count; ++missile) {
+    if (!MissileGetsThrough(t)) continue;
+    anyHit = true;
+    ConsoleLine(std::string(kBrightWhite) + "An IPBM hit " + Pair(t, attacker));
+    ApplyHit(t, attacker);
+    attackerNews = true;
+  }
+  if (!anyHit) {
+    IpbmsShotDownNews(attacker);
+    attackerNews = true;
+    MissilesDestroyedNews(t, count, attacker);
+  }
+}
+
+void TakeOver(PlanetRecord& t, const PlanetRecord& attacker) {
+  t.leaderAlias = attacker.leaderAlias.view();
+  t.userName = attacker.userName.view();
+  GameRecord& game = CurrentGameRecord;
+  for (int k = 0; k < PlanetsListed(game); ++k) {
+    const size_t i = static_cast<size_t>(k);
+    if (game.planetNames[i].view() != t.planetName.view()) continue;
+    game.userNames[i] = attacker.userName.view();
+    game.aliases[i] = attacker.leaderAlias.view();
+    TurnRun.registryChanged = true;
+    break;
+  }
+}
+
+void ResolveLanding(PlanetRecord& t, PlanetRecord& attacker, int32_t count, bool& attackerNews) {
+  int64_t sent = count;
+  int64_t killedByAtts = 0;
+  if (t.atts > 0) {
+    const int32_t chance = TurretFireChance(t, attacker);
+    for (int turret = 0; turret < t.atts; ++turret) {
+      if (Random(100) + 1 > chance) continue;
+      const int64_t kill = Random(count / 10) + 150;
+      killedByAtts = killedByAtts + kill > count ? count : killedByAtts + kill;
+    }
+  }
+  DoorWrite("", true);
+  ConsoleLine(std::string(kBrightWhite) + "Incoming Troops to " + Pair(t, attacker));
+  ConsoleLine("ATTs killed " + std::to_string(killedByAtts) + " troops.");
+  sent -= killedByAtts;
+
+  bool militiaRose = false;
+  do {
+    if (t.armyLevel < 5) t.armyLevel = 5;
+    const int64_t defence = int64_t{t.armyLevel} * t.troops / 100;
+    const int64_t attack = sent * attacker.armyLevel / 100;
+    const int32_t f1 = BattleFactor(Random(10) + 1);
+    const int32_t f2 = BattleFactor(Random(10) + 1);
+    sent = std::max<int64_t>(0, sent - f1 * defence / 100);
+    Store(t.troops, std::max<int64_t>(0, t.troops - f2 * attack / 100));
+    if (t.troops == 0 && !militiaRose) {
+      // The people rise; against a militia the attackers fight as raw troops.
+      militiaRose = true;
+      attacker.armyLevel = 5;
+      const int64_t militia = int64_t{t.population} * 4 / 100;
+      Store(t.troops, militia);
+      AddTo(t.population, -militia);
+    }
+  } while (t.troops != 0 && sent != 0);
+
+  if (militiaRose) {  // the militia's survivors go home
+    AddTo(t.population, t.troops);
+    t.troops = 0;
+  }
+  if (sent == 0) {
+    ConsoleLine("Attack was repelled!");
+    TroopsRepelledNews(t, count, t.atts, static_cast<int32_t>(killedByAtts), attacker);
+    TroopsDefeatedNews(attacker, t);
+  } else {
+    Store(t.troops, sent);
+    t.armyLevel = attacker.armyLevel;
+    ConsoleLine("Attack was successful!");
+    TakeOverNews(attacker, t);
+    TakeOver(t, attacker);
+  }
+  attackerNews = true;
+}
+
+void ResolveAttackRecord(const AttackRecord& attack) {
+  const int targetIndex = FindPlanetIndex(attack.targetName.view());
+  const int attackerIndex = FindPlanetIndex(attack.attackerName.view());
+  if (targetIndex < 0 || attackerIndex < 0) return;
+  PlanetRecord target, attacker;
+  ReadPlanetAt(targetIndex, target);
+  ReadPlanetAt(attackerIndex, attacker);
+  bool attackerNews = false;
+  if (attack.kind == kAttackLaunch)
+    ResolveLaunch(target, attacker, attack.count, attackerNews);
+  else if (attack.kind == kAttackLanding)
+    ResolveLanding(target, attacker, attack.count, attackerNews);
+  else
+    return;
+  WritePlanetAt(targetIndex, target);
+  if (attackerNews) FlagAttackerNews(attackerIndex);
+}
+
+void ResolveAttacks() {
+  const std::string name = AttackFileName(CurrentGame);
+  if (!FileExists(name)) return;
+  // The file is reopened for every record, so that it is closed while the
+  // record is resolved.
+  for (int64_t k = 0;; ++k) {
+    SharedFile file(name);
+    OpenShared(file, kAttackRecordSize, kReadDenyNone, kOpenExisting);
+    if (k >= FileSizeRecords(file)) {
+      CloseShared(file);
+      break;
+    }
+    uint8_t bytes[kAttackRecordSize];
+    SeekRecord(file, k);
+    ReadRecord(file, bytes);
+    CloseShared(file);
+    AttackRecord attack;
+    DecodeRecord(bytes, attack);
+    ResolveAttackRecord(attack);
+  }
+  EraseFile(name);
+}

@@ -1,0 +1,186 @@
+#include "turn/driver.h"
+
+#include <algorithm>
+#include <string>
+
+#include "door/output.h"
+#include "door/shared_files.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/standard_output.h"
+#include "turn/attacks.h"
+#include "turn/console.h"
+#include "turn/economy.h"
+#include "turn/housekeeping.h"
+#include "turn/turn_files.h"
+
+bool TryTakeGameLock(int game);
+void ReleaseGameLockFile(int game);
+
+TurnRunState TurnRun;
+
+namespace {
+
+// The file a run holds locked from start to end, so that a second run in the
+// same directory refuses instead of working on the same files. It stays in
+// place (empty); only the lock on it counts.
+constexpr const char* kRunLockName = "VANTURN.LCK";
+
+constexpr int64_t kDefaultPauseMs = 500;
+constexpr int64_t kDefaultLockWaitSeconds = 300;
+constexpr int64_t kLockPollMs = 1000;
+
+bool leftForNextRun[kMaxGames + 1];
+
+void Line(std::string_view text) { DoorWrite(text, true); }
+
+// A count of the environment: decimal digits only, else the default.
+int64_t EnvCount(const char* name, int64_t fallback) {
+  const std::string value = platform::GetEnv(name);
+  if (value.empty() || value.size() > 9) return fallback;
+  for (char c : value)
+    if (c < '0' || c > '9') return fallback;
+  return std::stoll(value);
+}
+
+bool TryTakeRunLock() {
+  platform::OpenResult r =
+      platform::OpenLocked(kRunLockName, 1, platform::OpenHow::CreateEmpty, platform::FileLock::Exclusive);
+  // The descriptor stays open, and the lock held, until the program ends.
+  return r.error == 0;
+}
+
+void ProcessGame(int game) {
+  const int record = game - 1;
+  ReadGameAt(record, CurrentGameRecord);
+  Line("");
+  Line(std::string(kBrightCyan) + "Updating" + std::string(kBrightRed) + ": " + std::string(kBrightYellow) +
+       CurrentGameRecord.gameName.str());
+  if (!TakeGameLock(game)) return;
+  // Read again under the lock: a caller may have changed it while we waited.
+  ReadGameAt(record, CurrentGameRecord);
+  TurnRun.registryChanged = false;
+  GameRecord& g = CurrentGameRecord;
+  if (g.turn >= g.protectionTurns) ResolveAttacks();
+  const bool tooFewPlayers = g.playerCount < g.minPlayers;
+  if (tooFewPlayers || g.turn >= g.lastTurnOfGame) {
+    if (tooFewPlayers) {
+      Line("");
+      Line(std::string(kBrightRed) + "Not enough players to cycle game!");
+      Line("");
+    }
+    // A take-over changed the owners' names: keep the registry in step with
+    // the conquered planet's record although the game does not advance.
+    if (TurnRun.registryChanged) WriteGameAt(record, g);
+  } else {
+    AdvanceGame();
+    TurnRun.advancedTurn[game] = g.turn;
+    WriteGameAt(record, g);
+  }
+  ReleaseGameLock(game);
+}
+
+}  // namespace
+
+void ResetTurnRun() {
+  TurnRun = TurnRunState{};
+  for (auto& t : TurnRun.advancedTurn) t = 1;
+  for (auto& left : leftForNextRun) left = false;
+  TurnRun.statusPauseMs =
+      EnvCount("VANTURN_PAUSE_MS", platform::StandardOutputIsTerminal() ? kDefaultPauseMs : 0);
+  TurnRun.lockWaitSeconds = EnvCount("VANTURN_LOCK_WAIT", kDefaultLockWaitSeconds);
+}
+
+void ShowStatus(std::string_view text) {
+  DoorGotoXY(10, 24);
+  DoorClearEol();
+  std::string shown;
+  if (TurnRun.firstStatusOfPlanet) shown = kBrightWhite;
+  TurnRun.firstStatusOfPlanet = false;
+  shown += text;
+  DoorWriteAt(10, 24, shown);
+  if (TurnRun.statusPauseMs > 0) {
+    DoorFlushOutput();
+    platform::CurrentClock().SleepMs(TurnRun.statusPauseMs);
+  }
+}
+
+void DrawPlanetStatusRows(std::string_view planetName) {
+  for (uint8_t row : {uint8_t{23}, uint8_t{24}}) {
+    DoorGotoXY(1, row);
+    DoorClearEol();
+  }
+  DoorWriteAt(1, 23, std::string(kBrightCyan) + "Updating Player" + std::string(kBrightRed) + ": " +
+                         std::string(kBrightWhite) + std::string(planetName));
+  DoorWriteAt(1, 24, std::string(kBrightCyan) + "Status" + std::string(kBrightRed) + ":");
+  TurnRun.firstStatusOfPlanet = true;
+}
+
+bool TakeGameLock(int game) {
+  if (game < 1 || game > kMaxGames) return false;
+  if (leftForNextRun[game]) return false;
+  if (TryTakeGameLock(game)) return true;
+  const int64_t waitMs = TurnRun.lockWaitSeconds * 1000;
+  Line(std::string(kBrightYellow) + "Game " + std::to_string(game) +
+       " is in play on another node - waiting up to " + std::to_string(TurnRun.lockWaitSeconds) +
+       " seconds...");
+  DoorFlushOutput();
+  platform::Clock& clock = platform::CurrentClock();
+  const int64_t deadline = clock.MonotonicMs() + waitMs;
+  for (;;) {
+    const int64_t left = deadline - clock.MonotonicMs();
+    if (left <= 0) break;
+    clock.SleepMs(std::min(left, kLockPollMs));
+    if (TryTakeGameLock(game)) return true;
+  }
+  Line(std::string(kBrightRed) + "Game " + std::to_string(game) +
+       " is still in play - it is left for the next run.");
+  leftForNextRun[game] = true;
+  return false;
+}
+
+void ReleaseGameLock(int game) { ReleaseGameLockFile(game); }
+
+void AdvanceGame() {
+  GameRecord& g = CurrentGameRecord;
+  if (!FileExists(PlayerFileName(CurrentGame))) {
+    Line("");
+    Line(std::string(kBrightYellow) + "Player Data File Not Found - No Players Yet!");
+    Line("");
+    return;
+  }
+  Line("");
+  g.turn = static_cast<int16_t>(g.turn + 1);
+  Line(std::string(kBrightGreen) + "Turn Number" + std::string(kBrightYellow) + ": " +
+       std::string(kBrightWhite) + std::to_string(g.turn));
+  TurnRun.auctionWinner = "";
+  if (FileExists(AuctionFileName(CurrentGame))) SettleAuction();
+  OpenNewAuction();
+  for (int i = 0; i < 4; ++i) Line("");
+  for (int index = 0; index < PlanetsListed(g); ++index) UpdatePlanet(index);
+}
+
+int RunTurnProcessor() {
+  ResetTurnRun();
+  if (!TryTakeRunLock()) {
+    Line("");
+    Line(std::string(kBrightRed) + "Vanturn is already running in this directory - this run stops.");
+    DoorWrite(kBrightWhite, false);
+    DoorFlushOutput();
+    return 1;
+  }
+  Line("");
+  Line("");
+  Line(std::string(kBrightWhite) + "Vanturn Version 0.92");
+  Line("");
+  const int64_t gameCount = RecordCount(kGamesFileName, kGameRecordSize);
+  for (CurrentGame = 1; CurrentGame <= gameCount && FileExists(kGamesFileName); ++CurrentGame)
+    ProcessGame(CurrentGame);
+  Line("");
+  CompactGameFiles();
+  Line("");
+  Line(std::string(kBrightRed) + "Vanturn is now DONE!");
+  DoorWrite(kBrightWhite, false);
+  DoorFlushOutput();
+  return 0;
+}

@@ -1,0 +1,378 @@
+#include "turn/economy.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "door/random.h"
+#include "turn/arithmetic.h"
+#include "turn/driver.h"
+#include "turn/turn_files.h"
+#include "turn/turn_news.h"
+
+namespace {
+
+// Extra production by manufacturing tech: F one more food production, M one
+// more major production, S one more standard production (food included); each
+// item may be bound to the new turn being even or divisible by three.
+enum class Extra : uint8_t { Food, Major, Standard };
+enum class When : uint8_t { Always, Even, ThirdTurn };
+struct BonusItem {
+  Extra extra;
+  When when;
+};
+struct BonusRow {
+  int low, high;
+  std::initializer_list<BonusItem> items;
+};
+constexpr Extra F = Extra::Food, M = Extra::Major, S = Extra::Standard;
+constexpr When A = When::Always, E = When::Even, T3 = When::ThirdTurn;
+const BonusRow kBonusRows[] = {
+    {25, 29, {{F, A}}},
+    {30, 39, {{F, A}, {M, T3}}},
+    {40, 49, {{F, A}, {F, T3}, {M, E}}},
+    {50, 59, {{F, A}, {F, E}, {M, A}, {S, T3}}},
+    {60, 69, {{F, A}, {F, A}, {M, A}, {S, E}}},
+    {70, 79, {{F, A}, {F, A}, {M, A}, {S, A}}},
+    {80, 89, {{F, A}, {F, A}, {F, A}, {M, A}, {S, A}, {S, T3}}},
+    {90, 99, {{F, A}, {F, A}, {F, A}, {M, A}, {S, A}, {S, E}}},
+    {100, 100, {{F, A}, {F, A}, {F, A}, {M, A}, {M, A}, {S, A}, {S, A}}},
+};
+
+// A change of the contentment target by a rate: the rows cover low..high; a
+// rate outside every row changes nothing.
+struct RateRow {
+  int low, high;
+  int32_t (*change)(int32_t rate);
+};
+
+const RateRow kTaxRows[] = {
+    {0, 0, [](int32_t) { return 20; }},
+    {1, 4, [](int32_t) { return 5; }},
+    {5, 7, [](int32_t) { return 3; }},
+    {8, 10, [](int32_t) { return 0; }},
+    {11, 11, [](int32_t) { return -3; }},
+    {12, 12, [](int32_t) { return -5; }},
+    {13, 13, [](int32_t) { return -6; }},
+    {14, 14, [](int32_t) { return -8; }},
+    {15, 15, [](int32_t) { return -9; }},
+    {16, 16, [](int32_t) { return -10; }},
+    {17, 17, [](int32_t) { return -12; }},
+    {18, 18, [](int32_t) { return -16; }},
+    {19, 19, [](int32_t) { return -18; }},
+    {20, 25, [](int32_t t) { return -t; }},
+    {26, 36, [](int32_t t) { return -(t + 3); }},
+    {37, 50, [](int32_t t) { return -(t + 5); }},
+    {51, 75, [](int32_t t) { return -(t + 7); }},
+    {76, 99, [](int32_t t) { return -(t + 10); }},
+};
+
+const RateRow kDraftRows[] = {
+    {0, 0, [](int32_t) { return 5; }},
+    {1, 7, [](int32_t) { return 3; }},
+    {8, 10, [](int32_t) { return 2; }},
+    {11, 12, [](int32_t) { return 0; }},
+    {13, 13, [](int32_t) { return -1; }},
+    {14, 14, [](int32_t) { return -1; }},
+    {15, 15, [](int32_t) { return -2; }},
+    {16, 16, [](int32_t) { return -3; }},
+    {17, 17, [](int32_t) { return -4; }},
+    {18, 18, [](int32_t) { return -5; }},
+    {19, 19, [](int32_t) { return -6; }},
+    {20, 25, [](int32_t d) { return -(d / 2 - 6); }},
+    {26, 36, [](int32_t d) { return -(d / 2 - 4); }},
+    {37, 50, [](int32_t d) { return -(d / 2 - 2); }},
+    {51, 75, [](int32_t d) { return -(d / 2); }},
+    {76, 99, [](int32_t d) { return -(d / 2 + 5); }},
+};
+
+template <size_t N>
+int32_t RateChange(const RateRow (&rows)[N], int32_t rate) {
+  for (const auto& row : rows)
+    if (rate >= row.low && rate <= row.high) return row.change(rate);
+  return 0;
+}
+
+// The contentment target by population density (people per capacity).
+int32_t DensityChange(int64_t density) {
+  if (density <= 0) return 0;
+  if (density <= 5) return 15;
+  if (density <= 30) return 10;
+  if (density <= 50) return 5;
+  if (density <= 60) return 0;
+  if (density <= 75) return -5;
+  if (density <= 90) return -10;
+  if (density <= 95) return -15;
+  return static_cast<int32_t>(-(density - 80));
+}
+
+int32_t SickPercentChange(int64_t percent) {
+  if (percent >= 4 && percent <= 10) return -3;
+  if (percent >= 11 && percent <= 25) return -7;
+  if (percent >= 26 && percent <= 50) return -11;
+  if (percent > 50) return -15;
+  return 0;
+}
+
+// How far contentment moves toward its target, in percent of the gap.
+int32_t ContentmentSpeed(int64_t gap) {
+  if (gap <= 5) return 100;
+  if (gap <= 25) return 50;
+  if (gap <= 50) return 65;
+  if (gap <= 75) return 75;
+  return 85;
+}
+
+// Army training by the level before the step, with m the military tech.
+int64_t TrainingIncrease(int32_t level, int32_t m) {
+  if (level >= 1 && level <= 10) return RoundRatio(m, 10) + Random(6) + 1;
+  if (level >= 11 && level <= 14) return RoundRatio(m, 10) + Random(4) + 1;
+  if (level >= 15 && level <= 25) return RoundRatio(m, 8) + Random(5) + 3;
+  if (level >= 26 && level <= 35) return RoundRatio(m, 8) + Random(5) + 6;
+  if (level >= 36 && level <= 50) return RoundRatio(m, 6) + Random(7) + 3;
+  if (level >= 51 && level <= 65) return RoundRatio(m, 6) + Random(6) + 1;
+  if (level >= 66 && level <= 75) return m > 25 ? Random(5) + 1 : 0;
+  if (level >= 76 && level <= 85) return m > 35 ? Random(4) + 1 : 0;
+  if (level >= 86 && level <= 95) return m > 45 ? Random(3) + 1 : 0;
+  if (level >= 96 && level <= 100) return m > 50 ? Random(2) + 1 : 0;
+  return 0;
+}
+
+}  // namespace
+
+void AddStandardProduction(PlanetRecord& p) {
+  AddTo(p.oil, p.oilRigs);
+  AddTo(p.ore, p.oreMines);
+  AddTo(p.exotics, p.exoticMines);
+  AddFoodProduction(p);
+}
+
+void AddFoodProduction(PlanetRecord& p) { AddTo(p.food, p.foodPlants); }
+
+void AddScience(PlanetRecord& p) { AddTo(p.techPoints, p.scienceLabs); }
+
+void AddMajorProduction(PlanetRecord& p) {
+  switch (p.majorResource) {
+    case 0: AddTo(p.oil, p.oilRigs); break;
+    case 1: AddTo(p.ore, p.oreMines); break;
+    case 2: AddTo(p.exotics, p.exoticMines); break;
+    default: break;  // a value outside 0..2 produces nothing extra
+  }
+}
+
+void AddBonusProduction(PlanetRecord& p, int16_t turn) {
+  for (const auto& row : kBonusRows) {
+    if (p.manufacturingTech < row.low || p.manufacturingTech > row.high) continue;
+    for (const auto& item : row.items) {
+      if (item.when == When::Even && turn % 2 != 0) continue;
+      if (item.when == When::ThirdTurn && turn % 3 != 0) continue;
+      switch (item.extra) {
+        case Extra::Food: AddFoodProduction(p); break;
+        case Extra::Major: AddMajorProduction(p); break;
+        case Extra::Standard: AddStandardProduction(p); break;
+      }
+    }
+  }
+}
+
+int32_t LoanLimit(const PlanetRecord& p) {
+  int64_t limit = (int64_t{p.generalTech} + p.militaryTech + p.medicalTech + p.manufacturingTech) * 150 +
+                  p.population / 10 + (int64_t{p.oilRigs} + p.oreMines + p.exoticMines) * 250 +
+                  (int64_t{p.satellites} + 1) * 5000 + int64_t{p.foodPlants} * 400 +
+                  int64_t{p.scienceLabs} * 500 + int64_t{p.contentment} * 15;
+  return limit < 1 ? 1 : static_cast<int32_t>(limit);
+}
+
+// The bank's loan: interest, and a loan past the limit cut back to 99 percent
+// of it at the planet's expense. A loan at 90 percent of the limit or more
+// after interest brings the bank's reminder.
+void UpdateLoan(PlanetRecord& p) {
+  if (p.loan < 0) p.loan = 0;
+  if (p.loan == 0) return;
+  const int32_t limit = LoanLimit(p);
+  const int64_t interest = RoundRatio(int64_t{p.loan} * 675, 10000);  // 6.75 percent
+  AddTo(p.loan, interest);
+  const bool warn = int64_t{p.loan} * 100 / limit >= 90;
+  if (p.loan > limit) {
+    const int64_t charge = p.loan / 100 + interest;
+    AddTo(p.credits, -charge);
+    Store(p.loan, limit - limit / 100);
+    if (p.credits < 0) {
+      AddTo(p.loan, -int64_t{p.credits});
+      p.credits = 0;
+    }
+  }
+  if (warn) LoanWarningNews(p);
+}
+
+void FeedPopulation(PlanetRecord& p) { AddTo(p.food, -(p.population / 250)); }
+
+void CheckStarvation(PlanetRecord& p, EconomyTurn& state) {
+  if (p.food < 0) {
+    const int64_t shortfall = -int64_t{p.food};
+    p.food = 0;
+    int64_t sick = (Random(50) + 5) * shortfall;
+    sick = std::min<int64_t>(sick, p.population);
+    AddTo(p.population, -sick);
+    AddTo(p.diseasedPop, sick);
+    int64_t starved = shortfall * (Random(30) + 40);
+    starved = std::min<int64_t>(starved, p.population);
+    AddTo(p.population, -starved);
+    Store(state.starved, starved);
+    ShowStatus("Sending message about Starving Population");
+    StarvationNews(p, state.starved);
+    ShowStatus("Message Sent");
+    state.noStarvation = false;
+  } else if (p.food > 0 && p.food < 50) {
+    LowFoodNews(p, p.food);
+    ShowStatus("Sending Message about being Low on Food");
+  }
+}
+
+int32_t ContentmentTarget(PlanetRecord& p, const EconomyTurn& state) {
+  // Capacity: the people the planet holds comfortably (never below the base,
+  // whatever a damaged satellite count says).
+  const int64_t capacity = std::max<int64_t>(25000, 25000 + 5000 * int64_t{p.satellites});
+  if (p.population < 1) p.population = 1;
+  const int64_t density = p.population / capacity;
+  int64_t c = 40;
+  if (p.loan == 0) c += 5;
+  c += DensityChange(density);
+  if (state.noStarvation) c += 5;
+  if (state.starved > 0) c -= p.population / state.starved;
+  c += p.medicalTech / 2 + p.generalTech / 4;
+  c += RateChange(kTaxRows, p.taxRate);
+  c += RateChange(kDraftRows, p.draftRate);
+  if (p.diseasedPop == 0) c += 5;
+  c += SickPercentChange(int64_t{p.diseasedPop} * 100 / p.population);
+  return static_cast<int32_t>(c);
+}
+
+void UpdateContentment(PlanetRecord& p, const EconomyTurn& state) {
+  const int64_t c = ContentmentTarget(p, state);
+  const int64_t gap = std::llabs(c - p.contentment);
+  if (gap == 0) return;
+  const int32_t speed = ContentmentSpeed(gap);
+  if (c > p.contentment)
+    AddTo(p.contentment, RoundRatio((c - p.contentment) * speed, 100));
+  else
+    AddTo(p.contentment, -RoundRatio((p.contentment - c) * speed, 100));
+}
+
+void CalculateIncome(PlanetRecord& p) {
+  if (p.population == 0) p.population = 1;
+  if (p.contentment == 0) p.contentment = 1;
+  // population x 7.5 x contentment x tax rate / 10000, contentment left out
+  // when it is negative
+  const int64_t factor = p.contentment > 0 ? p.contentment : 1;
+  AddTo(p.credits, int64_t{p.population} * 75 * factor * p.taxRate / 100000);
+}
+
+void BirthsAndDeaths(PlanetRecord& p, EconomyTurn& state) {
+  const int64_t births = int64_t{p.population} * (Random(10) + 3) / 100;
+  AddTo(p.population, births);
+  AddTo(state.growth, births);
+  const int64_t deaths = int64_t{p.population} * (Random(5) + 1) / 100;
+  AddTo(p.population, -deaths);
+  AddTo(state.growth, -deaths);
+  if (p.popInRoute < 0) p.popInRoute = 0;
+}
+
+void ArrivePopulation(PlanetRecord& p, EconomyTurn& state) {
+  if (p.popInRoute <= 0) return;
+  const int32_t rate = p.popInRoute <= 100 ? 40 : p.popInRoute <= 1000 ? 20 : 10;
+  int64_t arriving = int64_t{p.popInRoute} * (rate + Random(15)) / 100;
+  if (p.popInRoute < 20) arriving = p.popInRoute;
+  AddTo(p.population, arriving);
+  AddTo(p.popInRoute, -arriving);
+  AddTo(state.growth, arriving);
+}
+
+// The table covers medical tech 1 to 100; below and above it the nearest row holds.
+int32_t DiseaseRate(int32_t medicalTech) {
+  static constexpr int32_t kRates[] = {15, 12, 10, 8, 6, 5, 4, 3, 2, 1};
+  const int32_t row = std::clamp(medicalTech, 1, 99) / 10;
+  return kRates[row];
+}
+
+void SpreadDisease(PlanetRecord& p) {
+  int64_t sick = int64_t{p.diseasedPop} * DiseaseRate(p.medicalTech) / 100;
+  sick = std::min<int64_t>(sick, p.population);
+  AddTo(p.diseasedPop, sick);
+  AddTo(p.population, -sick);
+}
+
+void DiseaseDeaths(PlanetRecord& p) {
+  int64_t rate = DiseaseRate(p.medicalTech) + Random(10) - 5;
+  if (rate < 1) rate = 1;
+  AddTo(p.diseasedPop, -(int64_t{p.diseasedPop} * rate / 100));
+}
+
+void TrainArmy(PlanetRecord& p) {
+  AddTo(p.armyLevel, TrainingIncrease(p.armyLevel, p.militaryTech));
+  if (p.armyLevel > 100) p.armyLevel = 100;
+}
+
+void DraftSoldiers(PlanetRecord& p, const EconomyTurn& state) {
+  if (state.growth <= 0) return;
+  const int64_t before = p.troops;
+  const int64_t drafted = int64_t{state.growth} * p.draftRate / 100;
+  AddTo(p.troops, drafted);
+  if (before > 0) {
+    // The recruits count at level 15 in the army's new average (a damaged,
+    // negative draft rate that empties the army leaves the level as it was).
+    if (p.troops > 0) Store(p.armyLevel, RoundRatio(before * p.armyLevel + drafted * 15, p.troops));
+  } else if (drafted > 0) {
+    p.armyLevel = 15;
+  }
+}
+
+void RunEconomySteps(PlanetRecord& p, EconomyTurn& state, int16_t turn) {
+  ShowStatus("Adding Standard Resources");
+  AddStandardProduction(p);
+  ShowStatus("Adding Science");
+  AddScience(p);
+  ShowStatus("Adding Major");
+  AddMajorProduction(p);
+  ShowStatus("Adding Bonus Resources (For High Man. Tech)");
+  AddBonusProduction(p, turn);
+  ShowStatus("Updating Players Loan");
+  UpdateLoan(p);
+  ShowStatus("Feeding Population");
+  FeedPopulation(p);
+  ShowStatus("Checking for Starvation");
+  CheckStarvation(p, state);
+  ShowStatus("Calculating New Contentment");
+  UpdateContentment(p, state);
+  ShowStatus("Calculating Income");
+  CalculateIncome(p);
+  ShowStatus("Calculating Deaths/Births");
+  BirthsAndDeaths(p, state);
+  if (p.popInRoute > 0) {
+    ShowStatus("New people are arriving");
+    ArrivePopulation(p, state);
+  }
+  ShowStatus("Disease is spreading");
+  SpreadDisease(p);
+  ShowStatus("Diseased Population is dieing");
+  DiseaseDeaths(p);
+  ShowStatus("Armies are training");
+  TrainArmy(p);
+  if (state.growth > 0) {
+    ShowStatus("Drafting more soldiers");
+    DraftSoldiers(p, state);
+  }
+}
+
+void UpdatePlanet(int index) {
+  EconomyTurn state;
+  PlanetRecord planet;
+  ReadPlanetAt(index, planet);
+  const GameRecord& game = CurrentGameRecord;
+  if (game.turn + 1 == game.protectionTurns) TreatyEndsNews(planet);
+  if (!TurnRun.auctionWinner.empty() && TurnRun.auctionWinner == planet.planetName.view())
+    AuctionWinnerNews(planet);
+  DrawPlanetStatusRows(planet.planetName.view());
+  RunEconomySteps(planet, state, game.turn);
+  ShowStatus("Done!");
+  WritePlanetAt(index, planet);
+}

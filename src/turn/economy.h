@@ -1,0 +1,43 @@
+// The planet economy update: one planet advanced by one turn. UpdatePlanet runs
+// the steps in their order; each step is also a function of its own on the
+// planet in memory, so that it can be checked alone.
+#pragma once
+
+#include <cstdint>
+
+#include "data/records.h"
+
+// Values local to one planet's update.
+struct EconomyTurn {
+  int32_t growth = 0;      // births - deaths + arrivals of this turn; drives the draft
+  int32_t starved = 0;     // people who died of starvation this turn
+  bool noStarvation = true;
+};
+
+// Reads planet `index` of the current game, runs every step and writes it back.
+void UpdatePlanet(int index);
+// Steps 2 to 16 on a planet in memory (step 1's news and the file transfers
+// are UpdatePlanet's). `turn` is the game's new turn.
+void RunEconomySteps(PlanetRecord& planet, EconomyTurn& state, int16_t turn);
+
+void AddStandardProduction(PlanetRecord& planet);
+void AddFoodProduction(PlanetRecord& planet);
+void AddScience(PlanetRecord& planet);
+void AddMajorProduction(PlanetRecord& planet);
+void AddBonusProduction(PlanetRecord& planet, int16_t turn);
+// The bank's limit (at least 1).
+int32_t LoanLimit(const PlanetRecord& planet);
+void UpdateLoan(PlanetRecord& planet);
+void FeedPopulation(PlanetRecord& planet);
+void CheckStarvation(PlanetRecord& planet, EconomyTurn& state);
+int32_t ContentmentTarget(PlanetRecord& planet, const EconomyTurn& state);
+void UpdateContentment(PlanetRecord& planet, const EconomyTurn& state);
+void CalculateIncome(PlanetRecord& planet);
+void BirthsAndDeaths(PlanetRecord& planet, EconomyTurn& state);
+void ArrivePopulation(PlanetRecord& planet, EconomyTurn& state);
+// The disease spread rate in percent by medical tech.
+int32_t DiseaseRate(int32_t medicalTech);
+void SpreadDisease(PlanetRecord& planet);
+void DiseaseDeaths(PlanetRecord& planet);
+void TrainArmy(PlanetRecord& planet);
+void DraftSoldiers(PlanetRecord& planet, const EconomyTurn& state);

@@ -1,0 +1,25 @@
+// The auction of an advancing game (settled, then replaced by a new random
+// lot) and the compaction of the message, news and transaction files.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "data/records.h"
+
+// Hands the lot of AUCT<n>.DAT to its highest bidder, who pays the bid.
+void SettleAuction();
+// Writes a new lot that ends on the turn after the game's current one.
+void OpenNewAuction();
+// Adds an auction lot to the planet field of its item (1..12; others add nothing).
+void AddAuctionLot(PlanetRecord& planet, int16_t item, int16_t quantity);
+
+// Compacts the COMM, NEWS and TRANS files of game numbers 1 to 15, each under
+// its game's lock (a game left for the next run because it was in play keeps
+// its files as they are).
+void CompactGameFiles();
+// Rewrites one file without the records that fail `keep`, through TEMP.FIL and
+// one atomic rename. The records keep their bytes and their order.
+void CompactFile(const std::string& name, size_t recordSize,
+                 const std::function<bool(const uint8_t* record)>& keep);

@@ -1,0 +1,36 @@
+// The news items of the turn processor. Each is a NewsRecord appended to
+// NEWS<n>.DAT of the current game and addressed to one planet; writing one sets
+// the recipient's newNewsFlag in memory, and the caller stores that planet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/records.h"
+
+// Body lines by line number (4 to 15); lines not named stay a single blank.
+using NewsBody = std::vector<std::pair<int, std::string>>;
+
+// The record of one item: the subject line on line 1, the body from line 4.
+NewsRecord BuildTurnNews(std::string_view recipientName, std::string_view subject,
+                         const NewsBody& body);
+void WriteTurnNews(PlanetRecord& recipient, std::string_view subject, const NewsBody& body);
+
+// The twelve items. Turn numbers in the texts come from CurrentGameRecord.turn,
+// the game's turn after this run's increment (so turn - 1 was just played).
+void TreatyEndsNews(PlanetRecord& recipient);
+void AuctionWinnerNews(PlanetRecord& recipient);
+void StarvationNews(PlanetRecord& recipient, int32_t starved);
+void LowFoodNews(PlanetRecord& recipient, int32_t food);
+void LoanWarningNews(PlanetRecord& recipient);
+void IpbmStruckNews(PlanetRecord& attacker, int32_t killed);
+void IpbmsShotDownNews(PlanetRecord& attacker);
+void TroopsDefeatedNews(PlanetRecord& attacker, const PlanetRecord& target);
+void TakeOverNews(PlanetRecord& attacker, const PlanetRecord& target);
+void MissilesDestroyedNews(PlanetRecord& target, int32_t count, const PlanetRecord& attacker);
+void TroopsRepelledNews(PlanetRecord& target, int32_t landed, int32_t atts, int32_t killedByAtts,
+                        const PlanetRecord& attacker);
+void PlanetRockedNews(PlanetRecord& target, int32_t killed, const PlanetRecord& attacker);
