@@ -1,0 +1,273 @@
+#include "turn/attacks.h"
+
+#include "turn_fixture.h"
+
+namespace {
+
+class AttacksTest : public TurnTest {
+ protected:
+  PlanetRecord target = Planet("Tarazed");
+  PlanetRecord attacker = Planet("Alnitak");
+  PlanetRecord third = Planet("Mintaka");
+
+  void SetUp() override {
+    TurnTest::SetUp();
+    CurrentGameRecord.turn = 21;
+    target.troops = 20;
+    target.population = 1000;
+    target.abms = 0;
+    target.militaryTech = 10;
+    attacker.militaryTech = 50;
+    attacker.armyLevel = 50;
+  }
+
+  void Queue(std::initializer_list<AttackRecord> records) {
+    std::string bytes;
+    for (const auto& r : records) {
+      uint8_t b[kAttackRecordSize];
+      EncodeRecord(r, b);
+      bytes.append(reinterpret_cast<char*>(b), sizeof b);
+    }
+    dir.Write(AttackFileName(1), bytes);
+  }
+
+  static AttackRecord Attack(char kind, int16_t count, const PlanetRecord& to, const PlanetRecord& from) {
+    AttackRecord a;
+    a.kind = kind;
+    a.count = count;
+    a.targetName = to.planetName.view();
+    a.attackerName = from.planetName.view();
+    return a;
+  }
+
+  std::vector<std::string> Subjects() {
+    std::vector<std::string> s;
+    for (const auto& n : News()) s.push_back(n.toPlanet.str() + ": " + Subject(n));
+    return s;
+  }
+};
+
+TEST_F(AttacksTest, MissilesWithoutAbmsAllHit) {
+  StorePlanets({target, attacker});
+  Queue({Attack(kAttackLaunch, 3, target, attacker)});
+  // killed: Random(100) + 350; Random(65) + 350; Random(25) + 350 cut to the 250 left
+  Script({0, 50, 0});
+  ResolveAttacks();
+  EXPECT_EQ(asked, (std::vector<int32_t>{100, 65, 25}));
+  EXPECT_FALSE(dir.Exists(AttackFileName(1)));
+  PlanetRecord t = StoredPlanet(0);
+  EXPECT_EQ(t.population, 0);
+  EXPECT_EQ(t.troops, 20);
+  EXPECT_EQ(t.newNewsFlag, 1);
+  // The attacker's record is not written back, only its news flag is set.
+  PlanetRecord a = StoredPlanet(1);
+  PlanetRecord expected = attacker;
+  expected.newNewsFlag = 1;
+  uint8_t x[kPlanetRecordSize], y[kPlanetRecordSize];
+  EncodeRecord(a, x);
+  EncodeRecord(expected, y);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(x), sizeof x), std::string(reinterpret_cast<char*>(y), sizeof y));
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Nukes!", "Tarazed: Nukes!", "Alnitak: Nukes!",
+                                                  "Tarazed: Nukes!", "Alnitak: Nukes!", "Tarazed: Nukes!"}));
+  auto news = News();
+  EXPECT_EQ(news[0].lines[5].view(), "reports show that a total of 350 people");
+  EXPECT_EQ(news[3].lines[6].view(), "    During this attack, 400 were killed.");
+  EXPECT_EQ(news[4].lines[5].view(), "reports show that a total of 250 people");
+}
+
+TEST_F(AttacksTest, OneAbmAtMilitaryTechHundred) {
+  target.abms = 1;
+  target.militaryTech = 100;  // a shot destroys with Random(100) + 1 < 40
+  // Missile 1: the first shot (draw 38) destroys it, no ABM spent.
+  // Missile 2: the first shot misses (39), the ABM is spent; the second hits.
+  // Missile 3: no ABM left, it gets through (killed Random(100) + 350).
+  Script({38, 39, 0, 0});
+  bool attackerNews = false;
+  ResolveLaunch(target, attacker, 3, attackerNews);
+  EXPECT_EQ(asked, (std::vector<int32_t>{100, 100, 100, 100}));
+  EXPECT_EQ(target.abms, 0);
+  EXPECT_EQ(target.population, 650);
+  EXPECT_TRUE(attackerNews);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Nukes!", "Tarazed: Nukes!"}));
+  EXPECT_EQ(News()[0].lines[3].view(), "    Last turn one of your IPBMs struck");
+}
+
+TEST_F(AttacksTest, LaunchShotDownEntirely) {
+  target.abms = 2;
+  // Three missed shots let the missile through and spend the ABM; here the
+  // second missile meets the last ABM, whose third shot destroys it.
+  Script({99, 99, 99, 0, 60, 60, 10});
+  bool attackerNews = false;
+  ResolveLaunch(target, attacker, 2, attackerNews);
+  EXPECT_EQ(target.abms, 0);
+  EXPECT_EQ(target.population, 650);
+
+  dir.Write(NewsFileName(1), "");
+  PlanetRecord defended = Planet("Tarazed");
+  defended.abms = 5;
+  defended.militaryTech = 100;
+  Script({0, 0});
+  ResolveLaunch(defended, attacker, 2, attackerNews);
+  EXPECT_EQ(defended.abms, 5);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Nukes!", "Tarazed: Nukes!"}));
+  auto news = News();
+  EXPECT_EQ(news[0].lines[3].view(), "    Last turn all of your IPBMs were");
+  EXPECT_EQ(news[1].lines[4].view(), "kicked in last turn when 2 IPBMs");
+}
+
+TEST_F(AttacksTest, HitsOnPeopleAndOnALargeArmy) {
+  // 20 troops x 10 < 1000 people: everything falls on the people.
+  Script({99});
+  ApplyHit(target, attacker);
+  EXPECT_EQ(target.population, 1000 - 449);
+  EXPECT_EQ(target.troops, 20);
+
+  // 200 troops x 10 > 1000: killed 400 = 360 people + a troop share of 40,
+  // of which 4 + Random(40) troops die.
+  PlanetRecord armed = Planet("Tarazed");
+  armed.population = 1000;
+  armed.troops = 200;
+  Script({50, 10});
+  asked.clear();
+  ApplyHit(armed, attacker);
+  EXPECT_EQ(asked, (std::vector<int32_t>{100, 40}));
+  EXPECT_EQ(armed.population, 640);
+  EXPECT_EQ(armed.troops, 186);
+  EXPECT_EQ(News().back().lines[6].view(), "    During this attack, 400 were killed.");
+
+  // Healthy and sick die in proportion: 350 over 800 + 200.
+  PlanetRecord sick = Planet("Tarazed");
+  sick.population = 800;
+  sick.diseasedPop = 200;
+  sick.troops = 0;
+  Script({0});
+  ApplyHit(sick, attacker);
+  EXPECT_EQ(sick.population, 520);
+  EXPECT_EQ(sick.diseasedPop, 130);
+
+  // Nobody left: nobody dies, troops never go below 0.
+  PlanetRecord empty = Planet("Tarazed");
+  empty.population = 0;
+  empty.troops = 5;
+  Script({0, 0});
+  ApplyHit(empty, attacker);
+  EXPECT_EQ(empty.population, 0);
+  EXPECT_EQ(empty.troops, 5);
+}
+
+TEST_F(AttacksTest, HundredTroopsAgainstTwoTurrets) {
+  target.atts = 2;
+  target.troops = 50;
+  target.armyLevel = 30;
+  ASSERT_EQ(TurretFireChance(target, attacker), 55);
+  // Each turret fires (1 <= 55) and would kill 150 or more: killedByAtts is 100.
+  // One round is still fought with no attacking strength.
+  Script({0, 0, 54, 9, 9, 9});
+  bool attackerNews = false;
+  ResolveLanding(target, attacker, 100, attackerNews);
+  EXPECT_EQ(asked, (std::vector<int32_t>{100, 10, 100, 10, 10, 10}));
+  EXPECT_EQ(target.troops, 50);
+  EXPECT_TRUE(attackerNews);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Tarazed: Troops!", "Alnitak: Troops!"}));
+  auto news = News();
+  EXPECT_EQ(news[0].lines[4].view(), "kicked in last turn when 100 troops");
+  EXPECT_EQ(news[0].lines[5].view(), "landed on the planet.  Your 2 ATTs");
+  EXPECT_EQ(news[0].lines[6].view(), "killed 100 troops before they attacked.");
+  EXPECT_EQ(news[1].lines[5].str(), "\x1b[1;33mTarazed\x1b[1;37m.");
+}
+
+TEST_F(AttacksTest, TurretFireChanceBounds) {
+  PlanetRecord t = Planet("Tarazed"), a = Planet("Alnitak");
+  const int table[][3] = {{0, 0, 15}, {100, 0, 5}, {0, 100, 90}, {40, 50, 25}};
+  for (const auto& [tTech, aTech, chance] : table) {
+    t.militaryTech = static_cast<uint8_t>(tTech);
+    a.militaryTech = static_cast<uint8_t>(aTech);
+    EXPECT_EQ(TurretFireChance(t, a), chance);
+  }
+  const int factors[] = {15, 20, 20, 25, 30, 30, 35, 35, 40, 50};
+  for (int draw = 1; draw <= 10; ++draw) EXPECT_EQ(BattleFactor(draw), factors[draw - 1]);
+}
+
+TEST_F(AttacksTest, MilitiaBeatenThePlanetIsTakenAtLevelFive) {
+  StorePlanets({target, attacker});
+  target.troops = 0;
+  target.armyLevel = 0;
+  unscripted = 9;  // every battle factor 50 percent
+  // Round 1: no defence; the people rise: militia 40, level 5 for the attackers.
+  // Round 2: defence 5 x 40 / 100 = 2, sent loses 1; attack 500 kills the militia.
+  bool attackerNews = false;
+  ResolveLanding(target, attacker, 10000, attackerNews);
+  EXPECT_EQ(target.troops, 9999);
+  EXPECT_EQ(target.armyLevel, 5);
+  EXPECT_EQ(target.population, 960);
+  EXPECT_EQ(target.leaderAlias.view(), "Alnitak Lord");
+  EXPECT_EQ(target.userName.view(), "Alnitak User");
+  EXPECT_EQ(target.planetName.view(), "Tarazed");
+  EXPECT_EQ(CurrentGameRecord.userNames[0].view(), "Alnitak User");
+  EXPECT_EQ(CurrentGameRecord.aliases[0].view(), "Alnitak Lord");
+  EXPECT_EQ(CurrentGameRecord.planetNames[0].view(), "Tarazed");
+  EXPECT_TRUE(TurnRun.registryChanged);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!"}));
+}
+
+TEST_F(AttacksTest, MilitiaWinsAndGoesHome) {
+  target.troops = 0;
+  target.armyLevel = 0;
+  target.population = 100000;
+  unscripted = 9;
+  // Militia 4000; round 2: defence 200 kills 100 attackers; attack 5 kills 2.
+  bool attackerNews = false;
+  ResolveLanding(target, attacker, 100, attackerNews);
+  EXPECT_EQ(target.troops, 0);
+  EXPECT_EQ(target.population, 99998);
+  EXPECT_EQ(target.armyLevel, 5);
+  EXPECT_EQ(target.leaderAlias.view(), "Tarazed Lord");
+  EXPECT_FALSE(TurnRun.registryChanged);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Tarazed: Troops!", "Alnitak: Troops!"}));
+}
+
+TEST_F(AttacksTest, TwoLandingsInOneRun) {
+  target.troops = 0;
+  third.armyLevel = 100;
+  StorePlanets({target, attacker, third});
+  Queue({Attack(kAttackLanding, 10000, target, attacker), Attack('X', 5, target, third),
+         Attack(kAttackLanding, 5, Planet("Nowhere"), third),
+         Attack(kAttackLanding, 20000, target, third)});
+  unscripted = 9;
+  ResolveAttacks();
+  EXPECT_FALSE(dir.Exists(AttackFileName(1)));
+  // The second landing fights the conqueror's 9999 at level 5: defence 499
+  // costs it 249; its attack of 20000 kills them all; the militia of 38 falls.
+  PlanetRecord t = StoredPlanet(0);
+  EXPECT_EQ(t.troops, 19751);
+  EXPECT_EQ(t.armyLevel, 5);
+  EXPECT_EQ(t.population, 922);
+  EXPECT_EQ(t.leaderAlias.view(), "Mintaka Lord");
+  EXPECT_EQ(CurrentGameRecord.userNames[0].view(), "Mintaka User");
+  EXPECT_EQ(CurrentGameRecord.aliases[0].view(), "Mintaka Lord");
+  // The conquerors' records are not rewritten, only flagged.
+  EXPECT_EQ(StoredPlanet(1).troops, attacker.troops);
+  EXPECT_EQ(StoredPlanet(1).newNewsFlag, 1);
+  EXPECT_EQ(StoredPlanet(2).armyLevel, 100);
+  EXPECT_EQ(StoredPlanet(2).newNewsFlag, 1);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!", "Mintaka: Take Over!"}));
+}
+
+TEST_F(AttacksTest, PlanetsAreFoundByTheirLastListing) {
+  StorePlanets({target, attacker, Planet("Tarazed")});
+  EXPECT_EQ(FindPlanetIndex("Tarazed"), 2);
+  EXPECT_EQ(FindPlanetIndex("Alnitak"), 1);
+  EXPECT_EQ(FindPlanetIndex("tarazed"), -1);
+  CurrentGameRecord.playerCount = 2;  // entries past the count are not looked at
+  EXPECT_EQ(FindPlanetIndex("Tarazed"), 0);
+}
+
+TEST_F(AttacksTest, EmptyQueueIsErased) {
+  StorePlanets({target, attacker});
+  dir.Write(AttackFileName(1), "");
+  ResolveAttacks();
+  EXPECT_FALSE(dir.Exists(AttackFileName(1)));
+  EXPECT_FALSE(dir.Exists(NewsFileName(1)));
+}
+
+}  // namespace
