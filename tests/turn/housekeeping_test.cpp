@@ -1,0 +1,191 @@
+#include "turn/housekeeping.h"
+
+#include "turn_fixture.h"
+
+namespace {
+
+class HousekeepingTest : public TurnTest {
+ protected:
+  void StoreAuction(int16_t bidder, int32_t bid, int16_t item, int16_t quantity) {
+    AuctionRecord a;
+    a.endTurn = 8;
+    a.highBidder = bidder;
+    a.highBid = bid;
+    a.item = item;
+    a.quantity = quantity;
+    uint8_t b[kAuctionRecordSize];
+    EncodeRecord(a, b);
+    dir.Write(AuctionFileName(1), std::string(reinterpret_cast<char*>(b), sizeof b));
+  }
+
+  template <class R>
+  void StoreAll(const std::string& name, const std::vector<R>& records) {
+    std::string bytes;
+    for (const auto& r : records) {
+      uint8_t b[R::kSize];
+      EncodeRecord(r, b);
+      bytes.append(reinterpret_cast<char*>(b), sizeof b);
+    }
+    dir.Write(name, bytes);
+  }
+
+  static MessageRecord Message(const std::string& to, const std::string& text) {
+    MessageRecord m;
+    m.fromPlanet = "Sender";
+    m.toPlanet = to;
+    m.lines[0] = text;
+    m.unused52[3] = 0x5A;  // bytes no reader looks at are kept as they are
+    return m;
+  }
+
+  static TransactionRecord Offer(int16_t validUntil, uint8_t done, int32_t oil) {
+    TransactionRecord t;
+    t.fromPlanet = "Alpha";
+    t.toPlanet = "Beta";
+    t.validUntilTurn = validUntil;
+    t.done = done;
+    t.sendGoods.oil = oil;
+    return t;
+  }
+};
+
+TEST_F(HousekeepingTest, WinnerPaysAndReceivesTheLot) {
+  std::vector<PlanetRecord> planets = {Planet("Alpha"), Planet("Beta"), Planet("Gamma")};
+  planets[2].credits = 100;
+  planets[2].ipbms = 2;
+  StorePlanets(planets);
+  StoreAuction(3, 500, 12, 4);
+  SettleAuction();
+  PlanetRecord g = StoredPlanet(2);
+  EXPECT_EQ(g.credits, -400);  // paid although it leaves credits negative
+  EXPECT_EQ(g.ipbms, 6);
+  EXPECT_EQ(TurnRun.auctionWinner.view(), "Gamma");
+  EXPECT_EQ(StoredPlanet(0).credits, planets[0].credits);
+}
+
+TEST_F(HousekeepingTest, AuctionsThatSettleNothing) {
+  struct Case {
+    const char* what;
+    int16_t bidder;
+    int32_t bid;
+  } cases[] = {{"no bidder", 0, 500}, {"negative bidder", -1, 500}, {"bidder past the count", 3, 500},
+               {"no bid", 1, 0},     {"negative bid", 2, -10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<PlanetRecord> planets = {Planet("Alpha"), Planet("Beta")};
+    StorePlanets(planets);
+    const std::string before = dir.Read(PlayerFileName(1));
+    StoreAuction(c.bidder, c.bid, 1, 100);
+    TurnRun.auctionWinner = "";
+    SettleAuction();
+    EXPECT_EQ(dir.Read(PlayerFileName(1)), before);
+    EXPECT_TRUE(TurnRun.auctionWinner.empty());
+  }
+  // A damaged auction file without a whole record settles nothing either.
+  dir.Write(AuctionFileName(1), "abc");
+  SettleAuction();
+  EXPECT_TRUE(TurnRun.auctionWinner.empty());
+}
+
+TEST_F(HousekeepingTest, LotsGoToTheirFields) {
+  PlanetRecord p = Planet("Alpha");
+  for (int16_t item = 0; item <= 13; ++item) AddAuctionLot(p, item, item);
+  EXPECT_EQ(p.oil, 1);
+  EXPECT_EQ(p.ore, 2);
+  EXPECT_EQ(p.exotics, 3);
+  EXPECT_EQ(p.food, 1000 + 4);
+  EXPECT_EQ(p.oilRigs, 5);
+  EXPECT_EQ(p.oreMines, 6);
+  EXPECT_EQ(p.exoticMines, 7);
+  EXPECT_EQ(p.foodPlants, 8);
+  EXPECT_EQ(p.scienceLabs, 9);
+  EXPECT_EQ(p.atts, 10);
+  EXPECT_EQ(p.abms, 11);
+  EXPECT_EQ(p.ipbms, 12);
+  PlanetRecord q = Planet("Alpha");
+  AddAuctionLot(q, 13, 50);  // outside 1 to 12: nothing
+  AddAuctionLot(q, 0, 50);
+  uint8_t x[kPlanetRecordSize], y[kPlanetRecordSize];
+  EncodeRecord(q, x);
+  EncodeRecord(Planet("Alpha"), y);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(x), sizeof x), std::string(reinterpret_cast<char*>(y), sizeof y));
+}
+
+TEST_F(HousekeepingTest, NewAuction) {
+  struct Case {
+    int32_t itemDraw, quantityDraw;
+    int32_t quantityRange;
+    int16_t item, quantity;
+  } cases[] = {
+      {0, 0, 20, 1, 10},    {3, 19, 20, 4, 200}, {4, 0, 10, 5, 1},
+      {8, 9, 10, 9, 10},    {9, 0, 15, 10, 1},   {11, 14, 15, 12, 15},
+  };
+  CurrentGameRecord.turn = 7;
+  for (const auto& c : cases) {
+    StoreAuction(2, 900, 3, 3);  // the old lot is replaced
+    asked.clear();
+    Script({c.itemDraw, c.quantityDraw});
+    OpenNewAuction();
+    EXPECT_EQ(asked, (std::vector<int32_t>{12, c.quantityRange}));
+    const std::string bytes = dir.Read(AuctionFileName(1));
+    ASSERT_EQ(bytes.size(), kAuctionRecordSize);
+    AuctionRecord a;
+    DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data()), a);
+    EXPECT_EQ(a.endTurn, 8);
+    EXPECT_EQ(a.highBid, 0);
+    EXPECT_EQ(a.highBidder, 0);
+    EXPECT_EQ(a.item, c.item);
+    EXPECT_EQ(a.quantity, c.quantity);
+    EXPECT_EQ(a.reserved12, 0);
+  }
+}
+
+TEST_F(HousekeepingTest, CompactionOfMessagesAndNews) {
+  StoreAll<MessageRecord>(MessageFileName(1), {Message("Alpha", "one"), Message("DEL", "two"),
+                                               Message("Beta", "three"), Message("DELL", "four"),
+                                               Message("del", "five"), Message("DEL", "six")});
+  StoreAll<MessageRecord>(MessageFileName(4), {Message("DEL", "x"), Message("DEL", "y")});
+  NewsRecord kept, gone;
+  kept.toPlanet = "Alpha";
+  gone.toPlanet = "DEL";
+  StoreAll<NewsRecord>(NewsFileName(12), {gone, kept, gone});  // no such game in the registry
+  const std::string all = dir.Read(MessageFileName(1));
+  CompactGameFiles();
+  const std::string after = dir.Read(MessageFileName(1));
+  // Records 0, 2, 3, 4 are kept byte for byte, in order.
+  const size_t s = kMessageRecordSize;
+  EXPECT_EQ(after, all.substr(0, s) + all.substr(2 * s, 3 * s));
+  EXPECT_TRUE(dir.Exists(MessageFileName(4)));
+  EXPECT_EQ(dir.Read(MessageFileName(4)), "");
+  auto news = ReadAll<NewsRecord>(NewsFileName(12));
+  ASSERT_EQ(news.size(), 1u);
+  EXPECT_EQ(news[0].toPlanet.view(), "Alpha");
+  EXPECT_FALSE(dir.Exists(kTempFileName));
+  EXPECT_FALSE(dir.Exists(NewsFileName(1)));  // a missing file stays missing
+}
+
+TEST_F(HousekeepingTest, CompactionOfTransactions) {
+  // Game 1 advanced to turn 8; game 2 did not advance (compared with 1).
+  TurnRun.advancedTurn[1] = 8;
+  StoreAll<TransactionRecord>(TransactionFileName(1),
+                              {Offer(7, 0, 1), Offer(8, 0, 2), Offer(12, 1, 3), Offer(13, 0, 4)});
+  StoreAll<TransactionRecord>(TransactionFileName(2), {Offer(1, 0, 5), Offer(0, 0, 6), Offer(3, 1, 7)});
+  CompactGameFiles();
+  auto one = ReadAll<TransactionRecord>(TransactionFileName(1));
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0].sendGoods.oil, 2);
+  EXPECT_EQ(one[1].sendGoods.oil, 4);
+  auto two = ReadAll<TransactionRecord>(TransactionFileName(2));
+  ASSERT_EQ(two.size(), 1u);
+  EXPECT_EQ(two[0].sendGoods.oil, 5);
+}
+
+TEST_F(HousekeepingTest, CompactionDropsAPartialTail) {
+  StoreAll<MessageRecord>(MessageFileName(1), {Message("Alpha", "one")});
+  const std::string whole = dir.Read(MessageFileName(1));
+  dir.Write(MessageFileName(1), whole + "partial");
+  CompactFile(MessageFileName(1), kMessageRecordSize, [](const uint8_t*) { return true; });
+  EXPECT_EQ(dir.Read(MessageFileName(1)), whole);
+}
+
+}  // namespace
