@@ -5,11 +5,11 @@
 
 #include "door/output.h"
 #include "door/random.h"
-#include "door/shared_files.h"
+#include "data/attacks.h"
+#include "data/planets.h"
 #include "turn/arithmetic.h"
 #include "turn/console.h"
 #include "turn/driver.h"
-#include "turn/turn_files.h"
 #include "turn/turn_news.h"
 
 namespace {
@@ -37,9 +37,9 @@ bool MissileGetsThrough(PlanetRecord& target) {
 // Reads the attacker's stored record and sets its news flag alone.
 void FlagAttackerNews(int attackerIndex) {
   PlanetRecord stored;
-  ReadPlanetAt(attackerIndex, stored);
+  ReadPlanetRecord(attackerIndex, stored);
   stored.newNewsFlag = 1;
-  WritePlanetAt(attackerIndex, stored);
+  WritePlanetRecord(attackerIndex, stored);
 }
 
 }  // namespace
@@ -173,8 +173,8 @@ void ResolveAttackRecord(const AttackRecord& attack) {
   const int attackerIndex = FindPlanetIndex(attack.attackerName.view());
   if (targetIndex < 0 || attackerIndex < 0) return;
   PlanetRecord target, attacker;
-  ReadPlanetAt(targetIndex, target);
-  ReadPlanetAt(attackerIndex, attacker);
+  ReadPlanetRecord(targetIndex, target);
+  ReadPlanetRecord(attackerIndex, attacker);
   bool attackerNews = false;
   if (attack.kind == kAttackLaunch)
     ResolveLaunch(target, attacker, attack.count, attackerNews);
@@ -182,29 +182,9 @@ void ResolveAttackRecord(const AttackRecord& attack) {
     ResolveLanding(target, attacker, attack.count, attackerNews);
   else
     return;
-  WritePlanetAt(targetIndex, target);
+  WritePlanetRecord(targetIndex, target);
   if (attackerNews) FlagAttackerNews(attackerIndex);
 }
 
-void ResolveAttacks() {
-  const std::string name = AttackFileName(CurrentGame);
-  if (!FileExists(name)) return;
-  // The file is reopened for every record, so that it is closed while the
-  // record is resolved.
-  for (int64_t k = 0;; ++k) {
-    SharedFile file(name);
-    OpenShared(file, kAttackRecordSize, kReadDenyNone, kOpenExisting);
-    if (k >= FileSizeRecords(file)) {
-      CloseShared(file);
-      break;
-    }
-    uint8_t bytes[kAttackRecordSize];
-    SeekRecord(file, k);
-    ReadRecord(file, bytes);
-    CloseShared(file);
-    AttackRecord attack;
-    DecodeRecord(bytes, attack);
-    ResolveAttackRecord(attack);
-  }
-  EraseFile(name);
-}
+// The queue file is closed while each record is resolved, and erased after the last.
+void ResolveAttacks() { ReadAndClearAttacks(ResolveAttackRecord); }

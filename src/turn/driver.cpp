@@ -12,10 +12,8 @@
 #include "turn/console.h"
 #include "turn/economy.h"
 #include "turn/housekeeping.h"
-#include "turn/turn_files.h"
-
-bool TryTakeGameLock(int game);
-void ReleaseGameLockFile(int game);
+#include "data/game_lock.h"
+#include "data/games.h"
 
 TurnRunState TurnRun;
 
@@ -51,14 +49,13 @@ bool TryTakeRunLock() {
 }
 
 void ProcessGame(int game) {
-  const int record = game - 1;
-  ReadGameAt(record, CurrentGameRecord);
+  ReadGame(game, CurrentGameRecord);
   Line("");
   Line(std::string(kBrightCyan) + "Updating" + std::string(kBrightRed) + ": " + std::string(kBrightYellow) +
        CurrentGameRecord.gameName.str());
   if (!TakeGameLock(game)) return;
   // Read again under the lock: a caller may have changed it while we waited.
-  ReadGameAt(record, CurrentGameRecord);
+  ReadGame(game, CurrentGameRecord);
   TurnRun.registryChanged = false;
   GameRecord& g = CurrentGameRecord;
   if (g.turn >= g.protectionTurns) ResolveAttacks();
@@ -71,11 +68,11 @@ void ProcessGame(int game) {
     }
     // A take-over changed the owners' names: keep the registry in step with
     // the conquered planet's record although the game does not advance.
-    if (TurnRun.registryChanged) WriteGameAt(record, g);
+    if (TurnRun.registryChanged) RewriteGame(game, g);
   } else {
     AdvanceGame();
     TurnRun.advancedTurn[game] = g.turn;
-    WriteGameAt(record, g);
+    RewriteGame(game, g);
   }
   ReleaseGameLock(game);
 }
@@ -139,8 +136,6 @@ bool TakeGameLock(int game) {
   return false;
 }
 
-void ReleaseGameLock(int game) { ReleaseGameLockFile(game); }
-
 void AdvanceGame() {
   GameRecord& g = CurrentGameRecord;
   if (!FileExists(PlayerFileName(CurrentGame))) {
@@ -173,7 +168,7 @@ int RunTurnProcessor() {
   Line("");
   Line(std::string(kBrightWhite) + "Vanturn Version 0.92");
   Line("");
-  const int64_t gameCount = RecordCount(kGamesFileName, kGameRecordSize);
+  const int gameCount = GameCount();
   for (CurrentGame = 1; CurrentGame <= gameCount && FileExists(kGamesFileName); ++CurrentGame)
     ProcessGame(CurrentGame);
   Line("");

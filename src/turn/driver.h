@@ -40,6 +40,5 @@ int RunTurnProcessor();
 // The game lock of game n, taken before the turn processor touches the game's
 // files. A game in play is waited for up to lockWaitSeconds (with a console
 // line); false when it is still in play then, or was already left for the next
-// run in this run.
+// run in this run. Released with ReleaseGameLock (data/game_lock.h).
 bool TakeGameLock(int game);
-void ReleaseGameLock(int game);

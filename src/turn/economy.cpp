@@ -6,7 +6,7 @@
 #include "door/random.h"
 #include "turn/arithmetic.h"
 #include "turn/driver.h"
-#include "turn/turn_files.h"
+#include "data/planets.h"
 #include "turn/turn_news.h"
 
 namespace {
@@ -366,7 +366,7 @@ void RunEconomySteps(PlanetRecord& p, EconomyTurn& state, int16_t turn) {
 void UpdatePlanet(int index) {
   EconomyTurn state;
   PlanetRecord planet;
-  ReadPlanetAt(index, planet);
+  ReadPlanetRecord(index, planet);
   const GameRecord& game = CurrentGameRecord;
   if (game.turn + 1 == game.protectionTurns) TreatyEndsNews(planet);
   if (!TurnRun.auctionWinner.empty() && TurnRun.auctionWinner == planet.planetName.view())
@@ -374,5 +374,5 @@ void UpdatePlanet(int index) {
   DrawPlanetStatusRows(planet.planetName.view());
   RunEconomySteps(planet, state, game.turn);
   ShowStatus("Done!");
-  WritePlanetAt(index, planet);
+  WritePlanetRecord(index, planet);
 }

@@ -3,72 +3,28 @@
 #include <string>
 #include <vector>
 
+#include "data/auction.h"
+#include "data/game_lock.h"
+#include "data/planets.h"
+#include "data/record_file.h"
 #include "door/output.h"
-#include "door/random.h"
 #include "door/shared_files.h"
 #include "turn/arithmetic.h"
 #include "turn/console.h"
 #include "turn/driver.h"
-#include "turn/turn_files.h"
 
 namespace {
-
-// The planet field that receives each lot and the size of a new lot.
-struct LotKind {
-  void (*add)(PlanetRecord&, int16_t quantity);
-  int16_t (*draw)();
-};
-
-int16_t DrawResourceLot() { return static_cast<int16_t>((Random(20) + 1) * 10); }
-int16_t DrawFacilityLot() { return static_cast<int16_t>(Random(10) + 1); }
-int16_t DrawWeaponLot() { return static_cast<int16_t>(Random(15) + 1); }
-
-const LotKind kLots[12] = {
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.oil, q); }, DrawResourceLot},
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.ore, q); }, DrawResourceLot},
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.exotics, q); }, DrawResourceLot},
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.food, q); }, DrawResourceLot},
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.oilRigs, q); }, DrawFacilityLot},
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.oreMines, q); }, DrawFacilityLot},
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.exoticMines, q); }, DrawFacilityLot},
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.foodPlants, q); }, DrawFacilityLot},
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.scienceLabs, q); }, DrawFacilityLot},
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.atts, q); }, DrawWeaponLot},
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.abms, q); }, DrawWeaponLot},
-    {[](PlanetRecord& p, int16_t q) { AddTo(p.ipbms, q); }, DrawWeaponLot},
-};
 
 void Line(std::string_view text) { DoorWrite(text, true); }
 
 // Reads the lot; false when the file holds no whole record (a damaged file,
-// left by a crash while it was rewritten), which then settles nothing.
-bool ReadAuction(AuctionRecord& auction) {
-  SharedFile file(AuctionFileName(CurrentGame));
-  OpenShared(file, kAuctionRecordSize, kReadDenyNone, kOpenExisting);
-  if (FileSizeRecords(file) < 1) {
-    CloseShared(file);
-    return false;
-  }
-  uint8_t bytes[kAuctionRecordSize];
-  SeekRecord(file, 0);
-  ReadRecord(file, bytes);
-  CloseShared(file);
-  DecodeRecord(bytes, auction);
-  return true;
-}
-
-void WriteAuction(const AuctionRecord& auction) {
-  SharedFile file(AuctionFileName(CurrentGame));
-  OpenShared(file, kAuctionRecordSize, kWriteDenyAll, kOpenCreate);
-  uint8_t bytes[kAuctionRecordSize];
-  EncodeRecord(auction, bytes);
-  SeekRecord(file, 0);
-  WriteRecord(file, bytes);
-  CloseShared(file);
+// left by a crash while it was rewritten), which then settles nothing instead
+// of stopping every later run at this game.
+bool ReadCurrentAuction(AuctionRecord& auction) {
+  return record_file::TryReadAt(AuctionFileName(CurrentGame), 0, auction);
 }
 
 bool KeepMailRecord(const uint8_t* record) {
-  // toPlanet, a PString[25] at offset 26
   MessageRecord message;
   DecodeRecord(record, message);
   return message.toPlanet.view() != kDeletedMarker;
@@ -94,39 +50,27 @@ void CompactEach(std::string (*fileName)(int), size_t recordSize,
 
 }  // namespace
 
-void AddAuctionLot(PlanetRecord& planet, int16_t item, int16_t quantity) {
-  if (item >= 1 && item <= 12) kLots[item - 1].add(planet, quantity);
-}
-
 void SettleAuction() {
   AuctionRecord auction;
-  const bool readable = ReadAuction(auction);
+  const bool readable = ReadCurrentAuction(auction);
   Line("");
   if (!readable) return;
-  const GameRecord& game = CurrentGameRecord;
-  if (auction.highBidder < 1 || auction.highBidder > game.playerCount || auction.highBid <= 0) return;
-  const int index = auction.highBidder - 1;
-  const PString<20>& winner = game.planetNames[static_cast<size_t>(index)];
+  const int index = AuctionWinnerSlot(auction, CurrentGameRecord);
+  if (index < 0) return;  // no bidder, or no bid: the lot is lost
+  const PString<20>& winner = CurrentGameRecord.planetNames[static_cast<size_t>(index)];
   Line(std::string(kBrightRed) + winner.str() + " won the auction!");
   TurnRun.auctionWinner = winner.view();
   PlanetRecord planet;
-  ReadPlanetAt(index, planet);
-  AddTo(planet.credits, -int64_t{auction.highBid});
+  ReadPlanetRecord(index, planet);
+  AddTo(planet.credits, -int64_t{auction.highBid});  // even when it leaves credits negative
   AddAuctionLot(planet, auction.item, auction.quantity);
-  WritePlanetAt(index, planet);
+  WritePlanetRecord(index, planet);
 }
 
 void OpenNewAuction() {
   Line(std::string(kBrightWhite) + "Generating new auction");
   Line("");
-  AuctionRecord auction;
-  auction.endTurn = static_cast<int16_t>(CurrentGameRecord.turn + 1);
-  auction.highBid = 0;
-  auction.highBidder = 0;
-  auction.item = static_cast<int16_t>(Random(12) + 1);
-  auction.quantity = kLots[auction.item - 1].draw();
-  auction.reserved12 = 0;
-  WriteAuction(auction);
+  WriteAuction(CurrentGame, DrawAuctionLot(CurrentGameRecord.turn));
 }
 
 void CompactFile(const std::string& name, size_t recordSize,

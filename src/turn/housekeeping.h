@@ -12,8 +12,6 @@
 void SettleAuction();
 // Writes a new lot that ends on the turn after the game's current one.
 void OpenNewAuction();
-// Adds an auction lot to the planet field of its item (1..12; others add nothing).
-void AddAuctionLot(PlanetRecord& planet, int16_t item, int16_t quantity);
 
 // Compacts the COMM, NEWS and TRANS files of game numbers 1 to 15, each under
 // its game's lock (a game left for the next run because it was in play keeps

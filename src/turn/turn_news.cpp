@@ -1,6 +1,6 @@
 #include "turn/turn_news.h"
 
-#include "door/shared_files.h"
+#include "data/messages.h"
 #include "turn/console.h"
 
 namespace {
@@ -33,19 +33,6 @@ std::string Named(const PlanetRecord& planet, bool more) {
 
 std::string Num(int64_t value) { return std::to_string(value); }
 
-// Appends to NEWS<n>.DAT: an existing file is opened without being created,
-// a missing one is created; the record goes at the record count.
-void AppendTurnNewsRecord(const NewsRecord& record) {
-  SharedFile file(NewsFileName(CurrentGame));
-  const uint8_t kind = FileExists(file.name) ? kOpenExisting : kOpenCreate;
-  OpenShared(file, kNewsRecordSize, kWriteDenyAll, kind);
-  uint8_t bytes[kNewsRecordSize];
-  EncodeRecord(record, bytes);
-  SeekRecord(file, FileSizeRecords(file));
-  WriteRecord(file, bytes);
-  CloseShared(file);
-}
-
 }  // namespace
 
 NewsRecord BuildTurnNews(std::string_view recipientName, std::string_view subject,
@@ -62,7 +49,7 @@ NewsRecord BuildTurnNews(std::string_view recipientName, std::string_view subjec
 void WriteTurnNews(PlanetRecord& recipient, std::string_view subject, const NewsBody& body) {
   NewsRecord record = BuildTurnNews(recipient.planetName.view(), subject, body);
   recipient.newNewsFlag = 1;
-  AppendTurnNewsRecord(record);
+  AppendNewsRecord(record);
 }
 
 void TreatyEndsNews(PlanetRecord& recipient) {

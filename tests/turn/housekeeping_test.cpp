@@ -87,30 +87,6 @@ TEST_F(HousekeepingTest, AuctionsThatSettleNothing) {
   EXPECT_TRUE(TurnRun.auctionWinner.empty());
 }
 
-TEST_F(HousekeepingTest, LotsGoToTheirFields) {
-  PlanetRecord p = Planet("Alpha");
-  for (int16_t item = 0; item <= 13; ++item) AddAuctionLot(p, item, item);
-  EXPECT_EQ(p.oil, 1);
-  EXPECT_EQ(p.ore, 2);
-  EXPECT_EQ(p.exotics, 3);
-  EXPECT_EQ(p.food, 1000 + 4);
-  EXPECT_EQ(p.oilRigs, 5);
-  EXPECT_EQ(p.oreMines, 6);
-  EXPECT_EQ(p.exoticMines, 7);
-  EXPECT_EQ(p.foodPlants, 8);
-  EXPECT_EQ(p.scienceLabs, 9);
-  EXPECT_EQ(p.atts, 10);
-  EXPECT_EQ(p.abms, 11);
-  EXPECT_EQ(p.ipbms, 12);
-  PlanetRecord q = Planet("Alpha");
-  AddAuctionLot(q, 13, 50);  // outside 1 to 12: nothing
-  AddAuctionLot(q, 0, 50);
-  uint8_t x[kPlanetRecordSize], y[kPlanetRecordSize];
-  EncodeRecord(q, x);
-  EncodeRecord(Planet("Alpha"), y);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(x), sizeof x), std::string(reinterpret_cast<char*>(y), sizeof y));
-}
-
 TEST_F(HousekeepingTest, NewAuction) {
   struct Case {
     int32_t itemDraw, quantityDraw;
