@@ -1,0 +1,398 @@
+// Runs of the built vanturn over data directories written by the test.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "data/game_lock.h"
+#include "platform/files.h"
+#include "vanturn_fixture.h"
+
+namespace {
+
+const std::vector<std::string> kQuick = {"VANTURN_PAUSE_MS=0", "VANTO_SEED=1234"};
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+// The position of `needle` in the output, after `from`; npos when missing.
+size_t Find(const std::string& s, const std::string& needle, size_t from = 0) { return s.find(needle, from); }
+
+class VanturnTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  std::vector<PlanetRecord> Planets(int game) { return Records<PlanetRecord>(dir.Read(PlayerFileName(game))); }
+  std::vector<GameRecord> Registry() { return Records<GameRecord>(dir.Read(kGamesFileName)); }
+};
+
+TEST_F(VanturnTest, GameThatAdvances) {
+  GameFixture g("Andromeda", 5, 2, 3);
+  g.planets[1].credits = 300;  // wins the auction with a bid above its credits
+  WriteGames(dir, {g});
+  dir.Write(AuctionFileName(1), Bytes(Auction(6, 2, 500, 12, 4)));
+  const std::string planetsBefore = dir.Read(PlayerFileName(1));
+
+  VanturnRun run = RunVanturn(dir.path(), kQuick);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string& out = run.output;
+
+  // Console: banner, header, turn, auction, planets, compaction, closing line.
+  size_t at = Find(out, "\r\n\r\n\x1b[1;37mVanturn Version 0.92\r\n\r\n");
+  EXPECT_EQ(at, 0u) << out.substr(0, 80);
+  at = Find(out, "\r\n\x1b[1;36mUpdating\x1b[1;31m: \x1b[1;33mAndromeda\r\n", at);
+  ASSERT_NE(at, std::string::npos);
+  at = Find(out, "\r\n\x1b[1;32mTurn Number\x1b[1;33m: \x1b[1;37m6\r\n", at);
+  ASSERT_NE(at, std::string::npos);
+  at = Find(out, "\r\n\x1b[1;31mAndplanet2 won the auction!\r\n", at);
+  ASSERT_NE(at, std::string::npos);
+  at = Find(out, "\x1b[1;37mGenerating new auction\r\n\r\n\r\n\r\n\r\n\r\n", at);
+  ASSERT_NE(at, std::string::npos);
+  for (const char* name : {"Andplanet1", "Andplanet2", "Andplanet3"}) {
+    at = Find(out, std::string("\x1b[1;36mUpdating Player\x1b[1;31m: \x1b[1;37m") + name, at);
+    ASSERT_NE(at, std::string::npos) << name;
+    at = Find(out, "\x1b[1;36mStatus\x1b[1;31m:", at);
+    ASSERT_NE(at, std::string::npos);
+    at = Find(out, "\x1b[1;37mAdding Standard Resources", at);
+    ASSERT_NE(at, std::string::npos);
+    at = Find(out, "Adding Science", at);
+    EXPECT_NE(out.substr(at - 7, 7), "\x1b[1;37m");  // later status texts inherit the colour
+    at = Find(out, "Done!", at);
+    ASSERT_NE(at, std::string::npos);
+  }
+  at = Find(out, "Done!\r\n\r\n\x1b[1;37mProcessing Deleted Communications...\r\nProcessing Deleted News...\r\n"
+                 "Processing Deleted Transactions...\r\n\r\n\x1b[1;31mVanturn is now DONE!\r\n\x1b[1;37m",
+            at);
+  EXPECT_NE(at, std::string::npos) << testing::PrintToString(out.substr(out.size() - 300));
+
+  // The registry holds the new turn; the rest of the record is as it was.
+  auto registry = Registry();
+  ASSERT_EQ(registry.size(), 1u);
+  GameRecord expected = g.game;
+  expected.turn = 6;
+  EXPECT_EQ(Bytes(registry[0]), Bytes(expected));
+
+  // A new auction for one turn, no bid.
+  auto auctions = Records<AuctionRecord>(dir.Read(AuctionFileName(1)));
+  ASSERT_EQ(auctions.size(), 1u);
+  EXPECT_EQ(dir.Read(AuctionFileName(1)).size(), kAuctionRecordSize);
+  EXPECT_EQ(auctions[0].endTurn, 7);
+  EXPECT_EQ(auctions[0].highBidder, 0);
+  EXPECT_EQ(auctions[0].highBid, 0);
+  EXPECT_GE(auctions[0].item, 1);
+  EXPECT_LE(auctions[0].item, 12);
+
+  // Every planet was updated. Production with manufacturing tech 30 on turn 6:
+  // standard, the major resource twice more, one more food; then feeding.
+  auto planets = Planets(1);
+  ASSERT_EQ(planets.size(), 3u);
+  for (size_t i = 0; i < planets.size(); ++i) {
+    const int major = static_cast<int>(i % 3);
+    EXPECT_EQ(planets[i].oil, major == 0 ? 106 : 102) << i;
+    EXPECT_EQ(planets[i].ore, major == 1 ? 106 : 102) << i;
+    EXPECT_EQ(planets[i].exotics, major == 2 ? 106 : 102) << i;
+    EXPECT_EQ(planets[i].food, 2000 + 2 + 2 - g.planets[i].population / 250) << i;
+    EXPECT_NE(planets[i].population, g.planets[i].population) << i;
+    EXPECT_NE(planets[i].armyLevel, 20) << i;
+  }
+  // The winner paid 500 (credits were 300) and has its four IPBMs; the loan step
+  // does not touch a planet without a loan, so income decides the rest.
+  EXPECT_EQ(planets[1].ipbms, 4);
+  EXPECT_NE(dir.Read(PlayerFileName(1)), planetsBefore);
+  auto news = Records<NewsRecord>(dir.Read(NewsFileName(1)));
+  ASSERT_EQ(news.size(), 1u);
+  EXPECT_EQ(news[0].toPlanet.view(), "Andplanet2");
+  EXPECT_EQ(planets[1].newNewsFlag, 1);
+  EXPECT_EQ(planets[0].newNewsFlag, 0);
+  EXPECT_FALSE(dir.Exists(kTempFileName));
+  EXPECT_FALSE(dir.Exists(GameLockFileName(1)));
+}
+
+TEST_F(VanturnTest, GamesThatDoNotAdvance) {
+  GameFixture few("Fewplayers", 25, 4, 3);            // too few players, past protection
+  GameFixture last("Lastturn", 40, 2, 2);             // at its last turn
+  GameFixture both("Bothrules", 40, 5, 1);            // too few and at its last turn
+  GameFixture none("Noplayers", 3, 0, 0);             // may advance, no player file
+  none.game.playerCount = 2;
+  WriteGames(dir, {few, last, both, none});
+  dir.Write(AttackFileName(2), "");
+  // Game 4 did not change its turn, but counts as advanced to it (3).
+  dir.Write(TransactionFileName(4), Bytes(std::vector<TransactionRecord>{Offer(2, 0, 1), Offer(3, 0, 2)}));  // an empty queue of a game past protection
+  const std::string registryBefore = dir.Read(kGamesFileName);
+  const std::string planets1 = dir.Read(PlayerFileName(1)), planets2 = dir.Read(PlayerFileName(2));
+
+  VanturnRun run = RunVanturn(dir.path(), kQuick);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string text = PlainText(run.output);
+  EXPECT_TRUE(Contains(text, "\nUpdating: Fewplayers\n\nNot enough players to cycle game!\n\n\nUpdating: Lastturn\n"
+                             "\nUpdating: Bothrules\n\nNot enough players to cycle game!\n\n"
+                             "\nUpdating: Noplayers\n\nPlayer Data File Not Found - No Players Yet!\n\n"
+                             "\n\nProcessing Deleted Communications"))
+      << text;
+  // Nothing of these games changed; the game without a player file had its
+  // record written back unchanged, and no auction.
+  EXPECT_EQ(dir.Read(kGamesFileName), registryBefore);
+  EXPECT_EQ(dir.Read(PlayerFileName(1)), planets1);
+  EXPECT_EQ(dir.Read(PlayerFileName(2)), planets2);
+  EXPECT_FALSE(dir.Exists(AuctionFileName(1)));
+  EXPECT_FALSE(dir.Exists(AuctionFileName(2)));
+  EXPECT_FALSE(dir.Exists(AttackFileName(2)));
+  EXPECT_FALSE(dir.Exists(AuctionFileName(4)));
+  EXPECT_FALSE(dir.Exists(NewsFileName(1)));
+  auto offers = Records<TransactionRecord>(dir.Read(TransactionFileName(4)));
+  ASSERT_EQ(offers.size(), 1u);
+  EXPECT_EQ(offers[0].sendGoods.credits, 2);
+}
+
+TEST_F(VanturnTest, NoRegistry) {
+  dir.Write(MessageFileName(2), Bytes(std::vector<MessageRecord>{Message("DEL", "x"), Message("Beta", "y")}));
+  VanturnRun run = RunVanturn(dir.path(), kQuick);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(PlainText(run.output),
+            "\n\nVanturn Version 0.92\n\n\n\nProcessing Deleted Communications...\nProcessing Deleted News...\n"
+            "Processing Deleted Transactions...\n\nVanturn is now DONE!\n");
+  EXPECT_EQ(Records<MessageRecord>(dir.Read(MessageFileName(2))).size(), 1u);
+}
+
+TEST_F(VanturnTest, AttacksInAGameThatDoesNotAdvance) {
+  GameFixture g("Battle", 20, 5, 3);  // turn 20 = protection: attacks are resolved
+  PlanetRecord& target = g.planets[0];
+  target.troops = 0;
+  target.population = 1000;
+  target.atts = 0;
+  g.planets[1].armyLevel = 60;
+  WriteGames(dir, {g});
+  dir.Write(AttackFileName(1), Bytes(std::vector<AttackRecord>{Attack('T', 5000, "Batplanet1", "Batplanet2"),
+                                                                Attack('I', 1, "Batplanet3", "Batplanet2"),
+                                                                Attack('I', 2, "Nowhere", "Batplanet2")}));
+  VanturnRun run = RunVanturn(dir.path(), kQuick);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string text = PlainText(run.output);
+  EXPECT_TRUE(Contains(text, "\nIncoming Troops to Batplanet1 from Batplanet2\nATTs killed 0 troops.\n"
+                             "Attack was successful!\n"))
+      << text;
+  EXPECT_TRUE(Contains(text, "Not enough players to cycle game!"));
+  EXPECT_FALSE(dir.Exists(AttackFileName(1)));
+  auto planets = Planets(1);
+  EXPECT_EQ(planets[0].leaderAlias.view(), "Lord Batplanet2");
+  EXPECT_EQ(planets[0].userName.view(), "User Batplanet2");
+  EXPECT_EQ(planets[0].armyLevel, 5);
+  EXPECT_GT(planets[0].troops, 0);
+  EXPECT_EQ(planets[1].newNewsFlag, 1);
+  EXPECT_EQ(planets[2].newNewsFlag, 1);  // the missile hit or was shot down: news either way
+  // The take-over reaches the registry although the game does not advance.
+  auto registry = Registry();
+  EXPECT_EQ(registry[0].turn, 20);
+  EXPECT_EQ(registry[0].userNames[0].view(), "User Batplanet2");
+  EXPECT_EQ(registry[0].aliases[0].view(), "Lord Batplanet2");
+  EXPECT_EQ(registry[0].planetNames[0].view(), "Batplanet1");
+}
+
+TEST_F(VanturnTest, AttacksWaitForTheEndOfProtection) {
+  GameFixture g("Protected", 19, 5, 2);
+  WriteGames(dir, {g});
+  const std::string queue = Bytes(Attack('I', 1, "Proplanet1", "Proplanet2"));
+  dir.Write(AttackFileName(1), queue);
+  ASSERT_EQ(RunVanturn(dir.path(), kQuick).exitCode, 0);
+  EXPECT_EQ(dir.Read(AttackFileName(1)), queue);
+}
+
+TEST_F(VanturnTest, CompactionOfMessagesNewsAndTransactions) {
+  GameFixture one("First", 7, 2, 2);   // advances to turn 8
+  GameFixture two("Second", 7, 9, 2);  // does not advance
+  WriteGames(dir, {one, two});
+  dir.Write(MessageFileName(1), Bytes(std::vector<MessageRecord>{Message("DEL", "a"), Message("Firplanet1", "b"),
+                                                                  Message("DEL", "c"), Message("Firplanet2", "d")}));
+  dir.Write(MessageFileName(2), Bytes(std::vector<MessageRecord>{Message("DEL", "a"), Message("DEL", "b")}));
+  dir.Write(NewsFileName(12), Bytes(std::vector<NewsRecord>{News("DEL", "a"), News("Someone", "b")}));
+  dir.Write(TransactionFileName(1),
+            Bytes(std::vector<TransactionRecord>{Offer(7, 0, 1), Offer(8, 0, 2), Offer(9, 1, 3), Offer(12, 0, 4)}));
+  dir.Write(TransactionFileName(2), Bytes(std::vector<TransactionRecord>{Offer(1, 0, 5), Offer(0, 0, 6)}));
+  dir.Write(TransactionFileName(15), Bytes(std::vector<TransactionRecord>{Offer(1, 0, 7), Offer(2, 1, 8)}));
+  dir.Write(kTempFileName, "left behind by a run that stopped");
+
+  VanturnRun run = RunVanturn(dir.path(), kQuick);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  auto m1 = Records<MessageRecord>(dir.Read(MessageFileName(1)));
+  ASSERT_EQ(m1.size(), 2u);
+  EXPECT_EQ(m1[0].lines[0].view(), "b");
+  EXPECT_EQ(m1[1].lines[0].view(), "d");
+  EXPECT_TRUE(dir.Exists(MessageFileName(2)));
+  EXPECT_EQ(dir.Read(MessageFileName(2)), "");
+  auto n12 = Records<NewsRecord>(dir.Read(NewsFileName(12)));
+  ASSERT_EQ(n12.size(), 1u);
+  EXPECT_EQ(n12[0].lines[0].view(), "b");
+  auto t1 = Records<TransactionRecord>(dir.Read(TransactionFileName(1)));
+  ASSERT_EQ(t1.size(), 2u);
+  EXPECT_EQ(t1[0].sendGoods.credits, 2);
+  EXPECT_EQ(t1[1].sendGoods.credits, 4);
+  auto t2 = Records<TransactionRecord>(dir.Read(TransactionFileName(2)));
+  ASSERT_EQ(t2.size(), 1u);
+  EXPECT_EQ(t2[0].sendGoods.credits, 5);
+  auto t15 = Records<TransactionRecord>(dir.Read(TransactionFileName(15)));
+  ASSERT_EQ(t15.size(), 1u);
+  EXPECT_EQ(t15[0].sendGoods.credits, 7);
+  EXPECT_FALSE(dir.Exists(kTempFileName));
+}
+
+TEST_F(VanturnTest, GameInPlayIsWaitedForThenLeftForTheNextRun) {
+  GameFixture busy("Busy", 5, 2, 2);
+  busy.game.protectionTurns = 1;
+  GameFixture free("Free", 5, 2, 2);
+  WriteGames(dir, {busy, free});
+  const std::string queue = Bytes(Attack('I', 1, "Busplanet1", "Busplanet2"));
+  dir.Write(AttackFileName(1), queue);
+  const std::string mail = Bytes(std::vector<MessageRecord>{Message("DEL", "a")});
+  dir.Write(MessageFileName(1), mail);
+  dir.Write(MessageFileName(2), mail);
+  const std::string registryBefore = dir.Read(kGamesFileName);
+  const std::string planetsBefore = dir.Read(PlayerFileName(1));
+
+  // A caller plays game 1: this test process holds its lock.
+  const std::string cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  ASSERT_TRUE(TryTakeGameLock(1));
+  VanturnRun run = RunVanturn(dir.path(), {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=1"});
+  ReleaseGameLock(1);
+  std::filesystem::current_path(cwd);
+
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string text = PlainText(run.output);
+  EXPECT_TRUE(Contains(text, "Updating: Busy\nGame 1 is in play on another node - waiting up to 1 seconds...\n"
+                             "Game 1 is still in play - it is left for the next run.\n\nUpdating: Free\n"))
+      << text;
+  EXPECT_GE(run.elapsedMs, 1000);
+  // Game 1 untouched: no turn, no attack resolved, its messages not compacted.
+  EXPECT_EQ(Registry()[0].turn, 5);
+  EXPECT_EQ(dir.Read(PlayerFileName(1)), planetsBefore);
+  EXPECT_EQ(dir.Read(AttackFileName(1)), queue);
+  EXPECT_EQ(dir.Read(MessageFileName(1)), mail);
+  EXPECT_FALSE(dir.Exists(AuctionFileName(1)));
+  // Game 2 ran as usual; the compaction did not wait for game 1 a second time.
+  EXPECT_EQ(Registry()[1].turn, 6);
+  EXPECT_EQ(dir.Read(MessageFileName(2)), "");
+  EXPECT_LT(run.elapsedMs, 5000);
+}
+
+TEST_F(VanturnTest, GameReleasedDuringTheWaitIsProcessed) {
+  GameFixture g("Late", 5, 2, 2);
+  WriteGames(dir, {g});
+  // A child process plays the game for about a second.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t caller = fork();
+  if (caller == 0) {
+    close(ready[0]);
+    if (chdir(dir.path().c_str()) != 0) _exit(1);
+    const bool held = TryTakeGameLock(1);
+    (void)!write(ready[1], held ? "y" : "n", 1);
+    usleep(1200 * 1000);
+    ReleaseGameLock(1);
+    _exit(0);
+  }
+  close(ready[1]);
+  char c = 0;
+  (void)!read(ready[0], &c, 1);
+  close(ready[0]);
+  ASSERT_EQ(c, 'y');
+  VanturnRun run = RunVanturn(dir.path(), {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=20"});
+  int status = 0;
+  waitpid(caller, &status, 0);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string text = PlainText(run.output);
+  EXPECT_TRUE(Contains(text, "Game 1 is in play on another node - waiting up to 20 seconds...\n")) << text;
+  EXPECT_FALSE(Contains(text, "left for the next run"));
+  EXPECT_EQ(Registry()[0].turn, 6);
+  EXPECT_LT(run.elapsedMs, 10000);
+}
+
+TEST_F(VanturnTest, SecondRunAtTheSameTimeRefuses) {
+  GameFixture g("Single", 5, 2, 2);
+  WriteGames(dir, {g});
+  const std::string registryBefore = dir.Read(kGamesFileName);
+  // The first run holds its lock file for as long as it runs.
+  platform::OpenResult held = platform::OpenLocked(dir.File("VANTURN.LCK"), 1, platform::OpenHow::CreateEmpty,
+                                                   platform::FileLock::Exclusive);
+  ASSERT_EQ(held.error, 0);
+  VanturnRun run = RunVanturn(dir.path(), kQuick);
+  platform::CloseFile(held.fd);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(PlainText(run.output), "Vanturn is already running in this directory - this run stops."))
+      << run.output;
+  EXPECT_EQ(dir.Read(kGamesFileName), registryBefore);
+  // Once the first run is over, the next one works.
+  EXPECT_EQ(RunVanturn(dir.path(), kQuick).exitCode, 0);
+  EXPECT_EQ(Registry()[0].turn, 6);
+}
+
+TEST_F(VanturnTest, SameSeedSameFiles) {
+  auto build = [](const TempDir& d) {
+    GameFixture a("Alpha", 18, 2, 4);  // the last turn of protection: 19
+    a.planets[0].food = 10;            // starves
+    a.planets[1].loan = 27000;         // past its limit of 28150 after interest
+    a.planets[2].popInRoute = 5000;
+    a.planets[3].diseasedPop = 800;
+    GameFixture b("Beta", 30, 2, 3);
+    b.planets[0].troops = 0;
+    WriteGames(d, {a, b});
+    d.Write(AuctionFileName(1), Bytes(Auction(20, 3, 700, 5, 3)));
+    d.Write(AttackFileName(2), Bytes(std::vector<AttackRecord>{Attack('I', 3, "Betplanet1", "Betplanet2"),
+                                                                Attack('T', 900, "Betplanet1", "Betplanet3")}));
+    d.Write(MessageFileName(1), Bytes(std::vector<MessageRecord>{Message("DEL", "a"), Message("Alpplanet1", "b")}));
+  };
+  TempDir first, second;
+  build(first);
+  build(second);
+  VanturnRun r1 = RunVanturn(first.path(), {"VANTURN_PAUSE_MS=0", "VANTO_SEED=99"});
+  VanturnRun r2 = RunVanturn(second.path(), {"VANTURN_PAUSE_MS=0", "VANTO_SEED=99"});
+  ASSERT_EQ(r1.exitCode, 0);
+  ASSERT_EQ(r2.exitCode, 0);
+  EXPECT_EQ(r1.output, r2.output);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(first.path())) names.push_back(e.path().filename());
+  EXPECT_GE(names.size(), 8u);
+  for (const auto& name : names) {
+    ASSERT_TRUE(second.Exists(name)) << name;
+    EXPECT_EQ(first.Read(name), second.Read(name)) << name;
+  }
+  // Treaty (4), starvation, loan and auction news went out.
+  auto news = Records<NewsRecord>(first.Read(NewsFileName(1)));
+  EXPECT_GE(news.size(), 7u);
+}
+
+TEST_F(VanturnTest, IoErrorStopEndsTheRunWithTheErrorNumber) {
+  GameFixture g("Broken", 5, 2, 3);
+  WriteGames(dir, {g});
+  // The player file lacks its third record: reading it is a short read.
+  dir.Write(PlayerFileName(1), Bytes(std::vector<PlanetRecord>{g.planets[0], g.planets[1]}));
+  VanturnRun run = RunVanturn(dir.path(), kQuick);
+  EXPECT_EQ(run.exitCode, 100);
+  EXPECT_TRUE(Contains(run.output, "Runtime error 100")) << run.output;
+  EXPECT_FALSE(Contains(run.output, "Vanturn is now DONE!"));
+  EXPECT_FALSE(dir.Exists(GameLockFileName(1)));  // the lock went with the run
+}
+
+TEST_F(VanturnTest, StatusPauseOnlyOnATerminal) {
+  GameFixture g("Pause", 5, 1, 1);
+  WriteGames(dir, {g});
+  // A log (standard output a pipe) takes no pause by default...
+  VanturnRun quick = RunVanturn(dir.path());
+  ASSERT_EQ(quick.exitCode, 0);
+  EXPECT_LT(quick.elapsedMs, 1500);
+  // ...VANTURN_PAUSE_MS sets one: 16 status texts of 60 ms for the one planet.
+  VanturnRun paused = RunVanturn(dir.path(), {"VANTURN_PAUSE_MS=60"});
+  ASSERT_EQ(paused.exitCode, 0);
+  EXPECT_GE(paused.elapsedMs, 15 * 60);
+  // On a terminal each status text stays half a second.
+  PtyProcess::Options options;
+  options.directory = dir.path();
+  PtyProcess tty(VANTURN_BIN, {}, options);
+  EXPECT_TRUE(tty.WaitForText("Adding Standard Resources", 5000));
+  tty.Drain(700);
+  EXPECT_FALSE(Contains(tty.output(), "Calculating Income"));
+  EXPECT_TRUE(Contains(tty.output(), "Adding Science"));
+}
+
+}  // namespace
