@@ -381,10 +381,11 @@ TEST_F(VanturnTest, StatusPauseOnlyOnATerminal) {
   VanturnRun quick = RunVanturn(dir.path());
   ASSERT_EQ(quick.exitCode, 0);
   EXPECT_LT(quick.elapsedMs, 1500);
-  // ...VANTURN_PAUSE_MS sets one: 16 status texts of 60 ms for the one planet.
+  // ...VANTURN_PAUSE_MS sets one: at least 14 status texts of 60 ms for the
+  // one planet (arrivals and the draft show theirs only when they happen).
   VanturnRun paused = RunVanturn(dir.path(), {"VANTURN_PAUSE_MS=60"});
   ASSERT_EQ(paused.exitCode, 0);
-  EXPECT_GE(paused.elapsedMs, 15 * 60);
+  EXPECT_GE(paused.elapsedMs, 14 * 60);
   // On a terminal each status text stays half a second.
   PtyProcess::Options options;
   options.directory = dir.path();
