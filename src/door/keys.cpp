@@ -56,7 +56,7 @@ bool keyboardChosen = false;
 // screen then, and standard input is the caller's, not the sysop's.
 bool CallerOnStandardInput() {
   if (Session.localMode) return false;
-  if (platform::LocalTerminal().discarding()) return true;
+  if (StdioDoor() || platform::LocalTerminal().discarding()) return true;
   const platform::RemoteLine* line = CurrentRemoteLine();
   return line && line->WaitDescriptor() == platform::StandardInputDescriptor();
 }
