@@ -22,6 +22,7 @@
 #include "door/timer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -267,7 +268,15 @@ std::string StartStamp() {
          std::to_string(t.month) + "/" + std::to_string(t.day) + "/" + std::to_string(t.year);
 }
 
-void ScreenLine(const std::string& text) { DoorWriteLocal(text + "\r\n"); }
+// The report goes to the local screen; in a stdio door, whose standard output
+// is the caller's line, to standard error instead.
+std::string stdioReport;
+void ScreenLine(const std::string& text) {
+  if (StdioDoor())
+    stdioReport += text + "\r\n";
+  else
+    DoorWriteLocal(text + "\r\n");
+}
 
 }  // namespace
 
@@ -320,6 +329,12 @@ void ReadCommandLine(const std::vector<std::string>& arguments) {
 void DoorStartup(const std::vector<std::string>& arguments) {
   ReadCommandLine(arguments);
   if (const int result = OpenComms(); result != 0) FatalError(static_cast<uint8_t>(result), CommsErrorText());
+  if (StdioDoor()) {
+    // The caller is on standard output: there is no local screen to mirror on.
+    Session.mirrorLocal = false;
+    platform::LocalTerminal().SetDiscard(true);
+    SetReportToStandardError(true);
+  }
 }
 
 std::string FatalErrorMessage(uint8_t code, std::string_view text) {
@@ -334,7 +349,7 @@ void FatalError(uint8_t code, std::string_view text) {
   const bool logOpen =
       OpenSharedText(log, kWriteDenyWrite, FileExists(logName) ? kOpenAppend : kOpenCreate) == 0;
 
-  ClearLocalScreen();
+  if (!StdioDoor()) ClearLocalScreen();
   ScreenLine(GetFileNameConstant(kProductName) + " Version " + GetFileNameConstant(kProductVersion) + ".");
   ScreenLine("");
   ScreenLine("Abnormal termination of program:");
@@ -363,8 +378,16 @@ void FatalError(uint8_t code, std::string_view text) {
   ScreenLine("Report error message to SysOp.");
   ScreenLine("");
   ScreenLine("Error saved in " + logName + ".");
+  if (StdioDoor()) {
+    SetReportToStandardError(true);
+    WriteConsoleReport(stdioReport);
+    stdioReport.clear();
+  }
   DoorFlushOutput();
   platform::CurrentClock().SleepMs(kFatalErrorWaitMs);
-  DoorWriteLocal("Now returning to BBS.");
+  if (StdioDoor())
+    WriteConsoleReport("Now returning to BBS.\r\n");
+  else
+    DoorWriteLocal("Now returning to BBS.");
   EndProgram(255);
 }

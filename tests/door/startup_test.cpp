@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
+#include <random>
 
 #include "door/constants.h"
 #include "door/dropfile.h"
@@ -411,6 +416,63 @@ TEST_F(StartupTest, ExitHandlersRunNewestFirstAtAFatalError) {
   RegisterExitHandler([&] { order.push_back(2); });
   EXPECT_EQ(Run({"/3"}), 255);
   EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, StdioDoorReportsOnStandardError) {
+  SetHandOver(HandOverKind::kStandardIo, -1);
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  fcntl(p[0], F_SETFL, O_NONBLOCK);
+  const int savedErr = dup(2);
+  dup2(p[1], 2);
+  const int code = Run({"/9", "/9"});
+  dup2(savedErr, 2);
+  close(savedErr);
+  close(p[1]);
+  std::string err;
+  char buf[4096];
+  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<size_t>(n));
+  close(p[0]);
+  SetReportToStandardError(false);
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(Screen().find("Duplicate"), std::string::npos);  // nothing on the caller's line
+  EXPECT_NE(err.find("ERROR 7\r\nDuplicate directives.\r\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("Now returning to BBS."), std::string::npos);
+}
+
+// Random command lines built from the characters the syntax cares about:
+// start-up either succeeds or ends with 255 and a message from the table,
+// and never touches memory it should not (the sanitizer build runs this too).
+TEST_F(StartupTest, RandomCommandLinesEndCleanly) {
+  const std::string alphabet = "/:/:0123456789ABCDEFIKLNQXYZCOPRSUWGHMabcfilnz-+@_. \xC9\xFF\x1b";
+  std::mt19937 rng(20261218);
+  const std::string here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());  // paths the switches test are made and removed here
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> args(rng() % 4 + 1);
+    for (auto& a : args) {
+      const size_t len = rng() % 8 == 0 ? rng() % 300 : rng() % 12;
+      if (rng() % 2) a = "/";
+      while (a.size() < len) a += alphabet[rng() % alphabet.size()];
+    }
+    const int code = Run(args);
+    ASSERT_TRUE(code == -1 || code == 255) << round;
+    if (code == 255) {
+      const std::string screen = Screen();
+      const size_t at = screen.find("ERROR ");
+      ASSERT_NE(at, std::string::npos);
+      const int number = std::atoi(screen.c_str() + at + 6);
+      EXPECT_FALSE(FatalErrorMessage(static_cast<uint8_t>(number), "x").empty()) << number;
+    }
+  }
+  std::filesystem::current_path(here);
+  // Only the log is left behind: every path the checks created was removed.
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename(), "ERR.LOG");
 }
 
 }  // namespace
