@@ -5,8 +5,9 @@
 // the outcome is a plain FatalError: an empty argument or one longer than 255
 // characters is code 2, a drop-file directory too long to store is code 9, and
 // a failed write of the error log still ends with exit code 255. The log is
-// closed as soon as its record is written, not after the five-second wait, so
-// that nodes failing at the same moment all get their records in.
+// created or appended to in one open (never emptied) and closed as soon as its
+// record is written, not after the five-second wait, so that nodes failing at
+// the same moment all get their records in.
 #include "door/startup.h"
 
 #include <array>
@@ -346,8 +347,9 @@ std::string FatalErrorMessage(uint8_t code, std::string_view text) {
 void FatalError(uint8_t code, std::string_view text) {
   const std::string logName = GetFileNameConstant(kErrorLogFile);
   SharedFile log(logName);
-  const bool logOpen =
-      OpenSharedText(log, kWriteDenyWrite, FileExists(logName) ? kOpenAppend : kOpenCreate) == 0;
+  // Appending to the log, or creating it, in one open: two nodes that both
+  // find no log must not empty each other's record.
+  const bool logOpen = OpenShared(log, 1, kWriteDenyWrite, kOpenCreateKeep) == 0;
 
   if (!StdioDoor()) ClearLocalScreen();
   ScreenLine(GetFileNameConstant(kProductName) + " Version " + GetFileNameConstant(kProductVersion) + ".");
@@ -364,7 +366,8 @@ void FatalError(uint8_t code, std::string_view text) {
                                  std::to_string(code) + "\r\n" + message + "\r\n" + "\r\n";
       // Written past the I/O error stop: a full disk loses the record but
       // the program still ends as a fatal error.
-      (void)platform::WriteAll(log.fd, record.data(), record.size());
+      int64_t end = 0;
+      if (platform::FileSize(log.fd, end) == 0) (void)platform::WriteAt(log.fd, end, record.data(), record.size());
     }
   }
   // Closed before the wait: holding it would keep the records of other nodes
