@@ -87,7 +87,10 @@ void ShowStatusLine() {
     con.Window(win.x1, win.y1, win.x2, win.y2);
     con.GotoXY(x, y);
   } else {
-    DoorWriteLocal("\x1b[s\x1b[25;1H" + line + "\x1b[u");
+    // The cursor is saved and restored with the VT100 pair ESC 7 / ESC 8,
+    // which every terminal a sysop runs on Linux knows (ESC [s / ESC [u, the
+    // DOS ANSI drivers' pair, is missing from some of them).
+    DoorWriteLocal("\x1b" "7\x1b[25;1H" + line + "\x1b" "8");
   }
   if (coloured) DoorSetColor(saved);
 }

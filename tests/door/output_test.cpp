@@ -235,9 +235,19 @@ TEST_F(OutputTest, ClearRedrawsTheStatusLineForAKnownCaller) {
   DoorClearScreen();
   EXPECT_EQ(Remote(), ESC + "[2J");  // the caller never sees the status line
   const std::string status = BuildStatusLine();
-  EXPECT_EQ(Local(), ESC + "[2J" + ESC + "[H" + ESC + "[00;33;01m" + ESC + "[s" + ESC + "[25;1H" + status +
-                         ESC + "[u" + ESC + "[00;37m");
+  const std::string shown = Local();
+  EXPECT_EQ(shown, ESC + "[2J" + ESC + "[H" + ESC + "[00;33;01m" + ESC + "7" + ESC + "[25;1H" + status + ESC + "8" +
+                       ESC + "[00;37m");
   EXPECT_EQ(GetColors(), 0x0707);
+  // What the sysop sees: the line in bright yellow on row 25, the game's cursor
+  // back where the clear left it, the game's colour again.
+  ScreenModel screen;
+  screen.FeedCp437(ESC + "[10;10H" + shown + "X");
+  EXPECT_EQ(screen.Row(25), "[F2] toggle John Smith");
+  EXPECT_EQ(screen.Foreground(1, 25), 3);
+  EXPECT_TRUE(screen.Bold(1, 25));
+  EXPECT_EQ(screen.Row(1), "X");
+  EXPECT_FALSE(screen.Bold(1, 1));
 
   // A window that stops short of the caller's last row leaves it alone.
   DoorWindow(1, 1, 80, 23);
