@@ -71,7 +71,8 @@ void ProcessGame(int game) {
     if (TurnRun.registryChanged) RewriteGame(game, g);
   } else {
     AdvanceGame();
-    TurnRun.advancedTurn[game] = g.turn;
+    // (a damaged registry may hold more games than the table covers)
+    if (game <= kMaxGames) TurnRun.advancedTurn[game] = g.turn;
     RewriteGame(game, g);
   }
   ReleaseGameLock(game);
@@ -114,8 +115,9 @@ void DrawPlanetStatusRows(std::string_view planetName) {
 }
 
 bool TakeGameLock(int game) {
-  if (game < 1 || game > kMaxGames) return false;
-  if (leftForNextRun[game]) return false;
+  if (game < 1) return false;
+  const bool listed = game <= kMaxGames;
+  if (listed && leftForNextRun[game]) return false;
   if (TryTakeGameLock(game)) return true;
   const int64_t waitMs = TurnRun.lockWaitSeconds * 1000;
   Line(std::string(kBrightYellow) + "Game " + std::to_string(game) +
@@ -132,7 +134,7 @@ bool TakeGameLock(int game) {
   }
   Line(std::string(kBrightRed) + "Game " + std::to_string(game) +
        " is still in play - it is left for the next run.");
-  leftForNextRun[game] = true;
+  if (listed) leftForNextRun[game] = true;
   return false;
 }
 

@@ -264,7 +264,7 @@ void CalculateIncome(PlanetRecord& p) {
   // population x 7.5 x contentment x tax rate / 10000, contentment left out
   // when it is negative
   const int64_t factor = p.contentment > 0 ? p.contentment : 1;
-  AddTo(p.credits, int64_t{p.population} * 75 * factor * p.taxRate / 100000);
+  AddTo(p.credits, MulDiv(int64_t{p.population} * 75, factor * p.taxRate, 100000));
 }
 
 void BirthsAndDeaths(PlanetRecord& p, EconomyTurn& state) {

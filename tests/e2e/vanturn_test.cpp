@@ -67,6 +67,19 @@ TEST_F(VanturnTest, GameThatAdvances) {
             at);
   EXPECT_NE(at, std::string::npos) << testing::PrintToString(out.substr(out.size() - 300));
 
+  // The two status rows as the sysop's terminal shows them after the last planet.
+  ScreenModel screen;
+  screen.FeedUtf8(out.substr(0, out.rfind("Done!") + 5));
+  EXPECT_EQ(screen.Row(23), "Updating Player: Andplanet3") << screen.Dump();
+  EXPECT_EQ(screen.Row(24), "Status:  Done!");
+  EXPECT_EQ(screen.Foreground(1, 23), 6);
+  EXPECT_EQ(screen.Foreground(16, 23), 1);
+  EXPECT_EQ(screen.Foreground(18, 23), 7);
+  EXPECT_TRUE(screen.Bold(18, 23));
+  EXPECT_EQ(screen.Foreground(7, 24), 1);
+  EXPECT_EQ(screen.Foreground(10, 24), 7);
+  EXPECT_TRUE(screen.Bold(10, 24));
+
   // The registry holds the new turn; the rest of the record is as it was.
   auto registry = Registry();
   ASSERT_EQ(registry.size(), 1u);
@@ -144,6 +157,17 @@ TEST_F(VanturnTest, GamesThatDoNotAdvance) {
   auto offers = Records<TransactionRecord>(dir.Read(TransactionFileName(4)));
   ASSERT_EQ(offers.size(), 1u);
   EXPECT_EQ(offers[0].sendGoods.credits, 2);
+}
+
+TEST_F(VanturnTest, DamagedRegistryWithMoreThanFifteenGames) {
+  std::vector<GameFixture> games;
+  for (int i = 1; i <= 16; ++i) games.emplace_back("Game" + std::to_string(i), 5, 1, 1);
+  WriteGames(dir, games);
+  VanturnRun run = RunVanturn(dir.path(), kQuick);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  auto registry = Registry();
+  ASSERT_EQ(registry.size(), 16u);
+  for (const auto& g : registry) EXPECT_EQ(g.turn, 6) << g.gameName.str();
 }
 
 TEST_F(VanturnTest, NoRegistry) {
