@@ -1,5 +1,6 @@
 #include "door/dropfile.h"
 
+#include "door/dropfile_readers.h"
 #include "door/exit.h"
 #include "door/shared_files.h"
 #include "door/startup.h"
@@ -12,27 +13,28 @@ constexpr size_t kMaxFullName = 79;  // the drop file's name is a PString[79]
 
 // Every drop-file switch, by letter. A layout's reader is added here with it.
 DropFileKind kDropFileKinds[] = {
-    {'0', "GTUSER.BBS", nullptr, nullptr},
-    {'1', "PCBoard.Sys", nullptr, nullptr},
-    {'2', "Jumper.Dat", nullptr, nullptr},
+    {'0', "GTUSER.BBS", nullptr, ReadGtUserBbs},
+    {'1', "PCBoard.Sys", nullptr, ReadOldPcboardSys},
+    {'2', "Jumper.Dat", nullptr, ReadTextLayout<'2'>},
     {'3', nullptr, "Opus-CBCS 1.13 ", nullptr},
-    {'4', "Chain.Txt", nullptr, nullptr},
-    {'5', "CurrUser.BBS", nullptr, nullptr},
-    {'6', "SFDoors.Dat", nullptr, nullptr},
-    {'7', "Auntie.Sys", nullptr, nullptr},
+    {'4', "Chain.Txt", nullptr, ReadTextLayout<'4'>},
+    {'5', "CurrUser.BBS", nullptr, ReadTextLayout<'5'>},
+    {'6', "SFDoors.Dat", nullptr, ReadTextLayout<'6'>},
+    {'7', "Auntie.Sys", nullptr, ReadOldPcboardSys},
     {'8', nullptr, "Sapphire BBS ", nullptr},
     {'9', nullptr, nullptr, nullptr},  // no drop file
-    {'D', "Door.Sys", nullptr, nullptr},
-    {'S', "Door.Sys", nullptr, nullptr},
-    {'G', "CallInfo.BBS", nullptr, nullptr},
-    {'W', "CallInfo.BBS", nullptr, nullptr},
-    {'H', "Info.Txt", nullptr, nullptr},
-    {'M', "Number.Txt", nullptr, nullptr},
-    {'F', "UserInfo.Txt", nullptr, nullptr},
-    {'O', "LastUser.Dat", nullptr, nullptr},
-    {'P', "PCBoard.Sys", nullptr, nullptr},
-    {'R', "DoorInfo.Def", nullptr, nullptr},
+    {'D', "Door.Sys", nullptr, ReadTextLayout<'D'>},
+    {'S', "Door.Sys", nullptr, ReadTextLayout<'S'>},
+    {'G', "CallInfo.BBS", nullptr, ReadTextLayout<'G'>},
+    {'W', "CallInfo.BBS", nullptr, ReadTextLayout<'W'>},
+    {'H', "Info.Txt", nullptr, ReadTextLayout<'H'>},
+    {'M', "Number.Txt", nullptr, ReadTextLayout<'M'>},
+    {'F', "UserInfo.Txt", nullptr, ReadTextLayout<'F'>},
+    {'O', "LastUser.Dat", nullptr, ReadLastUserDat},
+    {'P', "PCBoard.Sys", nullptr, ReadPcboardSys},
+    {'R', "DoorInfo.Def", nullptr, ReadTextLayout<'R'>},
     {'U', nullptr, "UBBS ", nullptr},
+    {'T', "Door32.Sys", nullptr, ReadDoor32Sys},  // today's BBS packages
 };
 
 // Marks the one drop-file switch of the line; a second one is code 7.
@@ -102,6 +104,4 @@ void ReadDropFile(const DropFileKind& kind, std::string_view argument) {
 
 void RegisterDropFileExitHandler() { RegisterExitHandler(DropFileExitHandler); }
 
-void DropFileExitHandler() {
-  // The PCBOARD.SYS rewrite after a lost call joins the PCBOARD.SYS reader.
-}
+void DropFileExitHandler() { RewritePcboardSysAfterLostCall(); }

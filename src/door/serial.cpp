@@ -6,6 +6,7 @@
 #include "door/input.h"
 #include "door/session.h"
 #include "platform/lines.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -183,6 +184,12 @@ HandOverKind CurrentHandOver() { return handOver; }
 
 bool StdioDoor() { return handOver == HandOverKind::kStandardIo; }
 
+void UseStandardIo() {
+  SetHandOver(HandOverKind::kStandardIo, 0);
+  SetReportToStandardError(true);
+  platform::LocalTerminal().SetDiscard(true);
+}
+
 DescriptorKind KindOfDescriptor(int descriptor) {
   switch (platform::KindOfDescriptor(descriptor)) {
     case platform::DescriptorKind::Closed:
@@ -203,6 +210,8 @@ const std::string& CommsErrorText() { return commsErrorText; }
 
 int OpenComms() {
   if (Session.localMode) return 0;
+  // A connection installed before start-up (a test's scripted caller) stays.
+  if (remoteLine && !openedLine) return 0;
   // A caller who goes away shows as a broken pipe on the next send, or as a
   // hang-up signal, never as the end of the process.
   platform::IgnoreBrokenPipes();
@@ -229,6 +238,8 @@ void ResetComms() {
   handOverSource.clear();
   driverKind = kDriverNone;
   commsErrorText.clear();
+  SetReportToStandardError(false);
+  platform::LocalTerminal().SetDiscard(false);
   endingForLine = false;
   platform::ResetHangupSignal();
 }

@@ -45,6 +45,10 @@ void SetHandOver(HandOverKind kind, int descriptor, const std::string& source = 
 HandOverKind CurrentHandOver();
 // The caller is on standard input and output: there is no local screen.
 bool StdioDoor();
+// /V: the caller is on standard input and output. Nothing but the game goes
+// to standard output then; FatalError and the I/O error stop report on
+// standard error, which BBS packages log.
+void UseStandardIo();
 
 // What a descriptor named in a drop file is.
 enum class DescriptorKind : uint8_t { kClosed, kSocket, kTerminal, kOther };

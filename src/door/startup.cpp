@@ -59,6 +59,7 @@ constexpr FatalMessage kFatalMessages[] = {
     {19, "Invalid numeric in /A:x.", false, ""},
     {20, "/A timeleft should be at least 5.", false, ""},
     {31, "Unable to find/initialize FOSSIL driver.", false, ""},
+    {32, "Unable to open serial device ", true, "."},
 };
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -199,6 +200,7 @@ void Switch(const std::string& arg) {
   switch (letter) {
     case 'L':
       Once(startup.lSeen);
+      if (startup.vSeen) FatalError(16, "");
       break;
     case 'C':
       SerialPortSwitch(arg);
@@ -208,6 +210,11 @@ void Switch(const std::string& arg) {
       break;
     case 'K':
       Session.carrierCheck = false;
+      break;
+    case 'V':
+      Once(startup.vSeen);
+      if (startup.lSeen) FatalError(16, "");
+      Session.localMode = false;
       break;
     case 'Q':
       Once(startup.qSeen);
@@ -313,10 +320,16 @@ void ReadCommandLine(const std::vector<std::string>& arguments) {
   Session.callerDetailKnown = false;
   Session.pageLength = 24;
 
+  // A stdio door has no local screen from the first argument on: even the
+  // report of a problem found before /V must not reach the caller.
+  for (const std::string& arg : arguments)
+    if (arg.size() == 2 && arg[0] == '/' && Upper(arg[1]) == 'V') UseStandardIo();
+
   for (const std::string& arg : arguments) Argument(arg);
 
   if (startup.lSeen && (startup.cSeen || startup.iSeen)) FatalError(16, "");
-  if (startup.lSeen || startup.dropFileSaysLocal) Session.localMode = true;
+  // /V is a remote call on standard I/O even when the drop file says local.
+  if (startup.lSeen || (startup.dropFileSaysLocal && !startup.vSeen)) Session.localMode = true;
   Session.mirrorLocal = !Session.localMode;
   if (!Session.localMode && !startup.iSeen) {
     // COM5 to COM8 have no table entry; their device is found by number.

@@ -13,6 +13,7 @@
 struct StartupState {
   bool cSeen = false, iSeen = false, lSeen = false, nSeen = false, ySeen = false, zSeen = false;
   bool aSeen = false, bSeen = false, qSeen = false, xSeen = false;
+  bool vSeen = false;  // /V: the caller is on standard input and output
   bool dropFileSeen = false;  // shared by every drop-file switch
   bool dropFileSaysLocal = false;
   // Accepted and kept, with no further effect.

@@ -11,6 +11,7 @@
 
 #include "door/constants.h"
 #include "door/dropfile.h"
+#include "door/dropfile_readers.h"
 #include "door/exit.h"
 #include "door/serial.h"
 #include "door/session.h"
@@ -71,6 +72,7 @@ class StartupTest : public ::testing::Test {
     platform::LocalConsole().Reset();
     SetFileNameConstant(kErrorLogFile, dir.File("ERR.LOG"));
     SetEndProgramHook([](int code) { throw Ended{code}; });
+    SetDropFileReader('D', nullptr);  // these tests locate Door.Sys without reading it
   }
   void TearDown() override {
     SetEndProgramHook(nullptr);
@@ -78,7 +80,7 @@ class StartupTest : public ::testing::Test {
     ResetComms();
     platform::SetClock(nullptr);
     SetFileNameConstant(kErrorLogFile, "ERR.LOG");
-    SetDropFileReader('D', nullptr);
+    SetDropFileReader('D', ReadTextLayout<'D'>);
     ResetExitHandlers();
     ResetStartupState();
     ResetSessionState();

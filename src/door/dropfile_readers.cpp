@@ -1,0 +1,414 @@
+#include "door/dropfile_readers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "door/exit.h"
+#include "door/serial.h"
+#include "door/session.h"
+#include "door/shared_files.h"
+#include "door/startup.h"
+#include "door/strings.h"
+#include "platform/files.h"
+
+namespace {
+
+using Unit = TextLayout::Unit;
+using Rule = TextLayout::Rule;
+
+constexpr TextLayout kTextLayouts[] = {
+    {'2', "Jumper.Dat", 5, 8, Unit::kMinutes, 0, 9, 4, Rule::kJ},
+    {'4', "Chain.Txt", 2, 16, Unit::kSeconds, 10, 21, 1, Rule::kC},
+    {'5', "CurrUser.BBS", 1, 13, Unit::kMinutes, 0, 6, 1, Rule::kNone},
+    {'6', "SFDoors.Dat", 2, 7, Unit::kMinutes, 0, 6, 1, Rule::kS},
+    {'D', "Door.Sys", 1, 4, Unit::kMinutes, 0, 2, 1, Rule::kNone},
+    {'S', "Door.Sys", 10, 19, Unit::kMinutes, 21, 1, 4, Rule::kNone},
+    {'F', "UserInfo.Txt", 1, 4, Unit::kSeconds, 0, 5, 1, Rule::kNone},
+    {'M', "Number.Txt", 1, 4, Unit::kSeconds, 0, 5, 1, Rule::kNone},
+    {'G', "CallInfo.BBS", 1, 5, Unit::kMinutes, 23, 25, 1, Rule::kL28},
+    {'W', "CallInfo.BBS", 1, 5, Unit::kMinutes, 23, 29, 4, Rule::kL28},
+    {'H', "Info.Txt", 1, 7, Unit::kMinutes, 0, 3, 1, Rule::kL2},
+    {'R', "DoorInfo.Def", 7, 12, Unit::kMinutes, 0, 4, 4, Rule::kR},
+};
+
+constexpr size_t kNameLength = 39;
+constexpr size_t kLineLength = 255;
+// Drop files are small; what lies beyond this is never looked at.
+constexpr int64_t kMaxDropFileBytes = 1 << 20;
+constexpr uint8_t kCtrlZ = 0x1A;
+
+// PCBOARD.SYS of PCBoard 14.x and 15.0.
+constexpr size_t kPcbKeptBytes = 9;
+constexpr size_t kPcbName = 84, kPcbNameLength = 25;
+constexpr size_t kPcbMinutes = 109;
+constexpr size_t kPcbPort = 125;
+// LASTUSER.DAT of Opus 1.12.
+constexpr size_t kOpusFullName = 0, kOpusFullNameLength = 36;
+constexpr size_t kOpusAlias = 104, kOpusAliasLength = 32;
+constexpr size_t kOpusScreenLength = 173;
+constexpr size_t kOpusRemote = 1024;
+constexpr size_t kOpusPort = 1026;
+constexpr size_t kOpusMinutes = 1030;
+// PCBOARD.SYS of PCBoard 12.x and AUNTIE.SYS.
+constexpr size_t kOldLocal = 10;
+constexpr size_t kOldName = 14, kOldNameLength = 25;
+constexpr size_t kOldSeconds = 76;
+
+// DOOR32.SYS.
+constexpr int kDoor32CommType = 1, kDoor32Handle = 2, kDoor32RealName = 6, kDoor32Alias = 7,
+              kDoor32Minutes = 9;
+
+std::string dropLineFile;
+
+[[noreturn]] void CannotRead(const std::string& fullName) { FatalError(5, fullName); }
+
+// The whole file (up to the limit) opened read only, deny none; a failure is
+// FatalError 5.
+std::string ReadWholeFile(const std::string& fullName) {
+  SharedFile file(fullName);
+  if (OpenShared(file, 1, kReadDenyNone, kOpenExisting) != 0) CannotRead(fullName);
+  int64_t size = 0;
+  std::string bytes;
+  bool ok = platform::FileSize(file.fd, size) == 0;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(std::min(size, kMaxDropFileBytes)));
+    ok = bytes.empty() || platform::ReadAt(file.fd, 0, bytes.data(), bytes.size()) == 0;
+  }
+  platform::CloseFile(file.fd);
+  file.fd = -1;
+  if (!ok) CannotRead(fullName);
+  return bytes;
+}
+
+// Line n of the text: lines end in CR LF, a lone CR or a lone LF; Ctrl-Z ends
+// the file; each line is at most 255 characters (the rest of a longer line is
+// skipped).
+std::string LineOf(const std::string& text, int n) {
+  size_t pos = 0;
+  for (int line = 1; pos < text.size(); ++line) {
+    size_t end = pos;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n' &&
+           static_cast<uint8_t>(text[end]) != kCtrlZ)
+      ++end;
+    if (line == n) return text.substr(pos, std::min(end - pos, kLineLength));
+    if (end >= text.size() || static_cast<uint8_t>(text[end]) == kCtrlZ) break;
+    pos = end + 1;
+    if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  return {};
+}
+
+std::string Trimmed(std::string s) {
+  TrimSpaces(s);
+  return s;
+}
+
+// A decimal number: an integer or one with a decimal point (an exponent is
+// accepted too, as the number reader of the design's language takes it).
+std::optional<double> ParseNumber(const std::string& text) {
+  size_t i = 0, n = text.size();
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  if (i < n && text[i] == '.') {
+    ++i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
+    size_t expDigits = 0;
+    while (j < n && text[j] >= '0' && text[j] <= '9') ++j, ++expDigits;
+    if (expDigits == 0) return std::nullopt;
+    i = j;
+  }
+  if (i != n) return std::nullopt;
+  double v = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int64_t> ParseInteger(const std::string& text) {
+  size_t i = 0, n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == n) return std::nullopt;
+  int64_t v = 0;
+  for (; i < n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    v = v * 10 + (text[i] - '0');
+    if (v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  }
+  return negative ? -v : v;
+}
+
+// Minutes as the 16-bit value the time rules take; a drop file's absurd
+// number is held at the ends of that range instead of wrapping.
+int16_t ClampMinutes(double minutes) {
+  double t = std::trunc(minutes);
+  t = std::clamp(t, -32768.0, 32767.0);
+  return static_cast<int16_t>(t);
+}
+
+// A page-length value kept in 8 bits; above 24 it loses one row.
+uint8_t PageLengthFrom(int64_t value) {
+  uint8_t v = static_cast<uint8_t>(static_cast<uint64_t>(value) & 0xFF);
+  return v > 24 ? static_cast<uint8_t>(v - 1) : v;
+}
+
+// The port rule of the text and binary layouts: COM1 to COM4, IRQ 3 for the
+// even ones.
+void UsePort(int com) {
+  Session.localMode = false;
+  Session.portIndex = static_cast<int16_t>(com - 1);
+  if (com == 2 || com == 4) Session.irq = 3;
+}
+
+// A name field of a binary file: cut at the first NUL, or without a NUL
+// trimmed of blanks at both ends.
+std::string BinaryName(const std::string& bytes, size_t offset, size_t length) {
+  std::string s = bytes.substr(offset, length);
+  size_t nul = s.find('\0');
+  if (nul != std::string::npos) return s.substr(0, nul);
+  return Trimmed(s);
+}
+
+int16_t Int16At(const std::string& bytes, size_t offset) {
+  uint16_t v = static_cast<uint8_t>(bytes[offset]) | (static_cast<uint8_t>(bytes[offset + 1]) << 8);
+  return static_cast<int16_t>(v);
+}
+
+uint8_t ByteAt(const std::string& bytes, size_t offset) { return static_cast<uint8_t>(bytes[offset]); }
+
+void SetUserName(std::string_view name) {
+  Session.userName = CutTo(name, kNameLength);
+  Session.userNameKnown = true;
+}
+
+void SetCallerDetail(std::string_view detail) {
+  Session.callerDetail = CutTo(detail, kNameLength);
+  Session.callerDetailKnown = true;
+}
+
+// The minutes of a line, or FatalError 5 naming the file.
+int16_t MinutesFromLine(const std::string& fullName, int line, Unit unit) {
+  auto number = ParseNumber(Trimmed(ReadDropLine(line)));
+  if (!number) CannotRead(fullName);
+  return ClampMinutes(unit == Unit::kSeconds ? *number / 60.0 : *number);
+}
+
+void ApplyExtraRule(const TextLayout& layout) {
+  switch (layout.rule) {
+    case Rule::kNone:
+      break;
+    case Rule::kR:
+      SetUserName(Session.userName.str() + " " + ReadDropLine(8));
+      break;
+    case Rule::kJ:
+      SetUserName(Session.userName.str() + " " + ReadDropLine(6));
+      SetCallerDetail(ReadDropLine(3));
+      break;
+    case Rule::kC: {
+      std::string remote = Trimmed(ReadDropLine(15));
+      if (!remote.empty() && remote[0] == '0') Startup().dropFileSaysLocal = true;
+      SetCallerDetail("#" + ReadDropLine(1) + " " + ReadDropLine(3));
+      break;
+    }
+    case Rule::kS:
+      SetCallerDetail("#" + ReadDropLine(1));
+      if (ReadDropLine(5).rfind('0', 0) == 0) Startup().dropFileSaysLocal = true;
+      break;
+    case Rule::kL28:
+      if (ReadDropLine(28).find("LOCAL") != std::string::npos) Startup().dropFileSaysLocal = true;
+      break;
+    case Rule::kL2:
+      if (ReadDropLine(2).find("LOCAL") != std::string::npos) Startup().dropFileSaysLocal = true;
+      break;
+  }
+}
+
+// Word k (k >= 2) of a GTUSER.BBS line, as the design takes it apart: k - 1
+// times drop everything up to the first blank and the blanks after it, then
+// cut at the next blank. A line with fewer words gives its last word again.
+std::string GtWord(std::string line, int k) {
+  for (int i = 1; i < k; ++i) {
+    size_t blank = line.find(' ');
+    if (blank == std::string::npos) break;
+    size_t next = line.find_first_not_of(' ', blank + 1);
+    line.erase(0, next == std::string::npos ? line.size() : next);
+  }
+  size_t blank = line.find(' ');
+  return blank == std::string::npos ? line : line.substr(0, blank);
+}
+
+// The port of the drop file counts only when none of /C, /I and /L came earlier.
+bool PortOrLocalEarlier() { return Startup().cSeen || Startup().iSeen || Startup().lSeen; }
+
+}  // namespace
+
+const TextLayout* FindTextLayout(char letter) {
+  for (const auto& layout : kTextLayouts)
+    if (layout.letter == letter) return &layout;
+  return nullptr;
+}
+
+void SetDropLineFile(const std::string& fullName) { dropLineFile = fullName; }
+
+std::string ReadDropLine(int n) { return LineOf(ReadWholeFile(dropLineFile), n); }
+
+void ReadTextDropFile(char letter, const std::string& fullName) {
+  const TextLayout* found = FindTextLayout(letter);
+  if (!found) return;
+  const TextLayout& layout = *found;
+  SetDropLineFile(fullName);
+  SetUserName(ReadDropLine(layout.nameLine));
+  SetTimeAllowed(MinutesFromLine(fullName, layout.timeLine, layout.unit));
+  if (layout.pageLine != 0) {
+    auto value = ParseInteger(Trimmed(ReadDropLine(layout.pageLine)));
+    if (!value) CannotRead(fullName);
+    Session.pageLength = PageLengthFrom(*value);
+  }
+  if (!PortOrLocalEarlier()) {
+    std::string port = ReadDropLine(layout.portLine);
+    if (static_cast<size_t>(layout.portColumn) <= port.size()) {
+      char c = port[layout.portColumn - 1];
+      if (c == '0') Startup().dropFileSaysLocal = true;
+      if (c >= '1' && c <= '4') UsePort(c - '0');
+    }
+  }
+  ApplyExtraRule(layout);
+}
+
+void ReadPcboardSys(const std::string& fullName) {
+  Session.dropFilePath = fullName;
+  std::string bytes = ReadWholeFile(fullName);
+  if (bytes.size() <= kPcbPort) CannotRead(fullName);
+  if (!Startup().nSeen) SetUserName(BinaryName(bytes, kPcbName, kPcbNameLength));
+  Session.userNameKnown = true;
+  SetTimeAllowed(Int16At(bytes, kPcbMinutes));
+  if (!PortOrLocalEarlier()) {
+    uint8_t port = ByteAt(bytes, kPcbPort);
+    if (port == 0 || port == '0' || port == 'L') Startup().dropFileSaysLocal = true;
+    if (port >= 1 && port <= 4) UsePort(port);
+    if (port >= '1' && port <= '4') UsePort(port - '0');
+  }
+  Session.pcboardSysMode = true;
+}
+
+void ReadLastUserDat(const std::string& fullName) {
+  Session.dropFilePath = fullName;
+  std::string bytes = ReadWholeFile(fullName);
+  if (bytes.size() < kOpusMinutes + 2) CannotRead(fullName);
+  if (!Startup().nSeen) SetUserName(BinaryName(bytes, kOpusAlias, kOpusAliasLength));
+  Session.userNameKnown = true;
+  SetTimeAllowed(Int16At(bytes, kOpusMinutes));
+  Session.pageLength = PageLengthFrom(ByteAt(bytes, kOpusScreenLength) + 2);
+  if (!PortOrLocalEarlier()) {
+    if (ByteAt(bytes, kOpusRemote) == 0) {
+      Startup().dropFileSaysLocal = true;
+    } else {
+      uint8_t index = ByteAt(bytes, kOpusPort);
+      Session.localMode = false;
+      Session.portIndex = index;
+      if (index == 1 || index == 3) Session.irq = 3;
+    }
+  }
+  std::string fullNameField = BinaryName(bytes, kOpusFullName, kOpusFullNameLength);
+  if (!fullNameField.empty()) {
+    if (Session.userName.empty())
+      SetUserName(fullNameField);
+    else
+      SetCallerDetail(fullNameField);
+  }
+}
+
+double MbfToDouble(const uint8_t b[4]) {
+  if (b[3] == 0) return 0.0;
+  uint32_t mantissa = (static_cast<uint32_t>(b[2] | 0x80) << 16) | (static_cast<uint32_t>(b[1]) << 8) | b[0];
+  double v = std::ldexp(static_cast<double>(mantissa), static_cast<int>(b[3]) - 152);
+  return (b[2] & 0x80) ? -v : v;
+}
+
+void ReadOldPcboardSys(const std::string& fullName) {
+  std::string bytes = ReadWholeFile(fullName);
+  if (bytes.size() < kOldSeconds + 4) CannotRead(fullName);
+  std::string name = bytes.substr(kOldName, kOldNameLength);
+  size_t nul = name.find('\0');
+  SetUserName(nul != std::string::npos && nul >= 1 ? name.substr(0, nul) : Trimmed(name));
+  uint8_t mbf[4];
+  for (int i = 0; i < 4; ++i) mbf[i] = ByteAt(bytes, kOldSeconds + i);
+  SetTimeAllowed(ClampMinutes(MbfToDouble(mbf) / 60.0));
+  if (!PortOrLocalEarlier() && bytes[kOldLocal] == 'L') Startup().dropFileSaysLocal = true;
+}
+
+void ReadGtUserBbs(const std::string& fullName) {
+  SetDropLineFile(fullName);
+  std::string line = ReadDropLine(1);
+  std::string first = GtWord(line, 2), last = GtWord(line, 3);
+  SetUserName(last == ";" ? first : first + " " + last);
+  auto minutes = ParseNumber(GtWord(line, 8));
+  if (!minutes) CannotRead(fullName);
+  SetTimeAllowed(ClampMinutes(*minutes));
+  if (GtWord(line, 5).find("LOCAL") != std::string::npos) {
+    Startup().dropFileSaysLocal = true;
+  } else {
+    Session.localMode = false;
+    if (!(Startup().cSeen || Startup().iSeen)) Session.portIndex = 0;
+  }
+}
+
+// DOOR32.SYS, the drop file of today's BBS packages: comm type (0 local,
+// 1 serial, 2 telnet), the handle of the connection the door inherited, the
+// caller's real name and alias, and the minutes left.
+void ReadDoor32Sys(const std::string& fullName) {
+  SetDropLineFile(fullName);
+  auto commType = ParseInteger(Trimmed(ReadDropLine(kDoor32CommType)));
+  if (!commType || *commType < 0 || *commType > 2) CannotRead(fullName);
+  std::string realName = ReadDropLine(kDoor32RealName);
+  std::string alias = ReadDropLine(kDoor32Alias);
+  if (Trimmed(alias).empty()) {
+    SetUserName(realName);
+  } else {
+    SetUserName(alias);
+    if (!Trimmed(realName).empty()) SetCallerDetail(realName);
+  }
+  SetTimeAllowed(MinutesFromLine(fullName, kDoor32Minutes, Unit::kMinutes));
+  if (*commType == 0) {
+    Startup().dropFileSaysLocal = true;
+    return;
+  }
+  auto handle = ParseInteger(Trimmed(ReadDropLine(kDoor32Handle)));
+  // The handle is checked when the line is opened: /V anywhere on the command
+  // line puts the caller on standard I/O instead.
+  int fd = handle && *handle >= 0 && *handle <= std::numeric_limits<int>::max() ? static_cast<int>(*handle) : -1;
+  Session.localMode = false;
+  if (CurrentHandOver() != HandOverKind::kStandardIo)
+    SetHandOver(*commType == 2 ? HandOverKind::kSocket : HandOverKind::kSerialHandle, fd, fullName);
+}
+
+void RewritePcboardSysAfterLostCall() {
+  if (Session.localMode || !Session.carrierLost || !Session.pcboardSysMode) return;
+  const std::string name = Session.dropFilePath.str();
+  std::string bytes;
+  {
+    SharedFile file(name);
+    if (OpenShared(file, 1, kReadDenyNone, kOpenExisting) != 0) IoErrorStop(103);
+    int64_t size = 0;
+    int error = platform::FileSize(file.fd, size);
+    if (error == 0) {
+      bytes.resize(static_cast<size_t>(size));
+      if (!bytes.empty()) error = platform::ReadAt(file.fd, 0, bytes.data(), bytes.size());
+    }
+    if (error != 0) IoErrorStop(error);
+    CloseShared(file);
+  }
+  for (size_t i = kPcbKeptBytes; i < bytes.size(); ++i) bytes[i] = ' ';
+  SharedFile out(name);
+  if (OpenShared(out, 1, kWriteDenyAll, kOpenCreate) != 0) IoErrorStop(103);
+  int error = bytes.empty() ? 0 : platform::WriteAt(out.fd, 0, bytes.data(), bytes.size());
+  if (error != 0) IoErrorStop(error);
+  CloseShared(out);
+}

@@ -1,0 +1,211 @@
+// Start-up with the switches of the modern hand-over (/T, /V) and the serial
+// line, through the real command-line parser and OpenComms.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "door/constants.h"
+#include "door/dropfile.h"
+#include "door/exit.h"
+#include "door/serial.h"
+#include "door/session.h"
+#include "door/startup.h"
+#include "door/timer.h"
+#include "platform/console.h"
+#include "platform/terminal.h"
+#include "support/fake_clock.h"
+#include "support/fake_line.h"
+#include "support/pty_process.h"
+#include "support/screen.h"
+
+namespace {
+
+struct Ended {
+  int code;
+};
+
+std::string Door32(const std::string& type, const std::string& handle) {
+  return type + "\r\n" + handle + "\r\n38400\r\nSome BBS 1.0\r\n7\r\nJohn Smith\r\nNeo\r\n100\r\n45\r\n1\r\n3\r\n";
+}
+
+class LineStartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSessionState();
+    ResetStartupState();
+    ResetExitHandlers();
+    ResetComms();
+    platform::SetClock(&clock);
+    InitTimer();
+    platform::LocalTerminal().CaptureTo(&local);
+    platform::LocalTerminal().SetUtf8(false);
+    platform::LocalConsole().Reset();
+    SetFileNameConstant(kErrorLogFile, dir.File("ERR.LOG"));
+    SetEndProgramHook([](int code) { throw Ended{code}; });
+    for (int n = 1; n <= 8; ++n) unsetenv(("VANTO_COM" + std::to_string(n)).c_str());
+  }
+  void TearDown() override {
+    SetEndProgramHook(nullptr);
+    ResetComms();
+    platform::LocalTerminal().CaptureTo(nullptr);
+    platform::SetClock(nullptr);
+    SetFileNameConstant(kErrorLogFile, "ERR.LOG");
+    ResetExitHandlers();
+    ResetStartupState();
+    ResetSessionState();
+    for (int n = 1; n <= 8; ++n) unsetenv(("VANTO_COM" + std::to_string(n)).c_str());
+    for (int fd : fds_) close(fd);
+  }
+
+  // Runs the start-up; -1 when it returned, else the exit code.
+  int Run(const std::vector<std::string>& args, bool scriptedLine = false) {
+    ResetSessionState();
+    ResetStartupState();
+    ResetComms();
+    if (scriptedLine) SetRemoteLine(&line);  // OpenComms then keeps it
+    local.clear();
+    try {
+      DoorStartup(args);
+    } catch (const Ended& e) {
+      return e.code;
+    }
+    return -1;
+  }
+  std::string LoggedMessage() {
+    std::string log = dir.Read("ERR.LOG");
+    if (log.size() < 4) return "";
+    size_t end = log.size() - 4;  // the record ends with the message, CR LF, CR LF
+    size_t begin = log.rfind("\r\n", end - 1);
+    return log.substr(begin + 2, end - begin - 2);
+  }
+  int Keep(int fd) {
+    fds_.push_back(fd);
+    return fd;
+  }
+
+  FakeClock clock;
+  FakeLine line;
+  TempDir dir;
+  std::string local;
+  std::vector<int> fds_;
+};
+
+TEST_F(LineStartupTest, Door32SocketIsARemoteCallOnTheHandedOverSocket) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  Keep(pair[0]);
+  Keep(pair[1]);
+  dir.Write("door32.sys", Door32("2", std::to_string(pair[0])));
+  ASSERT_EQ(Run({"/T:" + dir.path()}), -1);
+  EXPECT_FALSE(Session.localMode);
+  EXPECT_TRUE(Session.mirrorLocal);
+  EXPECT_EQ(Session.userName.str(), "Neo");
+  EXPECT_EQ(Session.callerDetail.str(), "John Smith");
+  EXPECT_EQ(Session.minutesAllowed, 43);
+  EXPECT_EQ(DriverKind(), kDriverFossil);
+  EXPECT_EQ(CommDescription(), " Telnet socket " + std::to_string(pair[0]));
+}
+
+TEST_F(LineStartupTest, Door32Errors) {
+  dir.Write("Door32.Sys", Door32("2", "-1"));
+  struct {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  } cases[] = {
+      {{"/T:" + dir.path()}, 5, "Error in " + dir.path() + "/Door32.Sys.  Check implementation."},
+      {{"/T:" + dir.path(), "/D"}, 7, "Duplicate directives."},
+      {{"/T:" + dir.path() + "/none"}, 9, dir.path() + "/none/ is not a valid path."},
+      {{"/T"}, 4, "Unable to find Door32.Sys.  Check implementation or notify Sysop."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args), 255) << c.args[0];
+    EXPECT_EQ(LoggedMessage(), c.message) << c.args[0];
+  }
+}
+
+TEST_F(LineStartupTest, StdioDoor) {
+  dir.Write("DOOR32.SYS", Door32("0", "0"));  // what BBS packages write for a stdio door
+  struct {
+    std::vector<std::string> args;
+    std::string message;  // empty: start-up went through
+  } cases[] = {
+      {{"/V"}, ""},
+      {{"/T:" + dir.path(), "/V"}, ""},
+      {{"/V", "/T:" + dir.path()}, ""},
+      {{"/V", "/L"}, "/L can not be used with either /C or /I"},
+      {{"/L", "/V"}, "/L can not be used with either /C or /I"},
+      {{"/V", "/V"}, "Duplicate directives."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args, true), c.message.empty() ? -1 : 255) << c.args[0];
+    if (!c.message.empty()) {
+      EXPECT_EQ(LoggedMessage(), c.message);
+      continue;
+    }
+    EXPECT_FALSE(Session.localMode) << c.args[0];
+    EXPECT_EQ(CurrentHandOver(), HandOverKind::kStandardIo);
+    EXPECT_TRUE(platform::LocalTerminal().discarding());  // no local screen
+  }
+}
+
+TEST_F(LineStartupTest, Door32LocalWithoutV) {
+  dir.Write("DOOR32.SYS", Door32("0", "0"));
+  ASSERT_EQ(Run({"/T:" + dir.path()}), -1);
+  EXPECT_TRUE(Session.localMode);
+  EXPECT_EQ(CurrentRemoteLine(), nullptr);
+}
+
+TEST_F(LineStartupTest, SerialPorts) {
+  int master, slave;
+  char name[256];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  Keep(master);
+  Keep(slave);
+  dir.Write("DOOR.SYS", "John\r\n2\r\n\r\n30\r\n");
+  setenv("VANTO_COM2", name, 1);
+  ASSERT_EQ(Run({"/D:" + dir.path()}), -1);
+  EXPECT_EQ(Session.portIndex, 1);
+  EXPECT_EQ(CommDescription(), " Internal Comm Active");
+
+  EXPECT_EQ(Run({"/C:5"}), 255);
+  EXPECT_EQ(LoggedMessage(), "Invalid or missing value in /C:n.  'n' should be 1-8");
+  setenv("VANTO_COM5", name, 1);
+  EXPECT_EQ(Run({"/C:5"}), -1) << LoggedMessage();
+
+  setenv("VANTO_COM3", "/dev/no-such-serial", 1);
+  EXPECT_EQ(Run({"/C:3"}), 255);
+  EXPECT_EQ(LoggedMessage(), "Unable to open serial device /dev/no-such-serial.");
+
+  EXPECT_EQ(Run({"F+", "/C:1"}), 255);
+  EXPECT_EQ(LoggedMessage(), "Unable to find/initialize FOSSIL driver.");
+}
+
+TEST_F(LineStartupTest, PcboardSysRewrittenAtTheEndOfALostCall) {
+  std::string pcb(128, '\0');
+  pcb.replace(0, 9, "-1 0 -1 0");
+  pcb.replace(84, 10, "JOHN SMITH");
+  pcb[109] = 60;
+  pcb[125] = 1;
+  for (bool lost : {false, true}) {
+    dir.Write("PCBOARD.SYS", pcb);
+    ResetExitHandlers();
+    RegisterDropFileExitHandler();
+    ASSERT_EQ(Run({"/P:" + dir.path()}, true), -1);
+    if (lost) line.carrier = false;
+    EXPECT_EQ(CarrierPresent(), !lost);
+    try {
+      EndProgram(0);
+    } catch (const Ended&) {
+    }
+    EXPECT_EQ(dir.Read("PCBOARD.SYS"), lost ? pcb.substr(0, 9) + std::string(119, ' ') : pcb) << lost;
+    line.carrier = true;
+  }
+}
+
+}  // namespace
