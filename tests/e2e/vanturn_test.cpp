@@ -351,6 +351,23 @@ TEST_F(VanturnTest, SecondRunAtTheSameTimeRefuses) {
   EXPECT_EQ(Registry()[0].turn, 6);
 }
 
+TEST_F(VanturnTest, TwoRunsAtOnce) {
+  GameFixture g("Twice", 5, 1, 1);
+  WriteGames(dir, {g});
+  // The first run shows each status for 200 ms, some three seconds in all.
+  PtyProcess::Options options;
+  options.directory = dir.path();
+  options.env = {"VANTURN_PAUSE_MS=200"};
+  PtyProcess first(VANTURN_BIN, {}, options);
+  ASSERT_TRUE(first.WaitForText("Adding Standard Resources", 5000));
+  VanturnRun second = RunVanturn(dir.path(), kQuick);
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_TRUE(Contains(PlainText(second.output), "Vanturn is already running in this directory - this run stops."));
+  EXPECT_FALSE(Contains(second.output, "Vanturn Version"));
+  EXPECT_EQ(first.WaitExit(15000), 0);
+  EXPECT_EQ(Registry()[0].turn, 6);  // advanced once
+}
+
 TEST_F(VanturnTest, SameSeedSameFiles) {
   auto build = [](const TempDir& d) {
     GameFixture a("Alpha", 18, 2, 4);  // the last turn of protection: 19
