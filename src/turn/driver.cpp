@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "data/game_lock.h"
+#include "data/games.h"
+#include "door/exit.h"
 #include "door/output.h"
 #include "door/shared_files.h"
 #include "platform/clock.h"
@@ -12,8 +15,6 @@
 #include "turn/console.h"
 #include "turn/economy.h"
 #include "turn/housekeeping.h"
-#include "data/game_lock.h"
-#include "data/games.h"
 
 TurnRunState TurnRun;
 
@@ -41,11 +42,15 @@ int64_t EnvCount(const char* name, int64_t fallback) {
   return std::stoll(value);
 }
 
+// False when another run holds the lock. A lock file that cannot be made at
+// all (a directory we may not write) is a file error like any other.
 bool TryTakeRunLock() {
   platform::OpenResult r =
       platform::OpenLocked(kRunLockName, 1, platform::OpenHow::CreateEmpty, platform::FileLock::Exclusive);
   // The descriptor stays open, and the lock held, until the program ends.
-  return r.error == 0;
+  if (r.error == 0) return true;
+  if (r.error == kShareConflict && platform::PathExists(kRunLockName)) return false;
+  IoErrorStop(r.error);
 }
 
 void ProcessGame(int game) {
