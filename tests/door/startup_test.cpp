@@ -406,10 +406,18 @@ TEST_F(StartupTest, UnopenableLogStillEndsWith255) {
   EXPECT_NE(Screen().find("Unknown or incorrect argument on command line."), std::string::npos);
 }
 
-TEST_F(StartupTest, NoConnectionForARemoteCallIsTheFossilError) {
+TEST_F(StartupTest, ConnectionFailuresAreFatalErrors) {
   SetRemoteLine(nullptr);
   EXPECT_EQ(Run({"F+", "/C:1"}, true), 255);
   EXPECT_NE(Screen().find("ERROR 31\nUnable to find/initialize FOSSIL driver."), std::string::npos);
+  // The internal driver on a device that is not there: the log names it.
+  const std::string device = dir.File("ttyNone");
+  setenv("VANTO_COM1", device.c_str(), 1);
+  EXPECT_EQ(Run({"F-", "/C:1"}, true), 255);
+  unsetenv("VANTO_COM1");
+  EXPECT_NE(dir.Read("ERR.LOG").find("ERROR 32\r\nUnable to open serial device " + device + ".\r\n"),
+            std::string::npos)
+      << dir.Read("ERR.LOG");
 }
 
 TEST_F(StartupTest, ExitHandlersRunNewestFirstAtAFatalError) {
