@@ -521,6 +521,35 @@ TEST_F(EconomyTest, Draft) {
   }
 }
 
+TEST_F(EconomyTest, DamagedFieldsDoNotBreakTheArithmetic) {
+  // A negative satellite count leaves the base capacity of 25000.
+  PlanetRecord p = NeutralPlanet();
+  p.satellites = -10;
+  EconomyTurn neutral;
+  neutral.noStarvation = false;
+  EXPECT_EQ(ContentmentTarget(p, neutral), 40);  // density 55, as without satellites
+  // A negative draft rate that empties the army keeps its level.
+  PlanetRecord q = Planet("Norma");
+  q.troops = 10;
+  q.armyLevel = 40;
+  q.draftRate = -100;
+  EconomyTurn grown;
+  grown.growth = 50;
+  DraftSoldiers(q, grown);
+  EXPECT_EQ(q.troops, -40);
+  EXPECT_EQ(q.armyLevel, 40);
+  // Tax and contentment at their stored limits: the income is computed in
+  // full width and stored in the 32-bit credits.
+  PlanetRecord rich = Planet("Pictor");
+  rich.population = 2000000000;
+  rich.contentment = 32767;
+  rich.taxRate = 32767;
+  rich.credits = 0;
+  CalculateIncome(rich);
+  const int64_t income = static_cast<int64_t>(static_cast<__int128>(2000000000) * 75 * 32767 * 32767 / 100000);
+  EXPECT_EQ(rich.credits, static_cast<int32_t>(income));
+}
+
 TEST_F(EconomyTest, UpdatePlanetRunsEveryStepAndStoresOnce) {
   CurrentGameRecord.turn = 19;
   CurrentGameRecord.protectionTurns = 20;
