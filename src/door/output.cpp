@@ -29,7 +29,7 @@ bool RemoteActive() { return !Session.localMode; }
 bool LocalActive() { return Session.localMode || Session.mirrorLocal; }
 bool LocalDirect() { return Session.localEmulation == kEmulationDirectConsole; }
 
-platform::Console& Console() { return platform::LocalConsole(); }
+platform::Console& TheConsole() { return platform::LocalConsole(); }
 
 std::string CursorSequence(int row, int col) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
@@ -77,7 +77,7 @@ void SetLocalForeground(uint8_t a) {
   const uint8_t f = a & 0x8F;
   if (f == (Session.localAttr & 0x8F)) return;
   if (LocalDirect())
-    Console().TextColor(f);
+    TheConsole().TextColor(f);
   else
     DoorWriteLocal(ForegroundSequence(f, Session.localAttr));
   Session.localAttr = static_cast<uint8_t>(f | (Session.localAttr & 0x70));
@@ -87,7 +87,7 @@ void SetLocalForeground(uint8_t a) {
 // full screen as window, the cursor on the last row, that row blank.
 void RestoreConsole() {
   DoorFlushOutput();
-  platform::Console& con = Console();
+  platform::Console& con = TheConsole();
   con.Forget();
   con.SetTextAttr(startAttr);
   con.Window(1, 1, platform::Console::kCols, platform::Console::kRows);
@@ -103,10 +103,10 @@ void DoorSendRemote(std::string_view text) { SendText(text); }
 
 void DoorWriteLocal(std::string_view text) {
   if (LocalDirect()) {
-    Console().Write(text);
+    TheConsole().Write(text);
   } else {
     platform::LocalTerminal().Write(text);
-    Console().Forget();
+    TheConsole().Forget();
   }
 }
 
@@ -130,7 +130,7 @@ void DoorGotoXY(uint8_t x, uint8_t y) {
   if (RemoteActive()) DoorSendRemote(seq);
   if (LocalActive()) {
     if (LocalDirect())
-      Console().GotoXY(x, y);
+      TheConsole().GotoXY(x, y);
     else
       DoorWriteLocal(seq);
   }
@@ -143,7 +143,7 @@ void DoorWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
     Session.winRight = std::max<uint8_t>(x1, std::min<uint8_t>(80, x2));
     Session.winBottom = std::max<uint8_t>(y1, std::min<uint8_t>(24, y2));
   }
-  if (LocalActive() && LocalDirect()) Console().Window(x1, y1, x2, std::min<uint8_t>(25, y2));
+  if (LocalActive() && LocalDirect()) TheConsole().Window(x1, y1, x2, std::min<uint8_t>(25, y2));
   DoorGotoXY(1, 1);
 }
 
@@ -151,7 +151,7 @@ void DoorClearScreen() {
   if (RemoteActive()) DoorSendRemote(ClearSequence());
   if (LocalActive()) {
     if (LocalDirect()) {
-      Console().ClrScr();
+      TheConsole().ClrScr();
     } else {
       std::string seq = ClearSequence();
       if (seq == "\x1b[2J") seq += "\x1b[H";
@@ -159,7 +159,7 @@ void DoorClearScreen() {
     }
   }
   if (Session.userNameKnown && RemoteActive()) {
-    const bool reachesLastRow = LocalDirect() ? Console().WindowRect().y2 >= Session.pageLength + 1
+    const bool reachesLastRow = LocalDirect() ? TheConsole().WindowRect().y2 >= Session.pageLength + 1
                                               : Session.winBottom >= Session.pageLength;
     if (reachesLastRow) ShowStatusLine();
   }
@@ -169,7 +169,7 @@ void DoorClearEol() {
   if (RemoteActive()) DoorSendRemote("\x1b[K");
   if (LocalActive()) {
     if (LocalDirect())
-      Console().ClrEol();
+      TheConsole().ClrEol();
     else
       DoorWriteLocal("\x1b[K");
   }
@@ -180,10 +180,10 @@ void DoorSetColor(uint16_t attributes) {
   const auto local = static_cast<uint8_t>(attributes >> 8);
   if (RemoteActive()) {
     SetRemoteForeground(remote);
-    Console().TextBackground((remote >> 4) & 7);
+    TheConsole().TextBackground((remote >> 4) & 7);
   }
   SetLocalForeground(local);
-  if (LocalActive()) Console().TextBackground((local >> 4) & 7);
+  if (LocalActive()) TheConsole().TextBackground((local >> 4) & 7);
 }
 
 uint16_t GetColors() { return static_cast<uint16_t>(Session.remoteAttr | (Session.localAttr << 8)); }
@@ -193,12 +193,12 @@ void SetLocalDisplay(uint8_t code) {
   // it believed the terminal showed.
   platform::LocalTerminal().Flush();
   Session.localEmulation = code;
-  Console().Forget();
+  TheConsole().Forget();
 }
 
 void ClearLocalScreen() {
   if (LocalDirect()) {
-    Console().ClrScr();
+    TheConsole().ClrScr();
   } else {
     DoorWriteLocal("\x1b[2J\x1b[H");
   }
@@ -211,7 +211,7 @@ void DoorFlushOutput() {
 
 void InitTerminalOutput() {
   platform::LocalTerminal().SetUtf8(platform::LocaleIsUtf8());
-  startAttr = Console().TextAttr();
+  startAttr = TheConsole().TextAttr();
   Session.remoteAttr = startAttr;
   Session.localAttr = startAttr;
   RegisterExitHandler(RestoreConsole);

@@ -337,7 +337,10 @@ void ReadCommandLine(const std::vector<std::string>& arguments) {
     Session.irqVector = IrqVector(Session.irq);
     Session.picMask = MasterPicMask(Session.irq);
   }
-  if (Session.timeKnown) Session.ticksLeft = int32_t{Session.minutesAllowed} * kTicksPerMinute;
+  if (Session.timeKnown) {
+    RefreshTicks();  // the ticks of start-up so far are not charged to the new limit
+    Session.ticksLeft = int32_t{Session.minutesAllowed} * kTicksPerMinute;
+  }
 }
 
 void DoorStartup(const std::vector<std::string>& arguments) {
