@@ -1,0 +1,18 @@
+// The game side of a vanto run, after the door runtime's start-up: the usage
+// screen, or the ANSI question, the game screen, the lobby and the closing
+// screen.
+#pragma once
+
+// commandLineEmpty: the program was started without any argument.
+void GameEntry(bool commandLineEmpty);
+
+// The lobby: game list, scoreboard, online docs, game creation, entering a game.
+void LobbyLoop();
+void DrawLobbyMenu();
+
+// When true, the next game list first clears the content panel.
+extern bool contentPanelDirty;
+
+// Waits until a key is available without reading it (the key stays for the next
+// read). Ends the run when the caller's carrier drops meanwhile.
+void WaitForKeyAvailable();

@@ -1,0 +1,198 @@
+#include "lobby/game_list.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/games.h"
+#include "data/planets.h"
+#include "door/input.h"
+#include "door/session.h"
+#include "door/shared_files.h"
+#include "door/strings.h"
+#include "lobby/game_entry.h"
+#include "menus/cursor_menu.h"
+#include "menus/screen.h"
+
+namespace {
+
+constexpr int kFirstGameRow = 5;
+constexpr std::string_view kNoGamesText = "Sorry - No Games Are Currently Active.";
+constexpr std::string_view kOnlineDocFile = "ONLINE.DOC";
+
+// Signed 32-bit arithmetic that wraps instead of overflowing.
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+bool CallerIsListed(const GameRecord& game) {
+  for (const auto& name : game.userNames)
+    if (name == Session.userName.view()) return true;
+  return false;
+}
+
+struct ScoreEntry {
+  PString<25> planetName;
+  int32_t score = 0;
+};
+
+// Highest first; neighbours are swapped only when the later one is strictly
+// greater, so equal scores keep the order of joining.
+void SortScores(std::vector<ScoreEntry>& entries) {
+  for (size_t pass = 0; pass + 1 < entries.size(); ++pass)
+    for (size_t i = 0; i + 1 < entries.size() - pass; ++i)
+      if (entries[i + 1].score > entries[i].score) std::swap(entries[i], entries[i + 1]);
+}
+
+// The colour of a caret code in ONLINE.DOC; empty for a code that shows nothing.
+std::string_view DocColour(char code) {
+  switch (code) {
+    case 'B': return color::kBrightBlue;
+    case 'C': return color::kBrightCyan;
+    case 'D': return color::kDarkRed;
+    case 'G': return color::kBrightGreen;
+    case 'R': return color::kBrightRed;
+    case 'W': return color::kBrightWhite;
+    case 'Y': return color::kBrightYellow;
+    default: return {};
+  }
+}
+
+}  // namespace
+
+int ChooseListedGame(int games) {
+  int row = kFirstGameRow;
+  char key = 0;
+  do {
+    CursorMenu(kFirstGameRow, games + 4, 4, 2, row, key);
+  } while (key != kEnterKey);
+  return row;
+}
+
+void ShowGameList() {
+  SelectContentPanel();
+  if (contentPanelDirty) ClearContentPanel();
+  WriteAt(8, 4, Colored(color::kBrightYellow, "Available Games"));
+  WriteAt(26, 4, "Turn");
+  WriteAt(32, 4, "In Game");
+  WriteAt(41, 4, "Players");
+  int k = 0;
+  for (const GameRecord& game : ReadAllGames()) {
+    ++k;
+    const int row = k + 4;
+    WriteAt(4, row, Colored(color::kBrightCyan, IntToStr(k, 2)));
+    WriteAt(8, row, Colored(color::kBrightWhite, game.gameName.view()));
+    WriteAt(27, row, Colored(color::kBrightRed, IntToStr(game.turn, 2)));
+    if (CallerIsListed(game))
+      WriteAt(34, row, Colored(color::kBrightGreen, "Yes"));
+    else
+      WriteAt(34, row, Colored(color::kDarkGreen, "No"));
+    WriteAt(43, row, Colored(color::kBrightCyan, IntToStr(game.playerCount, 2)));
+  }
+}
+
+int32_t PlanetScore(const PlanetRecord& p) {
+  int64_t score = 0;
+  const int32_t contentTenths = p.contentment / 10;
+  score = Wrap(score + Wrap(int64_t{p.population / 100} * contentTenths));
+  score = Wrap(score + 50 * int64_t{p.satellites});
+  if (p.loan <= 0)
+    score = Wrap(score + p.credits / 100);
+  else
+    score = Wrap(score + (p.credits - p.credits / 4) / 100 - 2 * int64_t{p.loan / 100});
+  score = Wrap(score + Wrap(int64_t{p.popInRoute / 200} * contentTenths));
+  score = Wrap(score + p.militaryTech + p.manufacturingTech + p.generalTech + p.medicalTech);
+  score = Wrap(score + int64_t{p.oil} + p.ore + p.exotics + p.food);
+  score = Wrap(score + 20 * (int64_t{p.oilRigs} + p.oreMines + p.exoticMines + p.foodPlants + p.scienceLabs));
+  score = Wrap(score + 2 * int64_t{p.electronics});
+  score = Wrap(score + 5 * int64_t{p.atts} + 5 * int64_t{p.abms} + 15 * int64_t{p.ipbms});
+  return static_cast<int32_t>(score);
+}
+
+void ShowScoreboard() {
+  contentPanelDirty = true;
+  SelectContentPanel();
+  const int games = GameCount();
+  if (games == 0) {
+    WriteAt(9, 2, Colored(color::kBrightYellow, kNoGamesText));
+    SelectMenuPanel();
+    return;
+  }
+  WriteAt(1, 2, "");
+  DoorClearEol();
+  WriteAt(9, 2, Colored(color::kBrightWhite, "View Which Games Scoreboard"));
+  const int row = ChooseListedGame(games);
+  WriteAt(3, row, " ");
+  WriteAt(6, row, " ");
+  const int k = row - 4;
+  ReadGame(k, CurrentGameRecord);
+  if (!FileExists(PlayerFileName(k))) {
+    SelectMenuPanel();
+    return;
+  }
+  std::vector<ScoreEntry> entries;
+  const int16_t savedGame = CurrentGame;
+  CurrentGame = static_cast<int16_t>(k);
+  // A planet listed in the game but missing from its file (a run that ended
+  // between the two writes of a join) is left out rather than read past the end.
+  const int planets = std::min(PlanetsListed(CurrentGameRecord), PlanetRecordCount());
+  for (int i = 1; i <= planets; ++i) {
+    ReadPlanetRecord(i - 1, OtherPlanet);
+    entries.push_back({OtherPlanet.planetName.view(), PlanetScore(OtherPlanet)});
+  }
+  CurrentGame = savedGame;
+  SortScores(entries);
+  ClearContentPanel();
+  WriteAt(15, 2, Colored(color::kBrightGreen, "Galactic Analysis"));
+  WriteAt(5, 4, Colored(color::kBrightYellow, " #  Planet                       Score"));
+  const int shown = std::min<int>(10, static_cast<int>(entries.size()));
+  for (int i = 1; i <= shown; ++i) {
+    std::string name(entries[i - 1].planetName.view());
+    if (name.size() < 20) name.resize(20, ' ');
+    WriteAt(2, i + 4,
+            Colored(color::kBrightCyan, IntToStr(i, 5)) + "  " + Colored(color::kBrightWhite, name) +
+                Colored(color::kBrightRed, IntToStr(entries[i - 1].score, 14)));
+  }
+  PausePrompt();
+  SelectMenuPanel();
+}
+
+void PausePrompt() {
+  WriteAt(14, 19, Colored(color::kBrightYellow, "Any Key Continues"));
+  DoorReadKey();
+  ClearContentPanel();
+}
+
+void ShowOnlineDocs() {
+  if (!FileExists(std::string(kOnlineDocFile))) return;
+  ClearContentPanel();
+  SharedFile file{std::string(kOnlineDocFile)};
+  OpenSharedText(file, kReadDenyNone, kOpenExisting);
+  int row = 1;
+  bool abort = false;
+  std::string line;
+  while (!abort && ReadTextLine(file, line)) {
+    DoorGotoXY(2, static_cast<uint8_t>(std::min(row, 255)));
+    std::string run;  // plain characters gathered between codes
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != '^') {
+        run += line[i];
+        continue;
+      }
+      if (!run.empty()) DoorWrite(run, false);
+      run.clear();
+      const char code = i + 1 < line.size() ? line[i + 1] : '\0';
+      ++i;  // the code character is consumed with the caret
+      if (code == 'P') {
+        WriteAt(8, 19, Colored(color::kBrightYellow, "X to Exit, Any Other Key Continues"));
+        const char key = DoorReadKey();
+        if (key == 'X' || key == 'x') abort = true;
+        ClearContentPanel();
+        row = 0;
+      } else if (std::string_view colour = DocColour(code); !colour.empty()) {
+        DoorWrite(colour, false);
+      }
+    }
+    if (!run.empty()) DoorWrite(run, false);
+    ++row;
+  }
+  CloseShared(file);
+}

@@ -1,0 +1,364 @@
+#include "lobby/join_game.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "data/game_lock.h"
+#include "data/games.h"
+#include "data/planets.h"
+#include "data/records.h"
+#include "door/exit.h"
+#include "door/input.h"
+#include "door/random.h"
+#include "door/session.h"
+#include "door/strings.h"
+#include "lobby/game_entry.h"
+#include "lobby/game_list.h"
+#include "menus/main_menu.h"
+#include "menus/quick_status.h"
+#include "menus/screen.h"
+
+namespace {
+
+// The game whose lock this run holds (0: none), and whether CurrentPlanet is
+// the caller's planet, listed in CurrentGameRecord and stored in its slot.
+int lockedGame = 0;
+bool planetInPlay = false;
+bool exitHandlerRegistered = false;
+
+void LeaveGameAtEndOfRun() {
+  if (lockedGame == 0) return;
+  if (planetInPlay && !InIoErrorStop()) SavePlanet(CurrentPlanet);
+  planetInPlay = false;
+  ReleaseGameLock(lockedGame);
+  lockedGame = 0;
+}
+
+// Takes the lock of game k for this run; false when another node plays it.
+bool LockGame(int k) {
+  if (!TryTakeGameLock(k)) return false;
+  lockedGame = k;
+  if (!exitHandlerRegistered) {
+    RegisterExitHandler(LeaveGameAtEndOfRun);
+    exitHandlerRegistered = true;
+  }
+  return true;
+}
+
+void UnlockGame() {
+  planetInPlay = false;
+  if (lockedGame != 0) ReleaseGameLock(lockedGame);
+  lockedGame = 0;
+}
+
+// The first list position (0-based) that holds the caller's user name, or -1.
+int CallerSlot(const GameRecord& game) {
+  for (int i = 0; i < kMaxPlanets; ++i)
+    if (game.userNames[i] == Session.userName.view()) return i;
+  return -1;
+}
+
+template <size_t N>
+bool NameTaken(const std::array<PString<N>, kMaxPlanets>& list, int count, std::string_view name) {
+  for (int i = 0; i < count; ++i)
+    if (list[i] == name) return true;
+  return false;
+}
+
+// One name prompt: the dotted field at (13, row), repeated until the trimmed
+// name has 5 characters and is not in the list; a taken name is reported at
+// (11, row - 1).
+template <size_t N>
+std::string AskUniqueName(int row, const std::array<PString<N>, kMaxPlanets>& list, int count) {
+  for (;;) {
+    std::string name;
+    do {
+      WriteAt(13, row, Colored(color::kDarkRed, "[") + Colored(color::kBrightRed, std::string(20, '.')) +
+                           Colored(color::kDarkRed, "]") + std::string(color::kBrightRed));
+      DoorGotoXY(14, static_cast<uint8_t>(row));
+      DoorReadLine(name, 20, '.');
+      TrimSpaces(name);
+    } while (static_cast<int>(name.size()) < kPlanetNameMinimum);
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (!NameTaken(list, count, name)) return name;
+    WriteAt(11, row - 1, Colored(color::kBrightYellow, "That name is already in use."));
+  }
+}
+
+struct PageLine {
+  int row;
+  std::string_view text;
+};
+
+constexpr std::array<PageLine, 14> kBackgroundPage1 = {{
+    {4, "  The Terran Alliance recently discovered a"},
+    {5, "small cluster of resource rich inhabitable"},
+    {6, "planets.  Colonies were immediately set up on"},
+    {7, "them.  The Terrans, wishing to have to best"},
+    {8, "leader for these planets, is allowing each"},
+    {9, "planet its own leader.  Eventually, the best"},
+    {10, "combination of military and economic leader"},
+    {11, "will emerge.  You have been chosen to be one"},
+    {12, "of these leaders."},
+    {13, "  You must, however, abide by certain rules."},
+    {14, "Every planet will have full knowledge of your"},
+    {15, "inventory of resources, arms, & troops. In"},
+    {16, "addition, you must not make any military"},
+    {17, "threats until the peace treaty ends."},
+}};
+
+constexpr std::array<PageLine, 13> kBackgroundPage2 = {{
+    {4, "  In Vantorum, you control a newly"},
+    {5, "colonized planet.  There are 3 basic resources"},
+    {6, "that compose all other equipment.  Oil, Ore,"},
+    {7, "and Exotics are these three resources.  You can"},
+    {8, "also build facilities to produce more of these"},
+    {9, "basic resources.  Each planet has a \"Major\""},
+    {10, "resource, which it produces better than any of"},
+    {11, "the others.  It makes good economic sense to"},
+    {12, "produce mainly your major resource, and then"},
+    {13, "trade your excess with other planets."},
+    {15, "  Watch your food production.  As a general"},
+    {16, "rule, 5000 people will use 20 units of food"},
+    {17, "per turn."},
+}};
+
+template <size_t N>
+void ShowBackgroundPage(const std::array<PageLine, N>& lines) {
+  ClearContentPanel();
+  WriteAt(15, 2, Colored(color::kBrightYellow, "Quick Game Background"));
+  DoorWrite(color::kBrightWhite, false);
+  for (const PageLine& line : lines) WriteAt(2, line.row, line.text);
+  WriteAt(17, 19, Colored(color::kBrightYellow, "Any Key Continues"));
+  DoorFlushInput();
+  WaitForKeyAvailable();
+}
+
+struct StatisticLine {
+  int x, y;
+  std::string_view label;
+  int32_t value;
+};
+
+void ShowStartingStatistics() {
+  ClearContentPanel();
+  WriteAt(16, 2, Colored(color::kBrightYellow, "Starting Statistics"));
+  const GameRecord& g = CurrentGameRecord;
+  const std::array<StatisticLine, 4> lines = {{
+      {15, 6, "Starting Money", g.startingCredits},
+      {10, 7, "Turns of Protection", g.protectionTurns},
+      {20, 8, "Last Turn", g.lastTurnOfGame},
+      {14, 9, "Minimum Players", g.minPlayers},
+  }};
+  for (const StatisticLine& line : lines)
+    WriteAt(line.x, line.y,
+            Colored(color::kBrightCyan, line.label) + Colored(color::kBrightRed, ": ") +
+                Colored(color::kBrightWhite, IntToStr(line.value, 0)));
+  constexpr std::array<std::string_view, 3> kMajorNames = {"Oil.", "Ore.", "Exotics."};
+  WriteAt(10, 12, "Your planets major is " + std::string(kMajorNames[CurrentPlanet.majorResource % 3]));
+  WriteAt(17, 19, Colored(color::kBrightYellow, "Any Key Continues"));
+  DoorFlushInput();
+  WaitForKeyAvailable();
+  DoorFlushInput();
+}
+
+void ShowTurnOneNotice() {
+  const GameRecord& g = CurrentGameRecord;
+  WriteAt(20, 3, Colored(color::kBrightYellow, "NOTICE!"));
+  const std::array<std::string, 9> lines = {
+      "It is currently Turn 1 of this game.",
+      "There are currently " + IntToStr(g.playerCount, 0) + " players signed up to",
+      "be a part of this game.  The turns will not",
+      "advance until at least " + IntToStr(g.minPlayers, 0) + " players have signed",
+      "up. However, this time gives you a great",
+      "opportunity to start interacting with",
+      "the other players in the game.  After",
+      "all, interaction is what makes this game",
+      "so great!",
+  };
+  DoorWrite(color::kBrightWhite, false);
+  for (size_t i = 0; i < lines.size(); ++i) WriteAt(5, 5 + static_cast<int>(i), lines[i]);
+}
+
+void ShowTitlePanel() {
+  WriteAt(15, 7, Colored(color::kDarkGrey, "Vantorum"));
+  WriteAt(19, 8, Colored(color::kLightGrey, "version 0.92"));
+}
+
+// A number in the header, right-aligned in 2 characters; the cell after it is
+// blanked so that a shorter number never leaves a digit of a longer one.
+std::string HeaderNumber(int value) {
+  std::string s = IntToStr(value, 2);
+  if (s.size() < 3) s += ' ';
+  return s;
+}
+
+// Founds the caller's planet in game k and lists it in the registry. The
+// planet's record is written first, into the slot the game will list it at,
+// and the registry only then: a scoreboard on another node never finds a
+// listed planet without its record, and a run that ends between the two
+// writes leaves an unlisted record that the next founding overwrites. The
+// registry record is read again under the lock and only the joining entries
+// and playerCount change, so a turn advanced meanwhile stays advanced.
+bool FoundAndList(int k, const std::string& planetName, const std::string& alias) {
+  GameRecord latest;
+  ReadGame(k, latest);
+  const int slot = PlanetsListed(latest);
+  if (slot >= kMaxPlanets) return false;
+  CurrentGameRecord = latest;
+  FoundPlanet(planetName, alias);
+  if (PlanetRecordCount() > slot)
+    WritePlanetRecord(slot, CurrentPlanet);
+  else
+    AppendPlanet(CurrentPlanet);
+  latest.playerCount = static_cast<int16_t>(slot + 1);
+  latest.userNames[slot] = Session.userName.view();
+  latest.planetNames[slot] = planetName;
+  latest.aliases[slot] = alias;
+  RewriteGame(k, latest);
+  CurrentGameRecord = latest;
+  planetInPlay = true;
+  return true;
+}
+
+void ShowGameFull() {
+  SelectContentPanel();
+  WriteAt(10, 2, Colored(color::kBrightYellow, "That game is currently Full."));
+  ShowGameList();
+}
+
+}  // namespace
+
+void AskNames(std::string& planetName, std::string& alias, bool& aborted) {
+  aborted = false;
+  const GameRecord& g = CurrentGameRecord;
+  const int listed = PlanetsListed(g);
+  ClearContentPanel();
+  WriteAt(8, 2, Colored(color::kBrightWhite, "Welcome to Vantorum"));
+  WriteAt(5, 4, Colored(color::kBrightCyan, "First of all, you should choose a name"));
+  WriteAt(5, 5, "for your Planet. (Minimum 5 characters)");
+  planetName = AskUniqueName(7, g.planetNames, listed);
+  WriteAt(7, 9, Colored(color::kBrightCyan, "Now you need to choose a name that"));
+  WriteAt(8, 10, "you will be known by in the game.");
+  WriteAt(14, 11, "(Minimum 5 characters)");
+  alias = AskUniqueName(13, g.aliases, listed);
+  WriteAt(5, 15, Colored(color::kBrightYellow, "A Aborts - Any Other Key Enters Game"));
+  const char key = DoorReadKey();
+  if (key == 'A' || key == 'a') {
+    aborted = true;
+    return;
+  }
+  ShowBackgroundPage(kBackgroundPage1);
+  ShowBackgroundPage(kBackgroundPage2);
+}
+
+void FoundPlanet(std::string_view planetName, std::string_view alias) {
+  Randomize();
+  PlanetRecord p;
+  const int32_t r = Random(14) + 1;
+  p.locationX = static_cast<int16_t>(Random(50) + 1);
+  p.locationY = static_cast<int16_t>(Random(50) + 1);
+  p.majorResource = r <= 4 ? 0 : (r <= 9 ? 1 : 2);
+  auto threeDice = [] { return static_cast<uint8_t>(Random(6) + 1 + Random(6) + 1 + Random(6) + 1); };
+  p.generalTech = threeDice();
+  p.militaryTech = threeDice();
+  p.medicalTech = threeDice();
+  p.manufacturingTech = threeDice();
+  p.leaderAlias = alias;
+  p.userName = Session.userName.view();
+  p.planetName = planetName;
+  p.credits = CurrentGameRecord.startingCredits;
+  p.population = 5000;
+  p.oil = p.ore = p.exotics = 100;
+  if (p.majorResource == 0) p.oil = 200;
+  if (p.majorResource == 1) p.ore = 200;
+  if (p.majorResource == 2) p.exotics = 200;
+  p.food = 200;
+  p.techPoints = 50;
+  p.electronics = 0;
+  p.oilRigs = p.exoticMines = p.oreMines = p.foodPlants = 1;
+  p.scienceLabs = 0;
+  p.abms = 5;
+  p.ipbms = p.atts = p.satellites = 0;
+  p.troops = 0;
+  p.armyLevel = 0;
+  p.contentment = 50;
+  p.taxRate = 5;
+  p.draftRate = 0;
+  p.popInRoute = p.loan = p.diseasedPop = 0;
+  p.lastTurn = 0;
+  p.newTransactionsFlag = p.reserved168 = p.newMessagesFlag = p.newNewsFlag = 0;
+  CurrentPlanet = p;
+}
+
+void EnterPlay() {
+  const GameRecord& g = CurrentGameRecord;
+  CurrentPlanet.lastTurn = g.turn;
+  SavePlanet(CurrentPlanet);
+  BlankStatusPanel();
+  ClearContentPanel();
+  SelectFullScreen();
+  ShowIndicators();
+  std::string name(g.gameName.view());
+  name.resize(20, ' ');  // covers a longer name shown earlier in this run
+  WriteAt(38, 2, Colored(color::kBrightYellow, name));
+  WriteAt(69, 2, HeaderNumber(g.turn));
+  WriteAt(75, 2, HeaderNumber(g.lastTurnOfGame));
+  QuickStatus();
+  SelectContentPanel();
+  if (g.turn == 1)
+    ShowTurnOneNotice();
+  else
+    ShowTitlePanel();
+  MainMenu();
+}
+
+void JoinGame() {
+  contentPanelDirty = false;
+  SelectContentPanel();
+  const int games = GameCount();
+  if (games == 0) {
+    WriteAt(9, 2, Colored(color::kBrightYellow, "Sorry - No Games Are Currently Active."));
+    ShowGameList();
+    return;
+  }
+  WriteAt(1, 2, "");
+  DoorClearEol();
+  WriteAt(13, 2, Colored(color::kBrightWhite, "Select Which Game To Play"));
+  const int row = ChooseListedGame(games);
+  const int k = row - 4;
+  if (!LockGame(k)) {
+    WriteAt(9, 2, "Sorry-Game in use on another Node");
+    WriteAt(3, row, " ");
+    WriteAt(6, row, " ");
+    ShowGameList();
+    return;
+  }
+  ReadGame(k, CurrentGameRecord);
+  CurrentGame = static_cast<int16_t>(k);
+  const int slot = CallerSlot(CurrentGameRecord);
+  if (slot >= 0) {
+    contentPanelDirty = true;
+    ReadPlanetRecord(slot, CurrentPlanet);
+    planetInPlay = true;
+    EnterPlay();
+  } else if (PlanetsListed(CurrentGameRecord) < kMaxPlanets) {
+    contentPanelDirty = true;
+    std::string planetName, alias;
+    bool aborted = false;
+    AskNames(planetName, alias, aborted);
+    if (!aborted) {
+      if (FoundAndList(k, planetName, alias)) {
+        ShowStartingStatistics();
+        EnterPlay();
+      } else {
+        ShowGameFull();
+      }
+    }
+  } else {
+    ShowGameFull();
+  }
+  UnlockGame();
+  ShowGameList();
+}

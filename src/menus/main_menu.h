@@ -1,0 +1,6 @@
+// The main menu of a game being played: dispatches to the six in-game menus
+// until the caller leaves the game with X.
+#pragma once
+
+void DrawMainMenu();
+void MainMenu();

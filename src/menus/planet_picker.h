@@ -1,0 +1,10 @@
+// The list of the game's planets in the content panel and the cursor choice in
+// it: one column for up to 10 planets, two columns (1-10 left, 11-20 right)
+// for more.
+#pragma once
+
+// Lists the planets of CurrentGameRecord in the current window.
+void ShowPlanetList();
+// Lets the caller choose a planet of the list: its number (1-based), or -1 for
+// A. The brackets are left on screen.
+void PickPlanet(int& number);

@@ -1,0 +1,105 @@
+#include "menus/quick_status.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "data/records.h"
+#include "door/strings.h"
+#include "menus/screen.h"
+
+bool quickStatusDrawn = false;
+
+namespace {
+
+struct QuickFigure {
+  int labelX, labelY;
+  std::string_view label;
+  int valueX, valueY;
+  int width;
+  int32_t (*value)(const PlanetRecord&);
+};
+
+// The figures in the order they are drawn and refreshed.
+constexpr std::array<QuickFigure, 12> kFigures = {{
+    {4, 3, "Cash", 9, 3, 6, [](const PlanetRecord& p) { return p.credits; }},
+    {20, 3, "Oil", 24, 3, 4, [](const PlanetRecord& p) { return p.oil; }},
+    {4, 4, "Pop.", 9, 4, 6, [](const PlanetRecord& p) { return p.population; }},
+    {20, 4, "Ore", 24, 4, 4, [](const PlanetRecord& p) { return p.ore; }},
+    {2, 5, "Troops", 9, 5, 6, [](const PlanetRecord& p) { return p.troops; }},
+    {16, 5, "Exotics", 24, 5, 4, [](const PlanetRecord& p) { return p.exotics; }},
+    {4, 6, "ATTs", 9, 6, 6, [](const PlanetRecord& p) { return int32_t{p.atts}; }},
+    {19, 6, "Food", 24, 6, 4, [](const PlanetRecord& p) { return p.food; }},
+    {4, 7, "ABMs", 9, 7, 6, [](const PlanetRecord& p) { return int32_t{p.abms}; }},
+    {16, 7, "Science", 24, 7, 4, [](const PlanetRecord& p) { return p.techPoints; }},
+    {3, 8, "IPBMs", 9, 8, 6, [](const PlanetRecord& p) { return int32_t{p.ipbms}; }},
+    {19, 8, "Elec", 24, 8, 4, [](const PlanetRecord& p) { return p.electronics; }},
+}};
+
+std::array<int32_t, kFigures.size()> lastShown{};
+
+struct Indicator {
+  int x, y;
+  std::string_view word;
+  uint8_t PlanetRecord::*flag;
+};
+
+constexpr std::array<Indicator, 3> kIndicators = {{
+    {36, 3, "Messages", &PlanetRecord::newMessagesFlag},
+    {49, 3, "Transactions", &PlanetRecord::newTransactionsFlag},
+    {68, 3, "News", &PlanetRecord::newNewsFlag},
+}};
+
+constexpr std::string_view kTabSteady = "\x1b[0m\x1b[30;47m";
+constexpr std::string_view kTabBlinking = "\x1b[0;5;31;47m";
+constexpr std::string_view kTabBlank = "\x1b[0;30;47m";
+
+}  // namespace
+
+void QuickStatus() {
+  SelectStatusPanel();
+  WriteAt(4, 1, Colored(color::kOnBlue, " ") + Colored(color::kTitleOnBlue, "Quick Empire Status ") +
+                    std::string(color::kReset));
+  for (size_t i = 0; i < kFigures.size(); ++i) {
+    const QuickFigure& f = kFigures[i];
+    const int32_t value = f.value(CurrentPlanet);
+    WriteAt(f.labelX, f.labelY,
+            Colored(color::kBrightYellow, f.label) + Colored(color::kBrightGreen, ":") +
+                Colored(color::kBrightWhite, IntToStr(value, static_cast<uint8_t>(f.width))));
+    lastShown[i] = value;
+  }
+  SelectMenuPanel();
+  quickStatusDrawn = true;
+}
+
+void QuickStatusRefresh() {
+  if (!quickStatusDrawn) {
+    QuickStatus();
+    return;
+  }
+  SelectStatusPanel();
+  bool colourSent = false;
+  for (size_t i = 0; i < kFigures.size(); ++i) {
+    const QuickFigure& f = kFigures[i];
+    const int32_t value = f.value(CurrentPlanet);
+    if (value == lastShown[i]) continue;
+    std::string text = IntToStr(value, static_cast<uint8_t>(f.width));
+    if (!colourSent) text = Colored(color::kBrightWhite, text);
+    colourSent = true;
+    WriteAt(f.valueX, f.valueY, text);
+    lastShown[i] = value;
+  }
+  SelectMenuPanel();
+}
+
+void ShowIndicators() {
+  SelectFullScreen();
+  for (const Indicator& tab : kIndicators) {
+    std::string text;
+    if (CurrentPlanet.*tab.flag == 1)
+      text = Colored(kTabBlank, " ") + Colored(kTabBlinking, tab.word) + " ";
+    else
+      text = Colored(kTabSteady, " ") + std::string(tab.word) + " ";
+    WriteAt(tab.x, tab.y, text + std::string(color::kReset));
+  }
+}

@@ -1,0 +1,114 @@
+#include "menus/screen.h"
+
+#include <vector>
+
+#include "door/output.h"
+
+namespace {
+
+// One piece of a frame row, in column order.
+struct FrameSegment {
+  enum Kind { kGlyphs, kSkip, kText } kind;
+  char glyph;              // kGlyphs: the box character, repeated
+  int count;               // kGlyphs: repeats; kSkip: columns left untouched
+  std::string_view text;   // kText: written as it stands
+};
+
+struct FrameRow {
+  int firstRow, lastRow;
+  std::vector<FrameSegment> segments;
+};
+
+constexpr FrameSegment G(char glyph, int count = 1) { return {FrameSegment::kGlyphs, glyph, count, {}}; }
+constexpr FrameSegment Skip(int count) { return {FrameSegment::kSkip, 0, count, {}}; }
+constexpr FrameSegment T(std::string_view text) { return {FrameSegment::kText, 0, 0, text}; }
+
+using namespace box;
+
+// The frame, row by row. The skipped gaps hold the game name, the turn
+// numbers (row 2) and the indicator tabs (row 3).
+const std::vector<FrameRow>& FrameTable() {
+  static const std::vector<FrameRow> rows = {
+      {1, 1, {G(kTopLeft), G(kHorizontal, 28), G(kTopTee), G(kHorizontal, 48), G(kTopRight)}},
+      {2, 2, {G(kVertical), Skip(28), G(kVertical), T(" "), T(color::kBrightBlue), T("Game"),
+              T(color::kBlue), T(":"), Skip(26), T(color::kBrightBlue), T("Turn"), T(color::kBlue),
+              T(":"), T("    "), T(color::kBrightBlue), T("of"), T(color::kBlue), T("     "),
+              G(kVertical)}},
+      {3, 3, {G(kLeftTee), G(kHorizontal, 28), G(kCross), G(kHorizontal, 4), G(kRightTee), Skip(10),
+              G(kLeftTee), G(kHorizontal), G(kRightTee), Skip(14), G(kLeftTee), G(kHorizontal, 3),
+              G(kRightTee), Skip(6), G(kLeftTee), G(kHorizontal, 4), G(kBottomRight)}},
+      {4, 12, {G(kVertical), Skip(28), G(kVertical)}},
+      {13, 13, {G(kLeftTee), G(kHorizontal, 28), G(kRightTee)}},
+      {14, 22, {G(kVertical), Skip(28), G(kVertical)}},
+      {23, 23, {G(kBottomLeft), G(kHorizontal, 28), G(kBottomRight), T(color::kReset)}},
+  };
+  return rows;
+}
+
+std::string RenderFrameRow(const FrameRow& row) {
+  std::string line;
+  for (const FrameSegment& s : row.segments) {
+    switch (s.kind) {
+      case FrameSegment::kGlyphs:
+        line.append(static_cast<size_t>(s.count), s.glyph);
+        break;
+      case FrameSegment::kSkip:
+        line += "\x1b[" + std::to_string(s.count) + "C";
+        break;
+      case FrameSegment::kText:
+        line += s.text;
+        break;
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string Colored(std::string_view colour, std::string_view text) {
+  std::string s(colour);
+  s += text;
+  return s;
+}
+
+std::string KeyLegend(std::string_view key, std::string_view text) {
+  return Colored(color::kBrightGreen, "[") + Colored(color::kBrightYellow, key) +
+         Colored(color::kBrightGreen, "]") + Colored(color::kBrightWhite, text);
+}
+
+void DrawScreenFrame() {
+  DoorWrite(std::string(color::kBlue), false);
+  for (const FrameRow& row : FrameTable()) {
+    const std::string line = RenderFrameRow(row);
+    for (int r = row.firstRow; r <= row.lastRow; ++r) DoorWrite(line, true);
+  }
+}
+
+void SelectMenuPanel() { DoorWindow(2, 3, 29, 12); }
+void SelectStatusPanel() { DoorWindow(2, 14, 29, 22); }
+void SelectContentPanel() { DoorWindow(31, 4, 80, 22); }
+void SelectFullScreen() { DoorWindow(1, 1, 80, 24); }
+
+void ClearContentPanel() {
+  SelectContentPanel();
+  for (int row = 1; row <= 20; ++row) {
+    DoorGotoXY(1, static_cast<uint8_t>(row));
+    DoorClearEol();
+  }
+}
+
+void BlankMenuPanel() {
+  SelectMenuPanel();
+  const std::string blanks(28, ' ');
+  for (int row = 2; row <= 10; ++row) WriteAt(1, row, blanks);
+}
+
+void BlankStatusPanel() {
+  SelectStatusPanel();
+  const std::string blanks(28, ' ');
+  for (int row = 1; row <= 9; ++row) WriteAt(1, row, blanks);
+}
+
+void WriteAt(int x, int y, std::string_view text) {
+  DoorWriteAt(static_cast<uint8_t>(x), static_cast<uint8_t>(y), text);
+}
