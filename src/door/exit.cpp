@@ -18,6 +18,7 @@ EndProgramHook& Hook() {
   return hook;
 }
 bool reportToStderr = false;
+bool ioErrorStopping = false;
 
 void RunExitHandlers() {
   auto& handlers = Handlers();
@@ -43,7 +44,10 @@ void SetReportToStandardError(bool toStderr) { reportToStderr = toStderr; }
 
 void WriteConsoleReport(const std::string& text) { platform::WriteReport(text, reportToStderr); }
 
+bool InIoErrorStop() { return ioErrorStopping; }
+
 void IoErrorStop(int errorNumber) {
+  ioErrorStopping = true;
   RunExitHandlers();
   WriteConsoleReport("\r\nRuntime error " + std::to_string(errorNumber) + ": " +
                      platform::ErrorNumberText(errorNumber) + ".\r\n");
@@ -52,4 +56,7 @@ void IoErrorStop(int errorNumber) {
 }
 
 void SetEndProgramHook(EndProgramHook hook) { Hook() = std::move(hook); }
-void ResetExitHandlers() { Handlers().clear(); }
+void ResetExitHandlers() {
+  Handlers().clear();
+  ioErrorStopping = false;
+}

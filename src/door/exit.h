@@ -16,6 +16,9 @@ void RegisterExitHandler(ExitHandler handler);
 // data file. The exit handlers run, the local console gets a run-time error
 // report naming the error number, and the exit code is that number.
 [[noreturn]] void IoErrorStop(int errorNumber);
+// True while the I/O error stop runs the exit handlers: a handler then writes
+// no data file.
+bool InIoErrorStop();
 
 // Where the run-time error report goes (default: the sysop's console on standard
 // output; a stdio door sends it to standard error instead).

@@ -1,0 +1,165 @@
+// The lobby's read-only screens and the game lock, end to end, on data files
+// written by the test.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "lobby_support.h"
+
+namespace lobby_e2e {
+namespace {
+
+using LobbyScreens = LobbyRun;
+
+std::string ScoreLine(int rank, const std::string& name, int32_t score) {
+  std::string r = std::to_string(rank), s = std::to_string(score);
+  std::string padded = name;
+  padded.resize(20, ' ');
+  return std::string(5 - r.size(), ' ') + r + "  " + padded + std::string(14 - s.size(), ' ') + s;
+}
+
+TEST_F(LobbyScreens, ScoreboardInScoreOrder) {
+  std::string g1 = GameBytes("Andromeda", 2, 4);
+  // People 5000 at contentment 50 score 250; cash adds credits / 100.
+  const char* names[] = {"Alpha", "Beta", "Gamma", "Delta"};
+  const int32_t credits[] = {10000, 50000, 10000, -100000};
+  std::string planets;
+  for (int i = 0; i < 4; ++i) {
+    ListPlayer(g1, i, std::string("User") + names[i], names[i], std::string("Alias") + names[i]);
+    planets += PlanetBytes(std::string("User") + names[i], names[i], std::string("Alias") + names[i], credits[i]);
+  }
+  std::string g2 = GameBytes("Crowded", 5, 12);
+  std::string crowded;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "World" + std::to_string(i + 1);
+    ListPlayer(g2, i, "U" + name, name, "A" + name);
+    crowded += PlanetBytes("U" + name, name, "A" + name, 100 * i);
+  }
+  dir.Write("GAMES.DAT", g1 + g2);
+  dir.Write("GAME1.DAT", planets);
+  dir.Write("GAME2.DAT", crowded);
+
+  Start();
+  ToLobby();
+  Send("g");
+  ASSERT_TRUE(Shows("View Which Games Scoreboard"));
+  ASSERT_TRUE(ShowsAt(ContentCol(3), ContentRow(5), "[ 1]"));
+  Send("\r");
+  ASSERT_TRUE(Shows("Galactic Analysis"));
+  EXPECT_EQ(Screen().Text(ContentCol(5), ContentRow(4), 38), " #  Planet                       Score");
+  // Equal scores keep the order of joining; a negative score keeps its sign.
+  EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(5), 41), ScoreLine(1, "Beta", 750));
+  EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(6), 41), ScoreLine(2, "Alpha", 350));
+  EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(7), 41), ScoreLine(3, "Gamma", 350));
+  EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(8), 41), ScoreLine(4, "Delta", -750));
+  EXPECT_EQ(Screen().Foreground(ContentCol(6), ContentRow(5)), 6);
+  EXPECT_EQ(Screen().Foreground(ContentCol(9), ContentRow(5)), 7);
+  EXPECT_EQ(Screen().Foreground(ContentCol(42), ContentRow(5)), 1);
+  EXPECT_TRUE(Screen().Contains("Any Key Continues"));
+  Send(" ");
+  ASSERT_TRUE(Shows("Available Games"));
+
+  Send("g");
+  ASSERT_TRUE(Shows("View Which Games Scoreboard"));
+  Send("2\r");
+  ASSERT_TRUE(Shows("Galactic Analysis"));
+  EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(5), 41), ScoreLine(1, "World12", 261));
+  EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(14), 41), ScoreLine(10, "World3", 252));
+  EXPECT_EQ(Screen().Row(ContentRow(15)).size(), 30u);  // ten lines only: the frame's bar ends the row
+  Send(" ");
+  ASSERT_TRUE(Shows("Available Games"));
+  Quit();
+}
+
+TEST_F(LobbyScreens, OnlineDocsWithColoursAndPageBreaks) {
+  dir.Write("ONLINE.DOC",
+            "^RRed word ^WWhite word\r\n"
+            "Plain ^Xskipped^\r\n"
+            "^GEnd of page one^P\r\n"
+            "Second page^P\r\n"
+            "Third page\r\n");
+  Start();
+  ToLobby();
+  Send("o");
+  ASSERT_TRUE(Shows("X to Exit, Any Other Key Continues"));
+  EXPECT_EQ(Screen().Text(ContentCol(8), ContentRow(19), 34), "X to Exit, Any Other Key Continues");
+  EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(1), 20), "Red word White word ");
+  EXPECT_EQ(Screen().Foreground(ContentCol(2), ContentRow(1)), 1);
+  EXPECT_TRUE(Screen().Bold(ContentCol(2), ContentRow(1)));
+  EXPECT_EQ(Screen().Foreground(ContentCol(10), ContentRow(1)), 1);  // the blank before ^W
+  EXPECT_EQ(Screen().Foreground(ContentCol(11), ContentRow(1)), 7);
+  EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(2), 14), "Plain skipped ");
+  EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(3), 15), "End of page one");
+  EXPECT_EQ(Screen().Foreground(ContentCol(2), ContentRow(3)), 2);
+  Send(" ");
+  ASSERT_TRUE(ShowsAt(ContentCol(2), ContentRow(1), "Second page"));
+  EXPECT_FALSE(Screen().Contains("Red word"));
+  Send("x");
+  ASSERT_TRUE(Shows("Available Games"));
+  vanto->Drain(200);
+  EXPECT_FALSE(Screen().Contains("Second page"));
+  EXPECT_EQ(vanto->output().find("Third page"), std::string::npos);
+  Quit();
+}
+
+// A game with the caller in slot 0, on turn 3.
+void WritePlayedGame(const TempDir& dir) {
+  std::string game = GameBytes("Andromeda", 3, 1);
+  ListPlayer(game, 0, "Tester", "Terra", "Bossman");
+  dir.Write("GAMES.DAT", game);
+  dir.Write("GAME1.DAT", PlanetBytes("Tester", "Terra", "Bossman", 10000));
+}
+
+TEST_F(LobbyScreens, EndOfRunInAGameSavesThePlanetAndFreesTheGame) {
+  for (int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    WritePlayedGame(dir);
+    Start();
+    ToLobby();
+    Send("e\r");
+    ASSERT_TRUE(Shows("version 0.92"));  // the title panel after turn 1
+    ASSERT_TRUE(Shows("Main Menu"));
+    EXPECT_EQ(Screen().Text(ContentCol(15), ContentRow(7), 8), "Vantorum");
+    EXPECT_TRUE(dir.Exists("GAME1.USE"));
+    std::string planet = dir.Read("GAME1.DAT");
+    EXPECT_EQ(Int16At(planet, 144), 3);  // lastTurn stored when play began
+    // Change the stored planet behind the door's back: the end of the run must
+    // store the planet it holds.
+    PutInt32(planet, 116, 1);
+    dir.Write("GAME1.DAT", planet);
+    vanto->Signal(sig);
+    EXPECT_EQ(vanto->WaitExit(), 0);
+    EXPECT_FALSE(dir.Exists("GAME1.USE"));
+    EXPECT_EQ(Int32At(dir.Read("GAME1.DAT"), 116), 10000);
+  }
+}
+
+TEST_F(LobbyScreens, AGamePlayedOnOneNodeIsInUseOnAnother) {
+  WritePlayedGame(dir);
+  Start();
+  ToLobby();
+  Send("e\r");
+  ASSERT_TRUE(Shows("Main Menu"));
+  std::unique_ptr<PtyProcess> first = std::move(vanto);
+
+  Start();
+  ToLobby();
+  Send("e\r");
+  ASSERT_TRUE(ShowsAt(ContentCol(9), ContentRow(2), "Sorry-Game in use on another Node"));
+  EXPECT_EQ(Screen().Foreground(ContentCol(9), ContentRow(2)), 1);
+  EXPECT_EQ(Screen().Text(ContentCol(3), ContentRow(5), 4), "  1 ");
+
+  first->Send("x");
+  ASSERT_TRUE(first->WaitForText("Enter A Game"));
+  Send("e\r");
+  ASSERT_TRUE(Shows("Main Menu"));
+  Send("x");
+  ASSERT_TRUE(Shows("Enter A Game"));
+  Quit();
+  first->Send("q");
+  EXPECT_EQ(first->WaitExit(), 0);
+  EXPECT_FALSE(dir.Exists("GAME1.USE"));
+}
+
+}  // namespace
+}  // namespace lobby_e2e

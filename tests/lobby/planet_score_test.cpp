@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "lobby/game_list.h"
+
+namespace {
+
+// A newly founded planet with tech levels of 10 each.
+PlanetRecord Founded() {
+  PlanetRecord p;
+  p.population = 5000;
+  p.contentment = 50;
+  p.credits = 10000;
+  p.generalTech = p.militaryTech = p.medicalTech = p.manufacturingTech = 10;
+  p.oil = 200;
+  p.ore = p.exotics = 100;
+  p.food = 200;
+  p.oilRigs = p.exoticMines = p.oreMines = p.foodPlants = 1;
+  p.abms = 5;
+  p.techPoints = 50;
+  return p;
+}
+
+TEST(PlanetScore, Cases) {
+  // Founded: 50 * 5 people + 100 cash + 40 tech + 600 stocks + 80 facilities + 25 ABMs.
+  const int32_t base = 1095;
+  struct Case {
+    const char* what;
+    void (*change)(PlanetRecord&);
+    int32_t score;
+  } cases[] = {
+      {"founded", [](PlanetRecord&) {}, base},
+      {"a loan of 1 costs a quarter of the cash term", [](PlanetRecord& p) { p.loan = 1; }, base - 100 + 75},
+      {"a loan takes twice its hundreds", [](PlanetRecord& p) { p.loan = 1250; }, base - 100 + 75 - 24},
+      {"a negative loan counts as none", [](PlanetRecord& p) { p.loan = -5000; }, base},
+      {"contentment in whole tens", [](PlanetRecord& p) { p.contentment = 59; }, base},
+      {"people in whole hundreds", [](PlanetRecord& p) { p.population = 5099; }, base},
+      {"people in route in whole two hundreds",
+       [](PlanetRecord& p) { p.popInRoute = 1999; }, base + 9 * 5},
+      {"satellites, labs, electronics and weapons",
+       [](PlanetRecord& p) {
+         p.satellites = 2;
+         p.scienceLabs = 3;
+         p.electronics = 7;
+         p.atts = 1;
+         p.ipbms = 2;
+       },
+       base + 100 + 60 + 14 + 5 + 30},
+      {"troops, science and disease do not count",
+       [](PlanetRecord& p) {
+         p.troops = 100000;
+         p.techPoints = 9999;
+         p.diseasedPop = 4000;
+       },
+       base},
+      {"negative cash truncates toward zero", [](PlanetRecord& p) { p.credits = -150; }, base - 100 - 1},
+      {"a negative score",
+       [](PlanetRecord& p) {
+         p.credits = 0;
+         p.loan = 100000;
+       },
+       base - 100 - 2000},
+  };
+  for (const Case& c : cases) {
+    PlanetRecord p = Founded();
+    c.change(p);
+    EXPECT_EQ(PlanetScore(p), c.score) << c.what;
+  }
+}
+
+TEST(PlanetScore, WrapsIn32Bits) {
+  PlanetRecord p;
+  p.credits = 0;
+  p.oil = p.ore = 2000000000;
+  // 4000000000 wraps to 4000000000 - 2^32.
+  EXPECT_EQ(PlanetScore(p), static_cast<int32_t>(4000000000LL - 4294967296LL));
+}
+
+}  // namespace
