@@ -7,14 +7,12 @@
 
 #include "door/input.h"
 #include "door/output.h"
-#include "door/serial.h"
 #include "door/session.h"
 #include "lobby/create_game.h"
 #include "lobby/game_list.h"
 #include "lobby/join_game.h"
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
-#include "platform/clock.h"
 
 bool contentPanelDirty = false;
 
@@ -70,7 +68,7 @@ void WriteUsageLines(const std::array<UsageLine, N>& lines) {
 
 void ShowUsageScreen() {
   WriteUsageLines(kUsagePage1);
-  WaitForKeyAvailable();
+  DoorWaitKeyAvailable();
   WriteUsageLines(kUsagePage2);
   DoorFlushInput();
 }
@@ -138,14 +136,6 @@ constexpr int kLobbyFirstRow = 4;
 constexpr int kLobbyItemWidth = 24;
 
 }  // namespace
-
-void WaitForKeyAvailable() {
-  DoorFlushOutput();
-  while (!DoorKeyAvailable()) {
-    if (!CarrierPresent()) TimeoutExit(false);
-    platform::CurrentClock().SleepMs(30);
-  }
-}
 
 void DrawLobbyMenu() {
   SelectMenuPanel();

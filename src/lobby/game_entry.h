@@ -12,7 +12,3 @@ void DrawLobbyMenu();
 
 // When true, the next game list first clears the content panel.
 extern bool contentPanelDirty;
-
-// Waits until a key is available without reading it (the key stays for the next
-// read). Ends the run when the caller's carrier drops meanwhile.
-void WaitForKeyAvailable();

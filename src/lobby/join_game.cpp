@@ -25,7 +25,6 @@ namespace {
 // the caller's planet, listed in CurrentGameRecord and stored in its slot.
 int lockedGame = 0;
 bool planetInPlay = false;
-bool exitHandlerRegistered = false;
 
 void LeaveGameAtEndOfRun() {
   if (lockedGame == 0) return;
@@ -39,10 +38,9 @@ void LeaveGameAtEndOfRun() {
 bool LockGame(int k) {
   if (!TryTakeGameLock(k)) return false;
   lockedGame = k;
-  if (!exitHandlerRegistered) {
-    RegisterExitHandler(LeaveGameAtEndOfRun);
-    exitHandlerRegistered = true;
-  }
+  // Registered with every game entered: handlers cannot be withdrawn, and one
+  // that finds no game played does nothing.
+  RegisterExitHandler(LeaveGameAtEndOfRun);
   return true;
 }
 
@@ -132,7 +130,7 @@ void ShowBackgroundPage(const std::array<PageLine, N>& lines) {
   for (const PageLine& line : lines) WriteAt(2, line.row, line.text);
   WriteAt(17, 19, Colored(color::kBrightYellow, "Any Key Continues"));
   DoorFlushInput();
-  WaitForKeyAvailable();
+  DoorWaitKeyAvailable();
 }
 
 struct StatisticLine {
@@ -159,7 +157,7 @@ void ShowStartingStatistics() {
   WriteAt(10, 12, "Your planets major is " + std::string(kMajorNames[CurrentPlanet.majorResource % 3]));
   WriteAt(17, 19, Colored(color::kBrightYellow, "Any Key Continues"));
   DoorFlushInput();
-  WaitForKeyAvailable();
+  DoorWaitKeyAvailable();
   DoorFlushInput();
 }
 

@@ -1,0 +1,125 @@
+// The end of a run inside a game, driven through a scripted caller: the exit
+// handler stores the planet and frees the game; the I/O error stop only frees it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "data/records.h"
+#include "door/exit.h"
+#include "door/output.h"
+#include "door/serial.h"
+#include "door/session.h"
+#include "lobby/game_entry.h"
+#include "lobby/join_game.h"
+#include "lobby/record_bytes.h"
+#include "support/fake_line.h"
+#include "support/pty_process.h"
+
+namespace {
+
+using namespace lobby_e2e;
+
+struct RunEnded : std::runtime_error {
+  explicit RunEnded(int c) : std::runtime_error("end"), code(c) {}
+  int code;
+};
+
+// A caller who types the queued keys and then, when they run out, does
+// whatever the test asks (drop the carrier, trigger a failed transfer).
+class ScriptedCaller : public FakeLine {
+ public:
+  std::function<void()> whenDone;
+  bool CharAvailable() override {
+    if (input.empty() && whenDone) {
+      auto act = std::move(whenDone);
+      whenDone = nullptr;
+      act();
+    }
+    return FakeLine::CharAvailable();
+  }
+};
+
+class EndOfRunTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ScriptedCaller line;
+  char previous[4096] = {};
+
+  void SetUp() override {
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ResetSessionState();
+    ResetExitHandlers();
+    Session.localMode = false;
+    Session.userName = "Tester";
+    SetRemoteLine(&line);
+    SetEndProgramHook([](int code) { throw RunEnded(code); });
+    std::string game = GameBytes("Andromeda", 3, 1);
+    ListPlayer(game, 0, "Tester", "Terra", "Bossman");
+    dir.Write("GAMES.DAT", game);
+    dir.Write("GAME1.DAT", PlanetBytes("Tester", "Terra", "Bossman", 10000));
+  }
+  void TearDown() override {
+    SetEndProgramHook(nullptr);
+    SetRemoteLine(nullptr);
+    ResetExitHandlers();
+    ResetSessionState();
+    ASSERT_EQ(chdir(previous), 0);
+  }
+  // Enters game 1 and runs until the run ends; returns the exit code.
+  int PlayUntilTheEnd(std::function<void()> end) {
+    line.Type("\r");  // the first game of the list
+    line.whenDone = [this, end] {
+      // In the main menu now: change the stored planet behind the door's back,
+      // then end the run.
+      EXPECT_TRUE(dir.Exists("GAME1.USE"));
+      std::string planet = dir.Read("GAME1.DAT");
+      PutInt32(planet, 116, 1);
+      dir.Write("GAME1.DAT", planet);
+      end();
+    };
+    try {
+      JoinGame();
+    } catch (const RunEnded& e) {
+      return e.code;
+    }
+    ADD_FAILURE() << "JoinGame returned";
+    return -1;
+  }
+};
+
+TEST_F(EndOfRunTest, CarrierLossStoresThePlanetAndFreesTheGame) {
+  EXPECT_EQ(PlayUntilTheEnd([this] { line.carrier = false; }), 0);
+  EXPECT_FALSE(dir.Exists("GAME1.USE"));
+  const std::string planet = dir.Read("GAME1.DAT");
+  EXPECT_EQ(Int32At(planet, 116), 10000);
+  EXPECT_EQ(Int16At(planet, 144), 3);
+}
+
+TEST_F(EndOfRunTest, SysopExitStoresThePlanetAndFreesTheGame) {
+  EXPECT_EQ(PlayUntilTheEnd([] { SysopKey(0x44); }), 0);  // F10
+  EXPECT_FALSE(dir.Exists("GAME1.USE"));
+  EXPECT_EQ(Int32At(dir.Read("GAME1.DAT"), 116), 10000);
+}
+
+TEST_F(EndOfRunTest, IoErrorStopFreesTheGameAndWritesNothing) {
+  EXPECT_EQ(PlayUntilTheEnd([] { IoErrorStop(101); }), 101);
+  EXPECT_FALSE(dir.Exists("GAME1.USE"));
+  EXPECT_EQ(Int32At(dir.Read("GAME1.DAT"), 116), 1);
+}
+
+TEST_F(EndOfRunTest, LeavingTheGameNormallyEndsTheHandlersWork) {
+  line.Type("\rx");
+  JoinGame();
+  EXPECT_FALSE(dir.Exists("GAME1.USE"));
+  std::string planet = dir.Read("GAME1.DAT");
+  PutInt32(planet, 116, 1);
+  dir.Write("GAME1.DAT", planet);
+  // A later end of the run outside a game stores nothing.
+  EXPECT_THROW(EndProgram(0), RunEnded);
+  EXPECT_EQ(Int32At(dir.Read("GAME1.DAT"), 116), 1);
+}
+
+}  // namespace
