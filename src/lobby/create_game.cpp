@@ -8,6 +8,7 @@
 #include "data/auction.h"
 #include "data/games.h"
 #include "door/input.h"
+#include "door/output.h"
 #include "door/random.h"
 #include "door/strings.h"
 #include "lobby/game_list.h"

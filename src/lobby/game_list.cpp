@@ -7,6 +7,7 @@
 #include "data/games.h"
 #include "data/planets.h"
 #include "door/input.h"
+#include "door/output.h"
 #include "door/session.h"
 #include "door/shared_files.h"
 #include "door/strings.h"

@@ -10,6 +10,7 @@
 #include "data/records.h"
 #include "door/exit.h"
 #include "door/input.h"
+#include "door/output.h"
 #include "door/random.h"
 #include "door/session.h"
 #include "door/strings.h"

@@ -8,6 +8,7 @@
 
 #include "data/records.h"
 #include "door/exit.h"
+#include "door/input.h"
 #include "door/output.h"
 #include "door/serial.h"
 #include "door/session.h"
@@ -26,13 +27,15 @@ struct RunEnded : std::runtime_error {
   int code;
 };
 
-// A caller who types the queued keys and then, when they run out, does
-// whatever the test asks (drop the carrier, trigger a failed transfer).
+// A caller who types the queued keys and then, once they have run out and the
+// moment has come, does whatever the test asks (drop the carrier, trigger a
+// failed transfer).
 class ScriptedCaller : public FakeLine {
  public:
+  std::function<bool()> ready;
   std::function<void()> whenDone;
   bool CharAvailable() override {
-    if (input.empty() && whenDone) {
+    if (input.empty() && whenDone && ready()) {
       auto act = std::move(whenDone);
       whenDone = nullptr;
       act();
@@ -71,10 +74,10 @@ class EndOfRunTest : public ::testing::Test {
   // Enters game 1 and runs until the run ends; returns the exit code.
   int PlayUntilTheEnd(std::function<void()> end) {
     line.Type("\r");  // the first game of the list
+    // Playing: the game is locked (the main menu waits for a key).
+    line.ready = [this] { return dir.Exists("GAME1.USE"); };
     line.whenDone = [this, end] {
-      // In the main menu now: change the stored planet behind the door's back,
-      // then end the run.
-      EXPECT_TRUE(dir.Exists("GAME1.USE"));
+      // Change the stored planet behind the door's back, then end the run.
       std::string planet = dir.Read("GAME1.DAT");
       PutInt32(planet, 116, 1);
       dir.Write("GAME1.DAT", planet);
