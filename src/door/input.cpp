@@ -8,6 +8,7 @@
 #include "door/session.h"
 #include "door/status_line.h"
 #include "door/timer.h"
+#include "platform/console_keyboard.h"
 
 namespace {
 
@@ -41,6 +42,19 @@ int64_t Sooner(int64_t a, int64_t b) {
   EndProgram(0);
 }
 
+// A hang-up or termination signal: an orderly end through the exit handlers.
+// A hang-up is a lost carrier.
+[[noreturn]] void EndOnSignal(int sig) {
+  if (sig == platform::kHangupSignal) {
+    Session.carrierLost = true;
+    EndWithLocalReport("Carrier Dropped.");
+  }
+  ClearLocalScreen();
+  DoorWriteLocal("Program terminated.\r\nReturning control to BBS.\r\n");
+  DoorFlushOutput();
+  EndProgram(0);
+}
+
 // The caller's time is used up: say so, then end as a time-out does.
 [[noreturn]] void TimeUpExit() {
   DoorWrite("", true);
@@ -55,6 +69,7 @@ KeySide WaitForKey() {
   ResetInactivity();
   bool bellRung = false;
   for (;;) {
+    if (const int sig = platform::EndingSignal()) EndOnSignal(sig);
     if (Remote()) {
       PumpRemoteKeys();
       if (!CarrierPresent()) TimeoutExit(false);

@@ -64,6 +64,7 @@ bool CallerOnStandardInput() {
 void ChooseKeyboard() {
   if (keyboardChosen) return;
   keyboardChosen = true;
+  platform::WatchEndingSignals();
   if (CallerOnStandardInput()) return;
   keyboard = platform::OpenConsoleKeyboard();
   if (keyboard) RegisterExitHandler([] { platform::CloseConsoleKeyboard(); });
@@ -132,8 +133,8 @@ void WaitForInput(int64_t timeoutMs) {
     if (due >= 0) timeout = Sooner(timeout, std::max<int64_t>(0, due - now));
   }
 
-  std::array<int, 2> fds{};
-  std::array<KeyStream*, 2> owners{};
+  std::array<int, 3> fds{};
+  std::array<KeyStream*, 3> owners{};
   size_t count = 0;
   auto watch = [&](KeyStream& s, int fd) {
     if (fd < 0) return;
@@ -147,13 +148,17 @@ void WaitForInput(int64_t timeoutMs) {
   };
   if (keyboard) watch(local, keyboard->WaitDescriptor());
   if (!Session.localMode && CurrentRemoteLine()) watch(remote, CurrentRemoteLine()->WaitDescriptor());
+  // An ending signal wakes the wait too (the key wait then ends the program).
+  const int signalled = platform::EndingSignalWakeDescriptor();
+  const size_t keyCount = count;
+  if (signalled >= 0) fds[count++] = signalled;
 
   const int ready = platform::CurrentClock().WaitReadable(std::span<const int>(fds.data(), count), timeout);
-  if (ready >= 0 && static_cast<size_t>(ready) < count) {
+  if (ready >= 0 && static_cast<size_t>(ready) < keyCount) {
     owners[static_cast<size_t>(ready)]->woke = true;
-  } else {
+  } else if (ready < 0) {
     // The watched descriptors stayed quiet: none of them is stuck.
-    for (size_t i = 0; i < count; ++i) owners[i]->idleWakes = 0;
+    for (size_t i = 0; i < keyCount; ++i) owners[i]->idleWakes = 0;
   }
 }
 

@@ -41,7 +41,7 @@ constexpr std::array<SettingRow, 4> kSettingRows = {{
     {10, 8, "Turns of Protection", 1},
     {14, 9, "Minimum Players", 1},
 }};
-constexpr int kSettingValueX = 31;
+constexpr int kSettingValueX = 32;  // the brackets of the setting being changed at 31 and 39
 constexpr int kSettingValueWidth = 7;
 
 void DrawCreationMenu() {
@@ -101,9 +101,8 @@ void AskCustomSettings(GameRecord& game) {
                                         game.protectionTurns, game.minPlayers};
   for (size_t i = 0; i < kSettingRows.size(); ++i) {
     const SettingRow& s = kSettingRows[i];
-    WriteAt(s.labelX, s.row,
-            Colored(color::kBrightCyan, s.label) + Colored(color::kBrightRed, ": ") +
-                Colored(color::kBrightWhite, IntToStr(shown[i], kSettingValueWidth)));
+    WriteAt(s.labelX, s.row, Colored(color::kBrightCyan, s.label) + Colored(color::kBrightRed, ": "));
+    WriteAt(kSettingValueX, s.row, Colored(color::kBrightWhite, IntToStr(shown[i], kSettingValueWidth)));
   }
   WriteAt(6, 12, KeyLegend("6", " Raises  ") + KeyLegend("4", " Lowers  ") + KeyLegend("ENTER", " Accepts"));
   game.startingCredits = AdjustSetting(kSettingRows[0], game.startingCredits, 1000, 1000000);

@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 
 namespace platform {
@@ -15,18 +17,51 @@ bool rawMode = false;
 
 constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT};
 struct sigaction savedActions[3];
+bool watching[3] = {};
+volatile sig_atomic_t pendingSignal = 0;
+int wakePipe[2] = {-1, -1};
 
 void RestoreTerminal() {
   if (rawMode) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
 }
 
-// A signal that ends the program still leaves the sysop's terminal usable:
-// put its settings back, then let the signal do what it did before.
+// The first ending signal asks for an orderly end: it is noted and wakes the
+// key wait, which ends the program through its exit handlers (a game being
+// played is then saved and unlocked). A second one, when the program did not
+// get there, ends it at once: the sysop's terminal gets its settings back,
+// then the signal does what it did before.
 void OnEndingSignal(int sig) {
+  if (pendingSignal == 0) {
+    pendingSignal = sig;
+    if (wakePipe[1] >= 0) {
+      const char byte = 1;
+      ssize_t ignored = write(wakePipe[1], &byte, 1);
+      (void)ignored;
+    }
+    return;
+  }
   RestoreTerminal();
   for (size_t i = 0; i < 3; ++i)
     if (kRestoreSignals[i] == sig) sigaction(sig, &savedActions[i], nullptr);
   raise(sig);
+}
+
+// Installs the handler for signal i; `keepHandler`: leave a handler someone
+// else installed (the caller's line takes SIGHUP as a lost carrier).
+void WatchSignal(size_t i, bool keepHandler) {
+  if (watching[i]) return;
+  struct sigaction current {};
+  sigaction(kRestoreSignals[i], nullptr, &current);
+  if (keepHandler && current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(kRestoreSignals[i], &action, &savedActions[i]);
+  watching[i] = true;
+}
+
+void OpenWakePipe() {
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
 }
 
 class ConsoleKeyboard final : public LocalKeyboard {
@@ -73,17 +108,18 @@ LocalKeyboard* OpenConsoleKeyboard() {
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return nullptr;
   rawMode = true;
-  struct sigaction action {};
-  action.sa_handler = OnEndingSignal;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < 3; ++i) sigaction(kRestoreSignals[i], &action, &savedActions[i]);
+  OpenWakePipe();
+  for (size_t i = 0; i < 3; ++i) WatchSignal(i, false);
   keyboard = new ConsoleKeyboard;
   return keyboard;
 }
 
 void CloseConsoleKeyboard() {
   if (!keyboard) return;
-  for (size_t i = 0; i < 3; ++i) sigaction(kRestoreSignals[i], &savedActions[i], nullptr);
+  for (size_t i = 0; i < 3; ++i) {
+    if (watching[i]) sigaction(kRestoreSignals[i], &savedActions[i], nullptr);
+    watching[i] = false;
+  }
   RestoreTerminal();
   rawMode = false;
   delete keyboard;
@@ -91,5 +127,16 @@ void CloseConsoleKeyboard() {
 }
 
 int StandardInputDescriptor() { return STDIN_FILENO; }
+
+const int kHangupSignal = SIGHUP;
+
+void WatchEndingSignals() {
+  OpenWakePipe();
+  for (size_t i = 0; i < 3; ++i) WatchSignal(i, kRestoreSignals[i] == SIGHUP);
+}
+
+int EndingSignal() { return pendingSignal; }
+
+int EndingSignalWakeDescriptor() { return wakePipe[0]; }
 
 }  // namespace platform

@@ -18,10 +18,21 @@ class LocalKeyboard {
 
 // Puts standard input in raw mode and returns it as the sysop's keyboard, or
 // nullptr when standard input is not a terminal (there are then no local keys).
-// The terminal's settings come back on CloseConsoleKeyboard, and also when the
-// program is ended by SIGTERM, SIGHUP or SIGINT.
+// The terminal's settings come back on CloseConsoleKeyboard, and also when a
+// second SIGTERM, SIGHUP or SIGINT ends the program at once (see below).
 LocalKeyboard* OpenConsoleKeyboard();
 void CloseConsoleKeyboard();
+
+// SIGTERM, SIGINT and SIGHUP (unless another handler took SIGHUP: the caller's
+// line counts it as a lost carrier) ask for an orderly end: the first one is
+// noted and wakes the key wait through EndingSignalWakeDescriptor, which then
+// ends the program through its exit handlers. A second one ends it at once.
+// The keyboard watches them too (SIGHUP included).
+void WatchEndingSignals();
+// The signal that asked for the end, or 0; kHangupSignal is SIGHUP.
+extern const int kHangupSignal;
+int EndingSignal();
+int EndingSignalWakeDescriptor();
 
 // The descriptor of standard input (a stdio door's caller is there, not the sysop).
 int StandardInputDescriptor();

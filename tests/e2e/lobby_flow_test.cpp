@@ -45,8 +45,8 @@ TEST_F(LobbyFlow, AnsiQuestion) {
       ASSERT_TRUE(Shows("Quit Vanto")) << c.keys;
       EXPECT_EQ(Screen().Text(5, 2, 8), "Vantorum");
       EXPECT_EQ(Screen().Text(6, 14, 20), "Turn your Numlock On");
-      EXPECT_EQ(Screen().Text(8, 17, 13), "[8] Moves Up");
-      EXPECT_EQ(Screen().Text(8, 19, 16), "[ENTER] Selects");
+      EXPECT_EQ(Screen().Text(8, 17, 12), "[8] Moves Up");
+      EXPECT_EQ(Screen().Text(8, 19, 15), "[ENTER] Selects");
       EXPECT_EQ(Screen().Foreground(9, 17), 3);
       EXPECT_EQ(Screen().Foreground(8, 17), 2);
       Quit();
@@ -62,9 +62,9 @@ TEST_F(LobbyFlow, LobbyCursorAndHotKeys) {
   ToLobby();
   // The lobby menu: letters at column 4 of the menu panel, rows 4 to 8.
   EXPECT_EQ(Screen().Text(2, 3, 28), std::string(28, '\xC4'));
-  EXPECT_EQ(Screen().Text(2, 6, 24), "   E  Enter A Game      ");
+  EXPECT_EQ(Screen().Text(2, 7, 24), "   S  Start A New Game  ");
   EXPECT_EQ(Screen().Text(2, 10, 24), "   Q  Quit Vanto        ");
-  EXPECT_EQ(Screen().Foreground(5, 6), 6);
+  EXPECT_EQ(Screen().Foreground(5, 7), 6);
   EXPECT_TRUE(Screen().Contains("Available Games"));
   ASSERT_TRUE(ShowsAt(4, 6, "[E]"));
   Send("2");
@@ -74,10 +74,15 @@ TEST_F(LobbyFlow, LobbyCursorAndHotKeys) {
   ASSERT_TRUE(ShowsAt(4, 10, "[Q]"));  // wrapped from row 4 to row 8
   Send("2");
   ASSERT_TRUE(ShowsAt(4, 6, "[E]"));
-  Send("8g");  // a hot key in either case chooses at once, wherever the cursor is
-  ASSERT_TRUE(Shows("Sorry - No Games Are Currently Active."));
+  Send("8E");  // a hot key in either case chooses at once, wherever the cursor is
+  ASSERT_TRUE(ShowsAt(ContentCol(9), ContentRow(2), "Sorry - No Games Are Currently Active."));
   ASSERT_TRUE(ShowsAt(4, 10, "[Q]"));
-  Send("E");
+  Send("g");  // the scoreboard says the same, and the game list replaces it at once
+  vanto->Drain(300);
+  const std::string& out = vanto->output();
+  const size_t first = out.find("Sorry - No Games");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(out.find("Sorry - No Games", first + 1), std::string::npos);
   ASSERT_TRUE(ShowsAt(4, 10, "[Q]"));
   Send("\r");  // ENTER on the Q row quits
   ASSERT_TRUE(Shows("Vantorum 0.92"));
@@ -97,14 +102,15 @@ TEST_F(LobbyFlow, CreateEnterFoundLeaveAndReenter) {
   EXPECT_TRUE(Screen().Contains("          (5 Characters Minimum)"));
   Send("orion Nebula\r");
   ASSERT_TRUE(Shows("Custom Game Settings"));
-  ASSERT_TRUE(ShowsAt(ContentCol(15), ContentRow(6), "Starting Money:   10000"));
-  EXPECT_EQ(Screen().Text(ContentCol(10), ContentRow(8), 29), "Turns of Protection:      20");
+  ASSERT_TRUE(ShowsAt(ContentCol(15), ContentRow(6), "Starting Money: [  10000]"));
+  EXPECT_EQ(Screen().Text(ContentCol(10), ContentRow(8), 30), "Turns of Protection:       20 ");
   Send("66");
-  ASSERT_TRUE(ShowsAt(ContentCol(31), ContentRow(6), "  12000"));
+  ASSERT_TRUE(ShowsAt(ContentCol(31), ContentRow(6), "[  12000]"));
   Send("\r" + std::string(25, '4'));
-  ASSERT_TRUE(ShowsAt(ContentCol(31), ContentRow(7), "     15"));
+  ASSERT_TRUE(ShowsAt(ContentCol(31), ContentRow(7), "[     15]"));
+  EXPECT_EQ(Screen().Text(ContentCol(31), ContentRow(6), 9), "   12000 ");
   Send("\r6");  // protection starts at 20, held within the last turn
-  ASSERT_TRUE(ShowsAt(ContentCol(31), ContentRow(8), "     15"));
+  ASSERT_TRUE(ShowsAt(ContentCol(31), ContentRow(8), "[     15]"));
   Send("\r444444\r");
   ASSERT_TRUE(ShowsAt(ContentCol(4), ContentRow(5), " 1"));
   ASSERT_TRUE(ShowsAt(ContentCol(8), ContentRow(5), "Orion Nebula"));
@@ -171,7 +177,7 @@ TEST_F(LobbyFlow, CreateEnterFoundLeaveAndReenter) {
   EXPECT_EQ(Screen().Text(5, 20, 11), "ABMs:     5");
   EXPECT_EQ(Screen().Text(17, 20, 12), "Science:  50");
   EXPECT_EQ(Screen().Text(20, 19, 9), "Food: 200");
-  EXPECT_EQ(Screen().Text(5, 5, 24), "     E  Empire          ");
+  EXPECT_EQ(Screen().Text(5, 6, 24), "     T  Trading         ");
   Send("e");  // no empire menu yet: straight back
   ASSERT_TRUE(ShowsAt(9, 5, "[E]"));
   Send("x");

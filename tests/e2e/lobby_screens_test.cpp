@@ -45,7 +45,8 @@ TEST_F(LobbyScreens, ScoreboardInScoreOrder) {
   ASSERT_TRUE(Shows("View Which Games Scoreboard"));
   ASSERT_TRUE(ShowsAt(ContentCol(3), ContentRow(5), "[ 1]"));
   Send("\r");
-  ASSERT_TRUE(Shows("Galactic Analysis"));
+  ASSERT_TRUE(Shows(" #  Planet"));
+  EXPECT_EQ(Screen().Text(ContentCol(15), ContentRow(2), 17), "Galactic Analysis");
   EXPECT_EQ(Screen().Text(ContentCol(5), ContentRow(4), 38), " #  Planet                       Score");
   // Equal scores keep the order of joining; a negative score keeps its sign.
   EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(5), 41), ScoreLine(1, "Beta", 750));
@@ -62,7 +63,7 @@ TEST_F(LobbyScreens, ScoreboardInScoreOrder) {
   Send("g");
   ASSERT_TRUE(Shows("View Which Games Scoreboard"));
   Send("2\r");
-  ASSERT_TRUE(Shows("Galactic Analysis"));
+  ASSERT_TRUE(Shows(" #  Planet"));
   EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(5), 41), ScoreLine(1, "World12", 261));
   EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(14), 41), ScoreLine(10, "World3", 252));
   EXPECT_EQ(Screen().Row(ContentRow(15)).size(), 30u);  // ten lines only: the frame's bar ends the row

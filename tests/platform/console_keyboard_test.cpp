@@ -91,6 +91,8 @@ TEST(ConsoleKeyboard, RawWhileOpenRestoredWhenClosed) {
   EXPECT_NE(out.find("closed canonical=1"), std::string::npos) << out;
 }
 
+// The first SIGTERM only asks for an orderly end (the key wait acts on it); a
+// program that does not end then is ended by the second, terminal restored.
 TEST(ConsoleKeyboard, TerminalRestoredWhenTheProgramIsKilled) {
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
@@ -98,7 +100,10 @@ TEST(ConsoleKeyboard, TerminalRestoredWhenTheProgramIsKilled) {
   if (pid == 0) {
     if (!platform::OpenConsoleKeyboard()) _exit(3);
     Say("open\r\n");
-    for (;;) pause();
+    for (;;) {
+      pause();
+      if (platform::EndingSignal() == SIGTERM) Say("asked\r\n");
+    }
   }
   std::string out;
   char buf[256];
@@ -113,6 +118,14 @@ TEST(ConsoleKeyboard, TerminalRestoredWhenTheProgramIsKilled) {
   termios t{};
   ASSERT_EQ(tcgetattr(master, &t), 0);
   EXPECT_FALSE(t.c_lflag & ICANON);
+  kill(pid, SIGTERM);
+  while (out.find("asked") == std::string::npos) {
+    pollfd p{master, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 3000), 0);
+    ssize_t n = read(master, buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    out.append(buf, static_cast<size_t>(n));
+  }
   kill(pid, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
