@@ -10,14 +10,7 @@
 #include "door/output.h"
 #include "door/startup.h"
 #include "door/timer.h"
-
-namespace {
-
-// The game entry (usage screen, ANSI question, lobby). Until the lobby exists
-// the door ends cleanly after start-up.
-void RunGameEntry(const std::vector<std::string>& /*arguments*/) {}
-
-}  // namespace
+#include "lobby/game_entry.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -26,6 +19,7 @@ int main(int argc, char** argv) {
   InitErrorLogName();
   RegisterDropFileExitHandler();
   DoorStartup(arguments);
-  RunGameEntry(arguments);
+  // The game side: the usage screen on an empty command line, else the lobby.
+  GameEntry(arguments.empty());
   EndProgram(0);
 }

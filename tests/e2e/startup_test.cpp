@@ -34,6 +34,9 @@ PtyProcess::Options In(const TempDir& dir, std::vector<std::string> env = {}) {
 TEST(VantoStartup, NoArgumentEndsNormally) {
   TempDir dir;
   PtyProcess vanto(VANTO_BIN, {}, In(dir));
+  // The usage screen waits for a key between its two pages.
+  ASSERT_TRUE(vanto.WaitForText("Any Key Continues...")) << vanto.screen().Dump();
+  vanto.Send(" ");
   EXPECT_EQ(vanto.WaitExit(5000), 0);
   EXPECT_FALSE(dir.Exists("ERR.LOG"));
   // The console is left on the last row in its normal attribute.
@@ -106,6 +109,11 @@ TEST(VantoStartup, BadArgumentsEndWithCodeTwo) {
 TEST(VantoStartup, NonAsciiNameIsKept) {
   TempDir dir;
   PtyProcess vanto(VANTO_BIN, {"/N:J\x94rg_\x8Erger", "/L"}, In(dir));
+  // Local mode asks for the name again; no ANSI ends the run.
+  ASSERT_TRUE(vanto.WaitForText("Enter Name:")) << vanto.screen().Dump();
+  vanto.Send("\r");
+  ASSERT_TRUE(vanto.WaitForText("Do you have ANSI? (Y/n)")) << vanto.screen().Dump();
+  vanto.Send("n");
   EXPECT_EQ(vanto.WaitExit(5000), 0);
 }
 
