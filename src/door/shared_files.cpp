@@ -102,6 +102,8 @@ int64_t FileSizeRecords(SharedFile& file) {
   return size / file.recordSize;
 }
 
+void CommitToDisk(SharedFile& file) { Check(platform::SyncFile(file.fd)); }
+
 void TruncateRecords(SharedFile& file, int64_t records) {
   Check(platform::Truncate(file.fd, records * file.recordSize));
 }

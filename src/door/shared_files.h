@@ -59,6 +59,8 @@ void WriteRecord(SharedFile& file, const void* record); // recordSize bytes, the
 int64_t FileSizeRecords(SharedFile& file);
 // Cuts the file to `records` whole records.
 void TruncateRecords(SharedFile& file, int64_t records);
+// Waits until what was written is on the disk (before a file replaces another).
+void CommitToDisk(SharedFile& file);
 
 // Text files: lines end in CR LF (a lone LF is accepted too; Ctrl-Z ends the file).
 bool ReadTextLine(SharedFile& file, std::string& line);  // false at the end of the file

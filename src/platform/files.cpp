@@ -178,6 +178,11 @@ int FileSize(int fd, int64_t& size) {
   return 0;
 }
 
+int SyncFile(int fd) {
+  if (fd < 0) return 103;
+  return ::fsync(fd) == 0 ? 0 : 101;
+}
+
 int Truncate(int fd, int64_t size) {
   if (fd < 0) return 103;
   return ftruncate(fd, size) == 0 ? 0 : 101;

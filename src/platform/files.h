@@ -34,6 +34,8 @@ int WriteAll(int fd, const void* buf, size_t len);
 int64_t ReadSome(int fd, int64_t offset, void* buf, size_t len);
 int FileSize(int fd, int64_t& size);
 int Truncate(int fd, int64_t size);
+// Waits until the file's data is on the disk.
+int SyncFile(int fd);
 int CloseFile(int fd);
 int RemoveFile(const std::string& path);
 // Replaces `to` by `from` in one atomic step.

@@ -88,6 +88,9 @@ void CompactFile(const std::string& name, size_t recordSize,
     ReadRecord(source, record.data());
     if (keep(record.data())) WriteRecord(temp, record.data());
   }
+  // The copy is on the disk before it replaces the old file, so a crash
+  // leaves one whole file or the other.
+  CommitToDisk(temp);
   CloseShared(temp);
   CloseShared(source);
   // One atomic step: the old file is replaced, never deleted first.
