@@ -164,10 +164,10 @@ DoorProcess::DoorProcess(const std::vector<std::string>& args, const Options& op
         ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(VANTO_BIN));
+    argv.push_back(const_cast<char*>(options.program.c_str()));
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    ::execv(VANTO_BIN, argv.data());
+    ::execv(options.program.c_str(), argv.data());
     _exit(127);
   }
 }
@@ -177,6 +177,11 @@ DoorProcess::~DoorProcess() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, &status_, 0);
   }
+}
+
+void DoorProcess::Stop() {
+  if (!exited_ && pid_ > 0) ::kill(pid_, SIGTERM);
+  WaitExit(2000);
 }
 
 int DoorProcess::WaitExit(int timeoutMs) {

@@ -51,16 +51,19 @@ class CallerEnd {
   std::string command_;
 };
 
-// A child process started the way a BBS starts a door: given descriptors
+// A child process (vanto unless said otherwise) started the way a BBS starts a door: given descriptors
 // in place of standard input, output and error, others inherited as they are.
 class DoorProcess {
  public:
   struct Options {
+    std::string program = VANTO_BIN;
     std::string directory;
     std::vector<std::string> env;  // "NAME=value"
     int stdinFd = -1, stdoutFd = -1, stderrFd = -1;  // -1: /dev/null
   };
   DoorProcess(const std::vector<std::string>& args, const Options& options);
+  // Asks it to end (SIGTERM) and waits.
+  void Stop();
   ~DoorProcess();
   // The exit code, 128 + signal, or -1 when it did not end in time (then killed).
   int WaitExit(int timeoutMs = 10000);
