@@ -1,0 +1,91 @@
+// The door's command line. The input is the argument list, one argument per
+// line; the real start-up reads it (everything before the connection opens).
+// The sandbox holds a few drop files so that drop-file switches reach their
+// readers.
+//
+// Arguments stay inside the sandbox: a '/' after the first character becomes
+// '_' and ".." becomes "._", since a directory named on the command line is
+// probed by creating a file in it.
+#include <string>
+#include <vector>
+
+#include "door/session.h"
+#include "door/startup.h"
+#include "fuzz/harness.h"
+#include "fuzz/targets.h"
+
+namespace {
+
+constexpr size_t kMaxArguments = 64;
+
+const std::filesystem::path& CommandLineSandbox() {
+  static const std::filesystem::path dir = [] {
+    const std::filesystem::path d = fuzz::Sandbox("command_line");
+    std::filesystem::create_directories(d / "dd");
+    fuzz::WriteFile(d / "Door.Sys", "COM2:\r\n19200\r\n8\r\n45\r\n");
+    fuzz::WriteFile(d / "dd" / "Chain.Txt", std::string(15, '\n') + "3600\r\n");
+    fuzz::WriteFile(d / "dorinfo1.def", "BBS\r\nSYSOP\r\n\r\nCOM0\r\n\r\n\r\nJOHN\r\nSMITH\r\n\r\n\r\n\r\n30\r\n");
+    return d;
+  }();
+  return dir;
+}
+
+std::string Confined(std::string arg) {
+  for (size_t i = 1; i < arg.size(); ++i)
+    if (arg[i] == '/') arg[i] = '_';
+  for (size_t at = arg.find(".."); at != std::string::npos; at = arg.find("..", at)) arg[at + 1] = '_';
+  return arg;
+}
+
+std::vector<std::string> Arguments(const uint8_t* data, size_t size) {
+  std::vector<std::string> args;
+  if (size == 0) return args;
+  std::string current;
+  for (size_t i = 0; i < size && args.size() < kMaxArguments; ++i) {
+    if (data[i] == '\n') {
+      args.push_back(Confined(current));
+      current.clear();
+    } else {
+      current.push_back(static_cast<char>(data[i]));
+    }
+  }
+  if (args.size() < kMaxArguments) args.push_back(Confined(current));
+  return args;
+}
+
+// What every command line that start-up accepts leaves behind.
+void CheckAccepted() {
+  FUZZ_CHECK(Session.mirrorLocal == !Session.localMode);
+  if (Startup().lSeen) FUZZ_CHECK(Session.localMode);
+  if (Session.timeKnown) {
+    FUZZ_CHECK(static_cast<uint16_t>(Session.minutesAllowed) <= 90);
+    FUZZ_CHECK(Session.ticksLeft == int32_t{Session.minutesAllowed} * kTicksPerMinute);
+  } else {
+    FUZZ_CHECK(Session.ticksLeft == kInitialTicksLeft);
+  }
+  FUZZ_CHECK(Session.irq <= 15);
+  if (!Session.localMode && !Startup().iSeen) {
+    FUZZ_CHECK(Session.portIndex >= 0 && Session.portIndex <= 7);
+    if (Session.portIndex < 4) FUZZ_CHECK(Session.portBase == PortBaseAddress(Session.portIndex));
+    FUZZ_CHECK(Session.irqVector == IrqVector(Session.irq));
+  }
+  if (Startup().iSeen && !Session.localMode) FUZZ_CHECK(Session.fossilOptions & kNoFossil);
+}
+
+}  // namespace
+
+int FuzzCommandLine(const uint8_t* data, size_t size) {
+  const std::vector<std::string> args = Arguments(data, size);
+  fuzz::DoorRun run(CommandLineSandbox());
+  try {
+    ReadCommandLine(args);
+  } catch (const fuzz::ProgramEnded& end) {
+    // Only FatalError ends start-up, and its report is on the sysop's screen.
+    FUZZ_CHECK(end.code == 255);
+    FUZZ_CHECK(run.Screen().find("Abnormal termination of program:") != std::string::npos);
+    FUZZ_CHECK(run.Screen().find("Now returning to BBS.") != std::string::npos);
+    return 0;
+  }
+  CheckAccepted();
+  return 0;
+}

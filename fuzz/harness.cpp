@@ -1,0 +1,112 @@
+#include "fuzz/harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "door/constants.h"
+#include "door/exit.h"
+#include "door/session.h"
+#include "door/startup.h"
+#include "door/timer.h"
+#include "platform/console.h"
+#include "platform/terminal.h"
+
+namespace fuzz {
+namespace {
+
+// The process's own directory under the temporary directory; several fuzzing
+// processes (libFuzzer's -jobs) each get their own.
+class SandboxRoot {
+ public:
+  SandboxRoot() {
+    std::random_device random;
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path();
+    for (;;) {
+      path_ = tmp / ("vanto-fuzz-" + std::to_string(random() % 1000000000u));
+      if (std::filesystem::create_directory(path_)) break;
+    }
+  }
+  ~SandboxRoot() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+void CheckFailed(const char* condition, const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, condition);
+  std::fflush(stderr);
+  std::abort();
+}
+
+std::filesystem::path Sandbox(const std::string& target) {
+  static SandboxRoot root;
+  const std::filesystem::path dir = root.path() / target;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  FUZZ_CHECK(out.good());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  WriteFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+platform::DateTime InstantClock::LocalNow() {
+  platform::DateTime d;
+  d.year = 1994;
+  d.month = 6;
+  d.day = 3;
+  d.hour = 9;
+  d.minute = 5;
+  d.second = 7;
+  return d;
+}
+
+DoorRun::DoorRun(const std::filesystem::path& sandbox)
+    : previousDirectory_(std::filesystem::current_path()), errorLog_(sandbox / "ERR.LOG") {
+  std::filesystem::current_path(sandbox);
+  ResetSessionState();
+  ResetStartupState();
+  ResetExitHandlers();
+  platform::SetClock(&clock_);
+  InitTimer();
+  platform::LocalTerminal().CaptureTo(&screen_);
+  platform::LocalTerminal().SetUtf8(false);
+  platform::LocalConsole().Reset();
+  SetFileNameConstant(kErrorLogFile, errorLog_.string());
+  SetEndProgramHook([](int code) { throw ProgramEnded{code}; });
+}
+
+const std::string& DoorRun::Screen() {
+  platform::LocalTerminal().Flush();
+  return screen_;
+}
+
+DoorRun::~DoorRun() {
+  SetEndProgramHook(nullptr);
+  platform::LocalTerminal().Flush();
+  platform::LocalTerminal().CaptureTo(nullptr);
+  platform::SetClock(nullptr);
+  SetFileNameConstant(kErrorLogFile, "ERR.LOG");
+  ResetExitHandlers();
+  ResetStartupState();
+  ResetSessionState();
+  std::error_code ignored;
+  std::filesystem::remove(errorLog_, ignored);
+  std::filesystem::current_path(previousDirectory_, ignored);
+}
+
+}  // namespace fuzz

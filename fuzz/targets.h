@@ -1,0 +1,11 @@
+// The entry functions of the fuzz targets. Each takes one input and returns 0;
+// a broken property aborts (FUZZ_CHECK). libFuzzer calls them through
+// entry.cpp; the replay test calls them with the committed corpus.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+int FuzzCommandLine(const uint8_t* data, size_t size);
+int FuzzKeyDecoder(const uint8_t* data, size_t size);
+int FuzzRecords(const uint8_t* data, size_t size);
