@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "door/serial.h"
 #include "door/session.h"
 #include "door/startup.h"
 #include "fuzz/harness.h"
@@ -24,6 +25,7 @@ const std::filesystem::path& CommandLineSandbox() {
     std::filesystem::create_directories(d / "dd");
     fuzz::WriteFile(d / "Door.Sys", "COM2:\r\n19200\r\n8\r\n45\r\n");
     fuzz::WriteFile(d / "dd" / "Chain.Txt", std::string(15, '\n') + "3600\r\n");
+    fuzz::WriteFile(d / "Door32.Sys", "2\r\n5\r\n38400\r\nBBS\r\n1\r\nJohn Smith\r\njohn\r\n0\r\n45\r\n");
     fuzz::WriteFile(d / "dorinfo1.def", "BBS\r\nSYSOP\r\n\r\nCOM0\r\n\r\n\r\nJOHN\r\nSMITH\r\n\r\n\r\n\r\n30\r\n");
     return d;
   }();
@@ -57,6 +59,7 @@ std::vector<std::string> Arguments(const uint8_t* data, size_t size) {
 void CheckAccepted() {
   FUZZ_CHECK(Session.mirrorLocal == !Session.localMode);
   if (Startup().lSeen) FUZZ_CHECK(Session.localMode);
+  if (Startup().vSeen) FUZZ_CHECK(!Session.localMode && StdioDoor());
   if (Session.timeKnown) {
     FUZZ_CHECK(static_cast<uint16_t>(Session.minutesAllowed) <= 90);
     FUZZ_CHECK(Session.ticksLeft == int32_t{Session.minutesAllowed} * kTicksPerMinute);
@@ -80,10 +83,15 @@ int FuzzCommandLine(const uint8_t* data, size_t size) {
   try {
     ReadCommandLine(args);
   } catch (const fuzz::ProgramEnded& end) {
-    // Only FatalError ends start-up, and its report is on the sysop's screen.
+    // Only FatalError ends start-up. Its report is on the sysop's screen,
+    // except in a stdio door, whose screen is the caller's: nothing goes there.
     FUZZ_CHECK(end.code == 255);
-    FUZZ_CHECK(run.Screen().find("Abnormal termination of program:") != std::string::npos);
-    FUZZ_CHECK(run.Screen().find("Now returning to BBS.") != std::string::npos);
+    if (StdioDoor()) {
+      FUZZ_CHECK(run.Screen().empty());
+    } else {
+      FUZZ_CHECK(run.Screen().find("Abnormal termination of program:") != std::string::npos);
+      FUZZ_CHECK(run.Screen().find("Now returning to BBS.") != std::string::npos);
+    }
     return 0;
   }
   CheckAccepted();

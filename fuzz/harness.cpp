@@ -8,11 +8,16 @@
 
 #include "door/constants.h"
 #include "door/exit.h"
+#include "door/serial.h"
 #include "door/session.h"
 #include "door/startup.h"
 #include "door/timer.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+
+// Present under the sanitizers: writes to their report descriptor, which
+// libFuzzer keeps open when it closes standard error (-close_fd_mask=2).
+extern "C" void __sanitizer_report_error_summary(const char* summary) __attribute__((weak));
 
 namespace fuzz {
 namespace {
@@ -42,8 +47,10 @@ class SandboxRoot {
 }  // namespace
 
 void CheckFailed(const char* condition, const char* file, int line) {
-  std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, condition);
+  const std::string report = std::string(file) + ":" + std::to_string(line) + ": fuzz check failed: " + condition;
+  std::fprintf(stderr, "%s\n", report.c_str());
   std::fflush(stderr);
+  if (__sanitizer_report_error_summary) __sanitizer_report_error_summary(report.c_str());
   std::abort();
 }
 
@@ -97,6 +104,7 @@ const std::string& DoorRun::Screen() {
 
 DoorRun::~DoorRun() {
   SetEndProgramHook(nullptr);
+  ResetComms();  // a hand-over named by DOOR32.SYS or /V, the stdio door's report
   platform::LocalTerminal().Flush();
   platform::LocalTerminal().CaptureTo(nullptr);
   platform::SetClock(nullptr);

@@ -48,7 +48,7 @@ struct ProgramEnded {
 };
 
 // For the life of one input: the current directory is the sandbox, the
-// session and start-up state are fresh, the clock is instant, the sysop's
+// session, start-up and connection state are fresh, the clock is instant, the sysop's
 // screen is captured in `screen`, the error log lies in the sandbox, and
 // EndProgram throws ProgramEnded. Everything is put back on destruction.
 class DoorRun {

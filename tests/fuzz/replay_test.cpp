@@ -22,6 +22,7 @@ struct Target {
 
 constexpr Target kTargets[] = {
     {"command_line", FuzzCommandLine},
+    {"dropfile", FuzzDropFile},
     {"key_decoder", FuzzKeyDecoder},
     {"records", FuzzRecords},
 };
