@@ -91,7 +91,7 @@ template <typename Record>
 Record RoundTrip(const uint8_t* data, size_t size, const std::vector<LengthByte>& lengths,
                  size_t playerCountAt = 0) {
   std::vector<uint8_t> in(Record::kSize, 0);
-  std::memcpy(in.data(), data, std::min(size, Record::kSize));
+  if (size > 0) std::memcpy(in.data(), data, std::min(size, Record::kSize));
   Record first;
   DecodeRecord(in.data(), first);
   std::vector<uint8_t> stored(Record::kSize, 0);
