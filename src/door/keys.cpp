@@ -11,6 +11,7 @@
 #include "door/serial.h"
 #include "door/session.h"
 #include "platform/clock.h"
+#include "platform/lines.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -133,8 +134,8 @@ void WaitForInput(int64_t timeoutMs) {
     if (due >= 0) timeout = Sooner(timeout, std::max<int64_t>(0, due - now));
   }
 
-  std::array<int, 3> fds{};
-  std::array<KeyStream*, 3> owners{};
+  std::array<int, 4> fds{};
+  std::array<KeyStream*, 4> owners{};
   size_t count = 0;
   auto watch = [&](KeyStream& s, int fd) {
     if (fd < 0) return;
@@ -148,10 +149,11 @@ void WaitForInput(int64_t timeoutMs) {
   };
   if (keyboard) watch(local, keyboard->WaitDescriptor());
   if (!Session.localMode && CurrentRemoteLine()) watch(remote, CurrentRemoteLine()->WaitDescriptor());
-  // An ending signal wakes the wait too (the key wait then ends the program).
-  const int signalled = platform::EndingSignalWakeDescriptor();
+  // An ending or hang-up signal wakes the wait too (the key wait then ends the
+  // program, or finds the carrier lost).
   const size_t keyCount = count;
-  if (signalled >= 0) fds[count++] = signalled;
+  for (int signalled : {platform::EndingSignalWakeDescriptor(), platform::HangupWakeDescriptor()})
+    if (signalled >= 0) fds[count++] = signalled;
 
   const int ready = platform::CurrentClock().WaitReadable(std::span<const int>(fds.data(), count), timeout);
   if (ready >= 0 && static_cast<size_t>(ready) < keyCount) {

@@ -58,6 +58,13 @@ constexpr std::array<UsageLine, 12> kUsagePage2 = {{
     {"  It also contains several Examples of how to use VANTO.", false},
 }};
 
+// A full clear of the caller's screen leaves the cursor where it was on
+// today's terminals (the DOS ANSI drivers homed it): home it explicitly.
+void ClearScreenAndHome() {
+  DoorClearScreen();
+  DoorGotoXY(1, 1);
+}
+
 template <size_t N>
 void WriteUsageLines(const std::array<UsageLine, N>& lines) {
   for (const UsageLine& line : lines) {
@@ -80,7 +87,7 @@ void AskUserName() {
   DoorReadLine(name, 20, ' ');
   Session.userName = name;
   Session.userNameKnown = true;
-  DoorClearScreen();
+  ClearScreenAndHome();
 }
 
 // True when the caller confirms an ANSI terminal.
@@ -101,7 +108,7 @@ bool AskForAnsi() {
 
 void DrawGameScreen() {
   SetLocalDisplay(kEmulationAnsi);
-  DoorClearScreen();
+  ClearScreenAndHome();
   DrawScreenFrame();
   SelectFullScreen();
   WriteAt(5, 2, Colored(color::kBrightWhite, "Vantorum"));
@@ -114,7 +121,7 @@ void DrawGameScreen() {
 
 void ShowClosingScreen() {
   SelectFullScreen();
-  DoorClearScreen();
+  ClearScreenAndHome();
   DoorWrite("", true);
   DoorWrite(kVersionLine, true);
 }
@@ -193,7 +200,7 @@ void GameEntry(bool commandLineEmpty) {
     ShowUsageScreen();
     return;
   }
-  DoorClearScreen();
+  ClearScreenAndHome();
   if (Session.localMode) AskUserName();
   if (!AskForAnsi()) return;
   DrawGameScreen();

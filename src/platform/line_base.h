@@ -94,7 +94,4 @@ class DescriptorLine : public RemoteLine {
   int epollFd_ = -1;
 };
 
-// The read end of the pipe that a SIGHUP writes to (-1 before WatchHangupSignal).
-int HangupWakeDescriptor();
-
 }  // namespace platform

@@ -55,6 +55,9 @@ void IgnoreBrokenPipes();
 // on a line's WaitDescriptor().
 void WatchHangupSignal();
 bool HangupSignalled();
+// The read end of the pipe that a SIGHUP writes to (-1 before WatchHangupSignal);
+// the key wait watches it, whatever the line waits on.
+int HangupWakeDescriptor();
 // Tests: forget an earlier SIGHUP.
 void ResetHangupSignal();
 

@@ -135,6 +135,31 @@ TEST_F(LobbyScreens, EndOfRunInAGameSavesThePlanetAndFreesTheGame) {
   }
 }
 
+// A stdio door: the caller is on the door's standard I/O, and the BBS sends
+// SIGHUP when the caller drops.
+TEST_F(LobbyScreens, ACallerWhoDropsMidPlayLeavesThePlanetSavedAndTheGameFree) {
+  WritePlayedGame(dir);
+  Start({"/9", "/V", "/N:Tester"}, false);
+  ASSERT_TRUE(Shows("Do you have ANSI? (Y/n)"));
+  EXPECT_FALSE(Screen().Contains("Enter Name:"));
+  Send("y");
+  ASSERT_TRUE(Shows("Quit Vanto"));
+  // The frame from the top left corner, box characters as they are.
+  EXPECT_EQ(Screen().Text(1, 1, 2), "\xDA\xC4") << Screen().Dump();
+  EXPECT_EQ(Screen().Text(5, 2, 8), "Vantorum");
+  EXPECT_EQ(Screen().Text(30, 2, 7), "\xB3 Game:");
+  Send("e\r");
+  ASSERT_TRUE(Shows("Main Menu"));
+  EXPECT_TRUE(dir.Exists("GAME1.USE"));
+  std::string planet = dir.Read("GAME1.DAT");
+  PutInt32(planet, 116, 1);
+  dir.Write("GAME1.DAT", planet);
+  vanto->Signal(SIGHUP);
+  EXPECT_EQ(vanto->WaitExit(), 0);
+  EXPECT_FALSE(dir.Exists("GAME1.USE"));
+  EXPECT_EQ(Int32At(dir.Read("GAME1.DAT"), 116), 10000);
+}
+
 TEST_F(LobbyScreens, AGamePlayedOnOneNodeIsInUseOnAnother) {
   WritePlayedGame(dir);
   Start();

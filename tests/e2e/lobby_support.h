@@ -19,8 +19,10 @@ class LobbyRun : public ::testing::Test {
   TempDir dir;
   std::unique_ptr<PtyProcess> vanto;
 
-  void Start(std::vector<std::string> args = {"/L"}) {
+  // utf8 false: the terminal is the caller's, receiving code page 437 unchanged.
+  void Start(std::vector<std::string> args = {"/L"}, bool utf8 = true) {
     PtyProcess::Options options;
+    options.utf8 = utf8;
     options.directory = dir.path();
     options.env = {"VANTO_SEED=4711"};
     vanto = std::make_unique<PtyProcess>(VANTO_BIN, args, options);
