@@ -162,6 +162,10 @@ double IdleDoor(int seconds) {
   fcntl(pair[0], F_SETFD, FD_CLOEXEC);
   const std::string door32 = std::string(dir) + "/DOOR32.SYS";
   std::ofstream(door32) << "2\r\n" << pair[1] << "\r\n38400\r\nBench\r\n1\r\nJohn Smith\r\nNeo\r\n100\r\n60\r\n1\r\n1\r\n";
+  // Children reaped before (the build the bench script ran in this process
+  // before exec) count in RUSAGE_CHILDREN too: take the difference.
+  rusage before{};
+  getrusage(RUSAGE_CHILDREN, &before);
   int master = -1;
   winsize size{};
   size.ws_row = 25;
@@ -199,8 +203,11 @@ double IdleDoor(int seconds) {
   close(master);
   std::remove(door32.c_str());
   rmdir(dir);
-  return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0 +
-         usage.ru_stime.tv_usec / 1000.0;
+  auto ms = [](const rusage& u) {
+    return u.ru_utime.tv_sec * 1000.0 + u.ru_utime.tv_usec / 1000.0 + u.ru_stime.tv_sec * 1000.0 +
+           u.ru_stime.tv_usec / 1000.0;
+  };
+  return ms(usage) - ms(before);
 }
 
 }  // namespace
