@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -439,6 +440,52 @@ TEST_F(DropFileTest, PcboardSysRewrittenOnlyAfterALostCall) {
     Session.carrierLost = c.carrierLost;
     RewritePcboardSysAfterLostCall();
     EXPECT_EQ(dir.Read("PCBOARD.SYS"), c.after) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Drop files are outside input: random bytes, random lines of digits and
+// blanks, cut-off files. Every reader either takes them or ends with
+// FatalError 5; none reads out of bounds (the sanitizer build watches).
+TEST_F(DropFileTest, RandomFilesEndCleanly) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const char* pieces[] = {"0", "1", "COM2:", " ", "\r\n", "\n", "\r", "LOCAL", "-", ".", "9999999999", "\x1A",
+                          "\xFF", "\0", ";", "60", "3600.5", "e5"};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const size_t length = next() % 1400;
+    if (round % 2 == 0) {
+      while (bytes.size() < length) bytes += static_cast<char>(next() & 0xFF);
+    } else {
+      while (bytes.size() < length) {
+        const char* p = pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        bytes.append(p, *p ? std::strlen(p) : 1);
+      }
+    }
+    dir.Write("RANDOM.DAT", bytes);
+    const std::string name = dir.File("RANDOM.DAT");
+    void (*readers[])(const std::string&) = {
+        ReadTextLayout<'2'>, ReadTextLayout<'4'>, ReadTextLayout<'5'>, ReadTextLayout<'6'>,
+        ReadTextLayout<'D'>, ReadTextLayout<'S'>, ReadTextLayout<'F'>, ReadTextLayout<'M'>,
+        ReadTextLayout<'G'>, ReadTextLayout<'W'>, ReadTextLayout<'H'>, ReadTextLayout<'R'>,
+        ReadPcboardSys,      ReadLastUserDat,     ReadOldPcboardSys,   ReadGtUserBbs,
+        ReadDoor32Sys};
+    for (auto reader : readers) {
+      ResetSessionState();
+      ResetStartupState();
+      ResetComms();
+      int code = Run([&] { reader(name); });
+      EXPECT_TRUE(code == 0 || code == 255) << round;
+      EXPECT_LE(Session.userName.size(), 39u);
+      EXPECT_LE(Session.minutesAllowed, 90);
+    }
   }
 }
 

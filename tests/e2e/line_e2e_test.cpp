@@ -111,6 +111,39 @@ TEST_F(LineE2E, CallerHangingUpMidScreenEndsTheRun) {
   EXPECT_TRUE(console->screen().Contains("Returning control to BBS."));
 }
 
+TEST_F(LineE2E, CallerHangingUpInAGameLeavesItSavedAndUnlocked) {
+  StartSocketCall();
+  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+  caller->Send("y");
+  ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
+  caller->Send("sd");
+  ASSERT_TRUE(Shows(*caller, "Enter Game Name:"));
+  caller->Send("andromeda\r");
+  ASSERT_TRUE(Shows(*caller, "Andromeda"));
+  caller->Send("e");
+  ASSERT_TRUE(Shows(*caller, "Select Which Game To Play"));
+  caller->Send("\r");
+  ASSERT_TRUE(Shows(*caller, "Welcome to Vantorum"));
+  caller->Send("terra\r");
+  ASSERT_TRUE(Shows(*caller, "Now you need to choose a name that"));
+  caller->Send("Bossman\r");
+  ASSERT_TRUE(Shows(*caller, "A Aborts - Any Other Key Enters Game"));
+  caller->Send("g");
+  ASSERT_TRUE(Shows(*caller, "Quick Game Background"));
+  caller->Send(" ");
+  ASSERT_TRUE(Shows(*caller, "Each planet has a"));
+  caller->Send(" ");
+  ASSERT_TRUE(Shows(*caller, "Starting Statistics"));
+  caller->Send(" ");
+  ASSERT_TRUE(Shows(*caller, "Main Menu"));
+  EXPECT_TRUE(dir.Exists("GAME1.USE"));
+  caller->Close();
+  EXPECT_TRUE(Shows(*console, "Carrier Dropped."));
+  EXPECT_EQ(console->WaitExit(), 0);
+  EXPECT_FALSE(dir.Exists("GAME1.USE"));  // the game is free for the next caller
+  EXPECT_EQ(dir.Read("GAME1.DAT").size(), 171u);  // the planet is kept
+}
+
 TEST_F(LineE2E, Door32HandleThatIsNoSocket) {
   dir.Write("DOOR32.SYS", Door32(2, -1));
   StartConsole({"/T:" + dir.path()}, {});
