@@ -113,6 +113,9 @@ void ShowScoreboard() {
   SelectContentPanel();
   const int games = GameCount();
   if (games == 0) {
+    // The game list that follows holds only its headings: it need not clear
+    // the panel, so the message stays readable.
+    contentPanelDirty = false;
     WriteAt(9, 2, Colored(color::kBrightYellow, kNoGamesText));
     SelectMenuPanel();
     return;

@@ -77,12 +77,12 @@ TEST_F(LobbyFlow, LobbyCursorAndHotKeys) {
   Send("8E");  // a hot key in either case chooses at once, wherever the cursor is
   ASSERT_TRUE(ShowsAt(ContentCol(9), ContentRow(2), "Sorry - No Games Are Currently Active."));
   ASSERT_TRUE(ShowsAt(4, 10, "[Q]"));
-  Send("g");  // the scoreboard says the same, and the game list replaces it at once
-  vanto->Drain(300);
-  const std::string& out = vanto->output();
-  const size_t first = out.find("Sorry - No Games");
-  EXPECT_NE(first, std::string::npos);
-  EXPECT_NE(out.find("Sorry - No Games", first + 1), std::string::npos);
+  Send("o");  // no ONLINE.DOC: only the game list is drawn again, from a cleared panel
+  ASSERT_TRUE(vanto->WaitFor([](const ScreenModel& s) { return !s.Contains("Sorry - No Games"); }));
+  Send("g");  // the scoreboard says the same
+  ASSERT_TRUE(ShowsAt(ContentCol(9), ContentRow(2), "Sorry - No Games Are Currently Active."));
+  vanto->Drain(200);
+  EXPECT_TRUE(Screen().Contains("Sorry - No Games Are Currently Active."));  // and it stays
   ASSERT_TRUE(ShowsAt(4, 10, "[Q]"));
   Send("\r");  // ENTER on the Q row quits
   ASSERT_TRUE(Shows("Vantorum 0.92"));
