@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/epoll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,49 +88,27 @@ int ByteRing::Pop() {
 }
 
 DescriptorLine::DescriptorLine(int inFd, int outFd, std::string description, size_t ringSize,
-                               bool dropOverflow, const LineOptions& options, bool wakeOnHangup)
+                               bool dropOverflow, const LineOptions& options)
     : inFd_(inFd),
       outFd_(outFd),
       description_(std::move(description)),
       ring_(ringSize),
       dropOverflow_(dropOverflow),
-      options_(options) {
-  if (wakeOnHangup) SetUpWait();
-}
+      options_(options) {}
 
 DescriptorLine::~DescriptorLine() {
-  if (epollFd_ >= 0) ::close(epollFd_);
   if (closeFds_) {
     if (inFd_ >= 0) ::close(inFd_);
     if (outFd_ >= 0 && outFd_ != inFd_) ::close(outFd_);
   }
 }
 
-// A wait for the caller's keys must also end on SIGHUP: when the hang-up
-// signal is watched, the descriptor to wait on is an epoll set holding the
-// line and the signal's wake-up pipe.
-void DescriptorLine::SetUpWait() {
-  int wake = HangupWakeDescriptor();
-  if (wake < 0 || inFd_ < 0) return;
-  epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
-  if (epollFd_ < 0) return;
-  epoll_event ev{};
-  ev.events = EPOLLIN;
-  ev.data.fd = inFd_;
-  bool ok = ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, inFd_, &ev) == 0;
-  ev.data.fd = wake;
-  ok = ok && ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, wake, &ev) == 0;
-  if (!ok) {
-    ::close(epollFd_);
-    epollFd_ = -1;
-  }
-}
-
 int DescriptorLine::WaitDescriptor() const {
   // A dead line would make every wait return at once; the door then waits on
   // its clock alone (a carrier check, when on, ends the wait anyway).
+  // SIGHUP wakes the key wait through HangupWakeDescriptor().
   if (lost_ || HangupSignalled()) return -1;
-  return epollFd_ >= 0 ? epollFd_ : inFd_;
+  return inFd_;
 }
 
 void DescriptorLine::Decode(const char* data, size_t n) {

@@ -34,10 +34,8 @@ class ByteRing {
 
 class DescriptorLine : public RemoteLine {
  public:
-  // wakeOnHangup: a wait on WaitDescriptor() also ends on SIGHUP (through an
-  // epoll set); without it the wait descriptor is the input descriptor itself.
   DescriptorLine(int inFd, int outFd, std::string description, size_t ringSize, bool dropOverflow,
-                 const LineOptions& options, bool wakeOnHangup = true);
+                 const LineOptions& options);
   ~DescriptorLine() override;
 
   void Send(std::string_view bytes) override;
@@ -80,7 +78,6 @@ class DescriptorLine : public RemoteLine {
  private:
   // Reads what has arrived, without waiting, into the ring.
   void Pump();
-  void SetUpWait();
 
   int inFd_, outFd_;
   std::string description_;
@@ -91,7 +88,6 @@ class DescriptorLine : public RemoteLine {
   bool lost_ = false;
   bool stalled_ = false;
   bool closeFds_ = false;
-  int epollFd_ = -1;
 };
 
 }  // namespace platform

@@ -51,8 +51,8 @@ DescriptorKind KindOfDescriptor(int fd);
 
 // A broken pipe becomes an error on the write (EPIPE), never a signal.
 void IgnoreBrokenPipes();
-// SIGHUP marks every connection as having lost its carrier and wakes a wait
-// on a line's WaitDescriptor().
+// SIGHUP marks every connection as having lost its carrier and makes
+// HangupWakeDescriptor() readable, which the key wait watches.
 void WatchHangupSignal();
 bool HangupSignalled();
 // The read end of the pipe that a SIGHUP writes to (-1 before WatchHangupSignal);

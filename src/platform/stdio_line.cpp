@@ -18,10 +18,7 @@ constexpr size_t kRingSize = 4096;
 class StdioLine final : public DescriptorLine {
  public:
   explicit StdioLine(const LineOptions& options)
-      // The wait descriptor stays standard input itself, so that the key input
-      // knows the caller is there (a hang-up of the BBS's terminal, which comes
-      // with SIGHUP, wakes that wait anyway).
-      : DescriptorLine(STDIN_FILENO, STDOUT_FILENO, " Standard I/O", kRingSize, false, options, false) {
+      : DescriptorLine(STDIN_FILENO, STDOUT_FILENO, " Standard I/O", kRingSize, false, options) {
     if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved_) == 0) {
       haveSaved_ = true;
       termios t = saved_;

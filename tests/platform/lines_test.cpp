@@ -189,13 +189,15 @@ TEST(HangupSignal, WakesTheWaitAndDropsTheCarrier) {
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
   auto line = platform::OpenTelnetSocket(fds[0], true, {});
   ReadFor(fds[1], 50);
-  int wait = line->WaitDescriptor();
-  ASSERT_GE(wait, 0);
-  pollfd p{wait, POLLIN, 0};
+  int wake = platform::HangupWakeDescriptor();
+  ASSERT_GE(wake, 0);
+  pollfd p{wake, POLLIN, 0};
   EXPECT_EQ(poll(&p, 1, 0), 0);  // nothing to wake for yet
+  EXPECT_TRUE(line->Carrier());
   raise(SIGHUP);
   EXPECT_EQ(poll(&p, 1, 100), 1);
   EXPECT_FALSE(line->Carrier());
+  EXPECT_EQ(line->WaitDescriptor(), -1);
   platform::ResetHangupSignal();
   signal(SIGHUP, SIG_DFL);
   close(fds[1]);
