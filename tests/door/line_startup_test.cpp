@@ -154,6 +154,28 @@ TEST_F(LineStartupTest, StdioDoor) {
   }
 }
 
+TEST_F(LineStartupTest, DropFilesThroughTheCommandLine) {
+  // /R1:dir reads DorInfo1.Def (here written in lower case, as Linux BBS packages do).
+  dir.Write("dorinfo1.def", "BBS\r\nSYSOP\r\nX\r\nCOM0\r\n2400\r\n0\r\nJOHN\r\nSMITH\r\nCity\r\n1\r\n30\r\n60\r\n");
+  ASSERT_EQ(Run({"/R1:" + dir.path()}), -1);
+  EXPECT_EQ(Session.userName.str(), "JOHN SMITH");
+  EXPECT_TRUE(Session.localMode);
+  EXPECT_EQ(Session.minutesAllowed, 58);
+  // /N after the drop file replaces its name; /Z caps its time.
+  ASSERT_EQ(Run({"/R1:" + dir.path(), "/N:Neo_One", "/Z:30"}), -1);
+  EXPECT_EQ(Session.userName.str(), "Neo One");
+  EXPECT_EQ(Session.minutesAllowed, 28);
+  // The binary layouts keep a name /N gave before them.
+  std::string pcb(128, '\0');
+  pcb.replace(84, 10, "JOHN SMITH");
+  pcb[109] = 60;
+  pcb[125] = 'L';
+  dir.Write("PCBOARD.SYS", pcb);
+  ASSERT_EQ(Run({"/N:Neo", "/P:" + dir.path()}), -1);
+  EXPECT_EQ(Session.userName.str(), "Neo");
+  EXPECT_TRUE(Session.localMode);
+}
+
 TEST_F(LineStartupTest, Door32LocalWithoutV) {
   dir.Write("DOOR32.SYS", Door32("0", "0"));
   ASSERT_EQ(Run({"/T:" + dir.path()}), -1);
