@@ -160,6 +160,43 @@ TEST_F(LobbyScreens, ACallerWhoDropsMidPlayLeavesThePlanetSavedAndTheGameFree) {
   EXPECT_EQ(Int32At(dir.Read("GAME1.DAT"), 116), 10000);
 }
 
+// A full game turns a new player away but lets its listed players in; a name
+// listed twice re-enters the first of its planets.
+TEST_F(LobbyScreens, AFullGameAdmitsOnlyItsPlayers) {
+  std::string game = GameBytes("Crowded", 4, 20);
+  std::string planets;
+  for (int i = 0; i < 20; ++i) {
+    const std::string user = (i == 5 || i == 19) ? "Tester" : "User" + std::to_string(i);
+    const std::string name = "World" + std::to_string(i + 1);
+    ListPlayer(game, i, user, name, "Alias" + std::to_string(i));
+    planets += PlanetBytes(user, name, "Alias" + std::to_string(i), 10000);
+  }
+  dir.Write("GAMES.DAT", game);
+  dir.Write("GAME1.DAT", planets);
+
+  Start();
+  ToLobby("Stranger");
+  Send("e\r");
+  ASSERT_TRUE(ShowsAt(ContentCol(10), ContentRow(2), "That game is currently Full."));
+  vanto->Drain(200);
+  EXPECT_TRUE(Screen().Contains("That game is currently Full."));
+  EXPECT_FALSE(dir.Exists("GAME1.USE"));
+  Quit();
+
+  Start();
+  ToLobby("Tester");
+  Send("e\r");
+  ASSERT_TRUE(Shows("Main Menu"));
+  Send("x");
+  ASSERT_TRUE(Shows("Enter A Game"));
+  Quit();
+  const std::string after = dir.Read("GAME1.DAT");
+  ASSERT_EQ(after.size(), 20 * kPlanetSize);
+  EXPECT_EQ(Int16At(after, 5 * kPlanetSize + 144), 4);  // lastTurn of the first listing
+  EXPECT_EQ(Int16At(after, 19 * kPlanetSize + 144), 0);
+  EXPECT_EQ(dir.Read("GAMES.DAT"), game);
+}
+
 TEST_F(LobbyScreens, AGamePlayedOnOneNodeIsInUseOnAnother) {
   WritePlayedGame(dir);
   Start();
