@@ -267,6 +267,21 @@ TEST_F(SerialE2E, DoorSysCallOnVantoCom1) {
   EXPECT_EQ(t.c_cflag & HUPCL, 0u);  // leaving the door keeps the call
 }
 
+TEST_F(SerialE2E, SerialDescriptorHandedOverThroughDoor32) {
+  // The BBS holds the line open and hands the descriptor to the door.
+  fcntl(slave, F_SETFD, 0);
+  dir.Write("DOOR32.SYS", Door32(1, slave));
+  Start({"/T:" + dir.path()});
+  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+  caller->Send("y");
+  ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
+  console->Send("\x1bOQ\x1bOQ");  // F2 twice: the status line names the driver
+  EXPECT_TRUE(Shows(*console, "Serial handle " + std::to_string(slave)));
+  caller->Close();
+  EXPECT_TRUE(Shows(*console, "Carrier Dropped."));
+  EXPECT_EQ(console->WaitExit(), 0);
+}
+
 TEST_F(SerialE2E, PcboardSysAfterALostCallAndAfterANormalEnd) {
   std::string pcb(128, '\0');
   pcb.replace(0, 9, "-1 0 -1 0");
