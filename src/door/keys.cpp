@@ -150,10 +150,14 @@ void WaitForInput(int64_t timeoutMs) {
   if (keyboard) watch(local, keyboard->WaitDescriptor());
   if (!Session.localMode && CurrentRemoteLine()) watch(remote, CurrentRemoteLine()->WaitDescriptor());
   // An ending or hang-up signal wakes the wait too (the key wait then ends the
-  // program, or finds the carrier lost).
+  // program, or finds the carrier lost). Once a signal has come its pipe stays
+  // readable, so it is watched only until then: under /K a hang-up does not
+  // end the wait, and a pipe left in would make every wait return at once.
   const size_t keyCount = count;
-  for (int signalled : {platform::EndingSignalWakeDescriptor(), platform::HangupWakeDescriptor()})
-    if (signalled >= 0) fds[count++] = signalled;
+  if (platform::EndingSignal() == 0 && platform::EndingSignalWakeDescriptor() >= 0)
+    fds[count++] = platform::EndingSignalWakeDescriptor();
+  if (!platform::HangupSignalled() && platform::HangupWakeDescriptor() >= 0)
+    fds[count++] = platform::HangupWakeDescriptor();
 
   const int ready = platform::CurrentClock().WaitReadable(std::span<const int>(fds.data(), count), timeout);
   if (ready >= 0 && static_cast<size_t>(ready) < keyCount) {

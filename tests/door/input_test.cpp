@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "door/session.h"
 #include "door/timer.h"
 #include "platform/console.h"
+#include "platform/lines.h"
 #include "platform/terminal.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
@@ -350,24 +352,26 @@ TEST_F(InputTest, F9SendsLineNoiseAndHangsUp) {
   EXPECT_EQ(line.Take(), "");
 }
 
+// The system clock, counting the waits (a wait that spins makes thousands).
+class CountingClock : public platform::Clock {
+ public:
+  explicit CountingClock(platform::Clock& real) : real_(real) {}
+  int64_t MonotonicMs() override { return real_.MonotonicMs(); }
+  void SleepMs(int64_t ms) override { real_.SleepMs(ms); }
+  int WaitReadable(std::span<const int> fds, int64_t timeoutMs) override {
+    ++waits;
+    return real_.WaitReadable(fds, timeoutMs);
+  }
+  platform::DateTime LocalNow() override { return real_.LocalNow(); }
+  int waits = 0;
+
+ private:
+  platform::Clock& real_;
+};
+
 // A line that hung up while carrier detection is off (/K) keeps its descriptor
 // readable for ever without delivering a byte. The wait must not spin on it.
 TEST_F(InputTest, AStuckDescriptorDoesNotMakeTheWaitSpin) {
-  class CountingClock : public platform::Clock {
-   public:
-    explicit CountingClock(platform::Clock& real) : real_(real) {}
-    int64_t MonotonicMs() override { return real_.MonotonicMs(); }
-    void SleepMs(int64_t ms) override { real_.SleepMs(ms); }
-    int WaitReadable(std::span<const int> fds, int64_t timeoutMs) override {
-      ++waits;
-      return real_.WaitReadable(fds, timeoutMs);
-    }
-    platform::DateTime LocalNow() override { return real_.LocalNow(); }
-    int waits = 0;
-
-   private:
-    platform::Clock& real_;
-  };
   class HungUpLine : public FakeLine {
    public:
     int WaitDescriptor() const override { return fd; }
@@ -391,6 +395,24 @@ TEST_F(InputTest, AStuckDescriptorDoesNotMakeTheWaitSpin) {
   EXPECT_LE(counting.waits, 20);
   EXPECT_NE(dead.Take().find("Your time is up."), std::string::npos);
   close(fds[0]);
+}
+
+// Under /K a hang-up signal does not end the call; its wake-up must not make
+// the rest of the wait spin either.
+TEST_F(InputTest, AHangUpSignalUnderKDoesNotMakeTheWaitSpin) {
+  platform::SetClock(nullptr);
+  CountingClock counting(platform::CurrentClock());
+  platform::SetClock(&counting);
+  InitTimer();
+  platform::WatchHangupSignal();
+  RemoteCall();
+  Session.carrierCheck = false;
+  Session.timeKnown = true;
+  Session.ticksLeft = 6;  // about a third of a second
+  raise(SIGHUP);
+  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_LE(counting.waits, 20);
+  platform::ResetHangupSignal();
 }
 
 // ---- Line input ----
