@@ -27,11 +27,19 @@ namespace {
 int lockedGame = 0;
 bool planetInPlay = false;
 
-void LeaveGameAtEndOfRun() {
-  if (lockedGame == 0) return;
-  if (planetInPlay && !InIoErrorStop()) SavePlanet(CurrentPlanet);
+// The end of a run inside a game, in two handlers: the newer one stores the
+// planet, the older one removes the lock, so that a store that fails (and ends
+// the program through the I/O error stop, which runs the handlers left) still
+// frees the game.
+void StorePlanetAtEndOfRun() {
+  if (lockedGame == 0 || !planetInPlay || InIoErrorStop()) return;
   planetInPlay = false;
-  ReleaseGameLock(lockedGame);
+  SavePlanet(CurrentPlanet);
+}
+
+void ReleaseLockAtEndOfRun() {
+  planetInPlay = false;
+  if (lockedGame != 0) ReleaseGameLock(lockedGame);
   lockedGame = 0;
 }
 
@@ -41,7 +49,8 @@ bool LockGame(int k) {
   lockedGame = k;
   // Registered with every game entered: handlers cannot be withdrawn, and one
   // that finds no game played does nothing.
-  RegisterExitHandler(LeaveGameAtEndOfRun);
+  RegisterExitHandler(ReleaseLockAtEndOfRun);
+  RegisterExitHandler(StorePlanetAtEndOfRun);
   return true;
 }
 

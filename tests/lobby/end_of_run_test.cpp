@@ -1,7 +1,10 @@
 // The end of a run inside a game, driven through a scripted caller: the exit
 // handler stores the planet and frees the game; the I/O error stop only frees it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <functional>
 #include <stdexcept>
@@ -111,6 +114,17 @@ TEST_F(EndOfRunTest, IoErrorStopFreesTheGameAndWritesNothing) {
   EXPECT_EQ(PlayUntilTheEnd([] { IoErrorStop(101); }), 101);
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
   EXPECT_EQ(Int32At(dir.Read("GAME1.DAT"), 116), 1);
+}
+
+TEST_F(EndOfRunTest, AStoreThatFailsStillFreesTheGame) {
+  const int code = PlayUntilTheEnd([this] {
+    // The player file cannot be written any more.
+    ASSERT_EQ(std::remove(dir.File("GAME1.DAT").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.File("GAME1.DAT").c_str(), 0755), 0);
+    line.carrier = false;
+  });
+  EXPECT_NE(code, 0);  // the I/O error stop's number
+  EXPECT_FALSE(dir.Exists("GAME1.USE"));
 }
 
 TEST_F(EndOfRunTest, LeavingTheGameNormallyEndsTheHandlersWork) {
