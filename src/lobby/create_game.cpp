@@ -28,18 +28,19 @@ constexpr std::string_view kUnusedEntry = "********************";
 constexpr std::string_view kCreateHotkeys = "DCA";
 
 // One custom setting: its label on the settings screen (placed so that the
-// colons line up), its range and its step.
+// colons line up), its range and its step. The turns of protection reach at
+// most the last turn chosen.
 struct SettingRow {
   int labelX, row;
   std::string_view label;
-  int32_t step;
+  int32_t low, high, step;
 };
 
 constexpr std::array<SettingRow, 4> kSettingRows = {{
-    {15, 6, "Starting Money", 1000},
-    {20, 7, "Last Turn", 1},
-    {10, 8, "Turns of Protection", 1},
-    {14, 9, "Minimum Players", 1},
+    {15, 6, "Starting Money", 1000, 1000000, 1000},
+    {20, 7, "Last Turn", 2, 999, 1},
+    {10, 8, "Turns of Protection", 1, 999, 1},
+    {14, 9, "Minimum Players", 1, kMaxPlanets, 1},
 }};
 constexpr int kSettingValueX = 32;  // the brackets of the setting being changed at 31 and 39
 constexpr int kSettingValueWidth = 7;
@@ -76,7 +77,8 @@ std::string AskGameName() {
 }
 
 // One setting with the amount keys: 6 raises, 4 lowers, ENTER accepts.
-int32_t AdjustSetting(const SettingRow& setting, int32_t value, int32_t low, int32_t high) {
+int32_t AdjustSetting(const SettingRow& setting, int32_t value, int32_t high) {
+  const int32_t low = setting.low;
   value = std::clamp(value, low, high);
   WriteAt(kSettingValueX - 1, setting.row, Colored(color::kBrightRed, "["));
   WriteAt(kSettingValueX + kSettingValueWidth, setting.row, "]");
@@ -105,11 +107,12 @@ void AskCustomSettings(GameRecord& game) {
     WriteAt(kSettingValueX, s.row, Colored(color::kBrightWhite, IntToStr(shown[i], kSettingValueWidth)));
   }
   WriteAt(6, 12, KeyLegend("6", " Raises  ") + KeyLegend("4", " Lowers  ") + KeyLegend("ENTER", " Accepts"));
-  game.startingCredits = AdjustSetting(kSettingRows[0], game.startingCredits, 1000, 1000000);
-  game.lastTurnOfGame = static_cast<int16_t>(AdjustSetting(kSettingRows[1], game.lastTurnOfGame, 2, 999));
-  game.protectionTurns =
-      static_cast<int16_t>(AdjustSetting(kSettingRows[2], game.protectionTurns, 1, game.lastTurnOfGame));
-  game.minPlayers = static_cast<int16_t>(AdjustSetting(kSettingRows[3], game.minPlayers, 1, kMaxPlanets));
+  const auto& rows = kSettingRows;
+  game.startingCredits = AdjustSetting(rows[0], game.startingCredits, rows[0].high);
+  game.lastTurnOfGame = static_cast<int16_t>(AdjustSetting(rows[1], game.lastTurnOfGame, rows[1].high));
+  game.protectionTurns = static_cast<int16_t>(
+      AdjustSetting(rows[2], game.protectionTurns, std::min<int32_t>(rows[2].high, game.lastTurnOfGame)));
+  game.minPlayers = static_cast<int16_t>(AdjustSetting(rows[3], game.minPlayers, rows[3].high));
 }
 
 void ShowGameLimit() {

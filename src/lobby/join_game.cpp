@@ -37,7 +37,8 @@ void StorePlanetAtEndOfRun() {
   SavePlanet(CurrentPlanet);
 }
 
-void ReleaseLockAtEndOfRun() {
+// Leaving the game, normally or at the end of the run.
+void UnlockGame() {
   planetInPlay = false;
   if (lockedGame != 0) ReleaseGameLock(lockedGame);
   lockedGame = 0;
@@ -49,15 +50,9 @@ bool LockGame(int k) {
   lockedGame = k;
   // Registered with every game entered: handlers cannot be withdrawn, and one
   // that finds no game played does nothing.
-  RegisterExitHandler(ReleaseLockAtEndOfRun);
+  RegisterExitHandler(UnlockGame);
   RegisterExitHandler(StorePlanetAtEndOfRun);
   return true;
-}
-
-void UnlockGame() {
-  planetInPlay = false;
-  if (lockedGame != 0) ReleaseGameLock(lockedGame);
-  lockedGame = 0;
 }
 
 // The first list position (0-based) that holds the caller's user name, or -1.
