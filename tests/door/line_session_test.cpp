@@ -22,6 +22,7 @@
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "support/fake_clock.h"
+#include "support/fake_line.h"
 #include "support/screen.h"
 
 namespace {
@@ -181,6 +182,55 @@ TEST_F(LineSessionTest, StatusLineStaysOnTheLocalSide) {
   EXPECT_EQ(sent, "\x1b[2J");
   platform::LocalTerminal().Flush();
   EXPECT_NE(local.find("[F2] toggle Neo"), std::string::npos);
+}
+
+// A line whose sends make no progress.
+class StalledLine : public FakeLine {
+ public:
+  bool Stalled() const override { return stalled; }
+  bool stalled = false;
+};
+
+TEST_F(LineSessionTest, StalledSendEndsAsATimeOut) {
+  StalledLine line;
+  SetRemoteLine(&line);
+  SendText("screen");
+  line.stalled = true;  // the next flush gave up after its minute
+  int code = -1;
+  try {
+    FlushRemote();
+  } catch (const Ended& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(LocalRow1(), "Program timeout.  No input for 2 minutes.");  // the carrier is still there
+  SetRemoteLine(nullptr);
+}
+
+TEST_F(LineSessionTest, CarrierGoneOnSendEnds) {
+  FakeLine line;
+  SetRemoteLine(&line);
+  line.carrier = false;
+  int code = -1;
+  try {
+    SendText("screen");
+    FlushRemote();
+  } catch (const Ended& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(Session.carrierLost);
+  EXPECT_EQ(LocalRow1(), "Program timeout.  Carrier Dropped.");
+  // With /K a lost carrier is never noticed.
+  ResetComms();
+  ResetSessionState();
+  Session.localMode = false;
+  Session.carrierCheck = false;
+  SetRemoteLine(&line);
+  SendText("more");
+  FlushRemote();
+  EXPECT_FALSE(Session.carrierLost);
+  SetRemoteLine(nullptr);
 }
 
 }  // namespace
