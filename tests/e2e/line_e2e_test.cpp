@@ -5,6 +5,7 @@
 // console is a pseudo-terminal of its own.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -109,6 +110,14 @@ TEST_F(LineE2E, CallerHangingUpMidScreenEndsTheRun) {
   EXPECT_TRUE(Shows(*console, "Carrier Dropped."));
   EXPECT_EQ(console->WaitExit(), 0);
   EXPECT_TRUE(console->screen().Contains("Returning control to BBS."));
+}
+
+TEST_F(LineE2E, HangUpSignalIsALostCarrier) {
+  StartSocketCall();
+  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+  console->Signal(SIGHUP);
+  EXPECT_TRUE(Shows(*console, "Carrier Dropped."));
+  EXPECT_EQ(console->WaitExit(), 0);
 }
 
 TEST_F(LineE2E, CallerHangingUpInAGameLeavesItSavedAndUnlocked) {
