@@ -41,7 +41,7 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t fuzz/crashes/$$t; \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 -close_fd_mask=2 \
-	    -artifact_prefix=fuzz/crashes/$$t/ $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t; \
+	    -artifact_prefix=$(CURDIR)/fuzz/crashes/$$t/ $(abspath $(FUZZ_BUILD))/corpus/$$t $(CURDIR)/fuzz/corpus/$$t; \
 	done
 
 clean:

@@ -321,9 +321,10 @@ void ReadCommandLine(const std::vector<std::string>& arguments) {
   Session.pageLength = 24;
 
   // A stdio door has no local screen from the first argument on: even the
-  // report of a problem found before /V must not reach the caller.
+  // report of a problem found before /V must not reach the caller. Any
+  // switch of the letter V counts, as in the switch handling below (/Vx too).
   for (const std::string& arg : arguments)
-    if (arg.size() == 2 && arg[0] == '/' && Upper(arg[1]) == 'V') UseStandardIo();
+    if (arg.size() >= 2 && arg[0] == '/' && Upper(arg[1]) == 'V') UseStandardIo();
 
   for (const std::string& arg : arguments) Argument(arg);
 
