@@ -9,4 +9,5 @@
 int FuzzCommandLine(const uint8_t* data, size_t size);
 int FuzzDropFile(const uint8_t* data, size_t size);
 int FuzzKeyDecoder(const uint8_t* data, size_t size);
+int FuzzOnlineDoc(const uint8_t* data, size_t size);
 int FuzzRecords(const uint8_t* data, size_t size);

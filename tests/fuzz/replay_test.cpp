@@ -24,6 +24,7 @@ constexpr Target kTargets[] = {
     {"command_line", FuzzCommandLine},
     {"dropfile", FuzzDropFile},
     {"key_decoder", FuzzKeyDecoder},
+    {"online_doc", FuzzOnlineDoc},
     {"records", FuzzRecords},
 };
 
