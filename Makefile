@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= command_line dropfile key_decoder online_doc records
+FUZZ_TARGETS ?= command_line dropfile key_decoder online_doc records telnet
 
 .PHONY: all build play test fuzz deps clean
 

@@ -11,3 +11,4 @@ int FuzzDropFile(const uint8_t* data, size_t size);
 int FuzzKeyDecoder(const uint8_t* data, size_t size);
 int FuzzOnlineDoc(const uint8_t* data, size_t size);
 int FuzzRecords(const uint8_t* data, size_t size);
+int FuzzTelnet(const uint8_t* data, size_t size);

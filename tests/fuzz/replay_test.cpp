@@ -26,6 +26,7 @@ constexpr Target kTargets[] = {
     {"key_decoder", FuzzKeyDecoder},
     {"online_doc", FuzzOnlineDoc},
     {"records", FuzzRecords},
+    {"telnet", FuzzTelnet},
 };
 
 std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& dir) {
