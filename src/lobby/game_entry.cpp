@@ -92,7 +92,7 @@ void AskUserName() {
 
 // True when the caller confirms an ANSI terminal.
 bool AskForAnsi() {
-  DoorWrite("Vantorum 0.92", true);
+  DoorWrite(kVersionLine, true);
   DoorWrite("", true);
   DoorWrite("Make sure your NumLock is On.", true);
   DoorWrite("Vantorum requires an ANSI emulation.", true);

@@ -14,14 +14,11 @@
 #include "door/serial.h"
 #include "door/session.h"
 #include "door/startup.h"
+#include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/pty_process.h"
 
 namespace {
-
-struct Ended {
-  int code;
-};
 
 // Lines of a text file by number; missing numbers are empty lines.
 std::string TextFile(const std::map<int, std::string>& lines) {
@@ -54,21 +51,6 @@ struct Earlier {
 
 class DropFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetSessionState();
-    ResetStartupState();
-    ResetComms();
-    ResetExitHandlers();
-    platform::SetClock(&clock);
-    SetEndProgramHook([](int code) { throw Ended{code}; });
-    SetFileNameConstant(kErrorLogFile, dir.File("ERR.LOG"));
-  }
-  void TearDown() override {
-    SetEndProgramHook(nullptr);
-    platform::SetClock(nullptr);
-    ResetComms();
-    ResetExitHandlers();
-  }
 
   void Apply(const Earlier& e) {
     if (e.c) {  // as /C:2 leaves it
@@ -89,7 +71,7 @@ class DropFileTest : public ::testing::Test {
   int Run(const std::function<void()>& reader) {
     try {
       reader();
-    } catch (const Ended& e) {
+    } catch (const ProgramEnded& e) {
       return e.code;
     }
     return 0;
@@ -145,6 +127,7 @@ class DropFileTest : public ::testing::Test {
 
   FakeClock clock;
   TempDir dir;
+  DoorRunState door{clock, dir.File("ERR.LOG")};
 };
 
 struct TextCase {

@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/lines.h"
 #include "platform/terminal.h"
+#include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
@@ -31,42 +32,25 @@ const std::string kF2 = ESC + "OQ", kF7 = ESC + "[18~", kF8 = ESC + "[19~", kF9 
                   kF10 = ESC + "[21~";
 constexpr int64_t kMinute = 60000;
 
-struct Ended {
-  int code;
-};
-
 // A door with both sides scripted: the caller's line, the sysop's keyboard,
 // the sysop's terminal captured, and a clock that moves only while the door waits.
 class InputTest : public ::testing::Test {
  protected:
   FakeClock clock;
+  DoorRunState door{clock, "ERR.LOG"};
+  std::string& local = door.local;
   FakeLine line;
   FakeKeyboard keyboard;
-  std::string local;
 
   void SetUp() override {
-    ResetSessionState();
-    ResetExitHandlers();
-    ResetKeyStreams();
+    door.Restart();
     SetRemoteLine(&line);
     SetLocalKeyboard(&keyboard);
-    platform::LocalTerminal().CaptureTo(&local);
-    platform::LocalTerminal().SetUtf8(false);
-    platform::LocalConsole().Reset();
-    platform::SetClock(&clock);
     clock.AddInputProbe([this] { return line.CharAvailable() || keyboard.HasInput(); });
-    InitTimer();
-    SetEndProgramHook([](int code) { throw Ended{code}; });
   }
   void TearDown() override {
-    SetEndProgramHook(nullptr);
-    platform::SetClock(nullptr);
-    platform::LocalTerminal().CaptureTo(nullptr);
     SetLocalKeyboard(nullptr);
     SetRemoteLine(nullptr);
-    ResetKeyStreams();
-    ResetExitHandlers();
-    ResetSessionState();
   }
 
   // A remote call mirrored on the sysop's screen.
@@ -90,7 +74,7 @@ class InputTest : public ::testing::Test {
   int EndCode(const std::function<void()>& op) {
     try {
       op();
-    } catch (const Ended& e) {
+    } catch (const ProgramEnded& e) {
       return e.code;
     }
     return -1;

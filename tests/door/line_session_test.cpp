@@ -21,15 +21,12 @@
 #include "door/timer.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/fake_line.h"
 #include "support/screen.h"
 
 namespace {
-
-struct Ended {
-  int code;
-};
 
 std::string ReadFor(int fd, int ms) {
   std::string got;
@@ -47,30 +44,13 @@ std::string ReadFor(int fd, int ms) {
 class LineSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSessionState();
-    ResetExitHandlers();
-    ResetComms();
-    ResetKeyStreams();
     SetLocalKeyboard(nullptr);
-    platform::LocalTerminal().CaptureTo(&local);
-    platform::LocalTerminal().SetUtf8(false);
-    platform::LocalConsole().Reset();
-    platform::SetClock(&clock);
     clock.AddInputProbe([] { return RemoteCharAvailable(); });
-    InitTimer();
-    SetEndProgramHook([](int code) { throw Ended{code}; });
     Session.localMode = false;
     Session.mirrorLocal = true;
     SetLocalDisplay(kEmulationAnsi);
   }
   void TearDown() override {
-    SetEndProgramHook(nullptr);
-    ResetComms();
-    platform::SetClock(nullptr);
-    platform::LocalTerminal().CaptureTo(nullptr);
-    ResetKeyStreams();
-    ResetExitHandlers();
-    ResetSessionState();
     unsetenv("VANTO_COM1");
     if (peer >= 0) close(peer);
   }
@@ -90,7 +70,7 @@ class LineSessionTest : public ::testing::Test {
   int ReadUntilEnd(std::string& keys) {
     try {
       for (int i = 0; i < 100; ++i) keys += DoorReadKey();
-    } catch (const Ended& e) {
+    } catch (const ProgramEnded& e) {
       return e.code;
     }
     return -1;
@@ -104,7 +84,8 @@ class LineSessionTest : public ::testing::Test {
   }
 
   FakeClock clock;
-  std::string local;
+  DoorRunState door{clock, "ERR.LOG"};
+  std::string& local = door.local;
   int peer = -1;
 };
 
@@ -199,7 +180,7 @@ TEST_F(LineSessionTest, StalledSendEndsAsATimeOut) {
   int code = -1;
   try {
     FlushRemote();
-  } catch (const Ended& e) {
+  } catch (const ProgramEnded& e) {
     code = e.code;
   }
   EXPECT_EQ(code, 0);
@@ -215,7 +196,7 @@ TEST_F(LineSessionTest, CarrierGoneOnSendEnds) {
   try {
     SendText("screen");
     FlushRemote();
-  } catch (const Ended& e) {
+  } catch (const ProgramEnded& e) {
     code = e.code;
   }
   EXPECT_EQ(code, 0);

@@ -18,16 +18,13 @@
 #include "door/timer.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/fake_line.h"
 #include "support/pty_process.h"
 #include "support/screen.h"
 
 namespace {
-
-struct Ended {
-  int code;
-};
 
 std::string Door32(const std::string& type, const std::string& handle) {
   return type + "\r\n" + handle + "\r\n38400\r\nSome BBS 1.0\r\n7\r\nJohn Smith\r\nNeo\r\n100\r\n45\r\n1\r\n3\r\n";
@@ -36,28 +33,9 @@ std::string Door32(const std::string& type, const std::string& handle) {
 class LineStartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSessionState();
-    ResetStartupState();
-    ResetExitHandlers();
-    ResetComms();
-    platform::SetClock(&clock);
-    InitTimer();
-    platform::LocalTerminal().CaptureTo(&local);
-    platform::LocalTerminal().SetUtf8(false);
-    platform::LocalConsole().Reset();
-    SetFileNameConstant(kErrorLogFile, dir.File("ERR.LOG"));
-    SetEndProgramHook([](int code) { throw Ended{code}; });
     for (int n = 1; n <= 8; ++n) unsetenv(("VANTO_COM" + std::to_string(n)).c_str());
   }
   void TearDown() override {
-    SetEndProgramHook(nullptr);
-    ResetComms();
-    platform::LocalTerminal().CaptureTo(nullptr);
-    platform::SetClock(nullptr);
-    SetFileNameConstant(kErrorLogFile, "ERR.LOG");
-    ResetExitHandlers();
-    ResetStartupState();
-    ResetSessionState();
     for (int n = 1; n <= 8; ++n) unsetenv(("VANTO_COM" + std::to_string(n)).c_str());
     for (int fd : fds_) close(fd);
   }
@@ -71,7 +49,7 @@ class LineStartupTest : public ::testing::Test {
     local.clear();
     try {
       DoorStartup(args);
-    } catch (const Ended& e) {
+    } catch (const ProgramEnded& e) {
       return e.code;
     }
     return -1;
@@ -91,7 +69,8 @@ class LineStartupTest : public ::testing::Test {
   FakeClock clock;
   FakeLine line;
   TempDir dir;
-  std::string local;
+  DoorRunState door{clock, dir.File("ERR.LOG")};
+  std::string& local = door.local;
   std::vector<int> fds_;
 };
 
@@ -223,7 +202,7 @@ TEST_F(LineStartupTest, PcboardSysRewrittenAtTheEndOfALostCall) {
     EXPECT_EQ(CarrierPresent(), !lost);
     try {
       EndProgram(0);
-    } catch (const Ended&) {
+    } catch (const ProgramEnded&) {
     }
     EXPECT_EQ(dir.Read("PCBOARD.SYS"), lost ? pcb.substr(0, 9) + std::string(119, ' ') : pcb) << lost;
     line.carrier = true;

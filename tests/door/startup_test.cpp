@@ -19,16 +19,13 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "support/door_run.h"
 #include "support/pty_process.h"
 #include "support/screen.h"
 
 namespace {
 
 // The program's end, thrown from the end hook back into the test.
-struct Ended {
-  int code;
-};
-
 // Sleeps take no time; the date is that of the start-up: 9:05:07 on 3 June 1994.
 class FakeClock : public platform::Clock {
  public:
@@ -59,31 +56,14 @@ class StartupTest : public ::testing::Test {
  protected:
   FakeClock clock;
   TempDir dir;
-  std::string local;
+  DoorRunState door{clock, dir.File("ERR.LOG")};
+  std::string& local = door.local;
 
   void SetUp() override {
-    ResetSessionState();
-    ResetStartupState();
-    ResetExitHandlers();
-    platform::SetClock(&clock);
-    InitTimer();
-    platform::LocalTerminal().CaptureTo(&local);
-    platform::LocalTerminal().SetUtf8(false);
-    platform::LocalConsole().Reset();
-    SetFileNameConstant(kErrorLogFile, dir.File("ERR.LOG"));
-    SetEndProgramHook([](int code) { throw Ended{code}; });
     SetDropFileReader('D', nullptr);  // these tests locate Door.Sys without reading it
   }
   void TearDown() override {
-    SetEndProgramHook(nullptr);
-    platform::LocalTerminal().CaptureTo(nullptr);
-    ResetComms();
-    platform::SetClock(nullptr);
-    SetFileNameConstant(kErrorLogFile, "ERR.LOG");
     SetDropFileReader('D', ReadTextLayout<'D'>);
-    ResetExitHandlers();
-    ResetStartupState();
-    ResetSessionState();
   }
 
   // Runs the real start-up (without opening a connection unless asked); -1
@@ -98,7 +78,7 @@ class StartupTest : public ::testing::Test {
         DoorStartup(args);
       else
         ReadCommandLine(args);
-    } catch (const Ended& e) {
+    } catch (const ProgramEnded& e) {
       return e.code;
     }
     return -1;
@@ -392,7 +372,7 @@ TEST_F(StartupTest, FatalErrorReportAndLogRecord) {
 TEST_F(StartupTest, CodeOutsideTheTableShowsNoMessageAndLogsNothing) {
   try {
     FatalError(42, "ignored");
-  } catch (const Ended& e) {
+  } catch (const ProgramEnded& e) {
     EXPECT_EQ(e.code, 255);
   }
   const std::string screen = Screen();

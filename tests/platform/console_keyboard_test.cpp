@@ -100,9 +100,15 @@ TEST(ConsoleKeyboard, TerminalRestoredWhenTheProgramIsKilled) {
   if (pid == 0) {
     if (!platform::OpenConsoleKeyboard()) _exit(3);
     Say("open\r\n");
+    // Looks again every few milliseconds: a signal that came before a pause()
+    // would otherwise leave the child waiting forever.
+    bool told = false;
     for (;;) {
-      pause();
-      if (platform::EndingSignal() == SIGTERM) Say("asked\r\n");
+      if (!told && platform::EndingSignal() == SIGTERM) {
+        Say("asked\r\n");
+        told = true;
+      }
+      usleep(5000);
     }
   }
   std::string out;

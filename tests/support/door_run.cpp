@@ -1,0 +1,47 @@
+#include "support/door_run.h"
+
+#include "door/constants.h"
+#include "door/exit.h"
+#include "door/keys.h"
+#include "door/serial.h"
+#include "door/session.h"
+#include "door/startup.h"
+#include "door/timer.h"
+#include "platform/console.h"
+#include "platform/terminal.h"
+
+namespace {
+
+void ForgetRunState() {
+  ResetComms();
+  ResetKeyStreams();
+  ResetExitHandlers();
+  ResetStartupState();
+  ResetSessionState();
+}
+
+}  // namespace
+
+DoorRunState::DoorRunState(platform::Clock& clock, const std::string& errorLog)
+    : clock_(clock), errorLog_(errorLog) {
+  Restart();
+}
+
+void DoorRunState::Restart() {
+  ForgetRunState();
+  platform::SetClock(&clock_);
+  InitTimer();
+  platform::LocalTerminal().CaptureTo(&local);
+  platform::LocalTerminal().SetUtf8(false);
+  platform::LocalConsole().Reset();
+  SetFileNameConstant(kErrorLogFile, errorLog_);
+  SetEndProgramHook([](int code) { throw ProgramEnded{code}; });
+}
+
+DoorRunState::~DoorRunState() {
+  SetEndProgramHook(nullptr);
+  ForgetRunState();
+  platform::LocalTerminal().CaptureTo(nullptr);
+  platform::SetClock(nullptr);
+  SetFileNameConstant(kErrorLogFile, "ERR.LOG");
+}
