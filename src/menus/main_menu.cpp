@@ -5,6 +5,7 @@
 #include <string>
 
 #include "menus/cursor_menu.h"
+#include "menus/production_menu.h"
 #include "menus/screen.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr std::array<MainMenuItem, 7> kItems = {{
     {'T', "Trading", nullptr, false},
     {'M', "Military", nullptr, false},
     {'R', "Resources", nullptr, false},
-    {'P', "Production", nullptr, false},
+    {'P', "Production", ProductionMenu, false},
     {'C', "Covert", nullptr, false},
     {'X', "Exit Game", nullptr, true},
 }};

@@ -292,13 +292,13 @@ TEST_F(MenusTest, IndicatorsBlinkOnlyForASetFlag) {
 
 TEST_F(MenusTest, MainMenuReturnsFromAMissingMenuAndLeavesOnX) {
   CurrentPlanet.credits = 1;
-  line.Type("e2\r8\rpx");  // Empire, Trading (ENTER), Empire (ENTER), Production, Exit
+  line.Type("e2\r8\rpmx");  // Empire, Trading (ENTER), Empire (ENTER), Production and back, Exit
   MainMenu();
   EXPECT_TRUE(line.input.empty());
   const std::string bytes = Update();
   // Drawn once at the start and again after each of the four menu keys.
   size_t draws = 0;
-  for (size_t at = bytes.find("Main Menu"); at != std::string::npos; at = bytes.find("Main Menu", at + 1)) ++draws;
+  for (size_t at = bytes.find(" Main Menu "); at != std::string::npos; at = bytes.find(" Main Menu ", at + 1)) ++draws;
   EXPECT_EQ(draws, 5u);
   // Leaving blanks the menu panel rows 2 to 10, the title line stays.
   EXPECT_EQ(At(2, 3, 28), "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4 Main Menu \xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4");

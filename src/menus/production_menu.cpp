@@ -1,0 +1,388 @@
+#include "menus/production_menu.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "data/planets.h"
+#include "data/records.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/strings.h"
+#include "menus/cursor_menu.h"
+#include "menus/quick_status.h"
+#include "menus/screen.h"
+
+// Two departures from the plain reading of the demolition and build limits,
+// both to keep the planet's counts sound:
+// - the last facility of a producing kind stays by capping the count at one
+//   less than the facilities there are; when the credits are the tighter
+//   bound they are not lowered once more (that would refuse a demolition the
+//   planet can pay for while keeping several facilities);
+// - a build never raises a 16-bit count past 32767 (it would wrap negative).
+
+namespace {
+
+enum class Mode { kConstruction, kDemolition };
+
+struct ProductionItem {
+  std::string_view name;
+  int32_t oil, ore, exotics, electronics, cost;
+  // The planet field counted: exactly one of the two is set.
+  int32_t PlanetRecord::* count32;
+  int16_t PlanetRecord::* count16;
+  bool keepLast;  // the last one of this kind can never be taken apart
+};
+
+const std::array<ProductionItem, kProductionItems> kItems = {{
+    {"Electronics", 2, 2, 3, 0, 250, &PlanetRecord::electronics, nullptr, false},
+    {"Oil Rig", 8, 8, 9, 0, 1000, nullptr, &PlanetRecord::oilRigs, true},
+    {"Ore Mine", 8, 8, 9, 0, 1000, nullptr, &PlanetRecord::oreMines, true},
+    {"Exotic Plant", 8, 8, 9, 0, 1000, nullptr, &PlanetRecord::exoticMines, true},
+    {"Food Plant", 4, 5, 3, 0, 500, nullptr, &PlanetRecord::foodPlants, true},
+    {"Science Lab", 3, 4, 5, 2, 2000, nullptr, &PlanetRecord::scienceLabs, false},
+    {"ATT", 3, 4, 2, 1, 500, nullptr, &PlanetRecord::atts, false},
+    {"ABM", 2, 3, 4, 1, 250, nullptr, &PlanetRecord::abms, false},
+    {"IPBM", 5, 7, 3, 2, 1000, nullptr, &PlanetRecord::ipbms, false},
+}};
+
+constexpr int kFirstItemRow = 5;
+constexpr int kLastItemRow = kFirstItemRow + kProductionItems - 1;
+constexpr int kAmountCol = 19;
+constexpr int kCountCol = 36;
+constexpr int32_t kNoElectronicsLimit = 99;
+constexpr char kBlockMark = '\xFE';  // code page 437, 254
+constexpr char kBottomTee = '\xC1';  // code page 437, 193
+
+const ProductionItem& Item(int item) { return kItems[static_cast<size_t>(item - 1)]; }
+
+int32_t Amount(const PlanetRecord& p, const ProductionItem& it) {
+  return it.count32 != nullptr ? p.*it.count32 : int32_t{p.*it.count16};
+}
+
+void AddAmount(PlanetRecord& p, const ProductionItem& it, int32_t delta) {
+  if (it.count32 != nullptr)
+    p.*it.count32 = static_cast<int32_t>(int64_t{p.*it.count32} + delta);
+  else
+    p.*it.count16 = static_cast<int16_t>(int32_t{p.*it.count16} + delta);
+}
+
+// Adds to a 32-bit stock, wrapping as the stored field does.
+void Add(int32_t& field, int64_t delta) { field = static_cast<int32_t>(int64_t{field} + delta); }
+
+int32_t Credits(const ProductionItem& it, Mode mode) { return mode == Mode::kConstruction ? it.cost : it.cost / 2; }
+
+// ---- menu panel ----
+
+std::string MenuTitleLine() {
+  std::string s(color::kBlue);
+  s.append(5, box::kHorizontal);
+  s += box::kRightTee;
+  s += Colored(color::kTitleOnBlue, " Production Menu ");
+  s += color::kBlue;
+  s += box::kLeftTee;
+  s.append(4, box::kHorizontal);
+  return s;
+}
+
+void DrawProductionMenu() {
+  SelectMenuPanel();
+  WriteAt(1, 1, MenuTitleLine());
+  constexpr std::array<std::pair<char, std::string_view>, 3> kEntries = {{
+      {'C', "Construction"}, {'D', "Demolition"}, {'M', "Main Menu"}}};
+  int row = 3;
+  for (const auto& [letter, text] : kEntries) {
+    std::string word(text);
+    word.resize(14, ' ');
+    WriteAt(4, row++, "    " + Colored(color::kBrightCyan, std::string(1, letter)) + "  " +
+                          Colored(color::kBrightWhite, word));
+  }
+  for (int r = 6; r <= 10; ++r) WriteAt(4, r, std::string(21, ' '));
+}
+
+// ---- the table ----
+
+std::string Bar() { return Colored(color::kBrightRed, std::string(1, box::kVertical)); }
+
+std::string BorderLine(char left, char tee, char right) {
+  constexpr std::array<int, 6> kTees = {18, 26, 30, 34, 38, 43};
+  std::string s(4, ' ');
+  for (int col = 5; col <= 48; ++col) {
+    if (col == 5)
+      s += left;
+    else if (col == 48)
+      s += right;
+    else if (std::find(kTees.begin(), kTees.end(), col) != kTees.end())
+      s += tee;
+    else
+      s += box::kHorizontal;
+  }
+  return Colored(color::kBrightRed, s);
+}
+
+std::string TableRow(const ProductionItem& it, int32_t amount, Mode mode) {
+  std::string name(it.name);
+  name.resize(12, ' ');
+  return Colored(color::kBrightBlue, std::string("  ") + kBlockMark + " ") + Bar() +
+         Colored(color::kBrightCyan, name) + Bar() + Colored(color::kBrightWhite, IntToStr(amount, 4) + "   ") +
+         Bar() + Colored(color::kBrightYellow, IntToStr(it.oil, 2) + " ") + Bar() +
+         Colored(color::kBrightGreen, IntToStr(it.ore, 2) + " ") + Bar() +
+         Colored(color::kBrightWhite, IntToStr(it.exotics, 2) + " ") + Bar() +
+         Colored(color::kBrightYellow, IntToStr(it.electronics, 3) + " ") + Bar() +
+         Colored(color::kBrightGreen, IntToStr(Credits(it, mode), 4)) + Bar();
+}
+
+// The amounts as last shown on the table, so that only changes are rewritten.
+std::array<int32_t, kProductionItems> shownAmounts{};
+
+void DrawTable(Mode mode) {
+  ClearContentPanel();
+  WriteAt(1, 3, Colored(color::kBrightWhite, "     Type         Cur Amt Oil Ore Exo Elec Cost"));
+  WriteAt(1, 4, BorderLine(box::kTopLeft, box::kTopTee, box::kTopRight));
+  for (int i = 0; i < kProductionItems; ++i) {
+    shownAmounts[static_cast<size_t>(i)] = Amount(CurrentPlanet, kItems[static_cast<size_t>(i)]);
+    WriteAt(1, kFirstItemRow + i, TableRow(kItems[static_cast<size_t>(i)], shownAmounts[static_cast<size_t>(i)], mode));
+  }
+  WriteAt(1, kLastItemRow + 1, BorderLine(box::kBottomLeft, kBottomTee, box::kBottomRight));
+}
+
+void RefreshAmounts() {
+  bool first = true;
+  for (int i = 0; i < kProductionItems; ++i) {
+    const int32_t amount = Amount(CurrentPlanet, kItems[static_cast<size_t>(i)]);
+    if (amount == shownAmounts[static_cast<size_t>(i)]) continue;
+    std::string text = IntToStr(amount, 4);
+    if (first) text = Colored(color::kBrightWhite, text);
+    first = false;
+    WriteAt(kAmountCol, kFirstItemRow + i, text);
+    shownAmounts[static_cast<size_t>(i)] = amount;
+  }
+}
+
+void ClearRow(int row, int fromCol = 1) {
+  DoorGotoXY(static_cast<uint8_t>(fromCol), static_cast<uint8_t>(row));
+  DoorClearEol();
+}
+
+char UpperKey() { return static_cast<char>(std::toupper(static_cast<unsigned char>(DoorReadKey()))); }
+
+// The 4 / 6 / ENTER count between 0 and max, shown at column 36 of row 16.
+int32_t ReadCount(int32_t max) {
+  int32_t count = 0;
+  for (;;) {
+    WriteAt(kCountCol, 16, Colored(color::kBrightWhite, IntToStr(count, 3)));
+    char key;
+    do key = UpperKey();
+    while (key != '4' && key != '6' && key != kEnterKey);
+    if (key == kEnterKey) return count;
+    if (key == '4') count = std::max<int32_t>(0, count - 1);
+    if (key == '6') count = std::min<int32_t>(max, count + 1);
+  }
+}
+
+void EndDialogue() {
+  ClearRow(16);
+  ClearRow(17);
+  QuickStatusRefresh();
+  SelectContentPanel();
+}
+
+void BuildDialogue(int item) {
+  const ProductionItem& it = Item(item);
+  const int32_t max = MaxBuild(item);
+  WriteAt(20, 16, Colored(color::kBrightWhite, "Build how many?"));
+  WriteAt(24, 17, Colored(color::kBrightRed, "(") + Colored(color::kBrightYellow, IntToStr(max, 2) + " Max") +
+                      Colored(color::kBrightRed, ")"));
+  ClearRow(18);
+  WriteAt(8, 19, KeyLegend("4", " Lowers  ") + KeyLegend("6", " Raises  ") + KeyLegend("ENTER", " Builds"));
+  const int32_t count = ReadCount(max);
+  PlanetRecord& p = CurrentPlanet;
+  AddAmount(p, it, count);
+  Add(p.oil, -int64_t{it.oil} * count);
+  Add(p.ore, -int64_t{it.ore} * count);
+  Add(p.exotics, -int64_t{it.exotics} * count);
+  Add(p.electronics, -int64_t{it.electronics} * count);
+  Add(p.credits, -int64_t{it.cost} * count);
+  EndDialogue();
+}
+
+void DemolishDialogue(int item) {
+  const ProductionItem& it = Item(item);
+  const int32_t max = MaxDemolish(item);
+  WriteAt(14, 16, Colored(color::kBrightWhite, "Disassemble how many?"));
+  ClearRow(18);
+  WriteAt(2, 19,
+          KeyLegend("4", " Lowers  ") + KeyLegend("6", " Raises  ") + KeyLegend("ENTER", " Disassembles"));
+  const int32_t count = ReadCount(max);
+  PlanetRecord& p = CurrentPlanet;
+  AddAmount(p, it, -count);
+  Add(p.oil, int64_t{it.oil} * count);
+  Add(p.ore, int64_t{it.ore} * count);
+  Add(p.exotics, int64_t{it.exotics} * count);
+  Add(p.electronics, int64_t{it.electronics} * count);
+  Add(p.credits, -int64_t{it.cost / 2} * count);
+  EndDialogue();
+}
+
+// ---- help ----
+
+struct HelpLine {
+  int col, row;
+  std::string text;  // with its colours
+};
+using HelpPage = std::vector<HelpLine>;
+
+std::string W(std::string_view s) { return Colored(color::kBrightWhite, s); }
+std::string Y(std::string_view s) { return Colored(color::kBrightYellow, s); }
+std::string R(std::string_view s) { return Colored(color::kBrightRed, s); }
+
+const std::vector<HelpPage>& ConstructionHelp() {
+  static const std::vector<HelpPage> pages = {
+      {
+          {2, 4, W("  In order to produce one item on the")},
+          {2, 5, W("chart you must have the correct amount of")},
+          {2, 6, W("each resource.  The required amounts are")},
+          {2, 7, W("listed next to each item in the chart.")},
+          {2, 9, Y("**") + R("NOTE") + Y("**") + "  " + W("Several items require electronics,")},
+          {12, 10, W("which you must first build")},
+          {2, 12, W("  The following is a list of the items")},
+          {2, 13, W("and their purposes") + R(":")},
+          {2, 15, Y("Electronics") + R(":") + W(" These are required by")},
+          {2, 16, W("several other types of units.  These are")},
+          {2, 17, W("used up when you build ATTs, ABMs, etc.")},
+      },
+      {
+          {2, 4, Y("Oil Rig, Ore Mine & Exotic Plant") + R(":") + W(" Each of")},
+          {2, 5, W("these produce 1 unit of the appropriate resource")},
+          {2, 6, W("per turn, and if it is your major resource,")},
+          {2, 7, W("each one will produce 2 units per turn.")},
+          {2, 9, Y("Food Plant") + R(": ") + W("These each produce 1 unit of food.")},
+          {2, 10, W("It is wise to keep up with you peoples food")},
+          {2, 11, W("consumption so you wont be caught without")},
+          {2, 12, W("enough food plants & starve your people.")},
+          {2, 14, Y("Science Labs") + R(":") + W(" These produce science")},
+          {2, 15, W("or technology points, which can in turn")},
+          {2, 16, W("be used to raise your technology levels.")},
+      },
+      {
+          {2, 4, Y("ATTs") + R(":") + W(" Anti-Troop Turrents - These are you")},
+          {2, 5, W("planets first line of defense against enemy")},
+          {2, 6, W("troops.  ATTs can kill hundreds of troops each")},
+          {2, 7, W("and they fire before enemy troops can hurt you.")},
+          {2, 9, Y("ABMs") + R(": ") + W("Anti-Ballistic Missiles - These are a")},
+          {2, 10, W("battery of smart missiles.  Each ABM consists")},
+          {2, 11, W("of 3 missiles which fire independently at")},
+          {2, 12, W("incoming IPBMs.")},
+          {2, 14, Y("IPBMs") + R(":") + W(" Inter-Planetary Ballistic Missiles")},
+          {2, 15, W("This is the most devastating weapon that can")},
+          {2, 16, W("be built.  These can kill thousands of people")},
+          {2, 17, W("at a time, if ABMs are out of the way.")},
+      },
+  };
+  return pages;
+}
+
+const std::vector<HelpPage>& DemolitionHelp() {
+  static const std::vector<HelpPage> pages = {{
+      {2, 4, W("  With Demolition, you pay the cost in")},
+      {2, 5, W("credits on the far right hand side of the")},
+      {2, 6, W("chart to disassemble the item in question.")},
+      {2, 7, W("The advantage of this is that you can free")},
+      {2, 8, W("up valuable resources that would otherwise")},
+      {2, 9, W("be tied up in a particular form.  Then you")},
+      {2, 10, W("can go on to put those useful resources to")},
+      {2, 11, W("use elsewhere by building something else.")},
+      {2, 12, W("Please note that you can not disassemble")},
+      {2, 13, W("your last Oil, Ore, Exotic, or Food")},
+      {2, 14, W("production facilities.")},
+  }};
+  return pages;
+}
+
+void ShowHelp(Mode mode) {
+  const bool building = mode == Mode::kConstruction;
+  for (const HelpPage& page : building ? ConstructionHelp() : DemolitionHelp()) {
+    ClearContentPanel();
+    WriteAt(18, 2, Y(building ? "Production Help" : "Demolition Help"));
+    for (const HelpLine& line : page) WriteAt(line.col, line.row, line.text);
+    WriteAt(17, 19, Y("Any Key Continues"));
+    DoorFlushInput();
+    DoorWaitKeyAvailable();
+    DoorFlushInput();  // the key only continues
+  }
+}
+
+void DrawTableLegend() {
+  WriteAt(20, 18, KeyLegend("2", " Down ") + KeyLegend("8", " Up"));
+  ClearRow(19, 2);
+  WriteAt(10, 19, KeyLegend("ENTER", " Selects ") + KeyLegend("H", " Help ") + KeyLegend("Q", " Quits"));
+}
+
+void TableScreen(Mode mode) {
+  DrawTable(mode);
+  int row = kFirstItemRow;
+  for (;;) {
+    DrawTableLegend();
+    char key;
+    do {
+      CursorMenu(kFirstItemRow, kLastItemRow, 3, 1, row, key);
+      key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    } while (key != kEnterKey && key != 'Q' && key != 'H');
+    WriteAt(2, row, " ");
+    WriteAt(4, row, " ");
+    if (key == kEnterKey) {
+      const int item = row - kFirstItemRow + 1;
+      if (mode == Mode::kConstruction)
+        BuildDialogue(item);
+      else
+        DemolishDialogue(item);
+      RefreshAmounts();
+    } else if (key == 'H') {
+      ShowHelp(mode);
+      DrawTable(mode);
+      DoorFlushInput();
+    } else {
+      SelectMenuPanel();
+      return;
+    }
+  }
+}
+
+int32_t AtLeastZero(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max())); }
+
+}  // namespace
+
+int32_t MaxBuild(int item) {
+  const ProductionItem& it = Item(item);
+  const PlanetRecord& p = CurrentPlanet;
+  int64_t max = std::min({int64_t{p.oil} / it.oil, int64_t{p.ore} / it.ore, int64_t{p.exotics} / it.exotics,
+                          int64_t{p.credits} / it.cost});
+  max = std::min<int64_t>(max, it.electronics != 0 ? p.electronics / it.electronics : kNoElectronicsLimit);
+  if (it.count16 != nullptr) max = std::min<int64_t>(max, std::numeric_limits<int16_t>::max() - int64_t{p.*it.count16});
+  return AtLeastZero(max);
+}
+
+int32_t MaxDemolish(int item) {
+  const ProductionItem& it = Item(item);
+  const PlanetRecord& p = CurrentPlanet;
+  int64_t amount = Amount(p, it);
+  if (it.keepLast) amount -= 1;
+  return AtLeastZero(std::min<int64_t>(amount, int64_t{p.credits} / (it.cost / 2)));
+}
+
+void ProductionMenu() {
+  DrawProductionMenu();
+  int row = 3;
+  for (;;) {
+    char key;
+    HotkeyMenu(3, 5, 8, 1, row, key, "CDM");
+    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    if (key != 'C' && key != 'D' && key != 'M') continue;
+    if (key != 'M') TableScreen(key == 'C' ? Mode::kConstruction : Mode::kDemolition);
+    (void)SavePlanet(CurrentPlanet);
+    if (key == 'M') return;
+  }
+}

@@ -1,0 +1,304 @@
+#include "menus/production_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "economy_fixture.h"
+
+namespace {
+
+using ProductionTest = EconomyScreenTest;
+
+struct Stock {
+  int32_t oil, ore, exotics, electronics, credits;
+};
+
+void SetStock(const Stock& s) {
+  CurrentPlanet.oil = s.oil;
+  CurrentPlanet.ore = s.ore;
+  CurrentPlanet.exotics = s.exotics;
+  CurrentPlanet.electronics = s.electronics;
+  CurrentPlanet.credits = s.credits;
+}
+
+TEST_F(ProductionTest, MaxBuildTakesTheTightestTerm) {
+  struct Case {
+    Stock stock;
+    int item;
+    int16_t atts;
+    int32_t max;
+  } cases[] = {
+      {{100000, 100000, 100000, 100000, 10000}, 2, 0, 10},    // Oil Rig: the credits
+      {{100000, 100000, 100000, 100000, 10000}, 1, 0, 40},    // Electronics
+      {{100000, 100000, 100000, 100000, 1000000}, 2, 0, 99},  // no electronics needed: 99 at most
+      {{100000, 100000, 100000, 400, 1000000}, 6, 0, 200},    // Science Lab: electronics div 2
+      {{100000, 100000, 100000, 100000, 1000000}, 6, 0, 500}, // Science Lab past 99: the credits
+      {{100000, 100000, 100000, 400, 1000000}, 8, 0, 400},    // ABM
+      {{100, 7, 100, 100, 100000}, 9, 0, 1},                  // IPBM: ore div 7
+      {{100, 100, 100, 0, 100000}, 7, 0, 0},                  // ATT without electronics
+      {{100, 100, 100, 100, -500}, 1, 0, 0},                  // debts: never below 0
+      {{-8, 100, 100, 100, 10000}, 3, 0, 0},
+      {{100000, 100000, 100000, 100000, 10000000}, 7, 32700, 67},  // the 16-bit count stays whole
+      {{100000, 100000, 100000, 100000, 10000000}, 7, 32767, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentPlanet = PlanetRecord{};
+    SetStock(c.stock);
+    CurrentPlanet.atts = c.atts;
+    EXPECT_EQ(MaxBuild(c.item), c.max) << "item " << c.item << " credits " << c.stock.credits;
+  }
+}
+
+TEST_F(ProductionTest, MaxDemolishKeepsTheLastFacility) {
+  struct Case {
+    int item;
+    int16_t amount;
+    int32_t credits;
+    int32_t max;
+  } cases[] = {
+      {5, 1, 10000, 0},  // the last Food Plant stays
+      {5, 3, 10000, 2},
+      {2, 5, 100, 0},    // an Oil Rig takes 500 credits to take apart
+      {2, 5, 1000, 2},   // the credits are the bound: two of five, three stay
+      {3, 2, 1000, 1},
+      {4, 0, 10000, 0},
+      {4, -3, 10000, 0},
+      {8, 5, 250, 2},    // ABMs: 125 credits each, the last may go
+      {8, 5, 100000, 5},
+      {9, 1, 499, 0},
+      {7, 4, 250, 1},
+  };
+  for (const Case& c : cases) {
+    CurrentPlanet = PlanetRecord{};
+    CurrentPlanet.credits = c.credits;
+    CurrentPlanet.foodPlants = CurrentPlanet.oilRigs = CurrentPlanet.oreMines = CurrentPlanet.exoticMines =
+        CurrentPlanet.abms = CurrentPlanet.ipbms = CurrentPlanet.atts = c.amount;
+    EXPECT_EQ(MaxDemolish(c.item), c.max) << "item " << c.item << " amount " << c.amount << " credits " << c.credits;
+  }
+  CurrentPlanet.electronics = 12;
+  CurrentPlanet.credits = 1250;
+  EXPECT_EQ(MaxDemolish(1), 10);  // 125 credits each
+}
+
+TEST_F(ProductionTest, MenuLettersCursorAndSaving) {
+  CurrentPlanet.credits = 500;
+  StorePlanet();
+  CurrentPlanet.credits = 777;  // a change not yet saved
+  Keys("z");
+  Then([&] {
+    EXPECT_EQ(At(2, 3, 28), "\xC4\xC4\xC4\xC4\xC4\xB4 Production Menu \xC3\xC4\xC4\xC4\xC4");
+    EXPECT_EQ(screen.Foreground(2, 3), 4);
+    EXPECT_FALSE(screen.Bold(2, 3));
+    EXPECT_EQ(screen.Background(8, 3), 4);
+    EXPECT_TRUE(screen.Bold(10, 3));
+    EXPECT_EQ(At(MenuCol(4), MenuRow(3), 21), "   [C] Construction  ");
+    EXPECT_EQ(At(MenuCol(4), MenuRow(4), 21), "    D  Demolition    ");
+    EXPECT_EQ(At(MenuCol(4), MenuRow(5), 21), "    M  Main Menu     ");
+    EXPECT_EQ(screen.Foreground(MenuCol(8), MenuRow(4)), 6);
+    EXPECT_EQ(screen.Foreground(MenuCol(11), MenuRow(4)), 7);
+    EXPECT_EQ(At(MenuCol(4), MenuRow(6), 21), std::string(21, ' '));
+    EXPECT_EQ(Stored().credits, 500);  // an ignored key saves nothing
+  });
+  Keys("2\r");  // ENTER on the second row: Demolition
+  Then([&] { EXPECT_EQ(Content(1, 3, 48), "     Type         Cur Amt Oil Ore Exo Elec Cost "); });
+  Keys("q");
+  Then([&] { EXPECT_EQ(Stored().credits, 777); });  // saved on leaving the table
+  CurrentPlanet.credits = 777;
+  Keys("m");
+  ProductionMenu();
+  EXPECT_TRUE(script.empty());
+  EXPECT_EQ(Stored().credits, 777);
+}
+
+TEST_F(ProductionTest, ConstructionTableAndBuildDialogue) {
+  SetStock({100, 100, 100, 10, 10000});
+  CurrentPlanet.abms = 5;
+  CurrentPlanet.oilRigs = 2;
+  StorePlanet();
+  Keys("c");
+  Then([&] {
+    EXPECT_EQ(Content(1, 3, 48), "     Type         Cur Amt Oil Ore Exo Elec Cost ");
+    EXPECT_TRUE(screen.Bold(ContentCol(6), ContentRow(3)));
+    EXPECT_EQ(screen.Foreground(ContentCol(6), ContentRow(3)), 7);
+    EXPECT_EQ(Content(1, 4, 48), "    \xDA" + std::string(12, '\xC4') + "\xC2" + std::string(7, '\xC4') + "\xC2\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xBF");
+    EXPECT_EQ(screen.Foreground(ContentCol(5), ContentRow(4)), 1);
+    EXPECT_EQ(Content(1, 5, 48), " [\xFE]\xB3" "Electronics \xB3  10   \xB3 2 \xB3 2 \xB3 3 \xB3  0 \xB3 250\xB3");
+    EXPECT_EQ(Content(1, 6, 48), "  \xFE \xB3" "Oil Rig     \xB3   2   \xB3 8 \xB3 8 \xB3 9 \xB3  0 \xB3" "1000\xB3");
+    EXPECT_EQ(Content(1, 10, 48), "  \xFE \xB3" "Science Lab \xB3   0   \xB3 3 \xB3 4 \xB3 5 \xB3  2 \xB3" "2000\xB3");
+    EXPECT_EQ(Content(1, 12, 48), "  \xFE \xB3" "ABM         \xB3   5   \xB3 2 \xB3 3 \xB3 4 \xB3  1 \xB3 250\xB3");
+    EXPECT_EQ(Content(1, 14, 48), "    \xC0" + std::string(12, '\xC4') + "\xC1" + std::string(7, '\xC4') + "\xC1\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xD9");
+    EXPECT_EQ(screen.Foreground(ContentCol(3), ContentRow(6)), 4);
+    EXPECT_EQ(screen.Foreground(ContentCol(5), ContentRow(6)), 1);
+    EXPECT_EQ(screen.Foreground(ContentCol(6), ContentRow(6)), 6);
+    EXPECT_EQ(screen.Foreground(ContentCol(22), ContentRow(6)), 7);
+    EXPECT_EQ(screen.Foreground(ContentCol(28), ContentRow(6)), 3);
+    EXPECT_EQ(screen.Foreground(ContentCol(32), ContentRow(6)), 2);
+    EXPECT_EQ(screen.Foreground(ContentCol(36), ContentRow(6)), 7);
+    EXPECT_EQ(screen.Foreground(ContentCol(41), ContentRow(6)), 3);
+    EXPECT_EQ(screen.Foreground(ContentCol(47), ContentRow(6)), 2);
+    EXPECT_EQ(Content(20, 18, 15), "[2] Down [8] Up");
+    EXPECT_EQ(Content(10, 19, 34), "[ENTER] Selects [H] Help [Q] Quits");
+    EXPECT_EQ(screen.Foreground(ContentCol(11), ContentRow(19)), 3);
+  });
+  Keys("xx2222222\r");  // other keys are ignored; down to ABM
+  Then([&] {
+    EXPECT_EQ(Content(1, 12, 5), "  \xFE \xB3");  // the brackets are gone
+    EXPECT_EQ(Content(20, 16, 19), "Build how many?   0");
+    EXPECT_EQ(Content(24, 17, 8), "(10 Max)");
+    EXPECT_EQ(screen.Foreground(ContentCol(24), ContentRow(17)), 1);
+    EXPECT_EQ(screen.Foreground(ContentCol(26), ContentRow(17)), 3);
+    EXPECT_EQ(Content(1, 18, 40), std::string(40, ' '));
+    EXPECT_EQ(Content(8, 19, 38), "[4] Lowers  [6] Raises  [ENTER] Builds");
+  });
+  Keys("66664x");
+  Then([&] { EXPECT_EQ(Content(36, 16, 3), "  3"); });
+  Keys("\r");
+  Then([&] {
+    EXPECT_EQ(Content(1, 16, 40), std::string(40, ' '));
+    EXPECT_EQ(Content(1, 17, 40), std::string(40, ' '));
+    EXPECT_EQ(Content(1, 12, 26), " [\xFE]\xB3" "ABM         \xB3   8   \xB3");  // the cursor stays
+    EXPECT_EQ(Content(1, 6, 26), "  \xFE \xB3" "Oil Rig     \xB3   2   \xB3");
+    EXPECT_EQ(At(10, 16, 6), "  9250");  // the quick status cash, refreshed
+    EXPECT_EQ(Content(10, 19, 7), "[ENTER]");  // the table's legend is back
+  });
+  Keys("q");
+  Then([&] {
+    const PlanetRecord s = Stored();
+    EXPECT_EQ(s.abms, 8);
+    EXPECT_EQ(s.oil, 94);
+    EXPECT_EQ(s.ore, 91);
+    EXPECT_EQ(s.exotics, 88);
+    EXPECT_EQ(s.electronics, 7);
+    EXPECT_EQ(s.credits, 9250);
+  });
+  Keys("m");
+  ProductionMenu();
+  EXPECT_TRUE(script.empty());
+  EXPECT_EQ(CurrentPlanet.abms, 8);
+}
+
+TEST_F(ProductionTest, CountsStayWithinTheirBounds) {
+  struct Case {
+    std::string keys;  // from the production menu to the end of the dialogue
+    int16_t foodPlants, abms;
+    int32_t electronics, credits;
+  } cases[] = {
+      // Build Food Plants: 2 affordable, 6 pressed five times.
+      {"c2222\r66666\r", 3, 5, 10, 1000},
+      // Lowering below 0 stays at 0; 0 built changes nothing.
+      {"c2222\r444\r", 1, 5, 10, 3000},
+      {"c2222\r64\r", 1, 5, 10, 3000},
+      // The last Food Plant cannot go: the count stays 0.
+      {"d2222\r666\r", 1, 5, 10, 3000},
+      {"d2222\r666\r", 2, 5, 10, 3000},
+      // Demolish 2 ABMs: 4 oil, 6 ore, 8 exotics and 2 electronics back, 250 credits.
+      {"d2222222\r66\r", 1, 3, 12, 3000},
+  };
+  struct Want {
+    int16_t foodPlants, abms;
+    int32_t oil, ore, exotics, electronics, credits;
+  } wants[] = {
+      {5, 5, 92, 90, 94, 10, 0},
+      {1, 5, 100, 100, 100, 10, 3000},
+      {1, 5, 100, 100, 100, 10, 3000},
+      {1, 5, 100, 100, 100, 10, 3000},
+      {1, 5, 104, 105, 103, 10, 2750},
+      {1, 1, 104, 106, 108, 14, 2750},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    CurrentPlanet = PlanetRecord{};
+    CurrentPlanet.planetName = "Terra";
+    SetStock({100, 100, 100, c.electronics, c.credits});
+    CurrentPlanet.foodPlants = c.foodPlants;
+    CurrentPlanet.abms = c.abms;
+    StorePlanet();
+    script.clear();
+    Keys(c.keys + "qm");
+    ProductionMenu();
+    EXPECT_TRUE(script.empty()) << c.keys;
+    const Want& w = wants[i];
+    const PlanetRecord& p = CurrentPlanet;
+    EXPECT_EQ(p.foodPlants, w.foodPlants) << c.keys;
+    EXPECT_EQ(p.abms, w.abms) << c.keys;
+    EXPECT_EQ(p.oil, w.oil) << c.keys;
+    EXPECT_EQ(p.ore, w.ore) << c.keys;
+    EXPECT_EQ(p.exotics, w.exotics) << c.keys;
+    EXPECT_EQ(p.electronics, w.electronics) << c.keys;
+    EXPECT_EQ(p.credits, w.credits) << c.keys;
+  }
+}
+
+TEST_F(ProductionTest, DemolitionTableAndDialogue) {
+  SetStock({0, 0, 0, 0, 100});
+  CurrentPlanet.oilRigs = 5;
+  StorePlanet();
+  Keys("d");
+  Then([&] {
+    EXPECT_EQ(Content(1, 6, 48), "  \xFE \xB3" "Oil Rig     \xB3   5   \xB3 8 \xB3 8 \xB3 9 \xB3  0 \xB3 500\xB3");
+    EXPECT_EQ(Content(1, 10, 48), "  \xFE \xB3" "Science Lab \xB3   0   \xB3 3 \xB3 4 \xB3 5 \xB3  2 \xB3" "1000\xB3");
+    EXPECT_EQ(Content(1, 5, 48).substr(43), " 125\xB3");
+  });
+  Keys("2\r");
+  Then([&] {
+    EXPECT_EQ(Content(14, 16, 25), "Disassemble how many?   0");
+    EXPECT_EQ(Content(20, 17, 10), std::string(10, ' '));  // no maximum shown
+    EXPECT_EQ(Content(2, 19, 44), "[4] Lowers  [6] Raises  [ENTER] Disassembles");
+  });
+  Keys("6");
+  Then([&] { EXPECT_EQ(Content(36, 16, 3), "  0"); });  // 100 credits cannot pay for one
+  Keys("\rqm");
+  ProductionMenu();
+  EXPECT_EQ(CurrentPlanet.oilRigs, 5);
+  EXPECT_EQ(CurrentPlanet.credits, 100);
+}
+
+TEST_F(ProductionTest, HelpPagesThenTheTableAgain) {
+  StorePlanet();
+  Keys("ch");
+  Then([&] {
+    EXPECT_EQ(Content(18, 2, 15), "Production Help");
+    EXPECT_EQ(screen.Foreground(ContentCol(18), ContentRow(2)), 3);
+    EXPECT_EQ(Content(2, 4, 37), "  In order to produce one item on the");
+    EXPECT_EQ(Content(2, 9, 44), "**NOTE**  Several items require electronics,");
+    EXPECT_EQ(screen.Foreground(ContentCol(4), ContentRow(9)), 1);
+    EXPECT_EQ(Content(12, 10, 26), "which you must first build");
+    EXPECT_EQ(Content(2, 13, 19), "and their purposes:");
+    EXPECT_EQ(screen.Foreground(ContentCol(20), ContentRow(13)), 1);
+    EXPECT_EQ(Content(2, 15, 34), "Electronics: These are required by");
+    EXPECT_EQ(Content(2, 17, 39), "used up when you build ATTs, ABMs, etc.");
+    EXPECT_EQ(Content(17, 19, 17), "Any Key Continues");
+    EXPECT_FALSE(screen.Contains("Cur Amt"));
+  });
+  Keys(" ");
+  Then([&] {
+    EXPECT_EQ(Content(2, 4, 41), "Oil Rig, Ore Mine & Exotic Plant: Each of");
+    EXPECT_EQ(Content(2, 9, 46), "Food Plant: These each produce 1 unit of food.");
+    EXPECT_EQ(Content(2, 16, 40), "be used to raise your technology levels.");
+    EXPECT_FALSE(screen.Contains("Several items"));
+  });
+  Keys("x");
+  Then([&] {
+    EXPECT_EQ(Content(2, 4, 41), "ATTs: Anti-Troop Turrents - These are you");
+    EXPECT_EQ(Content(2, 9, 43), "ABMs: Anti-Ballistic Missiles - These are a");
+    EXPECT_EQ(Content(2, 17, 38), "at a time, if ABMs are out of the way.");
+  });
+  Keys("q");  // continues only: the key is discarded
+  Then([&] {
+    EXPECT_EQ(Content(1, 3, 12), "     Type   ");
+    EXPECT_EQ(Content(2, 5, 3), "[\xFE]");
+    EXPECT_FALSE(screen.Contains("Any Key Continues"));
+  });
+  Keys("qdh");
+  Then([&] {
+    EXPECT_EQ(Content(18, 2, 15), "Demolition Help");
+    EXPECT_EQ(Content(2, 4, 38), "  With Demolition, you pay the cost in");
+    EXPECT_EQ(Content(2, 14, 22), "production facilities.");
+  });
+  Keys(" qm");
+  ProductionMenu();
+  EXPECT_TRUE(script.empty());
+}
+
+}  // namespace
