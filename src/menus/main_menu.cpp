@@ -5,6 +5,7 @@
 #include <string>
 
 #include "menus/cursor_menu.h"
+#include "menus/military_menu.h"
 #include "menus/production_menu.h"
 #include "menus/screen.h"
 
@@ -22,7 +23,7 @@ struct MainMenuItem {
 constexpr std::array<MainMenuItem, 7> kItems = {{
     {'E', "Empire", nullptr, false},
     {'T', "Trading", nullptr, false},
-    {'M', "Military", nullptr, false},
+    {'M', "Military", MilitaryMenu, false},
     {'R', "Resources", nullptr, false},
     {'P', "Production", ProductionMenu, false},
     {'C', "Covert", nullptr, false},

@@ -5,23 +5,6 @@
 
 namespace {
 
-// "Take Over!" and "Treaty Ends!" are centred with two blanks fewer.
-int SubjectIndent(std::string_view subject) {
-  return subject == "Take Over!" || subject == "Treaty Ends!" ? 10 : 12;
-}
-
-std::string SubjectLine(std::string_view subject) {
-  std::string line(static_cast<size_t>(SubjectIndent(subject)), ' ');
-  line += kBrightWhite;
-  line += "Subject";
-  line += kBrightRed;
-  line += ": ";
-  line += kBrightCyan;
-  line += subject;
-  line += kBrightWhite;
-  return line;
-}
-
 // A planet name inside a text, in bright yellow; `more` when the line goes on
 // after it, which switches back to bright white.
 std::string Named(const PlanetRecord& planet, bool more) {
@@ -34,23 +17,6 @@ std::string Named(const PlanetRecord& planet, bool more) {
 std::string Num(int64_t value) { return std::to_string(value); }
 
 }  // namespace
-
-NewsRecord BuildTurnNews(std::string_view recipientName, std::string_view subject,
-                         const NewsBody& body) {
-  NewsRecord record;  // header fields the turn processor does not use stay zero
-  record.toPlanet = recipientName;
-  for (auto& line : record.lines) line = " ";
-  record.lines[0] = SubjectLine(subject);
-  for (const auto& [number, text] : body)
-    if (number >= 1 && number <= kNewsLines) record.lines[static_cast<size_t>(number - 1)] = text;
-  return record;
-}
-
-void WriteTurnNews(PlanetRecord& recipient, std::string_view subject, const NewsBody& body) {
-  NewsRecord record = BuildTurnNews(recipient.planetName.view(), subject, body);
-  recipient.newNewsFlag = 1;
-  AppendNewsRecord(record);
-}
 
 void TreatyEndsNews(PlanetRecord& recipient) {
   WriteTurnNews(recipient, "Treaty Ends!",

@@ -9,15 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/news_items.h"
 #include "data/records.h"
-
-// Body lines by line number (4 to 15); lines not named stay a single blank.
-using NewsBody = std::vector<std::pair<int, std::string>>;
-
-// The record of one item: the subject line on line 1, the body from line 4.
-NewsRecord BuildTurnNews(std::string_view recipientName, std::string_view subject,
-                         const NewsBody& body);
-void WriteTurnNews(PlanetRecord& recipient, std::string_view subject, const NewsBody& body);
 
 // The twelve items. Turn numbers in the texts come from CurrentGameRecord.turn,
 // the game's turn after this run's increment (so turn - 1 was just played).

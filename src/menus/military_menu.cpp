@@ -1,0 +1,380 @@
+#include "menus/military_menu.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "data/attacks.h"
+#include "data/news_items.h"
+#include "data/planets.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/random.h"
+#include "door/strings.h"
+#include "menus/cursor_menu.h"
+#include "menus/quick_status.h"
+#include "menus/screen.h"
+
+namespace {
+
+// Prices: one unit of each resource per bombing attempt, per missile and per troop.
+constexpr int32_t kMissilePrice = 100;
+constexpr int32_t kTroopPrice = 5;
+constexpr int32_t kMaxQueuedCount = 32767;  // the attack record's count field
+
+constexpr std::string_view kMenuKeys = "BLSM";
+constexpr int kMenuFirstRow = 3;
+constexpr int kMenuLastRow = 6;
+// Menu rows are as wide as the widest line the target menu leaves there.
+constexpr size_t kMenuLineWidth = 22;
+
+enum class Action { kBomb, kLaunch, kSend };
+
+// One of the three attack screens.
+struct AttackScreen {
+  Action action;
+  std::string_view title;
+  int titleCol;
+  int costCol;
+  std::string_view costAmount;
+  std::string_view costRest;
+  std::string_view question;
+  int questionCol;
+  std::string_view prompt;
+  int promptCol;
+  std::string_view heading;
+  char actionKey;
+  std::string_view actionText;
+  std::string_view abortText;
+};
+
+constexpr std::array<AttackScreen, 3> kScreens = {{
+    {Action::kBomb, "Bomb Enemy Population", 14, 10, "1", " Unit of Each Resource",
+     "Do you wish to Bomb Population", 6, "Attempt to Bomb Which Planet", 10,
+     "     Bombing Menu     ", 'T', "Try Bombing", "Abort Bombing"},
+    {Action::kLaunch, "Launch IPBMs", 20, 10, "$100", " Per Missile to Launch",
+     "Do you wish to Launch IPBMs", 9, "Launch Missiles Against Which Planet", 8,
+     "     Launch Menu      ", 'L', "Launch IPBMs", "Abort Launch"},
+    {Action::kSend, "Send Troops", 20, 13, "$5", " Per Troop to Send", "Do you wish to Send Troops", 9,
+     "Send Troops Against Which Planet", 10, "     Troop Menu       ", 'S', "Send Troops", "Abort"},
+}};
+
+char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
+
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+// A menu item: a blank, the letter in bright cyan, two blanks, the text.
+std::string MenuItem(char key, std::string_view text) {
+  return " " + Colored(color::kBrightCyan, std::string(1, key)) + "  " +
+         Colored(color::kBrightWhite, Padded(std::string(text), kMenuLineWidth - 4));
+}
+
+// An item of a target menu: the letter falls in column 7.
+std::string TargetMenuItem(char key, std::string_view text) {
+  return "   " + Colored(color::kBrightCyan, std::string(1, key)) + "  " +
+         Colored(color::kBrightWhite, Padded(std::string(text), kMenuLineWidth - 6));
+}
+
+std::string MenuTitleLine() {
+  std::string s(color::kBlue);
+  s.append(6, box::kHorizontal);
+  s += box::kRightTee;
+  s += Colored(color::kOnBlue, " ");
+  s += Colored(color::kTitleOnBlue, "Military Menu ");
+  s += color::kBlue;
+  s += box::kLeftTee;
+  s.append(5, box::kHorizontal);
+  return s;
+}
+
+void DrawMilitaryMenu() {
+  SelectMenuPanel();
+  WriteAt(1, 1, MenuTitleLine());
+  WriteAt(4, 3, MenuItem('B', "Bomb Population"));
+  WriteAt(4, 4, MenuItem('L', "Launch IPBMs"));
+  WriteAt(4, 5, MenuItem('S', "Send Troops"));
+  WriteAt(4, 6, MenuItem('M', "Main Menu"));
+  for (int row = 7; row <= 10; ++row) WriteAt(4, row, std::string(21, ' '));
+}
+
+void ClearRowFrom(int col, int row) {
+  DoorGotoXY(col, row);
+  DoorClearEol();
+}
+
+bool ProtectionOver() {
+  if (CurrentGameRecord.turn >= CurrentGameRecord.protectionTurns) return true;
+  ClearContentPanel();
+  WriteAt(4, 5,
+          Colored(color::kBrightWhite, "That Option is unavailable until Turn ") +
+              Colored(color::kBrightYellow, std::to_string(CurrentGameRecord.protectionTurns)));
+  SelectMenuPanel();
+  return false;
+}
+
+bool HasBombingResources() {
+  return CurrentPlanet.oil >= 1 && CurrentPlanet.ore >= 1 && CurrentPlanet.exotics >= 1;
+}
+
+// The refusal of an attack the caller has nothing for; empty when it may go on.
+std::string_view MissingMeans(Action action) {
+  switch (action) {
+    case Action::kBomb:
+      return HasBombingResources() ? "" : "Insufficient Resources!";
+    case Action::kLaunch:
+      return CurrentPlanet.ipbms > 0 ? "" : "You dont have any IPBMs!";
+    case Action::kSend:
+      return CurrentPlanet.troops > 0 ? "" : "You dont have any Troops!";
+  }
+  return "";
+}
+
+void ShowRefusal(std::string_view text) {
+  SelectContentPanel();
+  WriteAt(13, 19, Colored(color::kBrightYellow, text));
+  SelectMenuPanel();
+}
+
+void DrawScreenHead(const AttackScreen& screen) {
+  ClearContentPanel();
+  WriteAt(screen.titleCol, 2, Colored(color::kBrightYellow, screen.title));
+  WriteAt(screen.costCol, 4,
+          Colored(color::kBrightGreen, "Costs ") + Colored(color::kBrightWhite, screen.costAmount) +
+              Colored(color::kBrightGreen, screen.costRest));
+  if (screen.action == Action::kBomb) {
+    WriteAt(4, 7,
+            Colored(color::kBrightYellow, "WARNING") + Colored(color::kBrightRed, ": ") +
+                Colored(color::kBrightCyan, "Failed Attempts To Bomb Will"));
+    WriteAt(13, 8, Colored(color::kBrightCyan, "Be Reported In The Players News!"));
+  }
+}
+
+bool Confirmed(const AttackScreen& screen) {
+  WriteAt(screen.questionCol, 13,
+          Colored(color::kBrightWhite, screen.question) + Colored(color::kBrightRed, ": ") +
+              Colored(color::kBrightYellow, "y/N"));
+  return Upper(DoorReadKey()) == 'Y';
+}
+
+void DrawTargetLabels(const AttackScreen& screen) {
+  if (screen.action == Action::kBomb)
+    WriteAt(12, 5, Colored(color::kBrightWhite, "Chance of Success") + Colored(color::kBrightRed, ":"));
+  WriteAt(screen.promptCol, 7, Colored(color::kBrightWhite, screen.prompt));
+  WriteAt(5, 9, Colored(color::kBrightYellow, "Current Planet") + Colored(color::kBrightRed, ": "));
+}
+
+void DrawTargetMenu(const AttackScreen& screen) {
+  SelectMenuPanel();
+  WriteAt(4, 3, Colored(color::kBrightYellow, screen.heading));
+  WriteAt(4, 4, std::string(kMenuLineWidth, ' '));
+  WriteAt(4, 5, TargetMenuItem('N', "Next Planet"));
+  WriteAt(4, 6, TargetMenuItem('P', "Previous Planet"));
+  WriteAt(4, 7, TargetMenuItem(screen.actionKey, screen.actionText));
+  WriteAt(4, 8, TargetMenuItem('A', screen.abortText));
+  WriteAt(4, 9, std::string(kMenuLineWidth, ' '));
+  WriteAt(4, 10, std::string(kMenuLineWidth, ' '));
+}
+
+void ShowTarget(const AttackScreen& screen) {
+  SelectContentPanel();
+  if (screen.action == Action::kBomb)
+    WriteAt(31, 5, Colored(color::kBrightWhite, IntToStr(BombingChance(CurrentPlanet, OtherPlanet), 2) + "%"));
+  WriteAt(22, 9, Colored(color::kBrightWhite, Padded(std::string(OtherPlanet.planetName.view()), 20)));
+}
+
+// One bombing attempt against OtherPlanet; true when it succeeded.
+bool TryBombing() {
+  SelectContentPanel();
+  const int32_t chance = BombingChance(CurrentPlanet, OtherPlanet);
+  CurrentPlanet.oil -= 1;
+  CurrentPlanet.ore -= 1;
+  CurrentPlanet.exotics -= 1;
+  const int32_t r = Random(100) + 1;
+  ClearRowFrom(1, 12);
+  ClearRowFrom(1, 13);
+  const bool success = r <= chance;
+  if (success) {
+    WriteAt(20, 12, Colored(color::kBrightRed, "Successful!"));
+    const int32_t spread = int32_t{CurrentPlanet.generalTech} - int32_t{OtherPlanet.generalTech} + 150;
+    int32_t killed = 2 * (Random(spread) + 2);
+    // A population already at or below 0 loses nobody (and gains nobody).
+    killed = std::min(killed, std::max<int32_t>(OtherPlanet.population, 0));
+    OtherPlanet.population -= killed;
+    SavePlanet(OtherPlanet);
+    WriteAt(15, 13, Colored(color::kBrightWhite, IntToStr(killed, 2) + " people were killed!"));
+  } else {
+    WriteAt(18, 12, Colored(color::kBrightRed, "Attempt Failed!"));
+  }
+  SelectMenuPanel();
+  return success;
+}
+
+// The count of a launch or dispatch, chosen with 4 and 6 and confirmed with ENTER.
+int32_t ChooseCount(Action action) {
+  const bool launch = action == Action::kLaunch;
+  const int32_t price = launch ? kMissilePrice : kTroopPrice;
+  const int32_t stock = launch ? CurrentPlanet.ipbms : CurrentPlanet.troops;
+  const int32_t maximum = std::clamp(std::min(CurrentPlanet.credits / price, stock), 0, kMaxQueuedCount);
+  if (launch)
+    WriteAt(15, 12, Colored(color::kBrightGreen, "Launch How Many?"));
+  else
+    WriteAt(17, 12, Colored(color::kBrightGreen, "Send How Many?"));
+  WriteAt(8, 13, KeyLegend("4", " Less, ") + KeyLegend("6", " More, ") + KeyLegend("ENTER", " Selects"));
+  DoorWrite(color::kBrightWhite, false);
+  int32_t count = 0;
+  for (;;) {
+    // The blank after the number wipes the last digit when a count gets shorter.
+    WriteAt(32, 12, IntToStr(count, 2) + " ");
+    const char key = Upper(DoorReadKey());
+    if (key == kEnterKey) break;
+    if (key == '4') count = std::max(count - 1, 0);
+    if (key == '6') count = std::min(count + 1, maximum);
+  }
+  ClearRowFrom(1, 12);
+  ClearRowFrom(1, 13);
+  return count;
+}
+
+// A launch or dispatch against OtherPlanet, queued for the turn processor.
+void QueueAttack(Action action) {
+  SelectContentPanel();
+  const int32_t count = ChooseCount(action);
+  if (count > 0) {
+    AttackRecord attack;
+    attack.kind = action == Action::kLaunch ? kAttackLaunch : kAttackLanding;
+    attack.count = static_cast<int16_t>(count);
+    attack.targetName = OtherPlanet.planetName.view();
+    attack.attackerName = CurrentPlanet.planetName.view();
+    if (action == Action::kLaunch) {
+      CurrentPlanet.ipbms = static_cast<int16_t>(CurrentPlanet.ipbms - count);
+      CurrentPlanet.credits -= kMissilePrice * count;
+      WriteAt(13, 12, Colored(color::kBrightRed, "Your IPBMs were launched!"));
+      IncomingNews(OtherPlanet, count, CurrentPlanet);
+      SavePlanet(OtherPlanet);
+    } else {
+      CurrentPlanet.troops -= count;
+      CurrentPlanet.credits -= kTroopPrice * count;
+      WriteAt(14, 12, Colored(color::kBrightRed, "Your Troops were sent!"));
+    }
+    AppendAttack(attack);
+    WriteAt(8, 13, Colored(color::kBrightWhite, "You will get the results next turn"));
+  }
+  SelectMenuPanel();
+}
+
+void RunAttackScreen(const AttackScreen& screen) {
+  DrawScreenHead(screen);
+  if (const std::string_view refusal = MissingMeans(screen.action); !refusal.empty()) {
+    ShowRefusal(refusal);
+    return;
+  }
+  if (!Confirmed(screen)) {
+    SelectMenuPanel();
+    return;
+  }
+  for (int row : {13, 7, 8}) ClearRowFrom(2, row);
+  if (CurrentGameRecord.playerCount <= 1) {
+    WriteAt(5, 13, Colored(color::kBrightYellow, "No other players currently in this game."));
+    SelectMenuPanel();
+    return;
+  }
+  DrawTargetLabels(screen);
+  DrawTargetMenu(screen);
+  const std::string keys{'N', 'P', screen.actionKey, 'A'};
+  int slot = -1;
+  FirstTarget(slot);
+  int row = 5;
+  for (;;) {
+    ShowTarget(screen);
+    SelectMenuPanel();
+    char key = 0;
+    do {
+      HotkeyMenu(5, 8, 7, 1, row, key, keys);
+      key = Upper(key);
+    } while (keys.find(key) == std::string::npos);
+    if (key == 'A') return;
+    if (key == 'N') {
+      NextTarget(slot);
+    } else if (key == 'P') {
+      PreviousTarget(slot);
+    } else if (screen.action == Action::kBomb) {
+      // Every attempt needs its three units; one who has run out is sent back.
+      if (!HasBombingResources()) {
+        ShowRefusal("Insufficient Resources!");
+        return;
+      }
+      if (TryBombing()) return;
+    } else {
+      QueueAttack(screen.action);
+    }
+  }
+}
+
+bool IsOwnSlot(int slot) {
+  return slot >= 0 && slot < kMaxPlanets && CurrentGameRecord.planetNames[static_cast<size_t>(slot)] ==
+                                                 CurrentPlanet.planetName.view();
+}
+
+}  // namespace
+
+int32_t ChanceOfSuccess(int32_t a, int32_t b) {
+  // In integers: the integer part of a / b x 100 without rounding error.
+  const int64_t chance = b > 0 ? int64_t{a} * 100 / b : 90;
+  return static_cast<int32_t>(std::clamp<int64_t>(chance, 5, 90));
+}
+
+int32_t BombingChance(const PlanetRecord& own, const PlanetRecord& target) {
+  return ChanceOfSuccess(int32_t{own.generalTech} + own.militaryTech + 10,
+                         2 * int32_t{target.generalTech} + 2 * int32_t{target.militaryTech} + 55);
+}
+
+void FirstTarget(int& slot) {
+  slot = -1;
+  NextTarget(slot);
+}
+
+void NextTarget(int& slot) {
+  NextPlanet(slot);
+  if (IsOwnSlot(slot)) NextPlanet(slot);
+}
+
+void PreviousTarget(int& slot) {
+  PreviousPlanet(slot);
+  if (IsOwnSlot(slot)) PreviousPlanet(slot);
+}
+
+void IncomingNews(PlanetRecord& target, int32_t count, const PlanetRecord& attacker) {
+  WriteTurnNews(target, "Incoming!",
+                {{4, "    Your planets automatic defense systems"},
+                 {5, "have picked up " + std::to_string(count) + " IPBMs headed for"},
+                 {6, "your planet.  You still have time to piece"},
+                 {7, "together some ABMs to defend yourself."},
+                 {9, "    It has been determined that the orgin"},
+                 {10, "of the incoming missiles is from the planet"},
+                 {11, std::string(kBrightYellow) + std::string(attacker.planetName.view())}});
+}
+
+void MilitaryMenu() {
+  int row = kMenuFirstRow;
+  for (;;) {
+    DrawMilitaryMenu();
+    char key = 0;
+    do {
+      HotkeyMenu(kMenuFirstRow, kMenuLastRow, 5, 1, row, key, kMenuKeys);
+      key = Upper(key);
+    } while (kMenuKeys.find(key) == std::string_view::npos);
+    for (const AttackScreen& screen : kScreens) {
+      const bool chosen = (key == 'B' && screen.action == Action::kBomb) ||
+                          (key == 'L' && screen.action == Action::kLaunch) ||
+                          (key == 'S' && screen.action == Action::kSend);
+      if (chosen && ProtectionOver()) RunAttackScreen(screen);
+    }
+    QuickStatusRefresh();
+    SavePlanet(CurrentPlanet);
+    if (key == 'M') return;
+  }
+}

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "data/attacks.h"
+#include "data/messages.h"
+#include "data/planets.h"
+#include "data/record_file.h"
+#include "door/random.h"
+#include "door/shared_files.h"
+#include "menus/military_menu.h"
+#include "screen_fixture.h"
+#include "support/pty_process.h"
+
+namespace {
+
+// Content panel (x, y) on the screen.
+int ContentCol(int x) { return x + 30; }
+int ContentRow(int y) { return y + 3; }
+
+struct Stopped {
+  int code;
+};
+
+// A game in a fresh data directory with the caller's planet "Home" among
+// others, and the caller's keys scripted.
+class MilitaryMenuTest : public RemoteScreenTest {
+ protected:
+  TempDir dir;
+  std::string oldCwd;
+  std::vector<int32_t> draws;  // what Random gives, in order
+
+  void SetUp() override {
+    RemoteScreenTest::SetUp();
+    char buf[4096];
+    oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    SetEndProgramHook([](int code) { throw Stopped{code}; });
+    SetRandomHook([this](int32_t n) {
+      if (draws.empty()) return n / 2;
+      const int32_t v = draws.front();
+      draws.erase(draws.begin());
+      return v;
+    });
+    CurrentGame = 1;
+    CurrentGameRecord.turn = 20;
+    CurrentGameRecord.protectionTurns = 20;
+    OtherPlanet = PlanetRecord{};
+  }
+  void TearDown() override {
+    SetRandomHook(nullptr);
+    SetEndProgramHook(nullptr);
+    (void)!chdir(oldCwd.c_str());
+    RemoteScreenTest::TearDown();
+  }
+
+  // Lists the planets in join order and writes their records; the one named
+  // "Home" becomes CurrentPlanet.
+  void MakeGame(std::vector<PlanetRecord> planets) {
+    CurrentGameRecord.playerCount = static_cast<int16_t>(planets.size());
+    for (size_t i = 0; i < planets.size(); ++i) {
+      CurrentGameRecord.planetNames[i] = planets[i].planetName.view();
+      AppendPlanet(planets[i]);
+      if (planets[i].planetName == std::string_view("Home")) CurrentPlanet = planets[i];
+    }
+  }
+  static PlanetRecord Planet(const std::string& name) {
+    PlanetRecord p;
+    p.planetName = name;
+    p.population = 5000;
+    p.credits = 10000;
+    p.oil = p.ore = p.exotics = 5;
+    p.ipbms = 10;
+    p.troops = 100;
+    return p;
+  }
+  PlanetRecord Stored(int slot) {
+    PlanetRecord p;
+    ReadPlanetRecord(slot, p);
+    return p;
+  }
+  std::vector<AttackRecord> Attacks() {
+    std::vector<AttackRecord> all;
+    const std::string name = AttackFileName(CurrentGame);
+    for (int64_t i = 0; i < record_file::Count<AttackRecord>(name); ++i) {
+      AttackRecord a;
+      record_file::ReadAt(name, i, a);
+      all.push_back(a);
+    }
+    return all;
+  }
+  std::vector<NewsRecord> NewsFor(std::string_view planet) {
+    std::vector<NewsRecord> all;
+    WalkNews(planet, [&](NewsRecord& r, int64_t) {
+      all.push_back(r);
+      return true;
+    });
+    return all;
+  }
+  // Runs the menu over the scripted keys (which must end it with M).
+  void Run(std::string_view keys) {
+    line.Type(keys);
+    MilitaryMenu();
+    Update();
+    EXPECT_TRUE(line.input.empty()) << "keys left over";
+  }
+  std::string Content(int x, int y, int len) { return At(ContentCol(x), ContentRow(y), len); }
+};
+
+TEST_F(MilitaryMenuTest, ChanceOfBombing) {
+  struct Case {
+    uint8_t ownGeneral, ownMilitary, targetGeneral, targetMilitary;
+    int32_t chance;
+  } cases[] = {
+      {20, 20, 20, 20, 37},     // 50 / 135
+      {100, 100, 10, 10, 90},   // 210 / 95, held at 90
+      {0, 0, 255, 255, 5},      // 10 / 1075, raised to 5
+      {0, 0, 0, 0, 18},         // 10 / 55
+      {45, 0, 0, 0, 90},         // 55 / 55 is 100, held at 90
+  };
+  for (const Case& c : cases) {
+    PlanetRecord own, target;
+    own.generalTech = c.ownGeneral;
+    own.militaryTech = c.ownMilitary;
+    target.generalTech = c.targetGeneral;
+    target.militaryTech = c.targetMilitary;
+    EXPECT_EQ(BombingChance(own, target), c.chance) << int{c.ownGeneral} << "/" << int{c.targetGeneral};
+  }
+  EXPECT_EQ(ChanceOfSuccess(10, 50), 20);
+  EXPECT_EQ(ChanceOfSuccess(89, 100), 89);
+}
+
+TEST_F(MilitaryMenuTest, EveryOptionWaitsForTheEndOfProtection) {
+  MakeGame({Planet("Home"), Planet("Mars")});
+  CurrentGameRecord.turn = 19;
+  for (const char* key : {"b", "l", "s"}) {
+    line.Type(std::string(key) + "m");
+    MilitaryMenu();
+    Update();
+    EXPECT_EQ(Content(4, 5, 40), "That Option is unavailable until Turn 20") << key;
+    EXPECT_EQ(Content(1, 2, 40), std::string(40, ' ')) << key;  // no screen opened
+  }
+  EXPECT_FALSE(FileExists(AttackFileName(1)));
+  EXPECT_EQ(Stored(1).population, 5000);
+
+  CurrentGameRecord.turn = 20;
+  Run("b\r\x1b" "m");  // any key but Y declines
+  EXPECT_EQ(Content(14, 2, 21), "Bomb Enemy Population");
+  EXPECT_EQ(Content(6, 13, 35), "Do you wish to Bomb Population: y/N");
+  EXPECT_EQ(Stored(0).oil, 5);  // declining costs nothing
+}
+
+TEST_F(MilitaryMenuTest, SuccessfulBombingKillsAndLeavesTheScreen) {
+  PlanetRecord home = Planet("Home");
+  home.generalTech = 10;
+  PlanetRecord mars = Planet("Mars");
+  mars.generalTech = 5;
+  MakeGame({Planet("Venus"), home, mars});
+  // r = 1 succeeds; kills 2 x (Random(155) + 2) with the draw 3.
+  draws = {0, 3};
+  Run("b" "y" "n" "t" "m");
+  EXPECT_EQ(Content(20, 12, 11), "Successful!");
+  EXPECT_EQ(Content(15, 13, 22), "10 people were killed!");
+  EXPECT_EQ(Stored(2).population, 4990);
+  EXPECT_EQ(Stored(0).population, 5000);
+  const PlanetRecord own = Stored(1);
+  EXPECT_EQ(own.oil, 4);
+  EXPECT_EQ(own.ore, 4);
+  EXPECT_EQ(own.exotics, 4);
+  EXPECT_FALSE(FileExists(NewsFileName(1)));
+}
+
+TEST_F(MilitaryMenuTest, BombingNeverKillsMoreThanThereAre) {
+  PlanetRecord mars = Planet("Mars");
+  mars.population = 3;
+  MakeGame({Planet("Home"), mars});
+  draws = {0, 100};
+  Run("by" "t" "m");
+  EXPECT_EQ(Content(15, 13, 22), " 3 people were killed!");
+  EXPECT_EQ(Stored(1).population, 0);
+}
+
+TEST_F(MilitaryMenuTest, FailedBombingCostsAndStaysUntilTheResourcesRunOut) {
+  PlanetRecord home = Planet("Home");
+  home.oil = 2;
+  home.ore = 1;
+  home.exotics = 7;
+  MakeGame({home, Planet("Mars")});
+  CurrentGameRecord.turn = 25;
+  // Chance 18 (all techs 0): r = 19 fails; the second T finds no ore left.
+  draws = {18};
+  Run("by" "t" "t" "m");
+  EXPECT_EQ(Content(18, 12, 15), "Attempt Failed!");
+  EXPECT_EQ(Content(13, 19, 23), "Insufficient Resources!");
+  EXPECT_EQ(Content(31, 5, 3), "18%");
+  const PlanetRecord own = Stored(0);
+  EXPECT_EQ(own.oil, 1);
+  EXPECT_EQ(own.ore, 0);
+  EXPECT_EQ(own.exotics, 6);
+  EXPECT_EQ(Stored(1).population, 5000);
+}
+
+TEST_F(MilitaryMenuTest, RefusalsBeforeTheQuestion) {
+  PlanetRecord home = Planet("Home");
+  home.exotics = 0;
+  home.ipbms = 0;
+  home.troops = 0;
+  MakeGame({home, Planet("Mars")});
+  struct Case {
+    const char* key;
+    const char* text;
+  } cases[] = {{"b", "Insufficient Resources!"},
+               {"l", "You dont have any IPBMs!"},
+               {"s", "You dont have any Troops!"}};
+  for (const Case& c : cases) {
+    Run(std::string(c.key) + "m");
+    EXPECT_EQ(Content(13, 19, static_cast<int>(std::string(c.text).size())), c.text) << c.key;
+    EXPECT_EQ(Content(5, 13, 20), std::string(20, ' ')) << c.key;  // no question asked
+  }
+}
+
+TEST_F(MilitaryMenuTest, AloneInTheGameThereIsNoTarget) {
+  MakeGame({Planet("Home")});
+  Run("sy" "m");
+  EXPECT_EQ(Content(5, 13, 40), "No other players currently in this game.");
+  EXPECT_EQ(Stored(0).troops, 100);
+}
+
+TEST_F(MilitaryMenuTest, TargetsStepInJoinOrderPastTheCallersPlanet) {
+  MakeGame({Planet("Venus"), Planet("Home"), Planet("Mars")});
+  struct Case {
+    const char* keys;
+    const char* shown;
+  } cases[] = {{"", "Venus"}, {"n", "Mars"}, {"nn", "Venus"}, {"p", "Mars"}, {"pp", "Venus"}, {"np", "Venus"}};
+  for (const Case& c : cases) {
+    Run(std::string("ly") + c.keys + "am");
+    EXPECT_EQ(Content(22, 9, 20), std::string(c.shown) + std::string(20 - std::string(c.shown).size(), ' '))
+        << c.keys;
+    EXPECT_EQ(Content(8, 7, 36), "Launch Missiles Against Which Planet");
+    EXPECT_EQ(Content(5, 9, 16), "Current Planet: ");
+  }
+  EXPECT_FALSE(FileExists(AttackFileName(1)));
+}
+
+TEST_F(MilitaryMenuTest, LaunchQueuesMissilesAndWarnsTheTarget) {
+  PlanetRecord home = Planet("Home");
+  home.credits = 250;
+  MakeGame({home, Planet("Mars")});
+  // Three presses of 6 reach only the maximum of 2 (250 credits); 4 and 6 again.
+  Run("ly" "l" "666" "46" "\r" "a" "m");
+  EXPECT_EQ(Content(13, 12, 25), "Your IPBMs were launched!");
+  EXPECT_EQ(Content(8, 13, 34), "You will get the results next turn");
+  const std::vector<AttackRecord> attacks = Attacks();
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_EQ(attacks[0].kind, 'I');
+  EXPECT_EQ(attacks[0].count, 2);
+  EXPECT_EQ(attacks[0].targetName, std::string_view("Mars"));
+  EXPECT_EQ(attacks[0].attackerName, std::string_view("Home"));
+  const PlanetRecord own = Stored(0);
+  EXPECT_EQ(own.ipbms, 8);
+  EXPECT_EQ(own.credits, 50);
+  const PlanetRecord mars = Stored(1);
+  EXPECT_EQ(mars.newNewsFlag, 1);
+  EXPECT_EQ(mars.population, 5000);
+
+  const std::vector<NewsRecord> news = NewsFor("Mars");
+  ASSERT_EQ(news.size(), 1u);
+  const std::vector<std::string> lines = {
+      "            \x1b[1;37mSubject\x1b[1;31m: \x1b[1;36mIncoming!\x1b[1;37m",
+      " ",
+      " ",
+      "    Your planets automatic defense systems",
+      "have picked up 2 IPBMs headed for",
+      "your planet.  You still have time to piece",
+      "together some ABMs to defend yourself.",
+      " ",
+      "    It has been determined that the orgin",
+      "of the incoming missiles is from the planet",
+      "\x1b[1;33mHome",
+      " ", " ", " ", " "};
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(news[0].lines[i].view(), lines[i]) << "line " << i + 1;
+}
+
+TEST_F(MilitaryMenuTest, CountOfZeroWritesNothingButClearsTheRows) {
+  MakeGame({Planet("Home"), Planet("Mars")});
+  Run("ly" "l" "64\r" "s" "\r" "a" "m");
+  EXPECT_FALSE(FileExists(AttackFileName(1)));
+  EXPECT_FALSE(FileExists(NewsFileName(1)));
+  EXPECT_EQ(Content(1, 12, 40), std::string(40, ' '));
+  EXPECT_EQ(Content(1, 13, 40), std::string(40, ' '));
+  EXPECT_EQ(Stored(0).ipbms, 10);
+  EXPECT_EQ(Stored(0).credits, 10000);
+}
+
+TEST_F(MilitaryMenuTest, TroopsGoUnannouncedAndRepeatedly) {
+  PlanetRecord home = Planet("Home");
+  home.troops = 3;
+  home.credits = 1000;
+  MakeGame({Planet("Venus"), home, Planet("Mars")});
+  // Two troops to Venus, then one (all that is left) to Mars.
+  Run("sy" "s" "66\r" "n" "s" "666\r" "a" "m");
+  EXPECT_EQ(Content(14, 12, 22), "Your Troops were sent!");
+  const std::vector<AttackRecord> attacks = Attacks();
+  ASSERT_EQ(attacks.size(), 2u);
+  EXPECT_EQ(attacks[0].kind, 'T');
+  EXPECT_EQ(attacks[0].count, 2);
+  EXPECT_EQ(attacks[0].targetName, std::string_view("Venus"));
+  EXPECT_EQ(attacks[1].count, 1);
+  EXPECT_EQ(attacks[1].targetName, std::string_view("Mars"));
+  EXPECT_FALSE(FileExists(NewsFileName(1)));
+  EXPECT_EQ(Stored(1).troops, 0);
+  EXPECT_EQ(Stored(1).credits, 985);
+  EXPECT_EQ(Stored(0).newNewsFlag, 0);
+}
+
+}  // namespace
