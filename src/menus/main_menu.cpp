@@ -7,6 +7,7 @@
 #include "menus/cursor_menu.h"
 #include "menus/military_menu.h"
 #include "menus/production_menu.h"
+#include "menus/resources_menu.h"
 #include "menus/screen.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr std::array<MainMenuItem, 7> kItems = {{
     {'E', "Empire", nullptr, false},
     {'T', "Trading", nullptr, false},
     {'M', "Military", MilitaryMenu, false},
-    {'R', "Resources", nullptr, false},
+    {'R', "Resources", ResourcesMenu, false},
     {'P', "Production", ProductionMenu, false},
     {'C', "Covert", nullptr, false},
     {'X', "Exit Game", nullptr, true},

@@ -1,0 +1,411 @@
+#include "menus/resources_menu.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/planets.h"
+#include "data/records.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/strings.h"
+#include "menus/cursor_menu.h"
+#include "menus/quick_status.h"
+#include "menus/screen.h"
+
+// A technology level is one byte: at 255 the level stays and no points are
+// taken, and the screen says so where it would say the points are lacking.
+// Contentment is a 16-bit count: it is never raised past 32767.
+
+namespace {
+
+constexpr char kBlockMark = '\xFE';  // code page 437, 254
+constexpr uint8_t kTopLevel = 255;
+constexpr int32_t kInt16Max = std::numeric_limits<int16_t>::max();
+
+std::string W(std::string_view s) { return Colored(color::kBrightWhite, s); }
+std::string Y(std::string_view s) { return Colored(color::kBrightYellow, s); }
+std::string R(std::string_view s) { return Colored(color::kBrightRed, s); }
+std::string C(std::string_view s) { return Colored(color::kBrightCyan, s); }
+
+char UpperKey() { return static_cast<char>(std::toupper(static_cast<unsigned char>(DoorReadKey()))); }
+
+// Reads keys until one of `keys` (upper case) comes.
+char ReadOneOf(std::string_view keys) {
+  for (;;) {
+    const char key = UpperKey();
+    if (keys.find(key) != std::string_view::npos) return key;
+  }
+}
+
+void Save() { (void)SavePlanet(CurrentPlanet); }
+
+struct TextLine {
+  int col, row;
+  std::string_view text;
+};
+
+void WriteLines(std::string_view colour, const std::vector<TextLine>& lines) {
+  DoorWrite(colour, false);
+  for (const TextLine& line : lines) WriteAt(line.col, line.row, line.text);
+}
+
+// ---- menu panel ----
+
+struct MenuEntry {
+  char key;
+  std::string_view text;
+};
+constexpr std::array<MenuEntry, 6> kEntries = {{
+    {'A', "Advance Technology"},
+    {'B', "Buy Satelite"},
+    {'H', "Heal Population"},
+    {'R', "Raise Contentment"},
+    {'I', "Increase Population"},
+    {'M', "Main Menu"},
+}};
+constexpr std::string_view kHotkeys = "ABHRIM";
+
+void DrawResourcesMenu() {
+  SelectMenuPanel();
+  std::string title(color::kBlue);
+  title.append(5, box::kHorizontal);
+  title += box::kRightTee;
+  title += Colored(color::kTitleOnBlue, " Resources Menu ");
+  title += color::kBlue;
+  title += box::kLeftTee;
+  title.append(5, box::kHorizontal);
+  WriteAt(1, 1, title);
+  int row = 3;
+  for (const MenuEntry& e : kEntries) {
+    std::string text(e.text);
+    text.resize(19, ' ');
+    WriteAt(4, row++, " " + C(std::string(1, e.key)) + "  " + W(text));
+  }
+  WriteAt(4, 9, std::string(21, ' '));
+  WriteAt(4, 10, std::string(21, ' '));
+}
+
+// ---- Advance Technology ----
+
+struct Technology {
+  std::string_view name;
+  uint8_t PlanetRecord::* level;
+  int levelCol, levelRow;  // where the level is rewritten
+};
+// In the order of the cursor rows 9 to 12.
+const std::array<Technology, 4> kTechnologies = {{
+    {"General", &PlanetRecord::generalTech, 17, 3},
+    {"Military", &PlanetRecord::militaryTech, 42, 3},
+    {"Manufacturing", &PlanetRecord::manufacturingTech, 42, 4},
+    {"Medical", &PlanetRecord::medicalTech, 17, 4},
+}};
+constexpr int kFirstTechRow = 9;
+constexpr int kLastTechRow = kFirstTechRow + 3;
+
+std::string Figure(std::string_view label, int32_t value) {
+  return Y(label) + R(": ") + W(IntToStr(value, 3));
+}
+
+void DrawTechnologyScreen() {
+  const PlanetRecord& p = CurrentPlanet;
+  ClearContentPanel();
+  WriteAt(16, 2, Figure("Tech Points", p.techPoints));
+  WriteAt(7, 3, Figure("General", p.generalTech) + Figure("            Military", p.militaryTech));
+  WriteAt(7, 4, Figure("Medical", p.medicalTech) + Figure("       Manufacturing", p.manufacturingTech));
+  WriteAt(15, 6, Y("Raise which Technology"));
+  WriteAt(16, 8, C("Cost    Technology"));
+  int row = kFirstTechRow;
+  for (const Technology& t : kTechnologies)
+    WriteAt(18, row++, W(IntToStr(TechCost(p.*t.level), 1)) + "  " +
+                           Colored(color::kBrightBlue, std::string(1, kBlockMark)) + "  " + Y(t.name));
+  WriteAt(14, 14, KeyLegend("Q", " to Quit When Done"));
+  WriteAt(18, 15, KeyLegend("H", " for Hints"));
+  WriteAt(17, 16, KeyLegend("ENTER", " Advances"));
+}
+
+void RaiseTechnology(int row) {
+  const Technology& t = kTechnologies[static_cast<size_t>(row - kFirstTechRow)];
+  PlanetRecord& p = CurrentPlanet;
+  uint8_t& level = p.*t.level;
+  const int32_t cost = TechCost(level);
+  if (level >= kTopLevel) {
+    WriteAt(10, 16, "Technology At Its Highest!");
+  } else if (p.techPoints < cost) {
+    WriteAt(10, 16, "Not Enough Science Points!");
+  } else {
+    ++level;
+    p.techPoints -= cost;
+    if (TechCost(level) != cost) WriteAt(18, row, W(IntToStr(TechCost(level), 1)));
+  }
+  WriteAt(29, 2, W(IntToStr(p.techPoints, 3)));
+  WriteAt(t.levelCol, t.levelRow, W(IntToStr(level, 2)));
+}
+
+struct HintPage {
+  int titleCol;
+  std::string_view title;
+  std::vector<std::string_view> lines;  // from (2,5) down
+};
+
+const std::vector<HintPage>& HintPages() {
+  static const std::vector<HintPage> pages = {
+      {20,
+       "General Tech",
+       {"This technology is a catch-all.  It is", "used in a wide variety of situations.  General",
+        "Tech includes many things that have no real use", "except for private citizens.  A lot of these",
+        "are luxury items.  Thus, the higher your Gen", "Tech level, the happier your citizens.  Aside",
+        "from that, it is sort of a \"Luck\".  It can be", "the thing that stands in the way of your enemies",
+        "or it can be what leads you to victory.  It is", "best to start working on your General Tech",
+        "before the game gets too close to the end of", "the turns of protection."}},
+      {20,
+       "Military Tech",
+       {"This technology is used for many different", "things, all of which are related to war.  Your",
+        "Military tech will determine how well your plans", "for attack are carried out, how well your troops",
+        "are equiped, etc.  Virtually everything related", "to combat is under this category.  It is best",
+        "to start building on your Military tech before", "the turns of protection are up, because it also",
+        "plays a major role in your defence."}},
+      {15,
+       "Manufacturing Tech",
+       {"This is probably one of the most important", "technologies early in the game.  This will allow",
+        "you to produce more resources out of the same", "number of plants.  At Higher levels, each of",
+        "Plants, Rigs, Mines, etc. will produce bonus", "resources each turn.  It also has other unseen",
+        "benefits."}},
+      {20,
+       "Medical Tech",
+       {"This technology is used for several purposes.", "Obviously, it helps you heal your population if",
+        "they get diseased.  On the other hand, it also", "helps determine both the effectiveness & the",
+        "damage of Biological attacks.  Also, it has", "the added bonus of helping raise your peoples",
+        "level of contentment (Wouldnt you rest easier", "if we had a cure for Cancer?)"}},
+  };
+  return pages;
+}
+
+void ShowHints() {
+  for (const HintPage& page : HintPages()) {
+    ClearContentPanel();
+    WriteAt(page.titleCol, 3, Y(page.title));
+    DoorWrite(color::kBrightWhite, false);
+    int row = 5;
+    for (std::string_view line : page.lines) WriteAt(2, row++, line);
+    WriteAt(17, 19, Y("Any Key Continues"));
+    DoorFlushInput();
+    (void)DoorReadKey();
+  }
+}
+
+void AdvanceTechnology() {
+  DrawTechnologyScreen();
+  int row = kFirstTechRow;
+  for (;;) {
+    char key;
+    CursorMenu(kFirstTechRow, kLastTechRow, 18, 1, row, key);
+    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    if (key == kEnterKey) {
+      RaiseTechnology(row);
+    } else if (key == 'H') {
+      ShowHints();
+      DrawTechnologyScreen();
+    }
+    DoorFlushInput();
+    if (key == 'Q') break;
+  }
+  Save();
+  WriteAt(17, row, " ");
+  WriteAt(19, row, " ");
+}
+
+// ---- Buy Satelite ----
+
+constexpr int32_t kSatelliteResource = 10;
+constexpr int32_t kSatelliteCredits = 15000;
+
+void BuySatellite() {
+  WriteAt(20, 3, Y("Satelites"));
+  WriteLines(color::kBrightWhite,
+             {{5, 5, "\"Satelites\" were originally large, totally"},
+              {2, 6, "self sustaining masses that orbited planets"},
+              {2, 7, "with high populations.  They provided more"},
+              {2, 8, "space, for both private citizens and business"},
+              {2, 9, "Now, satelites are self sustaining capsules"},
+              {2, 10, "that sit on the surface of the planet itself"},
+              {2, 11, "in places that would normally be uninhabitable."},
+              {2, 12, "In most instances, these will provide a very"},
+              {2, 13, "comfortable home for about 5000 people."},
+              {2, 15, "Each Satelite costs 10 units of each resource"},
+              {2, 16, "and 15,000 credits."}});
+  PlanetRecord& p = CurrentPlanet;
+  if (p.oil < kSatelliteResource || p.ore < kSatelliteResource || p.exotics < kSatelliteResource ||
+      p.credits < kSatelliteCredits) {
+    WriteAt(10, 18, R("You do not have enough resources."));
+    return;
+  }
+  WriteAt(12, 18, Y("Purchase a Satelite? (Y/N)"));
+  if (ReadOneOf("YN") != 'Y') return;
+  WriteAt(20, 19, R("Done!"));
+  p.credits -= kSatelliteCredits;
+  p.oil -= kSatelliteResource;
+  p.ore -= kSatelliteResource;
+  p.exotics -= kSatelliteResource;
+  p.satellites = static_cast<int16_t>(p.satellites + 1);
+  Save();
+}
+
+// ---- Heal Population ----
+
+void HealPopulation() {
+  WriteAt(15, 3, Y("Heal Population"));
+  WriteLines(color::kBrightWhite, {{5, 5, "This function is used when your population"},
+                                   {2, 6, "gets diseased.  That can happen if you get"},
+                                   {2, 7, "attacked with Biological Warfare, or it can"},
+                                   {2, 8, "be a random occurance.  Please remember that"},
+                                   {2, 9, "diseases tend to spread quickly and the"},
+                                   {2, 10, "higher your diseased population the more"},
+                                   {2, 11, "unhappy your people get."}});
+  PlanetRecord& p = CurrentPlanet;
+  if (p.diseasedPop <= 0) {
+    WriteAt(10, 18, R("You have No Diseased People."));
+    return;
+  }
+  // Wide, so that a huge diseased count can never come out as a small price.
+  const int64_t cost = int64_t{HealingPrice(p.medicalTech)} * p.diseasedPop;
+  WriteAt(2, 14, Y("To heal your population will cost: ") + W(std::to_string(cost)));
+  WriteAt(12, 16, Y("Heal your Population? (Y/N)"));
+  if (ReadOneOf("YN") != 'Y') return;
+  if (p.credits < cost) {
+    WriteAt(10, 17, R("Not enough credits!"));
+    return;
+  }
+  WriteAt(20, 17, R("Done!"));
+  p.credits = static_cast<int32_t>(p.credits - cost);
+  p.population = static_cast<int32_t>(int64_t{p.population} + p.diseasedPop);
+  p.diseasedPop = 0;
+  Save();
+}
+
+// ---- the 6 / 4 amount screens ----
+
+void AmountLegends(int row) {
+  WriteAt(12, row, R("6") + W(" Increases, ") + R("4") + W(" Decreases"));
+  WriteAt(20, row + 1, R("Q") + W(" Quits"));
+}
+
+// Reads 4 / 6 / Q / ENTER, moving the amount by step within 0..max and showing
+// it after each key, until ENTER or Q. A raise that would pass max is not made.
+int32_t ReadAmount(int col, int row, int width, int32_t step, int32_t max) {
+  int32_t amount = 0;
+  for (;;) {
+    WriteAt(col, row, IntToStr(amount, static_cast<uint8_t>(width)));
+    const char key = ReadOneOf("46Q\r");
+    if (key == '4') amount = std::max<int32_t>(0, amount - step);
+    if (key == '6' && int64_t{amount} + step <= max) amount += step;
+    if (key == 'Q' || key == kEnterKey) return amount;
+  }
+}
+
+bool Confirmed() {
+  WriteAt(14, 18, Y("Are You Sure? (Y/N)"));
+  if (ReadOneOf("YN") != 'Y') return false;
+  WriteAt(20, 19, R("Done!"));
+  return true;
+}
+
+void RaiseContentment() {
+  WriteAt(15, 3, Y("Raise Contentment"));
+  WriteLines(color::kBrightWhite, {{5, 5, "This function will raise your populations"},
+                                   {2, 6, "contentment.  In order to do this, you must"},
+                                   {2, 7, "sacrifice 1 unit of each of the three basic"},
+                                   {2, 8, "resources."}});
+  PlanetRecord& p = CurrentPlanet;
+  const int32_t maximum = std::clamp<int32_t>(std::min({p.oil, p.ore, p.exotics, kInt16Max - p.contentment}), 0,
+                                              kInt16Max);
+  WriteAt(10, 11, Y("Raise Contentment By") + R(":"));
+  AmountLegends(13);
+  const int32_t amount = ReadAmount(32, 11, 3, 1, maximum);
+  if (amount <= 0 || !Confirmed()) return;
+  p.oil -= amount;
+  p.ore -= amount;
+  p.exotics -= amount;
+  p.contentment = static_cast<int16_t>(p.contentment + amount);
+  Save();
+}
+
+constexpr int32_t kAdvertisingStep = 50;
+
+void IncreasePopulation() {
+  const int32_t rate = AdvertisingRate();
+  WriteAt(14, 3, Y("Increase Population"));
+  WriteLines(color::kBrightWhite, {{5, 5, "It naturally follows that the higher the"},
+                                   {2, 6, "population, the more money you will receive"},
+                                   {2, 7, "from taxes each turn.  Therefore, it is in"},
+                                   {2, 8, "your best interests to try and bring more people"},
+                                   {2, 9, "to your planet.  For each 100 credits that you"}});
+  WriteAt(2, 10, "spend on advertising, you should get " + IntToStr(rate, 0));
+  WriteAt(2, 11, "people heading to your planet.");
+  WriteAt(14, 13, Y("Spend How Much") + R(":"));
+  AmountLegends(15);
+  PlanetRecord& p = CurrentPlanet;
+  const int32_t amount = ReadAmount(30, 13, 5, kAdvertisingStep, p.credits);
+  if (amount <= 0 || !Confirmed()) return;
+  p.popInRoute = static_cast<int32_t>(p.popInRoute + int64_t{amount} * rate / 100);
+  p.credits -= amount;
+  Save();
+}
+
+}  // namespace
+
+int32_t TechCost(int32_t level) {
+  if (level < 10) return 1;
+  if (level < 20) return 2;
+  if (level < 30) return 3;
+  if (level < 40) return 4;
+  return 5;
+}
+
+int32_t HealingPrice(int32_t medicalTech) {
+  struct Band {
+    int32_t upTo, price;
+  };
+  static constexpr std::array<Band, 9> kBands = {{
+      {10, 20}, {20, 15}, {30, 10}, {40, 8}, {50, 7}, {70, 5}, {80, 3}, {90, 2}, {100, 1},
+  }};
+  for (const Band& b : kBands)
+    if (medicalTech <= b.upTo) return b.price;
+  return 20;  // above 100
+}
+
+int32_t AdvertisingRate() {
+  const PlanetRecord& p = CurrentPlanet;
+  const int64_t capacity = int64_t{p.satellites} * 5000 + 25000;
+  const int64_t room = capacity - static_cast<int64_t>(p.population + p.popInRoute * 0.5);
+  const int64_t rate = static_cast<int64_t>(static_cast<double>(room) * p.contentment / 1000.0);
+  return static_cast<int32_t>(std::clamp<int64_t>(rate, 10, std::numeric_limits<int32_t>::max()));
+}
+
+void ResourcesMenu() {
+  DrawResourcesMenu();
+  int row = 3;
+  for (;;) {
+    char key;
+    HotkeyMenu(3, 8, 5, 1, row, key, kHotkeys);
+    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    if (kHotkeys.find(key) == std::string_view::npos || key == 0) continue;
+    if (key != 'M') {
+      ClearContentPanel();
+      switch (key) {
+        case 'A': AdvanceTechnology(); break;
+        case 'B': BuySatellite(); break;
+        case 'H': HealPopulation(); break;
+        case 'R': RaiseContentment(); break;
+        case 'I': IncreasePopulation(); break;
+      }
+      SelectMenuPanel();
+    }
+    QuickStatusRefresh();
+    if (key == 'M') return;
+  }
+}
