@@ -62,3 +62,11 @@ int FindPlanetRecord(std::string_view planetName, PlanetRecord& record) {
   });
   return found;
 }
+
+int32_t LoanLimit(const PlanetRecord& p) {
+  int64_t limit = (int64_t{p.generalTech} + p.militaryTech + p.medicalTech + p.manufacturingTech) * 150 +
+                  p.population / 10 + (int64_t{p.oilRigs} + p.oreMines + p.exoticMines) * 250 +
+                  (int64_t{p.satellites} + 1) * 5000 + int64_t{p.foodPlants} * 400 +
+                  int64_t{p.scienceLabs} * 500 + int64_t{p.contentment} * 15;
+  return limit < 1 ? 1 : static_cast<int32_t>(limit);
+}

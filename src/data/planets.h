@@ -3,6 +3,7 @@
 // through the planet-name list of CurrentGameRecord.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "data/records.h"
@@ -32,3 +33,7 @@ int AppendPlanet(const PlanetRecord& record);
 // Scans the file from the first record for the planet of that name; returns its
 // slot and fills `record`, or -1 when no record carries the name.
 int FindPlanetRecord(std::string_view planetName, PlanetRecord& record);
+
+// The bank's loan limit of a planet (at least 1): what the bank lends up to and
+// what the turn's loan step cuts a loan back to.
+int32_t LoanLimit(const PlanetRecord& planet);

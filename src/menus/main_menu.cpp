@@ -5,6 +5,7 @@
 #include <string>
 
 #include "menus/cursor_menu.h"
+#include "menus/empire_menu.h"
 #include "menus/military_menu.h"
 #include "menus/production_menu.h"
 #include "menus/resources_menu.h"
@@ -22,7 +23,7 @@ struct MainMenuItem {
 // The menus of a game, one row each. An in-game menu module puts its entry
 // operation here.
 constexpr std::array<MainMenuItem, 7> kItems = {{
-    {'E', "Empire", nullptr, false},
+    {'E', "Empire", EmpireMenu, false},
     {'T', "Trading", nullptr, false},
     {'M', "Military", MilitaryMenu, false},
     {'R', "Resources", ResourcesMenu, false},

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "data/planets.h"  // LoanLimit, shared with the bank
 #include "data/records.h"
 
 // Values local to one planet's update.
@@ -25,8 +26,6 @@ void AddFoodProduction(PlanetRecord& planet);
 void AddScience(PlanetRecord& planet);
 void AddMajorProduction(PlanetRecord& planet);
 void AddBonusProduction(PlanetRecord& planet, int16_t turn);
-// The bank's limit (at least 1).
-int32_t LoanLimit(const PlanetRecord& planet);
 void UpdateLoan(PlanetRecord& planet);
 void FeedPopulation(PlanetRecord& planet);
 void CheckStarvation(PlanetRecord& planet, EconomyTurn& state);

@@ -178,7 +178,7 @@ TEST_F(LobbyFlow, CreateEnterFoundLeaveAndReenter) {
   EXPECT_EQ(Screen().Text(17, 20, 12), "Science:  50");
   EXPECT_EQ(Screen().Text(20, 19, 9), "Food: 200");
   EXPECT_EQ(Screen().Text(5, 6, 24), "     T  Trading         ");
-  Send("e");  // no empire menu yet: straight back
+  Send("em");  // the empire menu and straight back
   ASSERT_TRUE(ShowsAt(9, 5, "[E]"));
   Send("x");
   ASSERT_TRUE(Shows("Enter A Game"));

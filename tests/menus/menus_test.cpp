@@ -292,11 +292,12 @@ TEST_F(MenusTest, IndicatorsBlinkOnlyForASetFlag) {
 
 TEST_F(MenusTest, MainMenuReturnsFromAMissingMenuAndLeavesOnX) {
   CurrentPlanet.credits = 1;
-  line.Type("e2\r8\rpmx");  // Empire, Trading (ENTER), Empire (ENTER), Production and back, Exit
+  line.Type("em2\r8\rmpmx");  // Empire and back, Trading (ENTER), Empire (ENTER) and back, Production and back, Exit
   MainMenu();
   EXPECT_TRUE(line.input.empty());
   const std::string bytes = Update();
-  // Drawn once at the start and again after each of the four menu keys.
+  // Drawn once at the start and again after each of the four menu keys (the
+  // title; the empire menu has a "Main Menu" row of its own).
   size_t draws = 0;
   for (size_t at = bytes.find(" Main Menu "); at != std::string::npos; at = bytes.find(" Main Menu ", at + 1)) ++draws;
   EXPECT_EQ(draws, 5u);

@@ -1,0 +1,370 @@
+#include "menus/empire_menu.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+
+#include "data/planets.h"
+#include "data/records.h"
+#include "door/input.h"
+#include "door/strings.h"
+#include "menus/cursor_menu.h"
+#include "menus/planet_picker.h"
+#include "menus/quick_status.h"
+#include "menus/screen.h"
+
+namespace {
+
+char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
+
+struct EmpireItem {
+  char key;
+  std::string_view text;
+  void (*action)();  // nullptr: nothing to do (M leaves)
+};
+
+// The rows of the empire menu, from row 3 down.
+constexpr std::array<EmpireItem, 7> kEmpireItems = {{
+    {'P', "Planet Report", PlanetReport},
+    {'S', "Switch to Planet", SwitchPlanet},
+    {'T', "Tax Level", ChangeTaxRate},
+    {'D', "Draft Rate", ChangeDraftRate},
+    {'A', "Auction", nullptr},
+    {'L', "Loan/Bank", nullptr},
+    {'M', "Main Menu", nullptr},
+}};
+constexpr std::string_view kEmpireHotkeys = "PSTDALM";
+constexpr int kFirstRow = 3;
+constexpr int kEmpireItemWidth = 21;
+
+std::string EmpireTitleLine() {
+  std::string s(color::kBlue);
+  s.append(7, box::kHorizontal);
+  s += box::kRightTee;
+  s += Colored(color::kTitleOnBlue, " Empire Menu ");
+  s += color::kBlue;
+  s += box::kLeftTee;
+  s.append(6, box::kHorizontal);
+  return s;
+}
+
+// A menu row: a blank, the letter in bright cyan, two blanks, the text.
+std::string MenuItem(char key, std::string_view text) {
+  return " " + Colored(color::kBrightCyan, std::string(1, key)) + "  " + Colored(color::kBrightWhite, text);
+}
+
+void DrawEmpireMenu() {
+  SelectMenuPanel();
+  WriteAt(1, 1, EmpireTitleLine());
+  for (size_t i = 0; i < kEmpireItems.size(); ++i) {
+    std::string text(kEmpireItems[i].text);
+    text.resize(kEmpireItemWidth - 4, ' ');
+    WriteAt(4, kFirstRow + static_cast<int>(i), MenuItem(kEmpireItems[i].key, text));
+  }
+  WriteAt(4, 10, std::string(kEmpireItemWidth, ' '));
+}
+
+// ---- Planet report ----
+
+struct ReportLabel {
+  int x, y;
+  std::string_view colour;
+  std::string_view text;
+};
+
+const std::array<ReportLabel, 16> kReportLabels = {{
+    {11, 1, color::kBrightYellow, "Planet: "},
+    {9, 2, color::kBrightYellow, "Owned By: "},
+    {2, 3, color::kBrightCyan, "Last Turn:      Satelites:      Tax Level:"},
+    {3, 4, color::kBrightCyan, "Location:   ,   Distance:     Draft Rate:"},
+    {6, 5, color::kBrightCyan, "Population:               Credits:"},
+    {3, 6, color::kBrightCyan, "Diseased Pop.:                  Loan:"},
+    {3, 7, color::kBrightCyan, "Pop. In Route:           Contentment:"},
+    {10, 8, color::kBrightCyan, "Troops:            Army Level:"},
+    {7, 10, color::kBrightYellow, "General:             Military:"},
+    {7, 11, color::kBrightYellow, "Medical:        Manufacturing:"},
+    {10, 13, color::kBrightCyan, "Oil:              Well(s)"},
+    {10, 14, color::kBrightCyan, "Ore:              Mine(s)"},
+    {6, 15, color::kBrightCyan, "Exotics:              Mine(s)"},
+    {9, 16, color::kBrightCyan, "Food:              Plant(s)"},
+    {9, 17, color::kBrightCyan, "Tech:              Science Lab(s)"},
+    {4, 19, color::kBrightYellow, "Elec:      ATTs:      ABMs:      IPBMs:"},
+}};
+
+struct ReportNumber {
+  int x, y;
+  int width;
+  int32_t (*value)(const PlanetRecord&);
+  std::string_view suffix;
+};
+
+// The plain numbers of the report; names, distance and the stock rows are
+// written on their own.
+const std::array<ReportNumber, 22> kReportNumbers = {{
+    {13, 3, 1, [](const PlanetRecord& p) { return int32_t{p.lastTurn}; }, ""},
+    {29, 3, 1, [](const PlanetRecord& p) { return int32_t{p.satellites}; }, ""},
+    {45, 3, 2, [](const PlanetRecord& p) { return int32_t{p.taxRate}; }, " %"},
+    {13, 4, 2, [](const PlanetRecord& p) { return int32_t{p.locationX}; }, ""},
+    {16, 4, 2, [](const PlanetRecord& p) { return int32_t{p.locationY}; }, ""},
+    {45, 4, 2, [](const PlanetRecord& p) { return int32_t{p.draftRate}; }, " %"},
+    {18, 5, 7, [](const PlanetRecord& p) { return p.population; }, ""},
+    {41, 5, 8, [](const PlanetRecord& p) { return p.credits; }, ""},
+    {18, 6, 7, [](const PlanetRecord& p) { return p.diseasedPop; }, ""},
+    {41, 6, 8, [](const PlanetRecord& p) { return p.loan; }, ""},
+    {18, 7, 7, [](const PlanetRecord& p) { return p.popInRoute; }, ""},
+    {41, 7, 4, [](const PlanetRecord& p) { return int32_t{p.contentment}; }, ""},
+    {18, 8, 7, [](const PlanetRecord& p) { return p.troops; }, ""},
+    {41, 8, 3, [](const PlanetRecord& p) { return int32_t{p.armyLevel}; }, " %"},
+    {16, 10, 3, [](const PlanetRecord& p) { return int32_t{p.generalTech}; }, ""},
+    {38, 10, 3, [](const PlanetRecord& p) { return int32_t{p.militaryTech}; }, ""},
+    {16, 11, 3, [](const PlanetRecord& p) { return int32_t{p.medicalTech}; }, ""},
+    {38, 11, 3, [](const PlanetRecord& p) { return int32_t{p.manufacturingTech}; }, ""},
+    {9, 19, 3, [](const PlanetRecord& p) { return p.electronics; }, ""},
+    {20, 19, 3, [](const PlanetRecord& p) { return int32_t{p.atts}; }, ""},
+    {31, 19, 3, [](const PlanetRecord& p) { return int32_t{p.abms}; }, ""},
+    {43, 19, 3, [](const PlanetRecord& p) { return int32_t{p.ipbms}; }, ""},
+}};
+
+struct StockRow {
+  int y;
+  int32_t (*stock)(const PlanetRecord&);
+  int32_t (*buildings)(const PlanetRecord&);
+  int major;  // the majorResource value that marks the row, -1 for none
+};
+
+const std::array<StockRow, 5> kStockRows = {{
+    {13, [](const PlanetRecord& p) { return p.oil; }, [](const PlanetRecord& p) { return int32_t{p.oilRigs}; }, 0},
+    {14, [](const PlanetRecord& p) { return p.ore; }, [](const PlanetRecord& p) { return int32_t{p.oreMines}; }, 1},
+    {15, [](const PlanetRecord& p) { return p.exotics; },
+     [](const PlanetRecord& p) { return int32_t{p.exoticMines}; }, 2},
+    {16, [](const PlanetRecord& p) { return p.food; }, [](const PlanetRecord& p) { return int32_t{p.foodPlants}; },
+     -1},
+    {17, [](const PlanetRecord& p) { return p.techPoints; },
+     [](const PlanetRecord& p) { return int32_t{p.scienceLabs}; }, -1},
+}};
+
+constexpr size_t kReportNameWidth = 21;
+
+std::string PaddedName(std::string_view name) {
+  std::string s(name);
+  if (s.size() < kReportNameWidth) s.resize(kReportNameWidth, ' ');
+  return s;
+}
+
+void DrawReportLabels() {
+  ClearContentPanel();
+  for (const ReportLabel& l : kReportLabels) WriteAt(l.x, l.y, ColonLabel(l.colour, l.text));
+}
+
+void DrawReportValues(const PlanetRecord& shown) {
+  SelectContentPanel();
+  WriteAt(19, 1, Colored(color::kBrightWhite, PaddedName(shown.planetName.view())));
+  WriteAt(19, 2, PaddedName(shown.leaderAlias.view()));
+  for (const ReportNumber& n : kReportNumbers)
+    WriteAt(n.x, n.y, IntToStr(n.value(shown), static_cast<uint8_t>(n.width)) + std::string(n.suffix));
+  WriteAt(28, 4,
+          IntToStr(PlanetDistance(shown.locationX, shown.locationY, CurrentPlanet.locationX, CurrentPlanet.locationY),
+                   2));
+  for (const StockRow& r : kStockRows) {
+    // The building count ends at column 26 behind a stock of up to four digits.
+    WriteAt(14, r.y, IntToStr(r.stock(shown), 4) + "  " + IntToStr(r.buildings(shown), 7));
+    if (r.major < 0) continue;
+    if (shown.majorResource == r.major)
+      WriteAt(38, r.y, Colored(color::kBrightRed, "(Major)") + std::string(color::kBrightWhite));
+    else
+      WriteAt(38, r.y, std::string(7, ' '));
+  }
+}
+
+// ---- Rate screens ----
+
+struct RateScreen {
+  std::string_view title;
+  std::array<std::string_view, 6> hint;  // unused lines are empty
+  int valueLabelX;
+  std::string_view valueLabel;
+  int16_t PlanetRecord::*field;
+};
+
+const RateScreen kTaxScreen = {
+    "Change Tax Rate",
+    {"A higher tax rate will not", "always result in more income.  Too", "high of a rate will lower your",
+     "empires contentment, which means", "more people will try to avoid paying", "taxes."},
+    12,
+    "Current Tax Rate",
+    &PlanetRecord::taxRate,
+};
+
+const RateScreen kDraftScreen = {
+    "Change Draft Rate",
+    {"Raising your draft rate will", "always result in more troops joining", "your army, but too high of a draft",
+     "rate will cause your contentment", "drop drastically.", ""},
+    10,
+    "Current Draft Rate",
+    &PlanetRecord::draftRate,
+};
+
+constexpr int16_t kLowestRate = 0;
+constexpr int16_t kHighestRate = 99;
+
+void ChangeRate(const RateScreen& s) {
+  ClearContentPanel();
+  WriteAt(14, 4, Colored(color::kBrightYellow, s.title) + Colored(color::kBrightRed, ":"));
+  WriteAt(6, 6, Colored(color::kBrightCyan, "Hint") + Colored(color::kBrightRed, ": ") +
+                    Colored(color::kBrightWhite, s.hint[0]));
+  for (size_t i = 1; i < s.hint.size(); ++i)
+    if (!s.hint[i].empty()) WriteAt(6, 6 + static_cast<int>(i), s.hint[i]);
+  WriteAt(s.valueLabelX, 13, Colored(color::kBrightYellow, s.valueLabel) + Colored(color::kBrightRed, ":") +
+                                 Colored(color::kBrightWhite, "    %"));
+  WriteAt(12, 15, Colored(color::kBrightRed, "6") + Colored(color::kBrightWhite, " Increases, ") +
+                      Colored(color::kBrightRed, "4") + Colored(color::kBrightWhite, " Decreases"));
+  WriteAt(20, 16, Colored(color::kBrightRed, "Q") + Colored(color::kBrightWhite, " Quits"));
+
+  int16_t& rate = CurrentPlanet.*s.field;
+  for (;;) {
+    WriteAt(30, 13, IntToStr(rate, 2));
+    char key = 0;
+    do key = Upper(DoorReadKey());
+    while (key != '4' && key != '6' && key != 'Q' && key != 'X' && key != kEnterKey);
+    if (key == '6' && rate < kHighestRate) ++rate;
+    if (key == '4' && rate > kLowestRate) --rate;
+    if (key == 'Q' || key == 'X' || key == kEnterKey) break;
+  }
+  SavePlanet(CurrentPlanet);
+}
+
+}  // namespace
+
+std::string ColonLabel(std::string_view colour, std::string_view text) {
+  std::string s(colour);
+  for (char c : text) {
+    if (c == ':') {
+      s += color::kBrightRed;
+      s += ':';
+      s += colour;
+    } else {
+      s += c;
+    }
+  }
+  return s;
+}
+
+int PlanetDistance(int x1, int y1, int x2, int y2) {
+  if (x1 == x2 && y1 == y2) return 0;
+  const double dx = x1 - x2, dy = y1 - y2;
+  return static_cast<int>(std::sqrt(dx * dx + dy * dy));
+}
+
+bool OwnsPlanet(int k) {
+  LoadPlanet(k);
+  return OtherPlanet.leaderAlias == CurrentPlanet.leaderAlias;
+}
+
+void PlanetReport() {
+  PlanetRecord shown = CurrentPlanet;
+  int index = FindPlanetSlot(CurrentGameRecord, CurrentPlanet.planetName);
+  if (index < 0) index = 0;
+
+  BlankMenuPanel();
+  WriteAt(4, 3, MenuItem('N', "Next Player"));
+  WriteAt(4, 4, MenuItem('P', "Previous Player"));
+  WriteAt(4, 5, MenuItem('J', "Jump to Player"));
+  WriteAt(4, 6, MenuItem('X', "Exit"));
+  DrawReportLabels();
+  DrawReportValues(shown);
+
+  int row = kFirstRow;
+  for (;;) {
+    SelectMenuPanel();
+    char key = 0;
+    do {
+      HotkeyMenu(3, 6, 5, 1, row, key, "NPJX");
+      key = Upper(key);
+    } while (key != 'N' && key != 'P' && key != 'J' && key != 'X');
+    SelectContentPanel();
+    if (key == 'X') break;
+    if (key == 'N' || key == 'P') {
+      if (key == 'N')
+        NextPlanet(index);
+      else
+        PreviousPlanet(index);
+      shown = OtherPlanet;
+      DrawReportValues(shown);
+    } else {
+      ClearContentPanel();
+      WriteAt(13, 3, Colored(color::kBrightWhite, "Choose Planet To Jump To:"));
+      ShowPlanetList();
+      int number = 0;
+      PickPlanet(number);
+      if (number > 0) {
+        index = number - 1;
+        LoadPlanet(index);
+        shown = OtherPlanet;
+      }
+      DrawReportLabels();
+      DrawReportValues(shown);
+    }
+    DoorFlushInput();
+  }
+}
+
+void SwitchPlanet() {
+  ClearContentPanel();
+  WriteAt(10, 5, Colored(color::kBrightYellow, "Choose the Planet to Switch to") + Colored(color::kBrightRed, ":"));
+  ShowPlanetList();
+  int number = 0;
+  PickPlanet(number);
+  if (number < 1) {
+    SelectMenuPanel();
+    return;
+  }
+  // The picker leaves its brackets around the number chosen.
+  const bool twoColumns = PlanetsListed(CurrentGameRecord) > 10;
+  if (!twoColumns) {
+    WriteAt(12, number + 7, " ");
+    WriteAt(15, number + 7, " ");
+  } else if (number <= 10) {
+    WriteAt(1, number + 7, " ");
+    WriteAt(4, number + 7, " ");
+  } else {
+    WriteAt(26, number - 3, " ");
+    WriteAt(29, number - 3, " ");
+  }
+  if (OwnsPlanet(number - 1)) {
+    SavePlanet(CurrentPlanet);
+    CurrentPlanet = OtherPlanet;
+  } else {
+    WriteAt(8, 3, Colored(color::kBrightRed, "You Arent the Owner of that Planet!"));
+  }
+  SelectMenuPanel();
+}
+
+void ChangeTaxRate() { ChangeRate(kTaxScreen); }
+void ChangeDraftRate() { ChangeRate(kDraftScreen); }
+
+void EmpireMenu() {
+  DrawEmpireMenu();
+  int row = kFirstRow;
+  for (;;) {
+    SelectMenuPanel();
+    const EmpireItem* chosen = nullptr;
+    while (chosen == nullptr) {
+      char key = 0;
+      HotkeyMenu(kFirstRow, kFirstRow + static_cast<int>(kEmpireItems.size()) - 1, 5, 1, row, key, kEmpireHotkeys);
+      key = Upper(key);
+      for (const EmpireItem& item : kEmpireItems)
+        if (item.key == key) chosen = &item;
+    }
+    WriteAt(4, row, " ");
+    WriteAt(6, row, " ");
+    if (chosen->key == 'M') break;
+    if (chosen->action != nullptr) chosen->action();
+    if (chosen->key == 'P') {
+      DrawEmpireMenu();
+      DoorFlushInput();
+    }
+    QuickStatusRefresh();
+  }
+  QuickStatusRefresh();
+}
