@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "menus/covert_menu.h"
 #include "menus/cursor_menu.h"
 #include "menus/empire_menu.h"
 #include "menus/military_menu.h"
@@ -28,7 +29,7 @@ constexpr std::array<MainMenuItem, 7> kItems = {{
     {'M', "Military", MilitaryMenu, false},
     {'R', "Resources", ResourcesMenu, false},
     {'P', "Production", ProductionMenu, false},
-    {'C', "Covert", nullptr, false},
+    {'C', "Covert", CovertMenu, false},
     {'X', "Exit Game", nullptr, true},
 }};
 constexpr std::string_view kHotkeys = "ETMRPCX";

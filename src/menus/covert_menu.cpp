@@ -1,0 +1,309 @@
+#include "menus/covert_menu.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "data/messages.h"
+#include "data/planets.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/random.h"
+#include "door/strings.h"
+#include "menus/cursor_menu.h"
+#include "menus/military_menu.h"
+#include "menus/quick_status.h"
+#include "menus/screen.h"
+
+namespace {
+
+constexpr std::string_view kMenuKeys = "BLIJM";
+constexpr int kMenuFirstRow = 3;
+constexpr int kMenuLastRow = 7;
+// Menu rows are as wide as the widest line an operation's menu leaves there.
+constexpr size_t kMenuLineWidth = 24;
+
+// One row of the operations table.
+struct Operation {
+  CovertKind kind;
+  int32_t price;
+  std::string_view title;
+  int titleCol;
+  std::string_view question;
+  std::string_view prompt;
+  int promptCol;
+  std::string_view menuTitle;
+  std::string_view tryText;
+  std::string_view abortText;
+  std::string_view warning1;
+  std::string_view warning2;
+};
+
+constexpr std::array<Operation, 4> kOperations = {{
+    {CovertKind::kBioWarfare, 2500, "Bio-Logical Warfare", 14, "Do you wish to use Bio-Warfare",
+     "Attempt to use Bio Warfare on Which Planet", 3, "   Bio-Warfare Menu   ", "Try Bio-Warfare", "Abort",
+     "Failed Attempts Will Be", "Reported In The Players News!"},
+    {CovertKind::kLowerContentment, 1250, "Lower Other Players Contentment", 7,
+     "Do you wish to Lower Contentment", "Attempt to Lower Which Planets Contentment", 3,
+     "   Contentment Menu   ", "Try Lowering", "Abort", "Failed Attempts Will Be",
+     "Reported In The Players News!"},
+    {CovertKind::kIntercept, 1500, "Intercept Planetary Transmissions", 7, "Do you wish to Try Intercepting",
+     "Attempt to Intercept Which Planet", 9, "     Intercept Menu     ", "Try Intercepting",
+     "Abort Intercept", "Failed Attempts Will Be", "Reported In The Players News!"},
+    {CovertKind::kJam, 1000, "Jam Planetary Transmissions", 9, "Do you wish to Jam Transmissions",
+     "Attempt to Jam Which Planets Transmissions", 3, "       Jam Menu       ", "Try Jamming",
+     "Abort Jamming", "Failed Attempts To Jam Will", "Be Reported In The Players News!"},
+}};
+
+const Operation& OperationOf(CovertKind kind) {
+  for (const Operation& op : kOperations)
+    if (op.kind == kind) return op;
+  return kOperations[0];
+}
+
+char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
+
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+// Covert texts are written in yellow (the bright one) and red (the dark one).
+std::string Yellow(std::string_view text) { return Colored(color::kBrightYellow, text); }
+std::string Red(std::string_view text) { return Colored(color::kDarkRed, text); }
+
+// A blank, the letter in bright cyan, two blanks, the text.
+std::string MenuItem(char key, std::string_view text) {
+  return " " + Colored(color::kBrightCyan, std::string(1, key)) + "  " +
+         Colored(color::kBrightWhite, Padded(std::string(text), kMenuLineWidth - 4));
+}
+
+// Three blanks, the letter in bright cyan (column 7), two blanks, the text.
+std::string OperationItem(char key, std::string_view text) {
+  return "   " + Colored(color::kBrightCyan, std::string(1, key)) + "  " +
+         Colored(color::kBrightWhite, Padded(std::string(text), kMenuLineWidth - 6));
+}
+
+std::string BlankLine() { return std::string(kMenuLineWidth, ' '); }
+
+std::string MenuTitleLine() {
+  std::string s(color::kBlue);
+  s.append(7, box::kHorizontal);
+  s += box::kRightTee;
+  s += Colored(color::kTitleOnBlue, " Covert Menu ");
+  s += color::kBlue;
+  s += box::kLeftTee;
+  s.append(6, box::kHorizontal);
+  return s;
+}
+
+void DrawCovertMenu() {
+  SelectMenuPanel();
+  WriteAt(1, 1, MenuTitleLine());
+  WriteAt(4, 3, MenuItem('B', "Biological Warfare"));
+  WriteAt(4, 4, MenuItem('L', "Lower Contentment"));
+  WriteAt(4, 5, MenuItem('I', "Intercept Msgs"));
+  WriteAt(4, 6, MenuItem('J', "Jam Transmissions"));
+  WriteAt(4, 7, MenuItem('M', "Main Menu"));
+  for (int row = 8; row <= 10; ++row) WriteAt(4, row, BlankLine());
+}
+
+void ClearRowFrom(int col, int row) {
+  DoorGotoXY(col, row);
+  DoorClearEol();
+}
+
+void DrawOperationHead(const Operation& op) {
+  ClearContentPanel();
+  WriteAt(op.titleCol, 2, Yellow(op.title));
+  WriteAt(12, 4,
+          Colored(color::kBrightGreen, "Costs ") + Colored(color::kBrightWhite, "$" + std::to_string(op.price)) +
+              Colored(color::kBrightGreen, " Per Attempt"));
+  WriteAt(3, 7, Yellow("WARNING") + Red(": ") + Colored(color::kBrightCyan, op.warning1));
+  WriteAt(12, 8, Colored(color::kBrightCyan, op.warning2));
+}
+
+void DrawOperationMenu(const Operation& op) {
+  SelectMenuPanel();
+  WriteAt(4, 3, Yellow(op.menuTitle));
+  WriteAt(4, 4, BlankLine());
+  WriteAt(4, 5, OperationItem('N', "Next Planet"));
+  WriteAt(4, 6, OperationItem('P', "Previous Planet"));
+  WriteAt(4, 7, OperationItem('T', op.tryText));
+  WriteAt(4, 8, OperationItem('A', op.abortText));
+  WriteAt(4, 9, BlankLine());
+  WriteAt(4, 10, BlankLine());
+}
+
+// One attempt against OtherPlanet; true when it succeeded (which ends the operation).
+bool Attempt(const Operation& op, int32_t chance) {
+  SelectContentPanel();
+  // The funds were tested on entering the operation only: attempts may take
+  // the credits below 0.
+  CurrentPlanet.credits -= op.price;
+  const int32_t r = Random(100) + 1;
+  ClearRowFrom(1, 12);
+  if (r > chance) {
+    WriteAt(18, 12, Red("Attempt Failed!"));
+    SelectMenuPanel();
+    return false;
+  }
+  const std::string target(OtherPlanet.planetName.view());
+  if (op.kind == CovertKind::kIntercept) {
+    // Nothing to read counts as a success that shows nothing.
+    if (CountMessagesFor(target) <= 0) {
+      WriteAt(18, 12, Red("Attempt Failed!"));
+    } else {
+      WriteAt(20, 12, Red("Successful!"));
+      ShowInterceptedMessages(target);
+    }
+    SelectMenuPanel();
+    return true;
+  }
+  WriteAt(20, 12, Red("Successful!"));
+  switch (op.kind) {
+    case CovertKind::kBioWarfare: {
+      const int32_t ill = (chance - r + 1) + Random(50);
+      OtherPlanet.population -= ill;
+      OtherPlanet.diseasedPop += ill;
+      SavePlanet(OtherPlanet);
+      WriteAt(15, 13, Colored(color::kBrightWhite, std::to_string(ill) + " people were diseased."));
+      break;
+    }
+    case CovertKind::kLowerContentment:
+      OtherPlanet.contentment = static_cast<int16_t>(OtherPlanet.contentment - (Random(3) + 1));
+      SavePlanet(OtherPlanet);
+      break;
+    case CovertKind::kJam:
+      JamPlanet(target);
+      break;
+    case CovertKind::kIntercept:
+      break;
+  }
+  SelectMenuPanel();
+  return true;
+}
+
+}  // namespace
+
+int32_t CovertChance(CovertKind kind, const PlanetRecord& own, const PlanetRecord& target) {
+  const int32_t ownGeneral = own.generalTech, ownMilitary = own.militaryTech, ownMedical = own.medicalTech;
+  const int32_t general = target.generalTech, military = target.militaryTech, medical = target.medicalTech;
+  switch (kind) {
+    case CovertKind::kBioWarfare:
+      return ChanceOfSuccess(ownGeneral / 2 + ownMedical + 10, general / 2 + 2 * medical + 50);
+    case CovertKind::kLowerContentment:
+      return ChanceOfSuccess(ownGeneral + 10, 2 * general + 50);
+    case CovertKind::kIntercept:
+      return ChanceOfSuccess(ownGeneral / 2 + ownMilitary + 10, general / 2 + 2 * military + 50);
+    case CovertKind::kJam:
+      return ChanceOfSuccess(ownMilitary + 10, 2 * military + 50);
+  }
+  return 5;
+}
+
+int32_t CountMessagesFor(std::string_view planetName) {
+  int32_t count = 0;
+  WalkMessages(planetName, [&](MessageRecord&, int64_t) {
+    ++count;
+    return true;
+  });
+  return count;
+}
+
+// Every message addressed to the target is deleted, read or held, in one walk
+// over the file; then its Messages tab goes out.
+void JamPlanet(std::string_view targetName) {
+  if (CountMessagesFor(targetName) == 0) return;
+  WalkMessages(targetName, [](MessageRecord& record, int64_t index) {
+    MarkMessageDeleted(record, index);
+    return true;
+  });
+  const int slot = FindPlanetSlot(CurrentGameRecord, targetName);
+  if (slot < 0) return;
+  LoadPlanet(slot);
+  OtherPlanet.newMessagesFlag = 0;
+  SavePlanet(OtherPlanet);
+}
+
+// The intercepted-message screen comes with the message reader; until then a
+// successful intercept shows nothing beyond its result line.
+void ShowInterceptedMessages(std::string_view targetName) { (void)targetName; }
+
+void CovertOperation(CovertKind kind) {
+  const Operation& op = OperationOf(kind);
+  Randomize();
+  DrawOperationHead(op);
+  if (CurrentPlanet.credits < op.price) {
+    WriteAt(15, 19, Yellow("Insufficient Funds!"));
+    SelectMenuPanel();
+    return;
+  }
+  WriteAt(5, 13, Colored(color::kBrightWhite, op.question) + Red(": ") + Yellow("y/N"));
+  if (Upper(DoorReadKey()) != 'Y') {
+    SelectMenuPanel();
+    return;
+  }
+  for (int row : {13, 7, 8}) ClearRowFrom(2, row);
+  Randomize();
+  if (CurrentGameRecord.playerCount <= 1) {
+    WriteAt(5, 13, Yellow("No other players currently in this game."));
+    SelectMenuPanel();
+    return;
+  }
+  WriteAt(12, 5, Colored(color::kBrightWhite, "Chance of Success") + Red(":"));
+  WriteAt(op.promptCol, 7, Colored(color::kBrightWhite, op.prompt));
+  WriteAt(5, 9, Yellow("Current Planet") + Red(": "));
+  DrawOperationMenu(op);
+  int row = 5;
+  int slot = -1;
+  FirstTarget(slot);
+  constexpr std::string_view keys = "NPTA";
+  for (;;) {
+    const int32_t chance = CovertChance(kind, CurrentPlanet, OtherPlanet);
+    SelectContentPanel();
+    WriteAt(31, 5, Colored(color::kBrightWhite, IntToStr(chance, 2) + "%"));
+    WriteAt(22, 9, Colored(color::kBrightWhite, Padded(std::string(OtherPlanet.planetName.view()), 20)));
+    SelectMenuPanel();
+    char key = 0;
+    do {
+      HotkeyMenu(5, 8, 7, 1, row, key, keys);
+      key = Upper(key);
+    } while (keys.find(key) == std::string_view::npos);
+    if (key == 'A') return;
+    if (key == 'N') NextTarget(slot);
+    if (key == 'P') PreviousTarget(slot);
+    if (key == 'T' && Attempt(op, chance)) return;
+  }
+}
+
+void CovertMenu() {
+  int row = kMenuFirstRow;
+  for (;;) {
+    DrawCovertMenu();
+    char key = 0;
+    do {
+      HotkeyMenu(kMenuFirstRow, kMenuLastRow, 5, 1, row, key, kMenuKeys);
+      key = Upper(key);
+    } while (kMenuKeys.find(key) == std::string_view::npos);
+    switch (key) {
+      case 'B':
+        CovertOperation(CovertKind::kBioWarfare);
+        break;
+      case 'L':
+        CovertOperation(CovertKind::kLowerContentment);
+        break;
+      case 'I':
+        CovertOperation(CovertKind::kIntercept);
+        break;
+      case 'J':
+        CovertOperation(CovertKind::kJam);
+        break;
+      default:
+        break;
+    }
+    QuickStatusRefresh();
+    SavePlanet(CurrentPlanet);
+    if (key == 'M') return;
+  }
+}

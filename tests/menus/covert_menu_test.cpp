@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "attack_fixture.h"
+#include "menus/covert_menu.h"
+
+namespace {
+
+using namespace attack_menus;
+
+class CovertMenuTest : public AttackMenuTest {
+ protected:
+  void Run(std::string_view keys) { RunMenu(CovertMenu, keys); }
+
+  static void Message(const std::string& from, const std::string& to, const std::string& text) {
+    MessageRecord m;
+    m.fromPlanet = from;
+    m.toPlanet = to;
+    m.sentTurn = 3;
+    for (auto& l : m.lines) l = " ";
+    m.lines[0] = text;
+    AppendMessageRecord(m);
+  }
+  std::vector<std::string> Recipients() {
+    std::vector<std::string> all;
+    const std::string name = MessageFileName(CurrentGame);
+    for (int64_t i = 0; i < record_file::Count<MessageRecord>(name); ++i) {
+      MessageRecord m;
+      record_file::ReadAt(name, i, m);
+      all.emplace_back(m.toPlanet.view());
+    }
+    return all;
+  }
+};
+
+TEST_F(CovertMenuTest, ChancesOfTheFourOperations) {
+  PlanetRecord none, high;
+  high.generalTech = high.militaryTech = high.medicalTech = 255;
+  PlanetRecord mid;
+  mid.generalTech = 21;  // 21 div 2 = 10
+  mid.militaryTech = 20;
+  mid.medicalTech = 30;
+  struct Case {
+    CovertKind kind;
+    const PlanetRecord& own;
+    const PlanetRecord& target;
+    int32_t chance;
+  } cases[] = {
+      {CovertKind::kBioWarfare, none, none, 20},        // 10 / 50
+      {CovertKind::kLowerContentment, none, none, 20},  // 10 / 50
+      {CovertKind::kIntercept, none, none, 20},
+      {CovertKind::kJam, none, none, 20},
+      {CovertKind::kBioWarfare, high, none, 90},
+      {CovertKind::kJam, none, high, 5},  // 10 / 560
+      {CovertKind::kBioWarfare, mid, mid, 41},         // 50 / 120 (10 + 30 + 10, 10 + 60 + 50)
+      {CovertKind::kLowerContentment, mid, mid, 33},   // 31 / 92
+      {CovertKind::kIntercept, mid, mid, 40},          // 40 / 100
+      {CovertKind::kJam, mid, mid, 33},                // 30 / 90
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CovertChance(c.kind, c.own, c.target), c.chance) << static_cast<int>(c.kind) << " " << c.chance;
+}
+
+TEST_F(CovertMenuTest, RefusalsCostNothing) {
+  PlanetRecord home = Planet("Home");
+  home.credits = 2499;
+  MakeGame({home, Planet("Mars")});
+  Run("b" "m");  // bio-warfare costs 2500
+  EXPECT_EQ(Content(15, 19, 19), "Insufficient Funds!");
+  EXPECT_EQ(Content(14, 2, 19), "Bio-Logical Warfare");
+  EXPECT_EQ(Content(12, 4, 23), "Costs $2500 Per Attempt");
+  EXPECT_EQ(Content(5, 13, 10), std::string(10, ' '));  // no question
+
+  Run("l" "n" "m");  // anything but Y
+  EXPECT_EQ(Content(5, 13, 37), "Do you wish to Lower Contentment: y/N");
+  EXPECT_EQ(Content(3, 7, 32), "WARNING: Failed Attempts Will Be");
+  EXPECT_EQ(Content(12, 8, 29), "Reported In The Players News!");
+  EXPECT_EQ(Stored(0).credits, 2499);
+  EXPECT_EQ(Stored(1).contentment, 0);
+}
+
+TEST_F(CovertMenuTest, AloneInTheGameAfterTheQuestion) {
+  MakeGame({Planet("Home")});
+  Run("jy" "m");
+  EXPECT_EQ(Content(5, 13, 40), "No other players currently in this game.");
+  EXPECT_EQ(Content(3, 7, 7), "       ");  // the warning is gone
+  EXPECT_EQ(Stored(0).credits, 10000);
+}
+
+TEST_F(CovertMenuTest, BioWarfareMakesPeopleIll) {
+  PlanetRecord mars = Planet("Mars");
+  mars.diseasedPop = 7;
+  MakeGame({Planet("Home"), mars});
+  // Chance 20: r = 20 just succeeds, 1 + Random(50) with the draw 49 = 50 people.
+  draws = {19, 49};
+  Run("by" "t" "m");
+  EXPECT_EQ(Content(31, 5, 3), "20%");
+  EXPECT_EQ(Content(20, 12, 11), "Successful!");
+  EXPECT_EQ(Content(15, 13, 24), "50 people were diseased.");
+  const PlanetRecord stored = Stored(1);
+  EXPECT_EQ(stored.population, 4950);
+  EXPECT_EQ(stored.diseasedPop, 57);
+  EXPECT_EQ(Stored(0).credits, 7500);
+}
+
+TEST_F(CovertMenuTest, FailedAttemptsKeepChargingBelowZero) {
+  PlanetRecord home = Planet("Home");
+  home.credits = 1300;
+  PlanetRecord mars = Planet("Mars");
+  mars.contentment = 1;
+  MakeGame({home, mars});
+  // Two failures (r = 21 against 20), then a success lowering by 3.
+  draws = {20, 99, 0, 2};
+  Run("ly" "t" "t" "t" "m");
+  EXPECT_EQ(Content(20, 12, 11), "Successful!");
+  EXPECT_EQ(Stored(0).credits, 1300 - 3 * 1250);
+  EXPECT_EQ(Stored(1).contentment, -2);  // not held at 0
+}
+
+TEST_F(CovertMenuTest, FailureStaysOnTheScreenAndAbortEnds) {
+  MakeGame({Planet("Home"), Planet("Mars")});
+  draws = {50};
+  Run("jy" "t" "a" "m");
+  EXPECT_EQ(Content(18, 12, 15), "Attempt Failed!");
+  EXPECT_EQ(Content(3, 7, 42), "Attempt to Jam Which Planets Transmissions");
+  EXPECT_EQ(Stored(0).credits, 9000);
+}
+
+TEST_F(CovertMenuTest, WithTwoPlanetsEveryStepLandsOnTheOther) {
+  MakeGame({Planet("Mars"), Planet("Home")});
+  for (const char* keys : {"", "n", "p", "nn", "pp", "npn"}) {
+    Run(std::string("iy") + keys + "am");
+    EXPECT_EQ(Content(22, 9, 20), "Mars" + std::string(16, ' ')) << keys;
+  }
+  EXPECT_EQ(Stored(1).credits, 10000);
+}
+
+TEST_F(CovertMenuTest, JamDeletesEveryMessageOfTheTarget) {
+  PlanetRecord mars = Planet("Mars");
+  mars.newMessagesFlag = 1;
+  MakeGame({Planet("Venus"), Planet("Home"), mars});
+  Message("Venus", "Mars", "first");
+  Message("Mars", "Venus", "reply");
+  Message("Home", "Mars", "second");
+  draws = {0};
+  Run("jy" "n" "t" "m");  // Venus first, then Mars
+  EXPECT_EQ(Content(20, 12, 11), "Successful!");
+  EXPECT_EQ(Recipients(), (std::vector<std::string>{"DEL", "Venus", "DEL"}));
+  EXPECT_EQ(Stored(2).newMessagesFlag, 0);
+  EXPECT_EQ(Stored(1).credits, 9000);
+}
+
+TEST_F(CovertMenuTest, JamOfAnEmptyMailboxChangesNothing) {
+  PlanetRecord mars = Planet("Mars");
+  mars.newMessagesFlag = 1;  // a flag left over: nothing to delete, so it stays
+  MakeGame({Planet("Home"), mars});
+  Message("Mars", "Home", "hello");
+  draws = {0};
+  Run("jy" "t" "m");
+  EXPECT_EQ(Content(20, 12, 11), "Successful!");
+  EXPECT_EQ(Recipients(), (std::vector<std::string>{"Home"}));
+  EXPECT_EQ(Stored(1).newMessagesFlag, 1);
+}
+
+TEST_F(CovertMenuTest, InterceptingAnEmptyMailboxFailsButIsPaid) {
+  MakeGame({Planet("Home"), Planet("Mars")});
+  draws = {0};
+  Run("iy" "t" "m");  // the success ends the operation: no A needed
+  EXPECT_EQ(Content(18, 12, 15), "Attempt Failed!");
+  EXPECT_EQ(Stored(0).credits, 8500);
+  EXPECT_FALSE(FileExists(MessageFileName(1)));
+}
+
+}  // namespace
