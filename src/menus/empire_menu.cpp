@@ -9,6 +9,7 @@
 #include "data/records.h"
 #include "door/input.h"
 #include "door/strings.h"
+#include "menus/auction_bank.h"
 #include "menus/cursor_menu.h"
 #include "menus/planet_picker.h"
 #include "menus/quick_status.h"
@@ -21,7 +22,7 @@ char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigne
 struct EmpireItem {
   char key;
   std::string_view text;
-  void (*action)();  // nullptr: nothing to do (M leaves)
+  void (*action)();  // nullptr for M, which leaves
 };
 
 // The rows of the empire menu, from row 3 down.
@@ -30,8 +31,8 @@ constexpr std::array<EmpireItem, 7> kEmpireItems = {{
     {'S', "Switch to Planet", SwitchPlanet},
     {'T', "Tax Level", ChangeTaxRate},
     {'D', "Draft Rate", ChangeDraftRate},
-    {'A', "Auction", nullptr},
-    {'L', "Loan/Bank", nullptr},
+    {'A', "Auction", AuctionMenu},
+    {'L', "Loan/Bank", Bank},
     {'M', "Main Menu", nullptr},
 }};
 constexpr std::string_view kEmpireHotkeys = "PSTDALM";
