@@ -335,6 +335,8 @@ void SwitchPlanet() {
   if (OwnsPlanet(number - 1)) {
     SavePlanet(CurrentPlanet);
     CurrentPlanet = OtherPlanet;
+    // The arrival tabs belong to the planet played: show those of this one.
+    ShowIndicators();
   } else {
     WriteAt(8, 3, Colored(color::kBrightRed, "You Arent the Owner of that Planet!"));
   }

@@ -228,7 +228,9 @@ TEST_F(EmpireMenuTest, BrowsingWrapsAndNeverChangesTheOwnPlanet) {
 }
 
 TEST_F(EmpireMenuTest, SwitchingOnlyToAPlanetOfTheSameOwner) {
-  const PlanetRecord a = NewPlanet("Alpha", "Boss"), b = NewPlanet("Beta", "Other"), c = NewPlanet("Gamma", "Boss");
+  const PlanetRecord a = NewPlanet("Alpha", "Boss"), b = NewPlanet("Beta", "Other");
+  PlanetRecord c = NewPlanet("Gamma", "Boss");
+  c.newNewsFlag = 1;
   struct Case {
     std::string keys;
     std::string playing;  // CurrentPlanet afterwards
@@ -248,12 +250,19 @@ TEST_F(EmpireMenuTest, SwitchingOnlyToAPlanetOfTheSameOwner) {
     EXPECT_EQ(CurrentPlanet.planetName, t.playing) << t.keys;
     EXPECT_EQ(Stored(0).credits, t.stored ? 4242 : 10000) << t.keys;
     EXPECT_EQ(Stored(1).credits, 10000);
-    if (t.playing == "Gamma") EXPECT_EQ(RecordBytes(CurrentPlanet), RecordBytes(c));
+    if (t.playing == "Gamma") {
+      EXPECT_EQ(RecordBytes(CurrentPlanet), RecordBytes(c));
+    }
+    // The arrival tabs follow the planet played: Gamma has news waiting.
+    EXPECT_EQ(screen.Blink(69, 3), t.playing == "Gamma") << t.keys;
+    EXPECT_EQ(At(68, 3, 6), t.keys == "2a" || t.refused ? std::string(6, ' ') : " News ") << t.keys;
     EXPECT_EQ(At(ContentCol(10), ContentRow(5), 31), "Choose the Planet to Switch to:");
     EXPECT_EQ(screen.Foreground(ContentCol(40), ContentRow(5)), 1);
     EXPECT_EQ(At(ContentCol(8), ContentRow(3), 35), t.refused ? "You Arent the Owner of that Planet!" : std::string(35, ' '))
         << t.keys;
-    if (t.refused) EXPECT_EQ(screen.Foreground(ContentCol(8), ContentRow(3)), 1);
+    if (t.refused) {
+      EXPECT_EQ(screen.Foreground(ContentCol(8), ContentRow(3)), 1);
+    }
     // The picker's brackets are gone from a chosen row, left by an abort.
     const int row = t.keys == "2a" ? 9 : (t.playing == "Gamma" ? 10 : (t.refused ? 9 : 8));
     EXPECT_EQ(At(ContentCol(12), ContentRow(row), 4), t.keys == "2a" ? "[ 2]" : std::string(" ") + At(ContentCol(13), ContentRow(row), 2) + " ")
