@@ -36,22 +36,22 @@ TEST_F(MenusEmpireMoney, BidLoanAndRepayment) {
 
   Send("a");
   ASSERT_TRUE(Shows("Items: 12 ATTs"));
-  EXPECT_TRUE(Screen().Contains("Auction Ends On Turn: 4"));
-  EXPECT_TRUE(Screen().Contains("High Bidder: Colony"));
+  ASSERT_TRUE(Shows("Auction Ends On Turn: 4"));
+  ASSERT_TRUE(Shows("High Bidder: Colony"));
   Send("b");
   ASSERT_TRUE(Shows("Your Bid:     30"));
   Send("6");
   ASSERT_TRUE(Shows("Your Bid:     40"));
   Send("\r");
   ASSERT_TRUE(Shows("High Bidder: Terra"));
-  EXPECT_TRUE(Screen().Contains("High Bid: 40"));
+  ASSERT_TRUE(Shows("High Bid: 40"));
   Send("x");
   ASSERT_TRUE(ShowsAt(5, 5, "[P]"));
 
   Send("l");
   ASSERT_TRUE(Shows("Welcome to First Universe Savings & Loan"));
   // 5000 people, one of each well and mine, one food plant, contentment 50.
-  EXPECT_TRUE(Screen().Contains("Current Loan Limit:   7400"));
+  ASSERT_TRUE(Shows("Current Loan Limit:   7400"));
   Send("t");
   ASSERT_TRUE(Shows("Amount:     0"));
   Send("66");
@@ -62,7 +62,7 @@ TEST_F(MenusEmpireMoney, BidLoanAndRepayment) {
   ASSERT_TRUE(Shows("Amount:     0"));
   Send("6q");
   ASSERT_TRUE(Shows("Current Bank Loan:    100"));
-  EXPECT_TRUE(Screen().Contains("Daily Interest Due: 7"));
+  ASSERT_TRUE(Shows("Daily Interest Due: 7"));
   Send("x");
   ASSERT_TRUE(ShowsAt(5, 16, "Cash: 10100"));
   Send("m");

@@ -50,10 +50,10 @@ TEST_F(MenusEmpire, RatesReportAndSwitch) {
 
   Send("p");
   ASSERT_TRUE(ShowsAt(ContentCol(11), ContentRow(1), "Planet: Terra "));
-  EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(3), 47), "Last Turn: 3    Satelites: 0    Tax Level:  8 %");
+  ASSERT_TRUE(ShowsAt(ContentCol(2), ContentRow(3), "Last Turn: 3    Satelites: 0    Tax Level:  8 %"));
   Send("n");
   ASSERT_TRUE(ShowsAt(ContentCol(11), ContentRow(1), "Planet: Colony "));
-  EXPECT_TRUE(Screen().Contains("Credits:      777"));
+  ASSERT_TRUE(Shows("Credits:      777"));
   Send("x");
   ASSERT_TRUE(Shows("Empire Menu"));
   ASSERT_TRUE(ShowsAt(MenuCol(4), MenuRow(3), "[P]"));
