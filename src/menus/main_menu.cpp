@@ -11,6 +11,7 @@
 #include "menus/production_menu.h"
 #include "menus/resources_menu.h"
 #include "menus/screen.h"
+#include "menus/trade_menu.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct MainMenuItem {
 // operation here.
 constexpr std::array<MainMenuItem, 7> kItems = {{
     {'E', "Empire", EmpireMenu, false},
-    {'T', "Trading", nullptr, false},
+    {'T', "Trading", TradeMenu, false},
     {'M', "Military", MilitaryMenu, false},
     {'R', "Resources", ResourcesMenu, false},
     {'P', "Production", ProductionMenu, false},

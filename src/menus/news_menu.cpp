@@ -1,0 +1,59 @@
+#include "menus/news_menu.h"
+
+#include <cctype>
+
+#include "data/messages.h"
+#include "data/planets.h"
+#include "menus/cursor_menu.h"
+#include "menus/quick_status.h"
+#include "menus/screen.h"
+#include "menus/trade_menu.h"
+
+namespace {
+
+// The news screen of the reading walk; false stops the walk.
+bool ShowNews(NewsRecord& record, int64_t index) {
+  CurrentPlanet.newNewsFlag = 0;
+  ShowIndicators();
+  SavePlanet(CurrentPlanet);
+
+  ClearContentPanel();
+  WriteAt(19, 3, Colored(color::kBrightYellow, "Planetary News"));
+  for (int i = 0; i < kNewsLines; ++i) WriteAt(2, 5 + i, record.lines[i].view());
+
+  BlankMenuPanel();
+  WriteAt(9, 3, Colored(color::kBrightYellow, "News Menu"));
+  WriteAt(10, 5, MenuChoice('D', "Delete"));
+  WriteAt(10, 6, MenuChoice('N', "Next"));
+  WriteAt(10, 7, MenuChoice('Q', "Quit"));
+  int row = 5;
+  for (;;) {
+    char key = 0;
+    HotkeyMenu(5, 7, 10, 1, row, key, "DNQ");
+    switch (std::toupper(static_cast<unsigned char>(key))) {
+      case 'D':
+        MarkNewsDeleted(record, index);
+        return true;
+      case 'N':
+        return true;
+      case 'Q':
+        return false;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void RecentNews() {
+  if (!NewsWaiting(CurrentPlanet.planetName.view())) {
+    ClearContentPanel();
+    WriteAt(18, 4, Colored(color::kBrightWhite, "No new news!"));
+    CurrentPlanet.newNewsFlag = 0;
+  } else {
+    WalkNews(CurrentPlanet.planetName.view(), ShowNews);
+    DrawTradeMenu();
+  }
+  SelectMenuPanel();
+}

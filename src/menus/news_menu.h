@@ -1,0 +1,6 @@
+// The news reader: the items the game writes to the player's planet, oldest
+// first, each kept (Next) or deleted.
+#pragma once
+
+// Trade menu N.
+void RecentNews();

@@ -1,0 +1,83 @@
+#include "menus/trade_menu.h"
+
+#include <array>
+#include <cctype>
+
+#include "menus/cursor_menu.h"
+#include "menus/messages_menu.h"
+#include "menus/news_menu.h"
+#include "menus/quick_status.h"
+#include "menus/screen.h"
+
+namespace {
+
+struct TradeMenuItem {
+  char key;
+  std::string_view text;
+  void (*action)();
+  bool leaves;  // back to the main menu
+};
+
+constexpr std::array<TradeMenuItem, 6> kItems = {{
+    {'R', "Read Messages", ReadMessages, false},
+    {'W', "Write Messages", WriteMessage, false},
+    {'V', "View Transactions", nullptr, false},
+    {'S', "Send Transactions", nullptr, false},
+    {'N', "Recent News", RecentNews, false},
+    {'M', "Main Menu", nullptr, true},
+}};
+constexpr std::string_view kHotkeys = "RWVSNM";
+constexpr int kFirstRow = 3;
+constexpr int kHotkeyColumn = 5;
+// Items are as wide as the main menu's, so that none of its text stays behind.
+constexpr size_t kItemWidth = 24;
+
+std::string TitleLine() {
+  // The title line fills the panel's 28 columns exactly (as the main menu's
+  // does): a longer rule would run over the frame's cross at screen column 30.
+  std::string s(color::kBlue);
+  s.append(7, box::kHorizontal);
+  s += box::kRightTee;
+  s += Colored(color::kTitleOnBlue, " Trade Menu ");
+  s += color::kBlue;
+  s += box::kLeftTee;
+  s.append(7, box::kHorizontal);
+  return s;
+}
+
+}  // namespace
+
+std::string MenuChoice(char key, std::string_view text) {
+  return Colored(color::kBrightCyan, std::string(1, key)) + "  " + Colored(color::kBrightWhite, text);
+}
+
+void DrawTradeMenu() {
+  SelectMenuPanel();
+  WriteAt(1, 1, TitleLine());
+  WriteAt(4, 2, std::string(kItemWidth, ' '));
+  for (size_t i = 0; i < kItems.size(); ++i) {
+    std::string text(kItems[i].text);
+    text.resize(kItemWidth - 4, ' ');
+    WriteAt(4, kFirstRow + static_cast<int>(i), " " + MenuChoice(kItems[i].key, text));
+  }
+  WriteAt(4, 9, std::string(kItemWidth, ' '));
+  WriteAt(4, 10, std::string(kItemWidth, ' '));
+}
+
+void TradeMenu() {
+  DrawTradeMenu();
+  int row = kFirstRow;
+  for (;;) {
+    char key = 0;
+    HotkeyMenu(kFirstRow, kFirstRow + static_cast<int>(kItems.size()) - 1, kHotkeyColumn, 1, row, key,
+               kHotkeys);
+    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    const TradeMenuItem* chosen = nullptr;
+    for (const TradeMenuItem& item : kItems)
+      if (item.key == key) chosen = &item;
+    if (chosen == nullptr) continue;
+    if (chosen->action != nullptr) chosen->action();
+    QuickStatusRefresh();
+    if (chosen->leaves) return;
+  }
+}
