@@ -94,7 +94,7 @@ void DrawSaveEditMenu() {
 }
 
 void ClearMessage(MessageRecord& record) {
-  for (auto& line : record.lines) line = std::string_view();
+  for (auto& line : record.lines) line = "";
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ void EditMessage(MessageRecord& record) {
     // Input phase.
     for (;;) {
       if (last == kBackToken && line > 1) {
-        record.lines[line - 1] = std::string_view();
+        record.lines[line - 1] = "";
         carry = std::string(record.lines[line - 2].view());
         line -= 2;
       }

@@ -8,6 +8,7 @@
 #include "menus/news_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/transactions_menu.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ struct TradeMenuItem {
 constexpr std::array<TradeMenuItem, 6> kItems = {{
     {'R', "Read Messages", ReadMessages, false},
     {'W', "Write Messages", WriteMessage, false},
-    {'V', "View Transactions", nullptr, false},
-    {'S', "Send Transactions", nullptr, false},
+    {'V', "View Transactions", ViewTransactions, false},
+    {'S', "Send Transactions", SendTransactions, false},
     {'N', "Recent News", RecentNews, false},
     {'M', "Main Menu", nullptr, true},
 }};

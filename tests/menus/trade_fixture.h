@@ -128,6 +128,8 @@ class TradeTest : public RemoteScreenTest {
     n.lines[0] = first;
     return n;
   }
+  static int ContentCol(int x) { return x + 30; }
+  static int ContentRow(int y) { return y + 3; }
   // Screen position of content panel (x, y), menu panel (x, y), status panel (x, y).
   std::string Content(int x, int y, int len) const { return At(x + 30, y + 3, len); }
   std::string Menu(int x, int y, int len) const { return At(x + 1, y + 2, len); }
