@@ -292,7 +292,7 @@ TEST_F(MenusTest, IndicatorsBlinkOnlyForASetFlag) {
 
 TEST_F(MenusTest, MainMenuReturnsFromAMissingMenuAndLeavesOnX) {
   CurrentPlanet.credits = 1;
-  line.Type("em2\r8\rmpmx");  // Empire and back, Trading (ENTER), Empire (ENTER) and back, Production and back, Exit
+  line.Type("em2\rm8\rmpmx");  // Empire, Trading (ENTER), Empire (ENTER), Production, each and back; Exit
   MainMenu();
   EXPECT_TRUE(line.input.empty());
   const std::string bytes = Update();
