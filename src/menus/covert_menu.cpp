@@ -11,6 +11,7 @@
 #include "door/random.h"
 #include "door/strings.h"
 #include "menus/cursor_menu.h"
+#include "menus/messages_menu.h"
 #include "menus/military_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
@@ -226,9 +227,38 @@ void JamPlanet(std::string_view targetName) {
   SavePlanet(OtherPlanet);
 }
 
-// The intercepted-message screen comes with the message reader; until then a
-// successful intercept shows nothing beyond its result line.
-void ShowInterceptedMessages(std::string_view targetName) { (void)targetName; }
+namespace {
+
+// Shows one intercepted message with the reader's address rows (a recipient
+// "All" as it stands); false when the caller stops the walk with Q.
+bool ShowInterceptedMessage(const MessageRecord& record) {
+  ClearContentPanel();
+  WriteAt(11, 1, Colored(color::kBrightWhite, "Intercepted Transmissions"));
+  ShowMessageAddress(record, false);
+  ShowMessageLines(record);
+  BlankMenuPanel();
+  WriteAt(4, 3, Yellow("      Read Menu       "));
+  WriteAt(4, 4, BlankLine());
+  WriteAt(4, 5, OperationItem('N', "Next Message"));
+  WriteAt(4, 6, OperationItem('A', "Abort Jamming"));
+  for (int row = 7; row <= 10; ++row) WriteAt(4, row, BlankLine());
+  // The row-6 item is chosen with Q (or ENTER on its row); A does nothing.
+  constexpr std::string_view keys = "NQ";
+  int row = 5;
+  char key = 0;
+  do {
+    HotkeyMenu(5, 6, 7, 1, row, key, keys);
+    key = Upper(key);
+  } while (keys.find(key) == std::string_view::npos);
+  return key == 'N';
+}
+
+}  // namespace
+
+// The messages stay as they are: unread for their owner, no flag changed.
+void ShowInterceptedMessages(std::string_view targetName) {
+  ReadMailOf(targetName, [](MessageRecord& record, int64_t) { return ShowInterceptedMessage(record); });
+}
 
 void CovertOperation(CovertKind kind) {
   const Operation& op = OperationOf(kind);

@@ -104,11 +104,13 @@ class AttackMenuTest : public RemoteScreenTest {
     return all;
   }
   // Runs the menu over the scripted keys (which must end it with M).
-  void RunMenu(void (*menu)(), std::string_view keys) {
+  // Gives the bytes sent meanwhile.
+  std::string RunMenu(void (*menu)(), std::string_view keys) {
     line.Type(keys);
     menu();
-    Update();
+    std::string sent = Update();
     EXPECT_TRUE(line.input.empty()) << "keys left over";
+    return sent;
   }
   std::string Content(int x, int y, int len) { return At(ContentCol(x), ContentRow(y), len); }
 };

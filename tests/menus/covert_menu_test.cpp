@@ -12,7 +12,7 @@ using namespace attack_menus;
 
 class CovertMenuTest : public AttackMenuTest {
  protected:
-  void Run(std::string_view keys) { RunMenu(CovertMenu, keys); }
+  std::string Run(std::string_view keys) { return RunMenu(CovertMenu, keys); }
 
   static void Message(const std::string& from, const std::string& to, const std::string& text) {
     MessageRecord m;
@@ -171,6 +171,39 @@ TEST_F(CovertMenuTest, InterceptingAnEmptyMailboxFailsButIsPaid) {
   EXPECT_EQ(Content(18, 12, 15), "Attempt Failed!");
   EXPECT_EQ(Stored(0).credits, 8500);
   EXPECT_FALSE(FileExists(MessageFileName(1)));
+}
+
+TEST_F(CovertMenuTest, InterceptShowsTheTargetsMessagesUnchanged) {
+  PlanetRecord mars = Planet("Mars");
+  mars.newMessagesFlag = 1;
+  MakeGame({Planet("Home"), mars, Planet("Venus")});
+  Message("Venus", "Mars", "first for Mars");
+  Message("Mars", "Venus", "for Venus");
+  Message("Home", "Mars", "second for Mars");
+  const std::string before = dir.Read(MessageFileName(1));
+  draws = {0};
+  // A does nothing on the read menu; N shows the next message, Q stops.
+  Run("iy" "t" "a" "n" "q" "m");
+  EXPECT_EQ(Content(11, 1, 25), "Intercepted Transmissions");
+  EXPECT_EQ(Content(5, 2, 10), "From: Home");
+  EXPECT_EQ(Content(7, 3, 8), "To: Mars");
+  EXPECT_EQ(Content(2, 5, 15), "second for Mars");
+  EXPECT_EQ(dir.Read(MessageFileName(1)), before);
+  EXPECT_EQ(Stored(1).newMessagesFlag, 1);
+  EXPECT_EQ(Stored(0).credits, 8500);
+}
+
+TEST_F(CovertMenuTest, InterceptReadMenuAndItsEnd) {
+  MakeGame({Planet("Home"), Planet("Mars")});
+  Message("Venus", "Mars", "only one");
+  // ENTER on the second row stops like Q; a walk also ends after the last message.
+  for (const char* keys : {"2\r", "n"}) {
+    draws = {0};
+    const std::string sent = Run(std::string("iy") + "t" + keys + "m");
+    EXPECT_EQ(Content(2, 5, 8), "only one") << keys;
+    EXPECT_NE(sent.find("      Read Menu       "), std::string::npos) << keys;
+    EXPECT_NE(sent.find("Abort Jamming"), std::string::npos) << keys;
+  }
 }
 
 }  // namespace
