@@ -33,6 +33,7 @@ enum class Action { kBomb, kLaunch, kSend };
 
 // One of the three attack screens.
 struct AttackScreen {
+  char menuKey;
   Action action;
   std::string_view title;
   int titleCol;
@@ -50,13 +51,13 @@ struct AttackScreen {
 };
 
 constexpr std::array<AttackScreen, 3> kScreens = {{
-    {Action::kBomb, "Bomb Enemy Population", 14, 10, "1", " Unit of Each Resource",
+    {'B', Action::kBomb, "Bomb Enemy Population", 14, 10, "1", " Unit of Each Resource",
      "Do you wish to Bomb Population", 6, "Attempt to Bomb Which Planet", 10,
      "     Bombing Menu     ", 'T', "Try Bombing", "Abort Bombing"},
-    {Action::kLaunch, "Launch IPBMs", 20, 10, "$100", " Per Missile to Launch",
+    {'L', Action::kLaunch, "Launch IPBMs", 20, 10, "$100", " Per Missile to Launch",
      "Do you wish to Launch IPBMs", 9, "Launch Missiles Against Which Planet", 8,
      "     Launch Menu      ", 'L', "Launch IPBMs", "Abort Launch"},
-    {Action::kSend, "Send Troops", 20, 13, "$5", " Per Troop to Send", "Do you wish to Send Troops", 9,
+    {'S', Action::kSend, "Send Troops", 20, 13, "$5", " Per Troop to Send", "Do you wish to Send Troops", 9,
      "Send Troops Against Which Planet", 10, "     Troop Menu       ", 'S', "Send Troops", "Abort"},
 }};
 
@@ -367,12 +368,8 @@ void MilitaryMenu() {
       HotkeyMenu(kMenuFirstRow, kMenuLastRow, 5, 1, row, key, kMenuKeys);
       key = Upper(key);
     } while (kMenuKeys.find(key) == std::string_view::npos);
-    for (const AttackScreen& screen : kScreens) {
-      const bool chosen = (key == 'B' && screen.action == Action::kBomb) ||
-                          (key == 'L' && screen.action == Action::kLaunch) ||
-                          (key == 'S' && screen.action == Action::kSend);
-      if (chosen && ProtectionOver()) RunAttackScreen(screen);
-    }
+    for (const AttackScreen& screen : kScreens)
+      if (screen.menuKey == key && ProtectionOver()) RunAttackScreen(screen);
     QuickStatusRefresh();
     SavePlanet(CurrentPlanet);
     if (key == 'M') return;
