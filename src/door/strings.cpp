@@ -18,6 +18,12 @@ std::string PadLeft(std::string_view text, uint8_t width) {
   return std::string(width - text.size(), ' ') + std::string(text);
 }
 
+std::string PadRight(std::string_view text, size_t width) {
+  std::string s(text);
+  if (s.size() < width) s.append(width - s.size(), ' ');
+  return s;
+}
+
 void TrimSpaces(std::string& text) {
   size_t b = text.find_first_not_of(' ');
   if (b == std::string::npos) {

@@ -11,6 +11,9 @@ std::string IntToStr(int32_t value, uint8_t width);
 std::string RealToStr(double value, uint8_t width, uint8_t decimals);
 // The text right-aligned in width characters; a longer text comes back unchanged.
 std::string PadLeft(std::string_view text, uint8_t width);
+// The text left-aligned in width characters (blanks after it); a longer text
+// comes back unchanged.
+std::string PadRight(std::string_view text, size_t width);
 // Removes blanks (20h only) at both ends.
 void TrimSpaces(std::string& text);
 uint16_t MinWord(uint16_t a, uint16_t b);

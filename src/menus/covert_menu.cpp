@@ -64,39 +64,23 @@ const Operation& OperationOf(CovertKind kind) {
 
 char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
 
-std::string Padded(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
 // Covert texts are written in yellow (the bright one) and red (the dark one).
 std::string Yellow(std::string_view text) { return Colored(color::kBrightYellow, text); }
 std::string Red(std::string_view text) { return Colored(color::kDarkRed, text); }
 
 // A blank, the letter in bright cyan, two blanks, the text.
 std::string MenuItem(char key, std::string_view text) {
-  return " " + Colored(color::kBrightCyan, std::string(1, key)) + "  " +
-         Colored(color::kBrightWhite, Padded(std::string(text), kMenuLineWidth - 4));
+  return MenuItemRow(1, key, text, kMenuLineWidth);
 }
 
 // Three blanks, the letter in bright cyan (column 7), two blanks, the text.
 std::string OperationItem(char key, std::string_view text) {
-  return "   " + Colored(color::kBrightCyan, std::string(1, key)) + "  " +
-         Colored(color::kBrightWhite, Padded(std::string(text), kMenuLineWidth - 6));
+  return MenuItemRow(3, key, text, kMenuLineWidth);
 }
 
 std::string BlankLine() { return std::string(kMenuLineWidth, ' '); }
 
-std::string MenuTitleLine() {
-  std::string s(color::kBlue);
-  s.append(7, box::kHorizontal);
-  s += box::kRightTee;
-  s += Colored(color::kTitleOnBlue, " Covert Menu ");
-  s += color::kBlue;
-  s += box::kLeftTee;
-  s.append(6, box::kHorizontal);
-  return s;
-}
+std::string MenuTitleLine() { return MenuTitleRule(7, Colored(color::kTitleOnBlue, " Covert Menu "), 6); }
 
 void DrawCovertMenu() {
   SelectMenuPanel();
@@ -293,7 +277,7 @@ void CovertOperation(CovertKind kind) {
     const int32_t chance = CovertChance(kind, CurrentPlanet, OtherPlanet);
     SelectContentPanel();
     WriteAt(31, 5, Colored(color::kBrightWhite, IntToStr(chance, 2) + "%"));
-    WriteAt(22, 9, Colored(color::kBrightWhite, Padded(std::string(OtherPlanet.planetName.view()), 20)));
+    WriteAt(22, 9, Colored(color::kBrightWhite, PadRight(OtherPlanet.planetName.view(), 20)));
     SelectMenuPanel();
     char key = 0;
     do {

@@ -39,16 +39,7 @@ constexpr std::string_view kEmpireHotkeys = "PSTDALM";
 constexpr int kFirstRow = 3;
 constexpr int kEmpireItemWidth = 21;
 
-std::string EmpireTitleLine() {
-  std::string s(color::kBlue);
-  s.append(7, box::kHorizontal);
-  s += box::kRightTee;
-  s += Colored(color::kTitleOnBlue, " Empire Menu ");
-  s += color::kBlue;
-  s += box::kLeftTee;
-  s.append(6, box::kHorizontal);
-  return s;
-}
+std::string EmpireTitleLine() { return MenuTitleRule(7, Colored(color::kTitleOnBlue, " Empire Menu "), 6); }
 
 // A menu row: a blank, the letter in bright cyan, two blanks, the text.
 std::string MenuItem(char key, std::string_view text) {

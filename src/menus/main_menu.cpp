@@ -37,16 +37,7 @@ constexpr std::string_view kHotkeys = "ETMRPCX";
 constexpr int kFirstRow = 3;
 constexpr int kItemWidth = 24;
 
-std::string MenuTitleLine() {
-  std::string s(color::kBlue);
-  s.append(7, box::kHorizontal);
-  s += box::kRightTee;
-  s += Colored(color::kTitleOnBlue, " Main Menu ");
-  s += color::kBlue;
-  s += box::kLeftTee;
-  s.append(8, box::kHorizontal);
-  return s;
-}
+std::string MenuTitleLine() { return MenuTitleRule(7, Colored(color::kTitleOnBlue, " Main Menu "), 8); }
 
 }  // namespace
 

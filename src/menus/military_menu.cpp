@@ -63,34 +63,17 @@ constexpr std::array<AttackScreen, 3> kScreens = {{
 
 char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
 
-std::string Padded(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
 // A menu item: a blank, the letter in bright cyan, two blanks, the text.
 std::string MenuItem(char key, std::string_view text) {
-  return " " + Colored(color::kBrightCyan, std::string(1, key)) + "  " +
-         Colored(color::kBrightWhite, Padded(std::string(text), kMenuLineWidth - 4));
+  return MenuItemRow(1, key, text, kMenuLineWidth);
 }
 
 // An item of a target menu: the letter falls in column 7.
 std::string TargetMenuItem(char key, std::string_view text) {
-  return "   " + Colored(color::kBrightCyan, std::string(1, key)) + "  " +
-         Colored(color::kBrightWhite, Padded(std::string(text), kMenuLineWidth - 6));
+  return MenuItemRow(3, key, text, kMenuLineWidth);
 }
 
-std::string MenuTitleLine() {
-  std::string s(color::kBlue);
-  s.append(6, box::kHorizontal);
-  s += box::kRightTee;
-  s += Colored(color::kOnBlue, " ");
-  s += Colored(color::kTitleOnBlue, "Military Menu ");
-  s += color::kBlue;
-  s += box::kLeftTee;
-  s.append(5, box::kHorizontal);
-  return s;
-}
+std::string MenuTitleLine() { return MenuTitleRule(6, Colored(color::kOnBlue, " ") + Colored(color::kTitleOnBlue, "Military Menu "), 5); }
 
 void DrawMilitaryMenu() {
   SelectMenuPanel();
@@ -184,7 +167,7 @@ void ShowTarget(const AttackScreen& screen) {
   SelectContentPanel();
   if (screen.action == Action::kBomb)
     WriteAt(31, 5, Colored(color::kBrightWhite, IntToStr(BombingChance(CurrentPlanet, OtherPlanet), 2) + "%"));
-  WriteAt(22, 9, Colored(color::kBrightWhite, Padded(std::string(OtherPlanet.planetName.view()), 20)));
+  WriteAt(22, 9, Colored(color::kBrightWhite, PadRight(OtherPlanet.planetName.view(), 20)));
 }
 
 // One bombing attempt against OtherPlanet; true when it succeeded.

@@ -77,16 +77,7 @@ int32_t Credits(const ProductionItem& it, Mode mode) { return mode == Mode::kCon
 
 // ---- menu panel ----
 
-std::string MenuTitleLine() {
-  std::string s(color::kBlue);
-  s.append(5, box::kHorizontal);
-  s += box::kRightTee;
-  s += Colored(color::kTitleOnBlue, " Production Menu ");
-  s += color::kBlue;
-  s += box::kLeftTee;
-  s.append(4, box::kHorizontal);
-  return s;
-}
+std::string MenuTitleLine() { return MenuTitleRule(5, Colored(color::kTitleOnBlue, " Production Menu "), 4); }
 
 void DrawProductionMenu() {
   SelectMenuPanel();

@@ -72,14 +72,7 @@ constexpr std::string_view kHotkeys = "ABHRIM";
 
 void DrawResourcesMenu() {
   SelectMenuPanel();
-  std::string title(color::kBlue);
-  title.append(5, box::kHorizontal);
-  title += box::kRightTee;
-  title += Colored(color::kTitleOnBlue, " Resources Menu ");
-  title += color::kBlue;
-  title += box::kLeftTee;
-  title.append(5, box::kHorizontal);
-  WriteAt(1, 1, title);
+  WriteAt(1, 1, MenuTitleRule(5, Colored(color::kTitleOnBlue, " Resources Menu "), 5));
   int row = 3;
   for (const MenuEntry& e : kEntries) {
     std::string text(e.text);

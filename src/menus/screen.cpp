@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "door/output.h"
+#include "door/strings.h"
 
 namespace {
 
@@ -68,6 +69,23 @@ std::string RenderFrameRow(const FrameRow& row) {
 std::string Colored(std::string_view colour, std::string_view text) {
   std::string s(colour);
   s += text;
+  return s;
+}
+
+std::string MenuItemRow(int indent, char key, std::string_view text, size_t width) {
+  const size_t lead = static_cast<size_t>(indent) + 3;
+  return std::string(static_cast<size_t>(indent), ' ') + Colored(color::kBrightCyan, std::string(1, key)) +
+         "  " + Colored(color::kBrightWhite, PadRight(text, width > lead ? width - lead : 0));
+}
+
+std::string MenuTitleRule(int left, std::string_view title, int right) {
+  std::string s(color::kBlue);
+  s.append(static_cast<size_t>(left), box::kHorizontal);
+  s += box::kRightTee;
+  s += title;
+  s += color::kBlue;
+  s += box::kLeftTee;
+  s.append(static_cast<size_t>(right), box::kHorizontal);
   return s;
 }
 

@@ -42,6 +42,13 @@ inline constexpr char kBottomRight = '\xD9';  // 217
 
 // The text in a colour: the colour code followed by the text.
 std::string Colored(std::string_view colour, std::string_view text);
+// A menu panel's title line: `left` horizontal lines and a right tee in blue,
+// the title (which carries its own colours), a left tee and `right` horizontal
+// lines in blue.
+std::string MenuTitleRule(int left, std::string_view title, int right);
+// A menu row: `indent` blanks, the key letter in bright cyan, two blanks and
+// the text in bright white, padded with blanks to `width` characters in all.
+std::string MenuItemRow(int indent, char key, std::string_view text, size_t width);
 // A key legend item: the key in bright yellow between bright green brackets,
 // followed by its text in bright white.
 std::string KeyLegend(std::string_view key, std::string_view text);

@@ -33,18 +33,9 @@ constexpr int kHotkeyColumn = 5;
 // Items are as wide as the main menu's, so that none of its text stays behind.
 constexpr size_t kItemWidth = 24;
 
-std::string TitleLine() {
-  // The title line fills the panel's 28 columns exactly (as the main menu's
-  // does): a longer rule would run over the frame's cross at screen column 30.
-  std::string s(color::kBlue);
-  s.append(7, box::kHorizontal);
-  s += box::kRightTee;
-  s += Colored(color::kTitleOnBlue, " Trade Menu ");
-  s += color::kBlue;
-  s += box::kLeftTee;
-  s.append(7, box::kHorizontal);
-  return s;
-}
+// The title line fills the panel's 28 columns exactly (as the main menu's
+// does): a longer rule would run over the frame's cross at screen column 30.
+std::string TitleLine() { return MenuTitleRule(7, Colored(color::kTitleOnBlue, " Trade Menu "), 7); }
 
 }  // namespace
 
