@@ -150,19 +150,24 @@ void WaitForInput(int64_t timeoutMs) {
   if (keyboard) watch(local, keyboard->WaitDescriptor());
   if (!Session.localMode && CurrentRemoteLine()) watch(remote, CurrentRemoteLine()->WaitDescriptor());
   // An ending or hang-up signal wakes the wait too (the key wait then ends the
-  // program, or finds the carrier lost). Once a signal has come its pipe stays
-  // readable, so it is watched only until then: under /K a hang-up does not
-  // end the wait, and a pipe left in would make every wait return at once.
+  // program, or finds the carrier lost). Both pipes are always watched: a
+  // signal that came after the key wait last looked at its flags (during the
+  // flush above, say) has left a byte there, and the wait returns at once. A
+  // pipe that woke the wait is emptied, so a signal that does not end the wait
+  // (a hang-up under /K) does not make every later wait return at once.
   const size_t keyCount = count;
-  if (platform::EndingSignal() == 0 && platform::EndingSignalWakeDescriptor() >= 0)
-    fds[count++] = platform::EndingSignalWakeDescriptor();
-  if (!platform::HangupSignalled() && platform::HangupWakeDescriptor() >= 0)
-    fds[count++] = platform::HangupWakeDescriptor();
+  const int endingWake = platform::EndingSignalWakeDescriptor();
+  const int hangupWake = platform::HangupWakeDescriptor();
+  if (endingWake >= 0) fds[count++] = endingWake;
+  if (hangupWake >= 0 && hangupWake != endingWake) fds[count++] = hangupWake;
 
   const int ready = platform::CurrentClock().WaitReadable(std::span<const int>(fds.data(), count), timeout);
   if (ready >= 0 && static_cast<size_t>(ready) < keyCount) {
     owners[static_cast<size_t>(ready)]->woke = true;
-  } else if (ready < 0) {
+  } else if (ready >= 0) {
+    if (fds[static_cast<size_t>(ready)] == endingWake) platform::ClearEndingSignalWake();
+    if (fds[static_cast<size_t>(ready)] == hangupWake) platform::ClearHangupWake();
+  } else {
     // The watched descriptors stayed quiet: none of them is stuck.
     for (size_t i = 0; i < keyCount; ++i) owners[i]->idleWakes = 0;
   }

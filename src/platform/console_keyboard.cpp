@@ -139,4 +139,20 @@ int EndingSignal() { return pendingSignal; }
 
 int EndingSignalWakeDescriptor() { return wakePipe[0]; }
 
+void ClearEndingSignalWake() {
+  if (wakePipe[0] < 0) return;
+  char buffer[64];
+  while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+void ResetEndingSignals() {
+  for (size_t i = 0; i < 3; ++i) {
+    if (watching[i]) sigaction(kRestoreSignals[i], &savedActions[i], nullptr);
+    watching[i] = false;
+  }
+  pendingSignal = 0;
+  ClearEndingSignalWake();
+}
+
 }  // namespace platform

@@ -33,6 +33,10 @@ void WatchEndingSignals();
 extern const int kHangupSignal;
 int EndingSignal();
 int EndingSignalWakeDescriptor();
+// Empties that pipe once a wait woke on it; EndingSignal() keeps the signal.
+void ClearEndingSignalWake();
+// Tests: forget an earlier ending signal and give the signals their handlers back.
+void ResetEndingSignals();
 
 // The descriptor of standard input (a stdio door's caller is there, not the sysop).
 int StandardInputDescriptor();

@@ -52,13 +52,17 @@ void WatchHangupSignal() {
 
 bool HangupSignalled() { return hangupSeen != 0; }
 
-void ResetHangupSignal() {
-  hangupSeen = 0;
+void ClearHangupWake() {
   if (wakePipe[0] >= 0) {
     char buf[64];
     while (::read(wakePipe[0], buf, sizeof buf) > 0) {
     }
   }
+}
+
+void ResetHangupSignal() {
+  hangupSeen = 0;
+  ClearHangupWake();
 }
 
 int HangupWakeDescriptor() { return wakePipe[0]; }

@@ -58,6 +58,9 @@ bool HangupSignalled();
 // The read end of the pipe that a SIGHUP writes to (-1 before WatchHangupSignal);
 // the key wait watches it, whatever the line waits on.
 int HangupWakeDescriptor();
+// Empties that pipe once a wait woke on it; HangupSignalled() stays true. The
+// pipe is only a wake-up: whoever waits looks at the flag after every wait.
+void ClearHangupWake();
 // Tests: forget an earlier SIGHUP.
 void ResetHangupSignal();
 

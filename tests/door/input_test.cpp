@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "door/session.h"
 #include "door/timer.h"
 #include "platform/console.h"
+#include "platform/console_keyboard.h"
 #include "platform/lines.h"
 #include "platform/terminal.h"
 #include "support/door_run.h"
@@ -397,6 +399,77 @@ TEST_F(InputTest, AHangUpSignalUnderKDoesNotMakeTheWaitSpin) {
   EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
   EXPECT_LE(counting.waits, 20);
   platform::ResetHangupSignal();
+}
+
+// A signal that comes while the key wait flushes its output (the caller sees
+// the prompt, the BBS hangs up at once) comes after the wait last looked at its
+// flags: its wake-up must be there at once, or the wait sleeps to its timeout
+// (the bell, a minute later) before the signal is seen.
+TEST_F(InputTest, ASignalDuringTheFlushBeforeTheWaitWakesIt) {
+  class SignallingLine : public FakeLine {
+   public:
+    bool Carrier() override { return carrier && !platform::HangupSignalled(); }
+    void Flush() override {
+      FakeLine::Flush();
+      if (const int sig = signal) {
+        signal = 0;
+        raise(sig);
+      }
+    }
+    int signal = 0;
+  };
+  // Counts the waits that would have slept: nothing was readable at once.
+  class NoSleepClock : public platform::Clock {
+   public:
+    explicit NoSleepClock(platform::Clock& real) : real_(real) {}
+    int64_t MonotonicMs() override { return real_.MonotonicMs(); }
+    void SleepMs(int64_t ms) override { real_.SleepMs(ms); }
+    int WaitReadable(std::span<const int> fds, int64_t timeoutMs) override {
+      const int ready = real_.WaitReadable(fds, 0);
+      if (ready < 0 && timeoutMs != 0) ++sleeps;
+      return ready;
+    }
+    platform::DateTime LocalNow() override { return real_.LocalNow(); }
+    int sleeps = 0;
+
+   private:
+    platform::Clock& real_;
+  };
+  struct Case {
+    int sig;
+    bool endingSignals;  // watched as the key wait does (else only the line's SIGHUP)
+    const char* report;
+  };
+  const Case cases[] = {
+      {SIGHUP, false, "Carrier Dropped."},
+      {SIGHUP, true, "Carrier Dropped."},
+      {SIGTERM, true, "Program terminated."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    door.Restart();
+    platform::SetClock(nullptr);
+    NoSleepClock clock(platform::CurrentClock());
+    platform::SetClock(&clock);
+    InitTimer();
+    platform::WatchHangupSignal();
+    if (c.endingSignals) platform::WatchEndingSignals();
+    SignallingLine caller;
+    caller.signal = c.sig;
+    SetRemoteLine(&caller);
+    RemoteCall();
+    Session.timeKnown = true;
+    Session.ticksLeft = 36;  // about two seconds, should the wait not end otherwise
+    EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+    EXPECT_EQ(clock.sleeps, 0);
+    const std::string report = Local();
+    EXPECT_NE(report.find(c.report), std::string::npos) << report;
+    SetRemoteLine(&line);
+    platform::ResetEndingSignals();
+    platform::ResetHangupSignal();
+    door.Restart();
+  }
+  signal(SIGHUP, SIG_DFL);
 }
 
 // ---- Line input ----
