@@ -25,12 +25,27 @@ void RestoreTerminal() {
   if (rawMode) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
 }
 
+// A handler that was there before (the caller's line notes SIGHUP as a lost
+// carrier): a signal taken over from it is still passed on, so that both see it.
+void OnEndingSignal(int sig);
+
+bool EarlierHandler(size_t i) {
+  const auto handler = savedActions[i].sa_handler;
+  return !(savedActions[i].sa_flags & SA_SIGINFO) && handler != SIG_DFL && handler != SIG_IGN &&
+         handler != OnEndingSignal;
+}
+
 // The first ending signal asks for an orderly end: it is noted and wakes the
 // key wait, which ends the program through its exit handlers (a game being
 // played is then saved and unlocked). A second one, when the program did not
 // get there, ends it at once: the sysop's terminal gets its settings back,
-// then the signal does what it did before.
+// then the signal does what it did before (a handler before ours only noted
+// it: the signal then ends the program as by default).
 void OnEndingSignal(int sig) {
+  size_t i = 0;
+  while (i < 3 && kRestoreSignals[i] != sig) ++i;
+  if (i == 3) return;
+  if (EarlierHandler(i)) savedActions[i].sa_handler(sig);
   if (pendingSignal == 0) {
     pendingSignal = sig;
     if (wakePipe[1] >= 0) {
@@ -41,8 +56,14 @@ void OnEndingSignal(int sig) {
     return;
   }
   RestoreTerminal();
-  for (size_t i = 0; i < 3; ++i)
-    if (kRestoreSignals[i] == sig) sigaction(sig, &savedActions[i], nullptr);
+  if (EarlierHandler(i)) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(sig, &byDefault, nullptr);
+  } else {
+    sigaction(sig, &savedActions[i], nullptr);
+  }
   raise(sig);
 }
 

@@ -27,7 +27,9 @@ void CloseConsoleKeyboard();
 // line counts it as a lost carrier) ask for an orderly end: the first one is
 // noted and wakes the key wait through EndingSignalWakeDescriptor, which then
 // ends the program through its exit handlers. A second one ends it at once.
-// The keyboard watches them too (SIGHUP included).
+// The keyboard watches them too, SIGHUP included; a handler that was there
+// before (the line's) still gets the signal, so one hang-up is both a lost
+// carrier and an ending signal.
 void WatchEndingSignals();
 // The signal that asked for the end, or 0; kHangupSignal is SIGHUP.
 extern const int kHangupSignal;

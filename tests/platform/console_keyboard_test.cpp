@@ -1,4 +1,5 @@
 #include "platform/console_keyboard.h"
+#include "platform/lines.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -139,6 +140,30 @@ TEST(ConsoleKeyboard, TerminalRestoredWhenTheProgramIsKilled) {
   ASSERT_EQ(tcgetattr(master, &t), 0);
   EXPECT_TRUE(t.c_lflag & ICANON);
   EXPECT_TRUE(t.c_lflag & ECHO);
+  close(master);
+}
+
+// The keyboard takes SIGHUP over from the caller's line: one hang-up must
+// still reach both (the line drops its carrier and stops sending, the key wait
+// ends), and a second one ends the program at once.
+TEST(ConsoleKeyboard, AHangUpReachesTheLineToo) {
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    platform::WatchHangupSignal();
+    if (!platform::OpenConsoleKeyboard()) _exit(3);
+    raise(SIGHUP);
+    Say("line=" + std::to_string(platform::HangupSignalled()) +
+        " ending=" + std::to_string(platform::EndingSignal() == SIGHUP) + "\r\n");
+    raise(SIGHUP);
+    _exit(4);
+  }
+  const std::string out = ReadAll(master);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_NE(out.find("line=1 ending=1"), std::string::npos) << out;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
   close(master);
 }
 
