@@ -50,7 +50,7 @@ TEST_F(TradeTransactionsRun, AcceptAnOfferAndSendOne) {
   Send("v");
   ASSERT_TRUE(Shows("Accept Transaction"));
   ASSERT_TRUE(ShowsAt(ContentCol(14), ContentRow(2), "Transaction  1 of  1"));
-  EXPECT_EQ(Screen().Text(ContentCol(16), ContentRow(17), 20), "Valid Until Turn:  9");
+  ASSERT_TRUE(ShowsAt(ContentCol(16), ContentRow(17), "Valid Until Turn:  9"));
   Send("a");  // the only offer: the viewer ends at once
   ASSERT_TRUE(ShowsAt(9, 5, "Read Messages"));
   EXPECT_FALSE(Screen().Blink(50, 3));
