@@ -151,9 +151,13 @@ TEST_F(LockFileTest, TakeReleaseLoopsAreMutuallyExclusive) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       using namespace std::chrono;
+      // Each one goes on past the common time until it has held the lock once:
+      // on a loaded machine a process can be outrun by the others for the
+      // whole of it. The second limit only stops a process that never gets in.
       const auto deadline = steady_clock::now() + milliseconds(1500);
+      const auto giveUp = steady_clock::now() + seconds(30);
       int taken = 0;
-      while (steady_clock::now() < deadline) {
+      while (steady_clock::now() < (taken > 0 ? deadline : giveUp)) {
         const auto r = TakeLockFile(path);
         if (r.fd < 0) {
           if (r.error != 5) _exit(3);
