@@ -29,6 +29,19 @@ std::string ReadAll(int master, int timeoutMs = 3000) {
   return out;
 }
 
+// Reads what the child reports until `text` has come (false after 3 s of silence).
+bool ReadUntil(int master, std::string& out, const char* text) {
+  char buf[256];
+  while (out.find(text) == std::string::npos) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 3000) <= 0) return false;
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) return false;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return true;
+}
+
 void Say(const std::string& s) {
   ssize_t ignored = write(STDOUT_FILENO, s.data(), s.size());
   (void)ignored;
@@ -70,14 +83,7 @@ TEST(ConsoleKeyboard, RawWhileOpenRestoredWhenClosed) {
     _exit(0);
   }
   std::string out;
-  char buf[256];
-  while (out.find("open") == std::string::npos) {
-    pollfd p{master, POLLIN, 0};
-    ASSERT_GT(poll(&p, 1, 3000), 0);
-    ssize_t n = read(master, buf, sizeof buf);
-    ASSERT_GT(n, 0);
-    out.append(buf, static_cast<size_t>(n));
-  }
+  ASSERT_TRUE(ReadUntil(master, out, "open")) << out;
   const char typed[] = "a\r\x03\x1b[Aq";
   ASSERT_EQ(write(master, typed, sizeof typed - 1), static_cast<ssize_t>(sizeof typed - 1));
   out += ReadAll(master);
@@ -113,26 +119,13 @@ TEST(ConsoleKeyboard, TerminalRestoredWhenTheProgramIsKilled) {
     }
   }
   std::string out;
-  char buf[256];
-  while (out.find("open") == std::string::npos) {
-    pollfd p{master, POLLIN, 0};
-    ASSERT_GT(poll(&p, 1, 3000), 0);
-    ssize_t n = read(master, buf, sizeof buf);
-    ASSERT_GT(n, 0);
-    out.append(buf, static_cast<size_t>(n));
-  }
+  ASSERT_TRUE(ReadUntil(master, out, "open")) << out;
   // The slave's settings are visible through the master.
   termios t{};
   ASSERT_EQ(tcgetattr(master, &t), 0);
   EXPECT_FALSE(t.c_lflag & ICANON);
   kill(pid, SIGTERM);
-  while (out.find("asked") == std::string::npos) {
-    pollfd p{master, POLLIN, 0};
-    ASSERT_GT(poll(&p, 1, 3000), 0);
-    ssize_t n = read(master, buf, sizeof buf);
-    ASSERT_GT(n, 0);
-    out.append(buf, static_cast<size_t>(n));
-  }
+  ASSERT_TRUE(ReadUntil(master, out, "asked")) << out;
   kill(pid, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
