@@ -1,10 +1,10 @@
 #include "door/random.h"
 
+#include <array>
 #include <cstdlib>
 #include <random>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace {
@@ -25,14 +25,18 @@ void SetRandomHook(RandomHook hook) { Hook() = std::move(hook); }
 
 void SetRandomSeed(uint32_t seed) { Generator().seed(seed); }
 
-void Randomize() {
+void SeedRandomForRun() {
   std::string seed = platform::GetEnv("VANTO_SEED");
   if (!seed.empty()) {
     SetRandomSeed(static_cast<uint32_t>(std::strtoul(seed.c_str(), nullptr, 10)));
     return;
   }
-  platform::DateTime t = platform::CurrentClock().LocalNow();
-  SetRandomSeed(((t.hour * 60u + t.minute) * 60u + t.second) * 100u + t.hundredths);
+  // The whole state of the generator from the kernel's random source.
+  std::random_device source;
+  std::array<uint32_t, std::mt19937::state_size> words;
+  for (uint32_t& w : words) w = source();
+  std::seed_seq sequence(words.begin(), words.end());
+  Generator().seed(sequence);
 }
 
 int32_t Random(int32_t n) {

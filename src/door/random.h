@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <functional>
 
-// Seeds from VANTO_SEED when it is set, otherwise from the time of day.
-void Randomize();
+// Seeds the generator once per run, at the start of each program: from
+// VANTO_SEED when it is set (every draw of the run repeatable, for tests and
+// replays), otherwise from the system's random source, so that no two runs
+// draw the same sequence and no draw can be foretold from the clock.
+void SeedRandomForRun();
 // Seeds with a fixed value (tests, replays).
 void SetRandomSeed(uint32_t seed);
 // A uniformly drawn integer from 0 to n - 1; 0 when n is 0 or less.

@@ -141,7 +141,6 @@ GameRecord NewGameRecord(std::string_view name) {
 }
 
 void CreateAuction(int n, int16_t turn) {
-  Randomize();
   WriteAuction(n, DrawAuctionLot(turn));
 }
 

@@ -257,7 +257,6 @@ void AskNames(std::string& planetName, std::string& alias, bool& aborted) {
 }
 
 void FoundPlanet(std::string_view planetName, std::string_view alias) {
-  Randomize();
   PlanetRecord p;
   const int32_t r = Random(14) + 1;
   p.locationX = static_cast<int16_t>(Random(50) + 1);

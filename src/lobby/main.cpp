@@ -8,6 +8,7 @@
 #include "door/error_log.h"
 #include "door/exit.h"
 #include "door/output.h"
+#include "door/random.h"
 #include "door/startup.h"
 #include "door/timer.h"
 #include "lobby/game_entry.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   InitTimer();
   InitTerminalOutput();
   InitErrorLogName();
+  SeedRandomForRun();  // VANTO_SEED, when set, makes a run repeatable
   RegisterDropFileExitHandler();
   DoorStartup(arguments);
   // The game side: the usage screen on an empty command line, else the lobby.

@@ -246,7 +246,6 @@ void ShowInterceptedMessages(std::string_view targetName) {
 
 void CovertOperation(CovertKind kind) {
   const Operation& op = OperationOf(kind);
-  Randomize();
   DrawOperationHead(op);
   if (CurrentPlanet.credits < op.price) {
     WriteAt(15, 19, Yellow("Insufficient Funds!"));
@@ -259,7 +258,6 @@ void CovertOperation(CovertKind kind) {
     return;
   }
   for (int row : {13, 7, 8}) ClearRowFrom(2, row);
-  Randomize();
   if (CurrentGameRecord.playerCount <= 1) {
     WriteAt(5, 13, Yellow("No other players currently in this game."));
     SelectMenuPanel();

@@ -6,6 +6,7 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/strings.h"
+#include "menus/arrival_flags.h"
 #include "menus/cursor_menu.h"
 #include "menus/planet_picker.h"
 #include "menus/quick_status.h"
@@ -129,7 +130,7 @@ void ReadMessages() {
     ClearContentPanel();
     WriteAt(10, 4, Colored(color::kBrightWhite, "You have no messages waiting."));
     WriteAt(11, 5, "Try sending some messages!");
-    CurrentPlanet.newMessagesFlag = 0;
+    ClearArrivalFlag(&PlanetRecord::newMessagesFlag);
   } else {
     WalkMessages(CurrentPlanet.planetName.view(), ShowMessage);
     DrawTradeMenu();

@@ -4,6 +4,7 @@
 
 #include "data/messages.h"
 #include "data/planets.h"
+#include "menus/arrival_flags.h"
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
@@ -50,7 +51,7 @@ void RecentNews() {
   if (!NewsWaiting(CurrentPlanet.planetName.view())) {
     ClearContentPanel();
     WriteAt(18, 4, Colored(color::kBrightWhite, "No new news!"));
-    CurrentPlanet.newNewsFlag = 0;
+    ClearArrivalFlag(&PlanetRecord::newNewsFlag);
   } else {
     WalkNews(CurrentPlanet.planetName.view(), ShowNews);
     DrawTradeMenu();

@@ -14,6 +14,7 @@
 #include "door/output.h"
 #include "door/shared_files.h"
 #include "door/strings.h"
+#include "menus/arrival_flags.h"
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
@@ -537,7 +538,8 @@ void ViewTransactions() {
   const std::string_view own = CurrentPlanet.planetName.view();
   const int open = FileExists(TransactionFileName(CurrentGame)) ? CountOpenTransactions(own) : 0;
   if (open == 0) {
-    if (CurrentPlanet.newTransactionsFlag == 1) ShowTransactionsTabSteady();
+    ClearArrivalFlag(&PlanetRecord::newTransactionsFlag);
+    SelectContentPanel();
     WriteAt(8, 5, Colored(color::kBrightWhite, "You have no Transactions waiting."));
     WriteAt(14, 6, "Try sending some!");
   } else {

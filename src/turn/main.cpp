@@ -16,6 +16,6 @@ int main() {
   SetLocalDisplay(kEmulationAnsi);
   // A run that stops midway (an I/O error stop) leaves no game locked.
   RegisterExitHandler(ReleaseGameLocks);
-  Randomize();  // VANTO_SEED, when set, makes a run repeatable
+  SeedRandomForRun();  // VANTO_SEED, when set, makes a run repeatable
   EndProgram(RunTurnProcessor());
 }

@@ -20,11 +20,13 @@ class LobbyRun : public ::testing::Test {
   std::unique_ptr<PtyProcess> vanto;
 
   // utf8 false: the terminal is the caller's, receiving code page 437 unchanged.
-  void Start(std::vector<std::string> args = {"/L"}, bool utf8 = true) {
+  // env: "NAME=value" set, "NAME" removed from the program's environment.
+  void Start(std::vector<std::string> args = {"/L"}, bool utf8 = true,
+             std::vector<std::string> env = {"VANTO_SEED=4711"}) {
     PtyProcess::Options options;
     options.utf8 = utf8;
     options.directory = dir.path();
-    options.env = {"VANTO_SEED=4711"};
+    options.env = std::move(env);
     vanto = std::make_unique<PtyProcess>(VANTO_BIN, args, options);
   }
   const ScreenModel& Screen() const { return vanto->screen(); }

@@ -19,6 +19,7 @@ TEST(FoundPlanet, FoundingValuesAndTheOrderOfTheDraws) {
     Session.userName = "Tester";
     CurrentGameRecord = NewGameRecord("Andromeda");
     CurrentGameRecord.startingCredits = 7000;
+    SeedRandomForRun();
     FoundPlanet("Terra", "Bossman");
     const PlanetRecord p = CurrentPlanet;
 

@@ -41,7 +41,7 @@ TEST_F(MessagesTest, TradeMenuItemsAndLeavingWithM) {
   EXPECT_EQ(Status(4, 1, 21), " Quick Empire Status ");
 }
 
-TEST_F(MessagesTest, ReadingWithNothingWaitingClearsTheFlagInMemoryOnly) {
+TEST_F(MessagesTest, ReadingWithNothingWaitingStoresTheClearedFlag) {
   CurrentPlanet.newMessagesFlag = 1;
   SavePlanet(CurrentPlanet);
   AppendMessageRecord(Message("Terra", "Vega", "not for you"));
@@ -50,7 +50,8 @@ TEST_F(MessagesTest, ReadingWithNothingWaitingClearsTheFlagInMemoryOnly) {
   EXPECT_EQ(Content(10, 4, 29), "You have no messages waiting.");
   EXPECT_EQ(Content(11, 5, 26), "Try sending some messages!");
   EXPECT_EQ(CurrentPlanet.newMessagesFlag, 0);
-  EXPECT_EQ(Stored(0).newMessagesFlag, 1);
+  EXPECT_EQ(Stored(0).newMessagesFlag, 0);
+  EXPECT_FALSE(screen.Blink(37, 3));
 }
 
 TEST_F(MessagesTest, ReaderDeletesHoldsAndShowsTheMessageAsStored) {
@@ -353,12 +354,15 @@ TEST_F(MessagesTest, NewsScreenMenu) {
   EXPECT_EQ(News()[0].toPlanet, "DEL");
 }
 
-TEST_F(MessagesTest, NoNewsClearsTheFlagInMemory) {
+TEST_F(MessagesTest, NoNewsStoresTheClearedFlag) {
   CurrentPlanet.newNewsFlag = 1;
+  SavePlanet(CurrentPlanet);
   RecentNews();
   Update();
   EXPECT_EQ(Content(18, 4, 12), "No new news!");
   EXPECT_EQ(CurrentPlanet.newNewsFlag, 0);
+  EXPECT_EQ(Stored(0).newNewsFlag, 0);
+  EXPECT_FALSE(screen.Blink(69, 3));
   EXPECT_FALSE(dir.Exists(NewsFileName(1)));
 }
 

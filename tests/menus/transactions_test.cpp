@@ -190,12 +190,14 @@ TEST_F(TransactionsTest, AbortAndTooFewPlanets) {
 
 TEST_F(TransactionsTest, NoOffersWaiting) {
   CurrentPlanet.newTransactionsFlag = 1;
+  SavePlanet(CurrentPlanet);
   AppendTransaction(Offer("Terra", "Vega"));  // not for the player
   ViewTransactions();
   Update();
   EXPECT_EQ(Content(8, 5, 33), "You have no Transactions waiting.");
   EXPECT_EQ(Content(14, 6, 17), "Try sending some!");
   EXPECT_EQ(CurrentPlanet.newTransactionsFlag, 0);
+  EXPECT_EQ(Stored(0).newTransactionsFlag, 0);
   EXPECT_EQ(At(50, 3, 12), "Transactions");
   EXPECT_FALSE(screen.Blink(50, 3));
   EXPECT_EQ(Menu(4, 3, 17), " R  Read Messages");
