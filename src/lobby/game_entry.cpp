@@ -12,6 +12,7 @@
 #include "lobby/game_list.h"
 #include "lobby/join_game.h"
 #include "menus/cursor_menu.h"
+#include "menus/game_header.h"
 #include "menus/screen.h"
 
 bool contentPanelDirty = false;
@@ -110,8 +111,7 @@ void DrawGameScreen() {
   SetLocalDisplay(kEmulationAnsi);
   ClearScreenAndHome();
   DrawScreenFrame();
-  SelectFullScreen();
-  WriteAt(5, 2, Colored(color::kBrightWhite, "Vantorum"));
+  DrawGameTitle();
   SelectStatusPanel();
   WriteAt(5, 1, Colored(color::kBrightWhite, "Turn your Numlock On"));
   WriteAt(7, 4, KeyLegend("8", " Moves Up"));

@@ -17,6 +17,7 @@
 #include "lobby/game_entry.h"
 #include "lobby/game_list.h"
 #include "menus/main_menu.h"
+#include "menus/game_header.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 
@@ -189,14 +190,6 @@ void ShowTitlePanel() {
   WriteAt(19, 8, Colored(color::kLightGrey, "version 0.92"));
 }
 
-// A number in the header, right-aligned in 2 characters; the cell after it is
-// blanked so that a shorter number never leaves a digit of a longer one.
-std::string HeaderNumber(int value) {
-  std::string s = IntToStr(value, 2);
-  if (s.size() < 3) s += ' ';
-  return s;
-}
-
 // Founds the caller's planet in game k and lists it in the registry. The
 // planet's record is written first, into the slot the game will list it at,
 // and the registry only then: a scoreboard on another node never finds a
@@ -300,13 +293,7 @@ void EnterPlay() {
   SavePlanet(CurrentPlanet);
   BlankStatusPanel();
   ClearContentPanel();
-  SelectFullScreen();
-  ShowIndicators();
-  std::string name(g.gameName.view());
-  name.resize(20, ' ');  // covers a longer name shown earlier in this run
-  WriteAt(38, 2, Colored(color::kBrightYellow, name));
-  WriteAt(69, 2, HeaderNumber(g.turn));
-  WriteAt(75, 2, HeaderNumber(g.lastTurnOfGame));
+  ShowGameHeader();
   QuickStatus();
   SelectContentPanel();
   if (g.turn == 1)

@@ -3,11 +3,14 @@
 #include <string>
 
 #include "door/input.h"
+#include "door/session.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 
 void CursorMenu(int first, int last, int col, int width, int& row, char& key, bool& wrapped) {
   WriteAt(col - 1, row, Colored(color::kBrightRed, "["));
   WriteAt(col + width, row, "]");
+  NoteMenuKeyWait({Session.winLeft, Session.winTop, col, width, row});
   key = DoorReadKey();
   if (key == '2') {
     WriteAt(col - 1, row, " ");

@@ -11,6 +11,7 @@
 #include "menus/production_menu.h"
 #include "menus/resources_menu.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 #include "menus/trade_menu.h"
 
 namespace {
@@ -52,6 +53,7 @@ void DrawMainMenu() {
                 Colored(color::kBrightWhite, text));
   }
   WriteAt(4, 10, std::string(kItemWidth, ' '));
+  SetPanelView(Panel::kMenu, DrawMainMenu);
 }
 
 void MainMenu() {

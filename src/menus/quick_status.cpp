@@ -7,6 +7,7 @@
 #include "data/records.h"
 #include "door/strings.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 
 bool quickStatusDrawn = false;
 
@@ -15,25 +16,26 @@ namespace {
 struct QuickFigure {
   int labelX, labelY;
   std::string_view label;
-  int valueX, valueY;
-  int width;
-  int32_t (*value)(const PlanetRecord&);
+  Field value;  // right-aligned in its width; owns the columns up to the next label
+  int32_t (*field)(const PlanetRecord&);
 };
 
-// The figures in the order they are drawn and refreshed.
+// The figures in the order they are drawn and refreshed. The left column's
+// values own the columns up to the label beside them, the right column's up to
+// the panel's edge.
 constexpr std::array<QuickFigure, 12> kFigures = {{
-    {4, 3, "Cash", 9, 3, 6, [](const PlanetRecord& p) { return p.credits; }},
-    {20, 3, "Oil", 24, 3, 4, [](const PlanetRecord& p) { return p.oil; }},
-    {4, 4, "Pop.", 9, 4, 6, [](const PlanetRecord& p) { return p.population; }},
-    {20, 4, "Ore", 24, 4, 4, [](const PlanetRecord& p) { return p.ore; }},
-    {2, 5, "Troops", 9, 5, 6, [](const PlanetRecord& p) { return p.troops; }},
-    {16, 5, "Exotics", 24, 5, 4, [](const PlanetRecord& p) { return p.exotics; }},
-    {4, 6, "ATTs", 9, 6, 6, [](const PlanetRecord& p) { return int32_t{p.atts}; }},
-    {19, 6, "Food", 24, 6, 4, [](const PlanetRecord& p) { return p.food; }},
-    {4, 7, "ABMs", 9, 7, 6, [](const PlanetRecord& p) { return int32_t{p.abms}; }},
-    {16, 7, "Science", 24, 7, 4, [](const PlanetRecord& p) { return p.techPoints; }},
-    {3, 8, "IPBMs", 9, 8, 6, [](const PlanetRecord& p) { return int32_t{p.ipbms}; }},
-    {19, 8, "Elec", 24, 8, 4, [](const PlanetRecord& p) { return p.electronics; }},
+    {4, 3, "Cash", {9, 3, 6, 11}, [](const PlanetRecord& p) { return p.credits; }},
+    {20, 3, "Oil", {24, 3, 4, 5}, [](const PlanetRecord& p) { return p.oil; }},
+    {4, 4, "Pop.", {9, 4, 6, 11}, [](const PlanetRecord& p) { return p.population; }},
+    {20, 4, "Ore", {24, 4, 4, 5}, [](const PlanetRecord& p) { return p.ore; }},
+    {2, 5, "Troops", {9, 5, 6, 7}, [](const PlanetRecord& p) { return p.troops; }},
+    {16, 5, "Exotics", {24, 5, 4, 5}, [](const PlanetRecord& p) { return p.exotics; }},
+    {4, 6, "ATTs", {9, 6, 6, 10}, [](const PlanetRecord& p) { return int32_t{p.atts}; }},
+    {19, 6, "Food", {24, 6, 4, 5}, [](const PlanetRecord& p) { return p.food; }},
+    {4, 7, "ABMs", {9, 7, 6, 7}, [](const PlanetRecord& p) { return int32_t{p.abms}; }},
+    {16, 7, "Science", {24, 7, 4, 5}, [](const PlanetRecord& p) { return p.techPoints; }},
+    {3, 8, "IPBMs", {9, 8, 6, 10}, [](const PlanetRecord& p) { return int32_t{p.ipbms}; }},
+    {19, 8, "Elec", {24, 8, 4, 5}, [](const PlanetRecord& p) { return p.electronics; }},
 }};
 
 std::array<int32_t, kFigures.size()> lastShown{};
@@ -56,18 +58,25 @@ constexpr std::string_view kTabBlank = "\x1b[0;30;47m";
 
 }  // namespace
 
-void QuickStatus() {
+namespace {
+
+// The whole panel for the planet's figures now.
+void DrawQuickStatus() {
   SelectStatusPanel();
   WriteAt(4, 1, Colored(color::kOnBlue, " ") + Colored(color::kTitleOnBlue, "Quick Empire Status ") +
                     std::string(color::kReset));
-  for (size_t i = 0; i < kFigures.size(); ++i) {
-    const QuickFigure& f = kFigures[i];
-    const int32_t value = f.value(CurrentPlanet);
-    WriteAt(f.labelX, f.labelY,
-            Colored(color::kBrightYellow, f.label) + Colored(color::kBrightGreen, ":") +
-                Colored(color::kBrightWhite, IntToStr(value, static_cast<uint8_t>(f.width))));
-    lastShown[i] = value;
+  for (const QuickFigure& f : kFigures) {
+    WriteAt(f.labelX, f.labelY, Colored(color::kBrightYellow, f.label) + Colored(color::kBrightGreen, ":"));
+    WriteNumber(f.value, f.field(CurrentPlanet), color::kBrightWhite);
   }
+}
+
+}  // namespace
+
+void QuickStatus() {
+  DrawQuickStatus();
+  for (size_t i = 0; i < kFigures.size(); ++i) lastShown[i] = kFigures[i].field(CurrentPlanet);
+  SetPanelView(Panel::kStatus, DrawQuickStatus);
   SelectMenuPanel();
   quickStatusDrawn = true;
 }
@@ -81,12 +90,10 @@ void QuickStatusRefresh() {
   bool colourSent = false;
   for (size_t i = 0; i < kFigures.size(); ++i) {
     const QuickFigure& f = kFigures[i];
-    const int32_t value = f.value(CurrentPlanet);
+    const int32_t value = f.field(CurrentPlanet);
     if (value == lastShown[i]) continue;
-    std::string text = IntToStr(value, static_cast<uint8_t>(f.width));
-    if (!colourSent) text = Colored(color::kBrightWhite, text);
+    WriteNumber(f.value, value, colourSent ? std::string_view{} : color::kBrightWhite);
     colourSent = true;
-    WriteAt(f.valueX, f.valueY, text);
     lastShown[i] = value;
   }
   SelectMenuPanel();

@@ -4,6 +4,7 @@
 
 #include "door/output.h"
 #include "door/strings.h"
+#include "menus/screen_views.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ void SelectContentPanel() { DoorWindow(31, 4, 80, 22); }
 void SelectFullScreen() { DoorWindow(1, 1, 80, 24); }
 
 void ClearContentPanel() {
+  ForgetPanelView(Panel::kContent);
   SelectContentPanel();
   for (int row = 1; row <= 20; ++row) {
     DoorGotoXY(1, static_cast<uint8_t>(row));
@@ -116,12 +118,14 @@ void ClearContentPanel() {
 }
 
 void BlankMenuPanel() {
+  ForgetPanelView(Panel::kMenu);
   SelectMenuPanel();
   const std::string blanks(28, ' ');
   for (int row = 2; row <= 10; ++row) WriteAt(1, row, blanks);
 }
 
 void BlankStatusPanel() {
+  ForgetPanelView(Panel::kStatus);
   SelectStatusPanel();
   const std::string blanks(28, ' ');
   for (int row = 1; row <= 9; ++row) WriteAt(1, row, blanks);
@@ -129,4 +133,49 @@ void BlankStatusPanel() {
 
 void WriteAt(int x, int y, std::string_view text) {
   DoorWriteAt(static_cast<uint8_t>(x), static_cast<uint8_t>(y), text);
+}
+
+std::string FieldText(const Field& field, std::string_view text) {
+  const size_t width = static_cast<size_t>(field.width);
+  std::string s;
+  if (field.align == Align::kRight && text.size() < width) s.assign(width - text.size(), ' ');
+  s += text;
+  const size_t room = static_cast<size_t>(field.Room());
+  if (s.size() < room) s.resize(room, ' ');
+  return s;
+}
+
+void WriteField(const Field& field, std::string_view text, std::string_view colour) {
+  WriteAt(field.x, field.y, std::string(colour) + FieldText(field, text));
+}
+
+std::string FitNumber(int64_t value, size_t room) {
+  std::string s = std::to_string(value);
+  for (const char unit : {'k', 'M', 'G'}) {
+    if (s.size() <= room) break;
+    value /= 1000;
+    s = std::to_string(value) + unit;
+  }
+  return s;
+}
+
+void WriteNumber(const Field& field, int64_t value, std::string_view colour) {
+  WriteField(field, FitNumber(value, static_cast<size_t>(field.Room())), colour);
+}
+
+void MessagePlace::Show(std::string_view colour, std::string_view text) {
+  colour_ = colour;
+  text_ = text;
+  Redraw();
+}
+
+void MessagePlace::Clear() {
+  if (text_.empty()) return;
+  text_.clear();
+  WriteAt(x_, y_, std::string(static_cast<size_t>(width_), ' '));
+}
+
+void MessagePlace::Redraw() const {
+  if (text_.empty()) return;
+  WriteAt(x_, y_, colour_ + PadRight(text_, static_cast<size_t>(width_)));
 }

@@ -71,3 +71,52 @@ void BlankStatusPanel();
 
 // Moves to (x, y) of the current window and writes the text without a line break.
 void WriteAt(int x, int y, std::string_view text);
+
+// ---- Fields and message places ----
+//
+// A value on a screen is written into a field: a place of known width and
+// alignment that owns the columns from x to x + room - 1. Every write covers
+// the whole room, so a value never leaves a digit of a wider value written
+// there before, and rewriting a field gives the same cells as drawing the
+// screen anew. A value wider than the room is written whole (a number is never
+// cut); rooms are chosen to hold what the layout has space for.
+enum class Align { kLeft, kRight };
+
+struct Field {
+  int x, y;
+  int width;        // the columns the value is aligned in
+  int room = 0;     // the columns the field owns (0: the width)
+  Align align = Align::kRight;
+
+  int Room() const { return room > width ? room : width; }
+};
+
+// The text aligned in the field's width and padded with blanks to its room.
+std::string FieldText(const Field& field, std::string_view text);
+// The number in decimal when it fits in `room` columns, else in thousands,
+// millions or billions with a k, M or G after it (1234567 in 6 columns is
+// "1234k"), so a number never runs over the label or frame beside it.
+std::string FitNumber(int64_t value, size_t room);
+// Writes the value at the field in the colour given (empty: the current colour).
+void WriteField(const Field& field, std::string_view text, std::string_view colour = {});
+// A number at the field, fitted to its room (FitNumber).
+void WriteNumber(const Field& field, int64_t value, std::string_view colour = {});
+
+// A message has a place of its own on its screen, which no label or value
+// shares: Show writes the message padded to the place's width, Clear blanks
+// the place. A screen clears its message when it moves to its next state (the
+// next key it acts on), so a message never outlives the state it reports on.
+class MessagePlace {
+ public:
+  MessagePlace(int x, int y, int width) : x_(x), y_(y), width_(width) {}
+  void Show(std::string_view colour, std::string_view text);
+  void Clear();
+  // Draws the message shown now (nothing when none): a screen drawn anew
+  // shows what the place holds.
+  void Redraw() const;
+  bool Showing() const { return !text_.empty(); }
+
+ private:
+  int x_, y_, width_;
+  std::string colour_, text_;
+};

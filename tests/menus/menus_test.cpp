@@ -257,12 +257,14 @@ TEST_F(MenusTest, QuickStatusRefreshRewritesOnlyChangedValues) {
 
   CurrentPlanet.credits = 9000;
   QuickStatusRefresh();
-  EXPECT_EQ(Update(), "\x1b[14;2H\x1b[16;10H" + std::string(color::kBrightWhite) + "  9000\x1b[3;2H");
+  // The value fills its field up to the label beside it: a wider figure shown
+  // before leaves nothing behind.
+  EXPECT_EQ(Update(), "\x1b[14;2H\x1b[16;10H" + std::string(color::kBrightWhite) + "  9000     \x1b[3;2H");
 
   CurrentPlanet.ore = 150;
   CurrentPlanet.electronics = 12345;
   QuickStatusRefresh();
-  EXPECT_EQ(Update(), "\x1b[14;2H\x1b[17;25H" + std::string(color::kBrightWhite) + " 150\x1b[21;25H12345\x1b[3;2H");
+  EXPECT_EQ(Update(), "\x1b[14;2H\x1b[17;25H" + std::string(color::kBrightWhite) + " 150 \x1b[21;25H12345\x1b[3;2H");
   EXPECT_EQ(At(20, 21, 10), "Elec:12345");
 
   // A screen that wrote over the panel asks for the whole panel again.

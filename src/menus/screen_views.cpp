@@ -1,0 +1,55 @@
+#include "menus/screen_views.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "door/output.h"
+#include "menus/screen.h"
+
+namespace {
+
+std::array<PanelDrawer, kPanelCount> views;
+std::function<void(const BracketCursor&)> waitObserver;
+std::optional<BracketCursor> lastCursor;
+bool redrawing = false;  // drawers run: their clearing and setting leave the views alone
+
+PanelDrawer& View(Panel panel) { return views[static_cast<size_t>(panel)]; }
+
+}  // namespace
+
+void SetPanelView(Panel panel, PanelDrawer draw) {
+  if (!redrawing) View(panel) = std::move(draw);
+}
+void ForgetPanelView(Panel panel) {
+  if (!redrawing) View(panel) = nullptr;
+}
+bool PanelViewKnown(Panel panel) { return static_cast<bool>(View(panel)); }
+
+void NoteMenuKeyWait(const BracketCursor& cursor) {
+  lastCursor = cursor;
+  if (waitObserver) waitObserver(cursor);
+}
+
+void SetMenuKeyWaitObserver(std::function<void(const BracketCursor&)> observer) {
+  waitObserver = std::move(observer);
+}
+
+const BracketCursor* LastBracketCursor() { return lastCursor ? &*lastCursor : nullptr; }
+
+void RedrawGameScreen(const BracketCursor* cursor) {
+  redrawing = true;
+  for (Panel panel : {Panel::kHeader, Panel::kMenu, Panel::kStatus, Panel::kContent})
+    if (PanelViewKnown(panel)) View(panel)();
+  redrawing = false;
+  if (cursor == nullptr) return;
+  DoorWindow(static_cast<uint8_t>(cursor->windowLeft), static_cast<uint8_t>(cursor->windowTop), 80, 24);
+  WriteAt(cursor->col - 1, cursor->row, Colored(color::kBrightRed, "["));
+  WriteAt(cursor->col + cursor->width, cursor->row, "]");
+}
+
+void ResetPanelViews() {
+  for (PanelDrawer& v : views) v = nullptr;
+  lastCursor.reset();
+}

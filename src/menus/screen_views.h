@@ -1,0 +1,48 @@
+// What each part of the game screen shows, as a drawer that draws it from
+// scratch. A screen sets the view of the panel it draws on whenever its state
+// changes, so the whole game screen can be drawn anew at any moment
+// (RedrawGameScreen): for a caller whose terminal lost its picture, and for
+// the tests that hold every incremental redraw against a drawing from scratch.
+//
+// Clearing a panel (ClearContentPanel, BlankMenuPanel, BlankStatusPanel)
+// forgets its view: a screen that draws without setting one leaves the panel
+// unknown, and a from-scratch drawing then leaves that panel out.
+#pragma once
+
+#include <functional>
+
+enum class Panel { kHeader, kMenu, kStatus, kContent };
+inline constexpr int kPanelCount = 4;
+
+using PanelDrawer = std::function<void()>;
+
+// The drawer of the panel's present state. It must draw only (no key reads,
+// no file writes, no change of game or screen state) and select its panel
+// itself.
+void SetPanelView(Panel panel, PanelDrawer draw);
+void ForgetPanelView(Panel panel);
+bool PanelViewKnown(Panel panel);
+
+// The bracket cursor of the menu waiting for a key: its window (screen column
+// and row of the window's top left corner) and where its brackets stand.
+struct BracketCursor {
+  int windowLeft, windowTop;
+  int col, width, row;
+};
+
+// A bracket menu waits for a key with its cursor drawn; the observer (tests)
+// sees each such wait after the screen was written.
+void NoteMenuKeyWait(const BracketCursor& cursor);
+void SetMenuKeyWaitObserver(std::function<void(const BracketCursor&)> observer);
+// The last bracket cursor that waited (for drawing the screen anew).
+const BracketCursor* LastBracketCursor();
+
+// Draws the game screen from scratch: the frame and header, then the menu,
+// status and content panels that have a view, then the bracket cursor. The
+// screen is not cleared first (the caller clears it when it needs to); the
+// output window and colours are left as a screen would find them after a
+// redraw, so the caller saves and restores them around it.
+void RedrawGameScreen(const BracketCursor* cursor);
+
+// Forgets every view (a new run, a test).
+void ResetPanelViews();
