@@ -1,6 +1,7 @@
 #include "data/games.h"
 
 #include "data/record_file.h"
+#include "data/season.h"
 
 int GameCount() { return static_cast<int>(record_file::Count<GameRecord>(kGamesFileName)); }
 
@@ -17,10 +18,31 @@ void ReadGame(int game, GameRecord& record) {
   record_file::ReadAt(kGamesFileName, game - 1, record);
 }
 
+int GamesInUse() {
+  int inUse = 0;
+  record_file::Scan<GameRecord>(kGamesFileName, [&](const GameRecord& g, int64_t) {
+    if (!GamePlaceFree(g)) ++inUse;
+    return true;
+  });
+  return inUse;
+}
+
 int AppendGame(const GameRecord& record) {
   SharedFile file(kGamesFileName);
-  record_file::OpenForWriting(file, GameRecord::kSize, kOpenCreateKeep);
-  const int64_t index = FileSizeRecords(file);
+  // Read and write under one exclusive open: the free place found is still
+  // free when the record goes in.
+  const int16_t result = OpenShared(file, GameRecord::kSize, kReadWriteDenyAll, kOpenCreateKeep);
+  if (result != 0) IoErrorStop(result);
+  const int64_t places = FileSizeRecords(file);
+  int64_t index = places;
+  GameRecord place;
+  for (int64_t i = 0; i < places; ++i) {
+    record_file::Read(file, place);
+    if (GamePlaceFree(place)) {
+      index = i;
+      break;
+    }
+  }
   if (index >= kMaxGames) {
     CloseShared(file);
     return 0;
@@ -33,4 +55,10 @@ int AppendGame(const GameRecord& record) {
 
 bool RewriteGame(int game, const GameRecord& record) {
   return record_file::Rewrite(kGamesFileName, game - 1, record);
+}
+
+bool FreeGamePlace(int game) {
+  GameRecord free;
+  SetGameState(free, GameState::Free);
+  return RewriteGame(game, free);
 }

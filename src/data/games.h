@@ -1,20 +1,32 @@
-// The game registry GAMES.DAT: record n - 1 is game n. Games are only appended.
+// The game registry GAMES.DAT: record n - 1 is game n. A game's number never
+// changes: a retired game leaves a free place (see data/season.h) that keeps
+// the numbers of the games after it, and the next game created takes the
+// lowest free place and its number.
 #pragma once
 
 #include <vector>
 
 #include "data/records.h"
 
-// The number of games (whole records); 0 when the file does not exist.
+// The number of places (whole records, free ones too); 0 when the file does
+// not exist. Game numbers run from 1 to this count.
 int GameCount();
+// The places that hold a game (not free): what the limit of 15 games counts.
+int GamesInUse();
 // Every game, in registry order (one scan); empty when the file does not exist.
 std::vector<GameRecord> ReadAllGames();
 // Reads game n (record n - 1); the game must exist.
 void ReadGame(int game, GameRecord& record);
-// Appends a game, creating the file when it is missing, and returns its number:
-// the position it was written at, decided under the exclusive open, so two nodes
-// creating games at once each learn their own number. Returns 0 and writes
-// nothing when the registry already holds the most games there may be.
+// Adds a game, creating the file when it is missing, and returns its number:
+// the lowest free place, or else the end of the file. The place is chosen
+// under the exclusive open, so two nodes creating games at once each learn
+// their own number. Returns 0 and writes nothing when every place of the most
+// games there may be holds a game.
 int AppendGame(const GameRecord& record);
 // Writes game n back; false (nothing written) when there is no such game.
 bool RewriteGame(int game, const GameRecord& record);
+// Makes game n's place free: its record becomes an empty one marked free
+// (no name, no players), which the lists leave out and the next created game
+// takes. The caller holds the game's lock and removes its files. False when
+// there is no such game.
+bool FreeGamePlace(int game);

@@ -324,3 +324,7 @@ std::string NewsFileName(int game) { return GameFileName("NEWS", game, ".DAT"); 
 std::string TransactionFileName(int game) { return GameFileName("TRANS", game, ".DAT"); }
 std::string AttackFileName(int game) { return GameFileName("ATTACK", game, ".DAT"); }
 std::string AuctionFileName(int game) { return GameFileName("AUCT", game, ".DAT"); }
+std::array<std::string, 6> GameDataFileNames(int game) {
+  return {PlayerFileName(game),      MessageFileName(game), NewsFileName(game),
+          TransactionFileName(game), AttackFileName(game),  AuctionFileName(game)};
+}

@@ -200,6 +200,9 @@ std::string NewsFileName(int game);         // NEWS<n>.DAT
 std::string TransactionFileName(int game);  // TRANS<n>.DAT
 std::string AttackFileName(int game);       // ATTACK<n>.DAT
 std::string AuctionFileName(int game);      // AUCT<n>.DAT
+// Every data file of game n (not its lock): player, message, news,
+// transaction, attack and auction file.
+std::array<std::string, 6> GameDataFileNames(int game);
 
 // The game being played or processed (its 1-based position in GAMES.DAT), its
 // record in memory, the caller's planet and a scratch record for another planet.

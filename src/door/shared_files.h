@@ -15,6 +15,7 @@
 constexpr uint8_t kReadDenyNone = 0x40;
 constexpr uint8_t kWriteDenyAll = 0x11;
 constexpr uint8_t kWriteDenyWrite = 0x21;
+constexpr uint8_t kReadWriteDenyAll = 0x12;
 
 // Open kinds.
 constexpr uint8_t kOpenExisting = 0;

@@ -4,13 +4,8 @@
 
 #include <cstdint>
 
+#include "data/new_game.h"
 #include "data/records.h"
 
-constexpr int kGameNameMinimum = 5;
-
 void CreateGame();
-// Writes the first auction of game n, a random lot that ends on turn + 1.
-void CreateAuction(int n, int16_t turn);
-// A record with the name and the default settings of a new game.
-GameRecord NewGameRecord(std::string_view name);
 

@@ -6,6 +6,7 @@
 
 #include "data/games.h"
 #include "data/planets.h"
+#include "data/season.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/session.h"
@@ -59,6 +60,16 @@ std::string_view DocColour(char code) {
 
 }  // namespace
 
+std::vector<int> ListedGames() {
+  std::vector<int> listed;
+  int n = 0;
+  for (const GameRecord& game : ReadAllGames()) {
+    ++n;
+    if (!GamePlaceFree(game)) listed.push_back(n);
+  }
+  return listed;
+}
+
 int ChooseListedGame(int games) {
   int row = kFirstGameRow;
   char key = 0;
@@ -76,9 +87,11 @@ void ShowGameList() {
   WriteAt(32, 4, "In Game");
   WriteAt(41, 4, "Players");
   int k = 0;
+  int row = kFirstGameRow - 1;
   for (const GameRecord& game : ReadAllGames()) {
     ++k;
-    const int row = k + 4;
+    if (GamePlaceFree(game)) continue;
+    ++row;
     WriteAt(4, row, Colored(color::kBrightCyan, IntToStr(k, 2)));
     WriteAt(8, row, Colored(color::kBrightWhite, game.gameName.view()));
     WriteAt(27, row, Colored(color::kBrightRed, IntToStr(game.turn, 2)));
@@ -111,8 +124,8 @@ int32_t PlanetScore(const PlanetRecord& p) {
 void ShowScoreboard() {
   contentPanelDirty = true;
   SelectContentPanel();
-  const int games = GameCount();
-  if (games == 0) {
+  const std::vector<int> listed = ListedGames();
+  if (listed.empty()) {
     // The game list that follows holds only its headings: it need not clear
     // the panel, so the message stays readable.
     contentPanelDirty = false;
@@ -123,10 +136,10 @@ void ShowScoreboard() {
   WriteAt(1, 2, "");
   DoorClearEol();
   WriteAt(9, 2, Colored(color::kBrightWhite, "View Which Games Scoreboard"));
-  const int row = ChooseListedGame(games);
+  const int row = ChooseListedGame(static_cast<int>(listed.size()));
   WriteAt(3, row, " ");
   WriteAt(6, row, " ");
-  const int k = row - 4;
+  const int k = listed[row - kFirstGameRow];
   ReadGame(k, CurrentGameRecord);
   if (!FileExists(PlayerFileName(k))) {
     SelectMenuPanel();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/records.h"
 
@@ -15,6 +16,10 @@ void ShowOnlineDocs();
 // "Any Key Continues" at (14,19) of the content panel, one key, then a clear.
 void PausePrompt();
 
+// The numbers of the games the list shows, in its order: every place of the
+// registry that holds a game (a free place left by a retired game is not
+// listed). The game at menu row r is entry r - 5.
+std::vector<int> ListedGames();
 // Lets the caller choose one of the `games` listed games with the bracket
-// cursor around its number; returns the menu row (game k = row - 4).
+// cursor around its number; returns the menu row.
 int ChooseListedGame(int games);

@@ -8,6 +8,7 @@
 #include "data/games.h"
 #include "data/planets.h"
 #include "data/records.h"
+#include "data/season.h"
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -306,8 +307,8 @@ void EnterPlay() {
 void JoinGame() {
   contentPanelDirty = false;
   SelectContentPanel();
-  const int games = GameCount();
-  if (games == 0) {
+  const std::vector<int> listed = ListedGames();
+  if (listed.empty()) {
     WriteAt(9, 2, Colored(color::kBrightYellow, "Sorry - No Games Are Currently Active."));
     ShowGameList();
     return;
@@ -315,8 +316,8 @@ void JoinGame() {
   WriteAt(1, 2, "");
   DoorClearEol();
   WriteAt(13, 2, Colored(color::kBrightWhite, "Select Which Game To Play"));
-  const int row = ChooseListedGame(games);
-  const int k = row - 4;
+  const int row = ChooseListedGame(static_cast<int>(listed.size()));
+  const int k = listed[row - 5];
   if (!LockGame(k)) {
     WriteAt(9, 2, "Sorry-Game in use on another Node");
     WriteAt(3, row, " ");
@@ -327,7 +328,11 @@ void JoinGame() {
   ReadGame(k, CurrentGameRecord);
   CurrentGame = static_cast<int16_t>(k);
   const int slot = CallerSlot(CurrentGameRecord);
-  if (slot >= 0) {
+  if (GamePlaceFree(CurrentGameRecord)) {
+    // Retired by the sysop after the list was drawn: the list shown next
+    // leaves it out.
+    contentPanelDirty = true;
+  } else if (slot >= 0) {
     contentPanelDirty = true;
     ReadPlanetRecord(slot, CurrentPlanet);
     planetInPlay = true;

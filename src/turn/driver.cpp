@@ -5,6 +5,7 @@
 
 #include "data/game_lock.h"
 #include "data/games.h"
+#include "data/season.h"
 #include "door/exit.h"
 #include "door/output.h"
 #include "door/shared_files.h"
@@ -55,6 +56,8 @@ bool TryTakeRunLock() {
 
 void ProcessGame(int game) {
   ReadGame(game, CurrentGameRecord);
+  // A place left free by a retired game holds no game to work on.
+  if (GamePlaceFree(CurrentGameRecord)) return;
   Line("");
   Line(std::string(kBrightCyan) + "Updating" + std::string(kBrightRed) + ": " + std::string(kBrightYellow) +
        CurrentGameRecord.gameName.str());

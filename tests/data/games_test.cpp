@@ -1,5 +1,7 @@
 #include "data/games.h"
 
+#include "data/season.h"
+
 #include "data_fixture.h"
 
 namespace {
@@ -46,6 +48,33 @@ TEST_F(RegistryTest, AtMostFifteenGames) {
   for (int n = 1; n <= 15; ++n) ASSERT_EQ(AppendGame(MakeGame("G" + std::to_string(n))), n);
   EXPECT_EQ(AppendGame(MakeGame("Sixteen")), 0);
   EXPECT_EQ(GameCount(), 15);
+}
+
+// A freed place keeps every other game's number and is taken, lowest first,
+// by the next games created; the limit counts only places that hold a game.
+TEST_F(RegistryTest, FreedPlacesAreReusedLowestFirst) {
+  for (int n = 1; n <= 15; ++n) ASSERT_EQ(AppendGame(MakeGame("G" + std::to_string(n))), n);
+  ASSERT_TRUE(FreeGamePlace(9));
+  ASSERT_TRUE(FreeGamePlace(4));
+  EXPECT_FALSE(FreeGamePlace(16));
+  EXPECT_EQ(GameCount(), 15);
+  EXPECT_EQ(GamesInUse(), 13);
+  GameRecord g;
+  ReadGame(4, g);
+  EXPECT_TRUE(GamePlaceFree(g));
+  EXPECT_EQ(g.gameName, "");
+  EXPECT_EQ(g.playerCount, 0);
+
+  EXPECT_EQ(AppendGame(MakeGame("New4")), 4);
+  EXPECT_EQ(AppendGame(MakeGame("New9")), 9);
+  EXPECT_EQ(AppendGame(MakeGame("Sixteen")), 0);
+  EXPECT_EQ(GameCount(), 15);
+  EXPECT_EQ(GamesInUse(), 15);
+  const auto games = ReadAllGames();
+  for (int n = 1; n <= 15; ++n) {
+    const std::string expected = n == 4 ? "New4" : n == 9 ? "New9" : "G" + std::to_string(n);
+    EXPECT_EQ(games[n - 1].gameName, expected) << n;
+  }
 }
 
 TEST_F(RegistryTest, PartialTailIsNoGame) {

@@ -222,8 +222,11 @@ TEST_F(LobbyFlow, CreateEnterFoundLeaveAndReenter) {
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(PStringAt(g2, 35 + 40 * i), "********************");
     EXPECT_EQ(PStringAt(g2, 835 + 21 * i), "********************");
-    EXPECT_EQ(ByteAt(g2, 1675 + i), 0);
+    // Open, with the start date (yyyymmdd) in the four bytes after the state.
+    if (i == 0 || i >= 5) EXPECT_EQ(ByteAt(g2, 1675 + i), 0) << i;
   }
+  EXPECT_GE(Int32At(g2, 1676), 20000101);
+  EXPECT_LE(Int32At(g2, 1676), 99991231);
 
   const std::string p = dir.Read("GAME1.DAT");
   ASSERT_EQ(p.size(), kPlanetSize);
