@@ -9,6 +9,7 @@
 #include "door/status_line.h"
 #include "door/timer.h"
 #include "platform/console_keyboard.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -55,6 +56,18 @@ int64_t Sooner(int64_t a, int64_t b) {
   EndProgram(0);
 }
 
+// The sysop's terminal went away (closed without a hang-up signal reaching us).
+// A local run ends as the sysop's F10 does: the exit handlers save the planet
+// and free the game. In a remote call only the local screen goes: the caller
+// plays on.
+void OnSysopTerminalLost() {
+  if (Remote()) {
+    platform::LocalTerminal().SetDiscard(true);
+    return;
+  }
+  EndProgram(0);
+}
+
 // The caller's time is used up: say so, then end as a time-out does.
 [[noreturn]] void TimeUpExit() {
   DoorWrite("", true);
@@ -77,6 +90,7 @@ KeySide WaitForKey() {
     if (Session.timeKnown && TicksLeft() <= 0) TimeUpExit();
     if (Remote() && RemoteKeyQueued()) return KeySide::kRemote;
     if (LocalKeyPressed()) return KeySide::kLocal;
+    if (SysopTerminalLost()) OnSysopTerminalLost();
 
     const int32_t now = ElapsedTicks();
     int64_t timeout = -1;  // local mode: no inactivity limit

@@ -52,6 +52,7 @@ KeyStream local(KeySource::kConsole);
 KeyStream remote(KeySource::kCaller);
 platform::LocalKeyboard* keyboard = nullptr;
 bool keyboardChosen = false;
+bool keyboardLost = false;  // the sysop's keyboard was there and went away
 
 // A stdio door's caller is on standard input and output: there is no local
 // screen then, and standard input is the caller's, not the sysop's.
@@ -84,7 +85,10 @@ int64_t Sooner(int64_t a, int64_t b) {
 void SetLocalKeyboard(platform::LocalKeyboard* kb) {
   keyboard = kb;
   keyboardChosen = true;
+  keyboardLost = false;
 }
+
+bool SysopTerminalLost() { return keyboardLost || platform::LocalTerminal().lost(); }
 
 void InitTerminalInput() { ChooseKeyboard(); }
 
@@ -93,7 +97,10 @@ void PumpLocalKeys() {
   std::vector<uint8_t> bytes;
   if (keyboard) {
     std::string typed;
-    if (!keyboard->Read(typed)) keyboard = nullptr;  // the sysop's terminal is gone
+    if (!keyboard->Read(typed)) {  // the sysop's terminal is gone
+      keyboard = nullptr;
+      keyboardLost = true;
+    }
     bytes.assign(typed.begin(), typed.end());
   }
   local.Decode(bytes, Now());
@@ -127,6 +134,8 @@ void DiscardRemoteKeys() { remote.queue.clear(); }
 void WaitForInput(int64_t timeoutMs) {
   DoorFlushOutput();
   ChooseKeyboard();
+  // A local run whose terminal the flush found gone has nothing to wait for.
+  if (Session.localMode && SysopTerminalLost()) return;
   const int64_t now = Now();
   int64_t timeout = timeoutMs;
   for (const KeyStream* s : {&local, &remote}) {
@@ -174,6 +183,7 @@ void WaitForInput(int64_t timeoutMs) {
 }
 
 void ResetKeyStreams() {
+  keyboardLost = false;
   for (KeyStream* s : {&local, &remote}) {
     s->decoder.Reset();
     s->queue.clear();

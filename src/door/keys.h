@@ -15,6 +15,9 @@
 void SetLocalKeyboard(platform::LocalKeyboard* keyboard);
 // Opens the sysop's keyboard now instead of at the first key operation.
 void InitTerminalInput();
+// The sysop's terminal went away: its keyboard reached end of file or hung up,
+// or the local screen could no longer be written.
+bool SysopTerminalLost();
 
 // Reads and decodes what has arrived, without waiting. The remote side is read
 // only in a remote call.

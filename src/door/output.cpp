@@ -25,6 +25,10 @@ constexpr int kAnsiColour[16] = {30, 34, 32, 36, 31, 35, 33, 37, 30, 34, 32, 36,
 
 uint8_t startAttr = platform::Console::kNormalAttr;
 
+// How long the end of the program waits for a sysop's terminal that is not
+// reading to take the last screen, before that is dropped.
+constexpr int kLastScreenWaitMs = 500;
+
 bool RemoteActive() { return !Session.localMode; }
 bool LocalActive() { return Session.localMode || Session.mirrorLocal; }
 bool LocalDirect() { return Session.localEmulation == kEmulationDirectConsole; }
@@ -94,7 +98,7 @@ void RestoreConsole() {
   con.GotoXY(1, platform::Console::kRows);
   con.ClrEol();
   con.RestoreTerminalAttribute();
-  platform::LocalTerminal().Flush();
+  platform::LocalTerminal().Flush(kLastScreenWaitMs);
 }
 
 }  // namespace

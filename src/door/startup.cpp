@@ -352,6 +352,9 @@ void DoorStartup(const std::vector<std::string>& arguments) {
     Session.mirrorLocal = false;
     platform::LocalTerminal().SetDiscard(true);
     SetReportToStandardError(true);
+  } else {
+    // A sysop's terminal that stops reading must never hold up the caller.
+    platform::LocalTerminal().NeverBlock();
   }
 }
 

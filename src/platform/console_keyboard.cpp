@@ -21,8 +21,12 @@ bool watching[3] = {};
 volatile sig_atomic_t pendingSignal = 0;
 int wakePipe[2] = {-1, -1};
 
+// At once, not after the output has drained (TCSAFLUSH): a terminal held by
+// flow control would keep the program from ending. Unread keys are dropped.
 void RestoreTerminal() {
-  if (rawMode) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
+  if (!rawMode) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+  tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 // A handler that was there before (the caller's line notes SIGHUP as a lost

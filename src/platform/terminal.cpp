@@ -1,10 +1,13 @@
 #include "platform/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/cp437.h"
@@ -14,16 +17,42 @@ namespace {
 
 // Large enough that a full screen of frames and colours leaves in one write.
 constexpr size_t kFlushThreshold = 16384;
+// What a terminal that is not reading may owe before it is dropped: a few
+// screens, so a moment's stall (a scrolled-back window, a slow link) loses
+// nothing, and a stalled terminal costs one write per flush and no memory.
+constexpr size_t kBacklogLimit = 65536;
+
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
 
 }  // namespace
 
 void TerminalWriter::SetDiscard(bool on) {
   discard_ = on;
-  if (on) buffer_.clear();
+  if (on) {
+    buffer_.clear();
+    pending_ = 0;
+  }
+}
+
+void TerminalWriter::NeverBlock() {
+  if (nonBlocking_ || capture_ || !::isatty(fd_)) return;
+  // An open of its own: setting O_NONBLOCK on the inherited descriptor would
+  // change it for the shell and every other program sharing the terminal.
+  char name[256];
+  if (::ttyname_r(fd_, name, sizeof name) != 0) return;
+  const int fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  Flush();
+  fd_ = fd;
+  nonBlocking_ = true;
 }
 
 void TerminalWriter::Write(std::string_view cp437) {
-  if (discard_) return;
+  if (discard_ || lost_) return;
   if (!utf8_) {
     buffer_ += cp437;
   } else {
@@ -39,13 +68,15 @@ void TerminalWriter::Write(std::string_view cp437) {
 }
 
 void TerminalWriter::WriteRaw(std::string_view bytes) {
-  if (discard_) return;
+  if (discard_ || lost_) return;
   buffer_ += bytes;
   MaybeFlush();
 }
 
 void TerminalWriter::MaybeFlush() {
-  if (buffer_.size() >= kFlushThreshold) Flush();
+  // A backlog the terminal did not take counts from where it stands, so a
+  // stalled terminal is tried once per threshold's worth of new text.
+  if (buffer_.size() >= pending_ + kFlushThreshold) Flush();
 }
 
 void TerminalWriter::CaptureTo(std::string* capture) {
@@ -53,11 +84,15 @@ void TerminalWriter::CaptureTo(std::string* capture) {
   capture_ = capture;
 }
 
-void TerminalWriter::Flush() {
+void TerminalWriter::Flush(int waitMs) {
   if (buffer_.empty()) return;
   if (capture_) {
     *capture_ += buffer_;
     buffer_.clear();
+    return;
+  }
+  if (nonBlocking_) {
+    FlushNonBlocking(waitMs);
     return;
   }
   size_t done = 0;
@@ -71,10 +106,40 @@ void TerminalWriter::Flush() {
       pollfd p{fd_, POLLOUT, 0};
       if (::poll(&p, 1, 5000) <= 0) break;  // a terminal that takes nothing for 5 s is gone
     } else {
-      break;  // the sysop's terminal is gone: what it missed is dropped
+      lost_ = true;  // the sysop's terminal is gone: what it missed is dropped
+      break;
     }
   }
   buffer_.clear();
+}
+
+void TerminalWriter::FlushNonBlocking(int waitMs) {
+  const int64_t deadline = NowMs() + waitMs;
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const int64_t left = deadline - NowMs();
+      pollfd p{fd_, POLLOUT, 0};
+      if (left > 0 && ::poll(&p, 1, static_cast<int>(left)) > 0) continue;
+      break;
+    }
+    // Hung up or closed: nothing more goes there.
+    lost_ = true;
+    buffer_.clear();
+    return;
+  }
+  buffer_.erase(0, done);
+  if (buffer_.size() > kBacklogLimit) {
+    dropped_ += buffer_.size();
+    buffer_.clear();
+  }
+  pending_ = buffer_.size();
 }
 
 TerminalWriter& LocalTerminal() {

@@ -21,22 +21,41 @@ class TerminalWriter {
   void SetDiscard(bool on);
   bool discarding() const { return discard_; }
 
+  // The door's form: a terminal is written through a non-blocking open of its
+  // own, so a sysop's terminal that stops reading never holds the program up.
+  // What it does not take at once waits for the next flush, up to a limit;
+  // beyond that the backlog is dropped. Other outputs (a file, a pipe) and the
+  // turn processor's terminal are written as before, waiting for the reader.
+  void NeverBlock();
+  // The terminal has gone (a write failed: hung up, closed): nothing more is
+  // written. The door ends a local run on this, a remote call plays on.
+  bool lost() const { return lost_; }
+  // Bytes dropped so far because the terminal was not reading.
+  size_t droppedBytes() const { return dropped_; }
+
   // Text in code page 437: bytes 80h-FFh become UTF-8 when utf8() is set;
   // everything below 80h (ANSI sequences included) passes unchanged.
   void Write(std::string_view cp437);
   // Bytes already in the terminal's own form.
   void WriteRaw(std::string_view bytes);
-  // Hands what is buffered to the terminal.
-  void Flush();
+  // Hands what is buffered to the terminal. After NeverBlock, waitMs is how
+  // long in all it may wait for a terminal that is not reading (the end of
+  // the program gives its last screen a moment); 0: never wait.
+  void Flush(int waitMs = 0);
 
   // Tests: the bytes go to the string instead of the descriptor (nullptr ends it).
   void CaptureTo(std::string* capture);
 
  private:
   void MaybeFlush();
+  void FlushNonBlocking(int waitMs);
   int fd_;
   bool utf8_ = false;
   bool discard_ = false;
+  bool nonBlocking_ = false;
+  bool lost_ = false;
+  size_t dropped_ = 0;
+  size_t pending_ = 0;  // what the last flush left unwritten
   std::string buffer_;
   std::string* capture_ = nullptr;
 };

@@ -25,11 +25,6 @@ const std::string IAC = "\xFF", WILL = "\xFB", WONT = "\xFC", DO = "\xFD", DONT 
 const std::string ECHO_ = "\x01", SGA = "\x03", BINARY = std::string(1, '\0'), TTYPE = "\x18", NAWS = "\x1F";
 const std::string kUp = "\x1b[A", kDown = "\x1b[B";
 
-std::string Door32(int commType, int handle, const std::string& alias = "Neo") {
-  return std::to_string(commType) + "\r\n" + std::to_string(handle) +
-         "\r\n38400\r\nSome BBS 1.0\r\n7\r\nJohn Smith\r\n" + alias + "\r\n100\r\n45\r\n1\r\n3\r\n";
-}
-
 ::testing::AssertionResult Shows(CallerEnd& caller, std::string_view text, int timeoutMs = 5000) {
   if (caller.WaitForText(text, timeoutMs)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the caller sees no \"" << text << "\" on\n" << caller.screen().Dump();

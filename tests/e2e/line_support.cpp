@@ -22,6 +22,11 @@ constexpr unsigned char IAC = 255, SB = 250, SE = 240, WILL = 251, DONT = 254;
 
 }  // namespace
 
+std::string Door32(int commType, int handle, const std::string& alias) {
+  return std::to_string(commType) + "\r\n" + std::to_string(handle) +
+         "\r\n38400\r\nSome BBS 1.0\r\n7\r\nJohn Smith\r\n" + alias + "\r\n100\r\n45\r\n1\r\n3\r\n";
+}
+
 CallerEnd::~CallerEnd() { Close(); }
 
 void CallerEnd::Close() {

@@ -75,6 +75,10 @@ class DoorProcess {
   int status_ = 0;
 };
 
+// A DOOR32.SYS handing over `handle` (comm type 0 local or stdio, 1 serial,
+// 2 telnet socket) for the caller John Smith, alias `alias`, 45 minutes left.
+std::string Door32(int commType, int handle, const std::string& alias = "Neo");
+
 // Reads everything from fd until end of file or the time is up.
 std::string ReadAll(int fd, int timeoutMs = 5000);
 // Marks a descriptor close-on-exec (the test's own end of a connection).

@@ -103,14 +103,6 @@ TEST_F(LobbyScreens, OnlineDocsWithColoursAndPageBreaks) {
   Quit();
 }
 
-// A game with the caller in slot 0, on turn 3.
-void WritePlayedGame(const TempDir& dir) {
-  std::string game = GameBytes("Andromeda", 3, 1);
-  ListPlayer(game, 0, "Tester", "Terra", "Bossman");
-  dir.Write("GAMES.DAT", game);
-  dir.Write("GAME1.DAT", PlanetBytes("Tester", "Terra", "Bossman", 10000));
-}
-
 TEST_F(LobbyScreens, EndOfRunInAGameSavesThePlanetAndFreesTheGame) {
   for (int sig : {SIGHUP, SIGTERM}) {
     SCOPED_TRACE(sig);

@@ -62,6 +62,15 @@ class LobbyRun : public ::testing::Test {
   }
 };
 
+// A game with the caller `user` in slot 0, on turn 3, the planet Terra with
+// 10000 credits.
+inline void WritePlayedGame(const TempDir& dir, const std::string& user = "Tester") {
+  std::string game = GameBytes("Andromeda", 3, 1);
+  ListPlayer(game, 0, user, "Terra", "Bossman");
+  dir.Write("GAMES.DAT", game);
+  dir.Write("GAME1.DAT", PlanetBytes(user, "Terra", "Bossman", 10000));
+}
+
 // Content panel (x, y) on the screen.
 inline int ContentCol(int x) { return x + 30; }
 inline int ContentRow(int y) { return y + 3; }

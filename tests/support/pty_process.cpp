@@ -31,8 +31,26 @@ PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(options.cols);
   ws.ws_row = static_cast<unsigned short>(options.rows);
-  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  int slave = -1;
+  if (options.controlling) {
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  } else {
+    if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+      // A session of its own without a controlling terminal: the terminal is
+      // only the child's standard input, output and error.
+      setsid();
+      dup2(slave, STDIN_FILENO);
+      dup2(slave, STDOUT_FILENO);
+      dup2(slave, STDERR_FILENO);
+      if (slave > STDERR_FILENO) close(slave);
+      close(master_);
+    } else if (slave >= 0) {
+      close(slave);
+    }
+  }
+  if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     if (chdir(options.directory.c_str()) != 0) _exit(126);
     setenv("LANG", options.utf8 ? "C.UTF-8" : "C", 1);
@@ -54,6 +72,7 @@ PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  fcntl(master_, F_SETFD, FD_CLOEXEC);  // no later child keeps the terminal open
 }
 
 PtyProcess::~PtyProcess() {
@@ -145,6 +164,11 @@ int PtyProcess::WaitExit(int timeoutMs) {
 
 void PtyProcess::Signal(int sig) {
   if (!exited_) kill(pid_, sig);
+}
+
+void PtyProcess::CloseTerminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
 }
 
 TempDir::TempDir() {

@@ -18,6 +18,10 @@ class PtyProcess {
     std::vector<std::string> env;  // "NAME=value", added to the test's environment
     bool utf8 = true;              // LANG=C.UTF-8 for the child; the screen decodes UTF-8
     int cols = 80, rows = 25;
+    // false: the terminal is not the child's controlling terminal (a pane of
+    // a terminal multiplexer, an ssh session in another process group), so
+    // closing it sends the child no SIGHUP.
+    bool controlling = true;
   };
 
   PtyProcess(const std::string& program, const std::vector<std::string>& args, const Options& options);
@@ -35,6 +39,8 @@ class PtyProcess {
   // or -1 when it did not end in time (it is then killed).
   int WaitExit(int timeoutMs = 10000);
   void Signal(int sig);
+  // Closes the terminal's master side, as a closed window or pane does.
+  void CloseTerminal();
 
   pid_t pid() const { return pid_; }
   const ScreenModel& screen() const { return screen_; }
