@@ -91,8 +91,21 @@ void ReadRecord(SharedFile& file, void* record) {
   ++file.position;
 }
 
+// After a failed write (a full disk, the file size limit) the file may end in
+// part of a record: it is cut back to its last whole record, so that no file is
+// ever left torn. The write's own error then stops the program.
+void CutToWholeRecords(SharedFile& file) {
+  int64_t size = 0;
+  if (platform::FileSize(file.fd, size) != 0 || size % file.recordSize == 0) return;
+  (void)platform::Truncate(file.fd, size - size % file.recordSize);
+}
+
 void WriteRecord(SharedFile& file, const void* record) {
-  Check(platform::WriteAt(file.fd, file.position * file.recordSize, record, file.recordSize));
+  const int error = platform::WriteAt(file.fd, file.position * file.recordSize, record, file.recordSize);
+  if (error != 0) {
+    CutToWholeRecords(file);
+    IoErrorStop(error);
+  }
   ++file.position;
 }
 

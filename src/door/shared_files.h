@@ -55,7 +55,9 @@ int16_t OpenSharedText(SharedFile& file, uint8_t mode, uint8_t kind);
 // Record files.
 void SeekRecord(SharedFile& file, int64_t record);
 void ReadRecord(SharedFile& file, void* record);        // recordSize bytes, then advance
-void WriteRecord(SharedFile& file, const void* record); // recordSize bytes, then advance
+// recordSize bytes, then advance. A write that fails leaves the file cut back to
+// its last whole record before the I/O error stop.
+void WriteRecord(SharedFile& file, const void* record);
 // Whole records in the file; a partial tail left by a damaged file is not counted.
 int64_t FileSizeRecords(SharedFile& file);
 // Cuts the file to `records` whole records.

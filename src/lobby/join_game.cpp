@@ -191,6 +191,17 @@ void ShowTitlePanel() {
   WriteAt(19, 8, Colored(color::kLightGrey, "version 0.92"));
 }
 
+// The damage when GAME<n>.DAT holds fewer whole records than the game lists
+// planets (cut short, emptied or deleted); empty when the two agree. Founding
+// into such a file would store the new planet at a slot other than the one it
+// is listed at, so that another player would play it from then on.
+std::string PlayerFileDamage(const GameRecord& game) {
+  const int listed = PlanetsListed(game);
+  const int stored = PlanetRecordCount();
+  if (stored >= listed) return {};
+  return PlayerFileName(CurrentGame) + " holds " + IntToStr(stored, 0) + " of " + IntToStr(listed, 0) + " planets.";
+}
+
 // Founds the caller's planet in game k and lists it in the registry. The
 // planet's record is written first, into the slot the game will list it at,
 // and the registry only then: a scoreboard on another node never finds a
@@ -202,7 +213,7 @@ bool FoundAndList(int k, const std::string& planetName, const std::string& alias
   GameRecord latest;
   ReadGame(k, latest);
   const int slot = PlanetsListed(latest);
-  if (slot >= kMaxPlanets) return false;
+  if (slot >= kMaxPlanets || !PlayerFileDamage(latest).empty()) return false;
   CurrentGameRecord = latest;
   FoundPlanet(planetName, alias);
   if (PlanetRecordCount() > slot)
@@ -217,6 +228,20 @@ bool FoundAndList(int k, const std::string& planetName, const std::string& alias
   CurrentGameRecord = latest;
   planetInPlay = true;
   return true;
+}
+
+// Refuses entry to a damaged game: the damage on row 2, what to do on row 3
+// (the game list follows below them).
+void ShowGameDamaged(const std::string& damage, int row) {
+  SelectContentPanel();
+  for (int r : {2, 3}) {
+    WriteAt(1, r, "");
+    DoorClearEol();
+  }
+  WriteAt(4, 2, Colored(color::kBrightYellow, "Game damaged: " + damage));
+  WriteAt(4, 3, Colored(color::kBrightWhite, "Please tell the sysop; try again later."));
+  WriteAt(3, row, " ");
+  WriteAt(6, row, " ");
 }
 
 void ShowGameFull() {
@@ -328,10 +353,13 @@ void JoinGame() {
   ReadGame(k, CurrentGameRecord);
   CurrentGame = static_cast<int16_t>(k);
   const int slot = CallerSlot(CurrentGameRecord);
+  const std::string damage = PlayerFileDamage(CurrentGameRecord);
   if (GamePlaceFree(CurrentGameRecord)) {
     // Retired by the sysop after the list was drawn: the list shown next
     // leaves it out.
     contentPanelDirty = true;
+  } else if (!damage.empty() && (slot < 0 || slot >= PlanetRecordCount())) {
+    ShowGameDamaged(damage, row);
   } else if (slot >= 0) {
     contentPanelDirty = true;
     ReadPlanetRecord(slot, CurrentPlanet);

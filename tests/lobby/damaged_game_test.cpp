@@ -1,0 +1,110 @@
+// Entering a game whose player file holds fewer planets than the registry
+// lists: founding is refused with the damage named, nothing is written, and a
+// listed planet whose record is missing cannot be entered either.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "door/exit.h"
+#include "door/keys.h"
+#include "door/serial.h"
+#include "door/session.h"
+#include "door/timer.h"
+#include "lobby/join_game.h"
+#include "lobby/record_bytes.h"
+#include "support/fake_clock.h"
+#include "support/fake_line.h"
+#include "support/pty_process.h"
+
+namespace {
+
+using namespace lobby_e2e;
+
+struct RunEnded {
+  int code;
+};
+
+class DamagedGameTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  FakeLine line;
+  FakeClock clock;
+  char previous[4096] = {};
+  std::string shown;  // what the caller saw in the last Refused
+
+  void SetUp() override {
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ResetSessionState();
+    ResetExitHandlers();
+    ResetKeyStreams();
+    platform::SetClock(&clock);
+    clock.AddInputProbe([this] { return line.CharAvailable(); });
+    InitTimer();
+    Session.localMode = false;
+    SetRemoteLine(&line);
+    SetEndProgramHook([](int code) { throw RunEnded{code}; });
+  }
+  void TearDown() override {
+    SetEndProgramHook(nullptr);
+    SetRemoteLine(nullptr);
+    platform::SetClock(nullptr);
+    ResetKeyStreams();
+    ResetExitHandlers();
+    ResetSessionState();
+    ASSERT_EQ(chdir(previous), 0);
+  }
+  // Game 1 lists Terra and Mars; the player file holds `stored` of their records.
+  void MakeGame(int stored) {
+    std::string game = GameBytes("Andromeda", 3, 2);
+    ListPlayer(game, 0, "Tester", "Terra", "Bossman");
+    ListPlayer(game, 1, "Other", "Mars", "Foe");
+    dir.Write("GAMES.DAT", game);
+    std::string planets = PlanetBytes("Tester", "Terra", "Bossman", 10000) + PlanetBytes("Other", "Mars", "Foe", 500);
+    dir.Write("GAME1.DAT", planets.substr(0, kPlanetSize * static_cast<size_t>(stored)));
+  }
+  // The caller picks the first game and would then go on typing `then`.
+  bool Refused(const std::string& user, const std::string& then) {
+    Session.userName = user;
+    line.Type("\r" + then);
+    const std::string gamesBefore = dir.Read("GAMES.DAT"), planetsBefore = dir.Read("GAME1.DAT");
+    try {
+      JoinGame();
+    } catch (const RunEnded&) {
+      return false;  // the caller got in and the keys ran out
+    }
+    EXPECT_EQ(dir.Read("GAMES.DAT"), gamesBefore);
+    EXPECT_EQ(dir.Read("GAME1.DAT"), planetsBefore);
+    EXPECT_FALSE(dir.Exists("GAME1.USE"));
+    shown = line.Take();
+    return shown.find("Game damaged: GAME1.DAT holds") != std::string::npos;
+  }
+};
+
+TEST_F(DamagedGameTest, FoundingIntoAShortOrMissingPlayerFileIsRefused) {
+  for (int stored : {1, 0}) {
+    MakeGame(stored);
+    EXPECT_TRUE(Refused("Newcomer", "Venus\rNewbie\r\r")) << stored;
+  }
+  ::unlink("GAME1.DAT");
+  EXPECT_TRUE(Refused("Newcomer", "Venus\rNewbie\r\r"));
+  EXPECT_FALSE(dir.Exists("GAME1.DAT"));
+}
+
+TEST_F(DamagedGameTest, AListedPlanetWithoutItsRecordCannotBeEntered) {
+  MakeGame(1);
+  EXPECT_TRUE(Refused("Other", "x"));
+  EXPECT_NE(shown.find("1 of 2 planets."), std::string::npos);
+}
+
+TEST_F(DamagedGameTest, APlanetStoredBeforeTheDamageIsStillPlayed) {
+  MakeGame(1);
+  Session.userName = "Tester";
+  line.Type("\rx");
+  JoinGame();
+  EXPECT_EQ(line.Take().find("Game damaged"), std::string::npos);
+  EXPECT_EQ(Int16At(dir.Read("GAME1.DAT"), 144), 3);  // entered play: lastTurn stored
+}
+
+}  // namespace
