@@ -1,5 +1,7 @@
 #include "data/season.h"
 
+#include "platform/clock.h"
+
 namespace {
 
 constexpr size_t kStateAt = 0;
@@ -38,3 +40,8 @@ int32_t GameStartDate(const GameRecord& game) { return GetInt32(game, kStartDate
 void SetGameStartDate(GameRecord& game, int32_t yyyymmdd) { PutInt32(game, kStartDateAt, yyyymmdd); }
 int32_t GameEndDate(const GameRecord& game) { return GetInt32(game, kEndDateAt); }
 void SetGameEndDate(GameRecord& game, int32_t yyyymmdd) { PutInt32(game, kEndDateAt, yyyymmdd); }
+
+int32_t TodaysDate() {
+  const platform::DateTime now = platform::CurrentClock().LocalNow();
+  return int32_t{now.year} * 10000 + int32_t{now.month} * 100 + int32_t{now.day};
+}

@@ -28,3 +28,6 @@ int32_t GameStartDate(const GameRecord& game);
 void SetGameStartDate(GameRecord& game, int32_t yyyymmdd);
 int32_t GameEndDate(const GameRecord& game);
 void SetGameEndDate(GameRecord& game, int32_t yyyymmdd);
+
+// Today's local date as yyyymmdd (the clock in use), for the start and end dates.
+int32_t TodaysDate();

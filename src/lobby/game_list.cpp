@@ -7,6 +7,7 @@
 #include "data/games.h"
 #include "data/planets.h"
 #include "data/season.h"
+#include "data/standings.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/session.h"
@@ -22,26 +23,10 @@ constexpr int kFirstGameRow = 5;
 constexpr std::string_view kNoGamesText = "Sorry - No Games Are Currently Active.";
 constexpr std::string_view kOnlineDocFile = "ONLINE.DOC";
 
-// Signed 32-bit arithmetic that wraps instead of overflowing.
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
 bool CallerIsListed(const GameRecord& game) {
   for (const auto& name : game.userNames)
     if (name == Session.userName.view()) return true;
   return false;
-}
-
-struct ScoreEntry {
-  PString<25> planetName;
-  int32_t score = 0;
-};
-
-// Highest first; neighbours are swapped only when the later one is strictly
-// greater, so equal scores keep the order of joining.
-void SortScores(std::vector<ScoreEntry>& entries) {
-  for (size_t pass = 0; pass + 1 < entries.size(); ++pass)
-    for (size_t i = 0; i + 1 < entries.size() - pass; ++i)
-      if (entries[i + 1].score > entries[i].score) std::swap(entries[i], entries[i + 1]);
 }
 
 // The colour of a caret code in ONLINE.DOC; empty for a code that shows nothing.
@@ -103,24 +88,6 @@ void ShowGameList() {
   }
 }
 
-int32_t PlanetScore(const PlanetRecord& p) {
-  int64_t score = 0;
-  const int32_t contentTenths = p.contentment / 10;
-  score = Wrap(score + Wrap(int64_t{p.population / 100} * contentTenths));
-  score = Wrap(score + 50 * int64_t{p.satellites});
-  if (p.loan <= 0)
-    score = Wrap(score + p.credits / 100);
-  else
-    score = Wrap(score + (p.credits - p.credits / 4) / 100 - 2 * int64_t{p.loan / 100});
-  score = Wrap(score + Wrap(int64_t{p.popInRoute / 200} * contentTenths));
-  score = Wrap(score + p.militaryTech + p.manufacturingTech + p.generalTech + p.medicalTech);
-  score = Wrap(score + int64_t{p.oil} + p.ore + p.exotics + p.food);
-  score = Wrap(score + 20 * (int64_t{p.oilRigs} + p.oreMines + p.exoticMines + p.foodPlants + p.scienceLabs));
-  score = Wrap(score + 2 * int64_t{p.electronics});
-  score = Wrap(score + 5 * int64_t{p.atts} + 5 * int64_t{p.abms} + 15 * int64_t{p.ipbms});
-  return static_cast<int32_t>(score);
-}
-
 void ShowScoreboard() {
   contentPanelDirty = true;
   SelectContentPanel();
@@ -145,24 +112,15 @@ void ShowScoreboard() {
     SelectMenuPanel();
     return;
   }
-  std::vector<ScoreEntry> entries;
-  const int16_t savedGame = CurrentGame;
-  CurrentGame = static_cast<int16_t>(k);
   // A planet listed in the game but missing from its file (a run that ended
   // between the two writes of a join) is left out rather than read past the end.
-  const int planets = std::min(PlanetsListed(CurrentGameRecord), PlanetRecordCount());
-  for (int i = 1; i <= planets; ++i) {
-    ReadPlanetRecord(i - 1, OtherPlanet);
-    entries.push_back({OtherPlanet.planetName.view(), PlanetScore(OtherPlanet)});
-  }
-  CurrentGame = savedGame;
-  SortScores(entries);
+  const std::vector<Standing> entries = ReadStandings(k, CurrentGameRecord);
   ClearContentPanel();
   WriteAt(15, 2, Colored(color::kBrightGreen, "Galactic Analysis"));
   WriteAt(5, 4, Colored(color::kBrightYellow, " #  Planet                       Score"));
   const int shown = std::min<int>(10, static_cast<int>(entries.size()));
   for (int i = 1; i <= shown; ++i) {
-    std::string name(entries[i - 1].planetName.view());
+    std::string name(entries[i - 1].planet.planetName.view());
     if (name.size() < 20) name.resize(20, ' ');
     WriteAt(2, i + 4,
             Colored(color::kBrightCyan, IntToStr(i, 5)) + "  " + Colored(color::kBrightWhite, name) +

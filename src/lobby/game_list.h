@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "data/records.h"
+#include "data/standings.h"  // PlanetScore
 
 void ShowGameList();
 void ShowScoreboard();
-// The score of a planet: people, satellites, cash (less the loan), techs,
-// stocks, facilities and weapons, in 32-bit signed arithmetic.
-int32_t PlanetScore(const PlanetRecord& planet);
 void ShowOnlineDocs();
 // "Any Key Continues" at (14,19) of the content panel, one key, then a clear.
 void PausePrompt();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lobby/game_list.h"
+#include "data/standings.h"
 
 namespace {
 
@@ -73,6 +73,66 @@ TEST(PlanetScore, WrapsIn32Bits) {
   p.oil = p.ore = 2000000000;
   // 4000000000 wraps to 4000000000 - 2^32.
   EXPECT_EQ(PlanetScore(p), static_cast<int32_t>(4000000000LL - 4294967296LL));
+}
+
+}  // namespace
+
+#include <vector>
+
+#include "data/planets.h"
+#include "data_fixture.h"
+
+namespace {
+
+PlanetRecord Scored(const std::string& name, int32_t credits) {
+  PlanetRecord p;
+  p.planetName = name;
+  p.leaderAlias = "Leader of " + name;
+  p.credits = credits;  // the only term of the score: credits / 100
+  return p;
+}
+
+TEST(RankPlanets, HighestFirstAndEqualScoresInJoinOrder) {
+  const std::vector<PlanetRecord> planets = {Scored("Alpha", 500), Scored("Beta", 900), Scored("Gamma", 500),
+                                             Scored("Delta", -100), Scored("Epsilon", 900)};
+  const std::vector<Standing> s = RankPlanets(planets);
+  ASSERT_EQ(s.size(), 5u);
+  const char* order[] = {"Beta", "Epsilon", "Alpha", "Gamma", "Delta"};
+  const int slots[] = {1, 4, 0, 2, 3};
+  for (size_t i = 0; i < s.size(); ++i) {
+    EXPECT_EQ(s[i].rank, static_cast<int>(i) + 1);
+    EXPECT_EQ(s[i].planet.planetName.view(), order[i]);
+    EXPECT_EQ(s[i].slot, slots[i]);
+    EXPECT_EQ(s[i].score, PlanetScore(s[i].planet));
+  }
+  EXPECT_EQ(s[4].score, -1);
+  EXPECT_TRUE(RankPlanets({}).empty());
+}
+
+class ReadStandingsTest : public DataDirTest {};
+
+TEST_F(ReadStandingsTest, ReadsTheListedPlanetsOfTheNamedGame) {
+  // Game 2's file holds three records, its record lists four (a join that
+  // stopped between its two writes): the missing one is left out.
+  CurrentGame = 2;
+  for (auto [name, credits] : {std::pair{"Low", 100}, {"High", 9000}, {"Mid", 4000}})
+    AppendPlanet(Scored(name, credits));
+  GameRecord g;
+  g.playerCount = 4;
+  CurrentGame = 1;  // whatever the current game, it is left as it was
+  std::vector<Standing> s = ReadStandings(2, g);
+  EXPECT_EQ(CurrentGame, 1);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0].planet.planetName.view(), "High");
+  EXPECT_EQ(s[1].planet.planetName.view(), "Mid");
+  EXPECT_EQ(s[2].planet.planetName.view(), "Low");
+  // Fewer listed than stored: only the listed ones count.
+  g.playerCount = 1;
+  s = ReadStandings(2, g);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].planet.planetName.view(), "Low");
+  // No player file yet.
+  EXPECT_TRUE(ReadStandings(3, g).empty());
 }
 
 }  // namespace

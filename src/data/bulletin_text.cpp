@@ -1,0 +1,152 @@
+#include "data/bulletin_text.h"
+
+#include <cstdio>
+
+#include "door/strings.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr size_t kNameWidth = 20;
+
+// Colours of the Galactic Analysis screen.
+constexpr std::string_view kCyan = "\x1b[1;36m";
+constexpr std::string_view kWhite = "\x1b[1;37m";
+constexpr std::string_view kRed = "\x1b[1;31m";
+constexpr std::string_view kYellow = "\x1b[1;33m";
+constexpr std::string_view kGreen = "\x1b[0;32m";
+
+// The number of bytes of the UTF-8 sequence that starts with `lead`, 0 when it
+// cannot start one.
+size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+std::string BulletinDirectory() {
+  const std::string dir = platform::GetEnv("VANTO_BULLETINS");
+  return dir.empty() ? "." : dir;
+}
+
+std::string BulletinPath(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::string AsciiText(std::string_view cp437) {
+  std::string out(cp437);
+  for (char& c : out)
+    if (c < 0x20 || c > 0x7E) c = '?';
+  return out;
+}
+
+std::string AnsiText(std::string_view cp437) {
+  std::string out(cp437);
+  for (char& c : out)
+    if ((c >= 0 && c < 0x20) || c == 0x7F) c = '?';
+  return out;
+}
+
+std::string Utf8Text(std::string_view cp437) {
+  std::string out;
+  for (char c : cp437) {
+    const auto b = static_cast<uint8_t>(c);
+    // Control bytes have no place in a name; JSON would carry them escaped,
+    // but a web page showing them gains nothing.
+    if (b < 0x20 || b == 0x7F)
+      out += '?';
+    else
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
+  }
+  return out;
+}
+
+std::string Cp437Text(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const size_t len = SequenceLength(lead);
+    bool valid = len != 0 && i + len <= utf8.size();
+    char32_t c = len == 1 ? lead : len == 2 ? (lead & 0x1F) : len == 3 ? (lead & 0x0F) : (lead & 0x07);
+    for (size_t k = 1; valid && k < len; ++k) {
+      const auto cont = static_cast<unsigned char>(utf8[i + k]);
+      if ((cont & 0xC0) != 0x80) valid = false;
+      c = (c << 6) | (cont & 0x3F);
+    }
+    if (!valid) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    i += len;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      const uint8_t b = platform::UnicodeToCp437(c);
+      out += b != 0 ? static_cast<char>(b) : '?';
+    }
+  }
+  return AnsiText(out);
+}
+
+std::string DateText(int32_t d) {
+  if (d <= 0) return "";
+  const int32_t year = d / 10000, month = d / 100 % 100, day = d % 100;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", static_cast<int>(year), static_cast<int>(month),
+                static_cast<int>(day));
+  return buf;
+}
+
+int32_t DateFromText(std::string_view t) {
+  if (t.size() != 10 || t[4] != '-' || t[7] != '-') return 0;
+  int32_t d = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (i == 4 || i == 7) continue;
+    if (t[i] < '0' || t[i] > '9') return 0;
+    d = d * 10 + (t[i] - '0');
+  }
+  return d;
+}
+
+std::vector<RankRow> RankRows(const std::vector<Standing>& standings) {
+  std::vector<RankRow> rows;
+  rows.reserve(standings.size());
+  for (const Standing& s : standings)
+    rows.push_back({s.rank, s.planet.planetName.str(), s.planet.leaderAlias.str(), s.score});
+  return rows;
+}
+
+std::string ShownName(std::string_view cp437, TextStyle style) {
+  return style == TextStyle::Plain ? AsciiText(cp437) : AnsiText(cp437);
+}
+
+std::string NameField(std::string_view cp437, size_t width, TextStyle style) {
+  return PadRight(ShownName(cp437, style).substr(0, width), width);
+}
+
+std::string RankingTable(const std::vector<RankRow>& rows, TextStyle style) {
+  const bool ansi = style == TextStyle::Ansi;
+  auto paint = [ansi](std::string_view colour, const std::string& text) {
+    return ansi ? std::string(colour) + text : text;
+  };
+  std::string out = paint(kYellow, "    #  " + PadRight("Planet", kNameWidth + 2) + PadRight("Leader", kNameWidth) +
+                                       PadLeft("Score", 14));
+  out += kLineEnd;
+  for (const RankRow& r : rows) {
+    out += paint(kCyan, IntToStr(r.rank, 5)) + "  " + paint(kWhite, NameField(r.planet, kNameWidth, style)) +
+           "  " + paint(kGreen, NameField(r.leader, kNameWidth, style)) +
+           paint(kRed, IntToStr(r.score, 14));
+    out += kLineEnd;
+  }
+  if (ansi) out += "\x1b[0m";
+  return out;
+}

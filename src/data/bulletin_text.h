@@ -1,0 +1,55 @@
+// The pieces the text files for other programs share (the score bulletins and
+// the hall of fame): where they go, names made safe for each kind of file,
+// dates, and the ranking table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/standings.h"
+
+// The directory the bulletins and the hall of fame go to: VANTO_BULLETINS when
+// set, else the data directory (the current one).
+std::string BulletinDirectory();
+// `name` inside `directory`.
+std::string BulletinPath(const std::string& directory, std::string_view name);
+
+// A name for a plain ASCII file: every byte outside 20h-7Eh becomes '?'.
+std::string AsciiText(std::string_view cp437);
+// A name for an ANSI file: code page 437 kept, control bytes (ESC among them)
+// become '?', so a name can never act on the terminal that shows the file.
+std::string AnsiText(std::string_view cp437);
+// Code page 437 to UTF-8 and back (for JSON); a character code page 437
+// does not have, or a broken UTF-8 sequence, becomes '?'.
+std::string Utf8Text(std::string_view cp437);
+std::string Cp437Text(std::string_view utf8);
+
+// "2026-12-18" for a yyyymmdd date; empty for 0 (not known, not ended).
+std::string DateText(int32_t yyyymmdd);
+// The reverse: 0 for an empty or malformed text.
+int32_t DateFromText(std::string_view text);
+
+// One row of a ranking, names in code page 437.
+struct RankRow {
+  int rank = 0;
+  std::string planet;
+  std::string leader;
+  int32_t score = 0;
+};
+std::vector<RankRow> RankRows(const std::vector<Standing>& standings);
+
+enum class TextStyle { Plain, Ansi };
+
+// Every line of a text file ends with CR LF; plain lines stay within 79 columns.
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr size_t kTextWidth = 79;
+
+// The ranking table, heading and one line per planet, each ended by CR LF. The
+// ANSI form has the colours of the game's "Galactic Analysis" screen.
+std::string RankingTable(const std::vector<RankRow>& rows, TextStyle style);
+// A name as the style shows it (AsciiText or AnsiText).
+std::string ShownName(std::string_view cp437, TextStyle style);
+// The same, cut to `width` and padded to it.
+std::string NameField(std::string_view cp437, size_t width, TextStyle style);

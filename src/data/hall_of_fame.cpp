@@ -1,0 +1,209 @@
+#include "data/hall_of_fame.h"
+
+#include <nlohmann/json.hpp>
+
+#include "data/season.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/whole_files.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kLockAttempts = 100;
+constexpr int64_t kLockPauseMs = 100;
+
+json DateJson(int32_t date) {
+  const std::string text = DateText(date);
+  return text.empty() ? json(nullptr) : json(text);
+}
+
+int32_t DateOf(const json& value) {
+  return value.is_string() ? DateFromText(value.get<std::string>()) : 0;
+}
+
+json RowJson(const RankRow& r) {
+  return {{"rank", r.rank}, {"planet", Utf8Text(r.planet)}, {"leader", Utf8Text(r.leader)}, {"score", r.score}};
+}
+
+json EntryJson(const HallOfFameEntry& e) {
+  json ranking = json::array();
+  for (const RankRow& r : e.ranking) ranking.push_back(RowJson(r));
+  return {{"game", e.game},
+          {"name", Utf8Text(e.name)},
+          {"started", DateJson(e.startDate)},
+          {"ended", DateJson(e.endDate)},
+          {"turn", e.turn},
+          {"lastTurn", e.lastTurn},
+          {"winner", e.ranking.empty() ? json(nullptr) : RowJson(e.ranking.front())},
+          {"ranking", ranking}};
+}
+
+// Reads a value of the expected kind, or the fallback; a hand-edited list
+// with a field missing still reads.
+template <typename T>
+T Field(const json& object, const char* key, T fallback) {
+  const auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if constexpr (std::is_same_v<T, std::string>) {
+    return it->is_string() ? it->template get<std::string>() : fallback;
+  } else {
+    return it->is_number_integer() ? it->template get<T>() : fallback;
+  }
+}
+
+bool EntryFromJson(const json& j, HallOfFameEntry& e) {
+  if (!j.is_object()) return false;
+  e.game = Field<int>(j, "game", 0);
+  e.name = Cp437Text(Field<std::string>(j, "name", ""));
+  e.startDate = j.contains("started") ? DateOf(j["started"]) : 0;
+  e.endDate = j.contains("ended") ? DateOf(j["ended"]) : 0;
+  e.turn = Field<int>(j, "turn", 0);
+  e.lastTurn = Field<int>(j, "lastTurn", 0);
+  e.ranking.clear();
+  if (const auto it = j.find("ranking"); it != j.end() && it->is_array()) {
+    for (const json& r : *it) {
+      if (!r.is_object()) return false;
+      e.ranking.push_back({Field<int>(r, "rank", 0), Cp437Text(Field<std::string>(r, "planet", "")),
+                           Cp437Text(Field<std::string>(r, "leader", "")), Field<int32_t>(r, "score", 0)});
+    }
+  }
+  return true;
+}
+
+// Names compared as the list stores them (control bytes made '?').
+bool SameGame(const HallOfFameEntry& a, const HallOfFameEntry& b) {
+  return a.game == b.game && AnsiText(a.name) == AnsiText(b.name) && a.startDate == b.startDate;
+}
+
+// The lock of the list's read and replacement; a second writer waits a while.
+int TakeHallOfFameLock(const std::string& directory, int& fd) {
+  const std::string path = BulletinPath(directory, kHallOfFameLock);
+  for (int attempt = 0;; ++attempt) {
+    const platform::OpenResult r =
+        platform::OpenLocked(path, 1, platform::OpenHow::CreateKeep, platform::FileLock::Exclusive);
+    if (r.error == 0) {
+      fd = r.fd;
+      return 0;
+    }
+    if (r.error != 5 || attempt + 1 >= kLockAttempts) return r.error;
+    platform::CurrentClock().SleepMs(kLockPauseMs);
+  }
+}
+
+std::string Rule(char c, TextStyle style) {
+  const std::string line(kTextWidth, c);
+  return style == TextStyle::Ansi ? "\x1b[0;34m" + line + std::string(kLineEnd) : line + std::string(kLineEnd);
+}
+
+std::string Painted(TextStyle style, std::string_view colour, const std::string& text) {
+  return style == TextStyle::Ansi ? std::string(colour) + text : text;
+}
+
+std::string EntryText(const HallOfFameEntry& e, TextStyle style) {
+  const bool ansi = style == TextStyle::Ansi;
+  // 0xCD: the double horizontal line of code page 437.
+  std::string out = Rule(ansi ? '\xCD' : '=', style);
+  out += Painted(style, "\x1b[1;33m", " " + ShownName(e.name, style)) +
+         Painted(style, "\x1b[0;36m", "  (game " + std::to_string(e.game) + ")") + std::string(kLineEnd);
+  std::string played = e.startDate > 0 ? " Started " + DateText(e.startDate) + ", ended" : " Ended";
+  if (e.endDate > 0) played += " " + DateText(e.endDate);
+  played += " at turn " + std::to_string(e.turn) + " of " + std::to_string(e.lastTurn);
+  out += Painted(style, "\x1b[1;37m", played) + std::string(kLineEnd);
+  if (e.ranking.empty()) {
+    out += Painted(style, "\x1b[1;37m", " No planet was founded in this game.") + std::string(kLineEnd);
+  } else {
+    const RankRow& w = e.ranking.front();
+    out += Painted(style, "\x1b[1;32m", " Winner: ") + Painted(style, "\x1b[1;37m", ShownName(w.planet, style)) +
+           Painted(style, "\x1b[0;32m", " (" + ShownName(w.leader, style) + ")") +
+           Painted(style, "\x1b[1;31m", ", " + std::to_string(w.score) + " points") + std::string(kLineEnd);
+    out += kLineEnd;
+    out += RankingTable(e.ranking, style);
+  }
+  out += kLineEnd;
+  return out;
+}
+
+}  // namespace
+
+HallOfFameEntry HallOfFameEntryOf(int game, const GameRecord& record, const std::vector<Standing>& standings) {
+  HallOfFameEntry e;
+  e.game = game;
+  e.name = record.gameName.str();
+  e.startDate = GameStartDate(record);
+  e.endDate = GameEndDate(record);
+  e.turn = record.turn;
+  e.lastTurn = record.lastTurnOfGame;
+  e.ranking = RankRows(standings);
+  return e;
+}
+
+std::string HallOfFameErrorText(int error) {
+  if (error == kHallOfFameDamaged) return std::string(kHallOfFameJson) + " is damaged (not a list of games)";
+  return platform::ErrorNumberText(error);
+}
+
+int ReadHallOfFame(const std::string& directory, std::vector<HallOfFameEntry>& entries) {
+  entries.clear();
+  std::string bytes;
+  const int error = platform::ReadWholeFile(BulletinPath(directory, kHallOfFameJson), bytes);
+  if (error == 2) return 0;
+  if (error != 0) return error;
+  const json list = json::parse(bytes, nullptr, false);
+  if (!list.is_array()) return kHallOfFameDamaged;
+  for (const json& j : list) {
+    HallOfFameEntry e;
+    if (!EntryFromJson(j, e)) return kHallOfFameDamaged;
+    entries.push_back(std::move(e));
+  }
+  return 0;
+}
+
+std::string HallOfFameFile(const std::vector<HallOfFameEntry>& entries, TextStyle style) {
+  std::string out = style == TextStyle::Ansi ? "\x1b[0m" : "";
+  out += Painted(style, "\x1b[1;32m", " Vantorum Hall of Fame") + std::string(kLineEnd) + std::string(kLineEnd);
+  if (entries.empty()) out += Painted(style, "\x1b[1;37m", " No game has ended yet.") + std::string(kLineEnd);
+  for (const HallOfFameEntry& e : entries) out += EntryText(e, style);
+  if (style == TextStyle::Ansi) out += "\x1b[0m";
+  return out;
+}
+
+bool InHallOfFame(int game, const GameRecord& record, const std::string& directory) {
+  std::vector<HallOfFameEntry> entries;
+  if (ReadHallOfFame(directory, entries) != 0) return false;
+  const HallOfFameEntry wanted = HallOfFameEntryOf(game, record, {});
+  for (const HallOfFameEntry& e : entries)
+    if (SameGame(e, wanted)) return true;
+  return false;
+}
+
+HallOfFameResult AppendHallOfFame(int game, const GameRecord& record, const std::vector<Standing>& standings,
+                                  const std::string& directory) {
+  HallOfFameResult result;
+  int lockFd = -1;
+  result.error = TakeHallOfFameLock(directory, lockFd);
+  if (result.error != 0) return result;
+  std::vector<HallOfFameEntry> entries;
+  result.error = ReadHallOfFame(directory, entries);
+  const HallOfFameEntry entry = HallOfFameEntryOf(game, record, standings);
+  bool there = false;
+  for (const HallOfFameEntry& e : entries) there = there || SameGame(e, entry);
+  if (result.error == 0 && !there) {
+    entries.push_back(entry);
+    json list = json::array();
+    for (const HallOfFameEntry& e : entries) list.push_back(EntryJson(e));
+    const std::string text = list.dump(2) + "\n";
+    // The list first: it is what the next addition reads.
+    result.error = platform::ReplaceWholeFile(BulletinPath(directory, kHallOfFameJson), text);
+    if (result.error == 0)
+      result.error = platform::ReplaceWholeFile(BulletinPath(directory, kHallOfFameText),
+                                                HallOfFameFile(entries, TextStyle::Plain));
+    if (result.error == 0)
+      result.error = platform::ReplaceWholeFile(BulletinPath(directory, kHallOfFameAnsi),
+                                                HallOfFameFile(entries, TextStyle::Ansi));
+    result.added = result.error == 0;
+  }
+  platform::CloseFile(lockFd);
+  return result;
+}

@@ -1,0 +1,51 @@
+#include "data/standings.h"
+
+#include <algorithm>
+
+#include "data/planets.h"
+
+namespace {
+
+// Signed 32-bit arithmetic that wraps instead of overflowing.
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+}  // namespace
+
+int32_t PlanetScore(const PlanetRecord& p) {
+  int64_t score = 0;
+  const int32_t contentTenths = p.contentment / 10;
+  score = Wrap(score + Wrap(int64_t{p.population / 100} * contentTenths));
+  score = Wrap(score + 50 * int64_t{p.satellites});
+  if (p.loan <= 0)
+    score = Wrap(score + p.credits / 100);
+  else
+    score = Wrap(score + (p.credits - p.credits / 4) / 100 - 2 * int64_t{p.loan / 100});
+  score = Wrap(score + Wrap(int64_t{p.popInRoute / 200} * contentTenths));
+  score = Wrap(score + p.militaryTech + p.manufacturingTech + p.generalTech + p.medicalTech);
+  score = Wrap(score + int64_t{p.oil} + p.ore + p.exotics + p.food);
+  score = Wrap(score + 20 * (int64_t{p.oilRigs} + p.oreMines + p.exoticMines + p.foodPlants + p.scienceLabs));
+  score = Wrap(score + 2 * int64_t{p.electronics});
+  score = Wrap(score + 5 * int64_t{p.atts} + 5 * int64_t{p.abms} + 15 * int64_t{p.ipbms});
+  return static_cast<int32_t>(score);
+}
+
+std::vector<Standing> RankPlanets(const std::vector<PlanetRecord>& planets) {
+  std::vector<Standing> standings;
+  standings.reserve(planets.size());
+  for (size_t slot = 0; slot < planets.size(); ++slot)
+    standings.push_back({0, static_cast<int>(slot), PlanetScore(planets[slot]), planets[slot]});
+  std::stable_sort(standings.begin(), standings.end(),
+                   [](const Standing& a, const Standing& b) { return a.score > b.score; });
+  for (size_t i = 0; i < standings.size(); ++i) standings[i].rank = static_cast<int>(i) + 1;
+  return standings;
+}
+
+std::vector<Standing> ReadStandings(int game, const GameRecord& record) {
+  const int16_t savedGame = CurrentGame;
+  CurrentGame = static_cast<int16_t>(game);
+  std::vector<PlanetRecord> planets(
+      static_cast<size_t>(std::min(PlanetsListed(record), PlanetRecordCount())));
+  for (size_t k = 0; k < planets.size(); ++k) ReadPlanetRecord(static_cast<int>(k), planets[k]);
+  CurrentGame = savedGame;
+  return RankPlanets(planets);
+}

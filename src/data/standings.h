@@ -1,0 +1,31 @@
+// The standings of a game: every planet's score and its rank. Shared by the
+// door's scoreboard, the turn processor's final news and bulletins, the hall of
+// fame and the sysop's tool.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/records.h"
+
+// The score of a planet: people, satellites, cash (less the loan), techs,
+// stocks, facilities and weapons, in 32-bit signed arithmetic.
+int32_t PlanetScore(const PlanetRecord& planet);
+
+struct Standing {
+  int rank = 0;  // 1 = the leader; every planet has its own rank
+  int slot = 0;  // the planet's slot in GAME<n>.DAT
+  int32_t score = 0;
+  PlanetRecord planet;
+};
+
+// Ranks the planets (given in slot order) by score, highest first. Equal
+// scores keep the order of joining, so the ranking of a game never depends on
+// anything but its planets' records.
+std::vector<Standing> RankPlanets(const std::vector<PlanetRecord>& planets);
+
+// The standings of game n as its files hold them now: the planets listed in
+// its record that GAME<n>.DAT holds (a listed planet whose record is missing is
+// left out), ranked. Empty when the game has no player file yet. Leaves
+// CurrentGame as it was.
+std::vector<Standing> ReadStandings(int game, const GameRecord& record);

@@ -1,0 +1,21 @@
+// Whole-file reads and replacements, for the text files other programs show
+// (bulletins, the hall of fame) rather than the game's record files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Reads the whole file into `bytes`; returns 0 or a run-time error number
+// (2 when the file does not exist).
+int ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Writes the bytes to a temporary file beside `path` (the same name with
+// ".<process id>.tmp" added), flushes it to the disk and renames it over
+// `path`: a reader opens either the old file or the whole new one, never half
+// of it. Returns 0 or a run-time error number; on an error the temporary file
+// is removed and `path` is left as it was.
+int ReplaceWholeFile(const std::string& path, std::string_view bytes);
+
+}  // namespace platform
