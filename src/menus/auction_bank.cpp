@@ -12,7 +12,9 @@
 #include "door/strings.h"
 #include "menus/cursor_menu.h"
 #include "menus/empire_menu.h"
+#include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 
 namespace {
 
@@ -44,24 +46,6 @@ constexpr int32_t kAmountStep = 100;
 // Interest per turn: 6.75 percent, as 675 / 10000.
 constexpr int64_t kInterestPerTenThousand = 675;
 
-// The amount prompt of the bank: 6 and 4 in steps of 100, held within 0 and
-// `most` (never below 0) after every key; ENTER or Q carries it out.
-int32_t ReadBankAmount(int64_t most) {
-  WriteAt(18, 12, Label("Amount"));
-  WriteAt(12, 13, IncreaseDecreaseHelp());
-  int64_t amount = 0;
-  for (;;) {
-    WriteAt(25, 12, Colored(color::kBrightWhite, IntToStr(static_cast<int32_t>(amount), 6)));
-    const char key = Upper(DoorReadKey());
-    if (key == '4') amount -= kAmountStep;
-    if (key == '6') amount += kAmountStep;
-    if (amount > most) amount = most;
-    if (amount < 0) amount = 0;
-    if (key == kEnterKey || key == 'Q') break;
-  }
-  return static_cast<int32_t>(amount);
-}
-
 void DrawBankScreen() {
   ClearContentPanel();
   WriteAt(5, 2, Colored(color::kBrightYellow, "Welcome to First Universe Savings & Loan"));
@@ -75,15 +59,56 @@ void DrawBankScreen() {
   WriteAt(18, 17, Colored(color::kBrightGreen, "X  ") + Colored(color::kBrightYellow, "Exit Bank"));
 }
 
-void DrawBankValues(int32_t limit) {
+// The values own the columns from 32 to the panel's edge.
+constexpr Field kLimitField{32, 4, 6, 19};
+constexpr Field kLoanField{32, 5, 6, 19};
+constexpr Field kShareField{32, 7, 0, 19, Align::kLeft};
+constexpr Field kRateField{32, 8, 0, 19, Align::kLeft};
+constexpr Field kInterestField{32, 10, 0, 19, Align::kLeft};
+constexpr Field kAmountField{25, 12, 6, 12};
+
+// The planet's loan limit as the bank counts it: below 1 counts as 1.
+int32_t BankLimit() { return std::max<int32_t>(LoanLimit(CurrentPlanet), 1); }
+
+void DrawBankValues() {
+  SelectContentPanel();
+  const int32_t limit = BankLimit();
   const int64_t loan = CurrentPlanet.loan;
-  WriteAt(32, 4, Colored(color::kBrightWhite, IntToStr(limit, 6)));
-  WriteAt(32, 5, IntToStr(CurrentPlanet.loan, 6));
-  WriteAt(32, 7, IntToStr(static_cast<int32_t>(RoundRatio(loan * 100, limit)), 1) + " % ");
-  WriteAt(32, 8, "6.75 %");
-  WriteAt(32, 10, IntToStr(static_cast<int32_t>(RoundRatio(loan * kInterestPerTenThousand, 10000)), 1) +
-                      std::string(6, ' '));
+  WriteNumber(kLimitField, limit, color::kBrightWhite);
+  WriteNumber(kLoanField, loan);
+  WriteField(kShareField, std::to_string(RoundRatio(loan * 100, limit)) + " %");
+  WriteField(kRateField, "6.75 %");
+  WriteField(kInterestField, std::to_string(RoundRatio(loan * kInterestPerTenThousand, 10000)));
 }
+
+void DrawBank() {
+  DrawBankScreen();
+  DrawBankValues();
+}
+
+// The amount prompt of the bank: 6 and 4 in steps of 100, held within 0 and
+// `most` (never below 0) after every key; ENTER or Q carries it out.
+int32_t ReadBankAmount(int64_t most) {
+  WriteAt(18, 12, Label("Amount"));
+  WriteAt(12, 13, IncreaseDecreaseHelp());
+  int64_t amount = 0;
+  for (;;) {
+    WriteNumber(kAmountField, amount, color::kBrightWhite);
+    const char key = Upper(DoorReadKey());
+    if (key == '4') amount -= kAmountStep;
+    if (key == '6') amount += kAmountStep;
+    if (amount > most) amount = most;
+    if (amount < 0) amount = 0;
+    if (key == kEnterKey || key == 'Q') break;
+  }
+  // The prompt ends with the amount carried out: the bank's values show it.
+  for (int row : {12, 13}) {
+    DoorGotoXY(1, static_cast<uint8_t>(row));
+    DoorClearEol();
+  }
+  return static_cast<int32_t>(amount);
+}
+
 
 }  // namespace
 
@@ -149,13 +174,18 @@ void PlaceBid() {
   WriteAuction(CurrentGame, lot);
 }
 
+void DrawAuctionScreen() {
+  ClearContentPanel();
+  WriteAt(16, 2, Colored(color::kBrightCyan, "B") + Colored(color::kBrightWhite, "  Bid On Item"));
+  WriteAt(16, 3, Colored(color::kBrightCyan, "X") + Colored(color::kBrightWhite, "  Exit"));
+  ShowAuction();
+}
+
 void AuctionMenu() {
   int row = 2;
   for (;;) {
-    ClearContentPanel();
-    WriteAt(16, 2, Colored(color::kBrightCyan, "B") + Colored(color::kBrightWhite, "  Bid On Item"));
-    WriteAt(16, 3, Colored(color::kBrightCyan, "X") + Colored(color::kBrightWhite, "  Exit"));
-    ShowAuction();
+    DrawAuctionScreen();
+    SetPanelView(Panel::kContent, DrawAuctionScreen);
     char key = 0;
     do {
       SelectContentPanel();
@@ -171,10 +201,11 @@ void AuctionMenu() {
 
 void Bank() {
   DrawBankScreen();
+  SetPanelView(Panel::kContent, DrawBank);
   int row = 15;
   for (;;) {
-    const int32_t limit = LoanLimit(CurrentPlanet);
-    DrawBankValues(limit);
+    const int32_t limit = BankLimit();
+    DrawBankValues();
     char key = 0;
     for (;;) {
       CursorMenu(15, 17, 18, 1, row, key);
@@ -194,6 +225,7 @@ void Bank() {
       CurrentPlanet.loan -= amount;
       CurrentPlanet.credits -= amount;
     }
+    QuickStatusRefresh();
   }
   SavePlanet(CurrentPlanet);
 }

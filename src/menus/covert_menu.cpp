@@ -15,6 +15,7 @@
 #include "menus/military_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void DrawCovertMenu() {
   WriteAt(4, 6, MenuItem('J', "Jam Transmissions"));
   WriteAt(4, 7, MenuItem('M', "Main Menu"));
   for (int row = 8; row <= 10; ++row) WriteAt(4, row, BlankLine());
+  SetPanelView(Panel::kMenu, DrawCovertMenu);
 }
 
 void ClearRowFrom(int col, int row) {
@@ -118,6 +120,12 @@ void DrawOperationMenu(const Operation& op) {
   WriteAt(4, 8, OperationItem('A', op.abortText));
   WriteAt(4, 9, BlankLine());
   WriteAt(4, 10, BlankLine());
+  // Under the covert menu's title line.
+  SetPanelView(Panel::kMenu, [&op] {
+    SelectMenuPanel();
+    WriteAt(1, 1, MenuTitleLine());
+    DrawOperationMenu(op);
+  });
 }
 
 // One attempt against OtherPlanet; true when it succeeded (which ends the operation).
@@ -272,6 +280,7 @@ void CovertOperation(CovertKind kind) {
   FirstTarget(slot);
   constexpr std::string_view keys = "NPTA";
   for (;;) {
+    QuickStatusRefresh();  // an attempt spends: the panel shows what is left
     const int32_t chance = CovertChance(kind, CurrentPlanet, OtherPlanet);
     SelectContentPanel();
     WriteAt(31, 5, Colored(color::kBrightWhite, IntToStr(chance, 2) + "%"));

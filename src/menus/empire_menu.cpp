@@ -14,6 +14,7 @@
 #include "menus/planet_picker.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void DrawEmpireMenu() {
     WriteAt(4, kFirstRow + static_cast<int>(i), MenuItem(kEmpireItems[i].key, text));
   }
   WriteAt(4, 10, std::string(kEmpireItemWidth, ' '));
+  SetPanelView(Panel::kMenu, DrawEmpireMenu);
 }
 
 // ---- Planet report ----
@@ -85,8 +87,7 @@ const std::array<ReportLabel, 16> kReportLabels = {{
 }};
 
 struct ReportNumber {
-  int x, y;
-  int width;
+  Field field;  // the number's width, and the room up to the label after it
   int32_t (*value)(const PlanetRecord&);
   std::string_view suffix;
 };
@@ -94,29 +95,33 @@ struct ReportNumber {
 // The plain numbers of the report; names, distance and the stock rows are
 // written on their own.
 const std::array<ReportNumber, 22> kReportNumbers = {{
-    {13, 3, 1, [](const PlanetRecord& p) { return int32_t{p.lastTurn}; }, ""},
-    {29, 3, 1, [](const PlanetRecord& p) { return int32_t{p.satellites}; }, ""},
-    {45, 3, 2, [](const PlanetRecord& p) { return int32_t{p.taxRate}; }, " %"},
-    {13, 4, 2, [](const PlanetRecord& p) { return int32_t{p.locationX}; }, ""},
-    {16, 4, 2, [](const PlanetRecord& p) { return int32_t{p.locationY}; }, ""},
-    {45, 4, 2, [](const PlanetRecord& p) { return int32_t{p.draftRate}; }, " %"},
-    {18, 5, 7, [](const PlanetRecord& p) { return p.population; }, ""},
-    {41, 5, 8, [](const PlanetRecord& p) { return p.credits; }, ""},
-    {18, 6, 7, [](const PlanetRecord& p) { return p.diseasedPop; }, ""},
-    {41, 6, 8, [](const PlanetRecord& p) { return p.loan; }, ""},
-    {18, 7, 7, [](const PlanetRecord& p) { return p.popInRoute; }, ""},
-    {41, 7, 4, [](const PlanetRecord& p) { return int32_t{p.contentment}; }, ""},
-    {18, 8, 7, [](const PlanetRecord& p) { return p.troops; }, ""},
-    {41, 8, 3, [](const PlanetRecord& p) { return int32_t{p.armyLevel}; }, " %"},
-    {16, 10, 3, [](const PlanetRecord& p) { return int32_t{p.generalTech}; }, ""},
-    {38, 10, 3, [](const PlanetRecord& p) { return int32_t{p.militaryTech}; }, ""},
-    {16, 11, 3, [](const PlanetRecord& p) { return int32_t{p.medicalTech}; }, ""},
-    {38, 11, 3, [](const PlanetRecord& p) { return int32_t{p.manufacturingTech}; }, ""},
-    {9, 19, 3, [](const PlanetRecord& p) { return p.electronics; }, ""},
-    {20, 19, 3, [](const PlanetRecord& p) { return int32_t{p.atts}; }, ""},
-    {31, 19, 3, [](const PlanetRecord& p) { return int32_t{p.abms}; }, ""},
-    {43, 19, 3, [](const PlanetRecord& p) { return int32_t{p.ipbms}; }, ""},
+    {{13, 3, 1, 5}, [](const PlanetRecord& p) { return int32_t{p.lastTurn}; }, ""},
+    {{29, 3, 1, 5}, [](const PlanetRecord& p) { return int32_t{p.satellites}; }, ""},
+    {{45, 3, 2, 6}, [](const PlanetRecord& p) { return int32_t{p.taxRate}; }, " %"},
+    {{13, 4, 2, 2}, [](const PlanetRecord& p) { return int32_t{p.locationX}; }, ""},
+    {{16, 4, 2, 3}, [](const PlanetRecord& p) { return int32_t{p.locationY}; }, ""},
+    {{45, 4, 2, 6}, [](const PlanetRecord& p) { return int32_t{p.draftRate}; }, " %"},
+    {{18, 5, 7, 14}, [](const PlanetRecord& p) { return p.population; }, ""},
+    {{41, 5, 8, 10}, [](const PlanetRecord& p) { return p.credits; }, ""},
+    {{18, 6, 7, 17}, [](const PlanetRecord& p) { return p.diseasedPop; }, ""},
+    {{41, 6, 8, 10}, [](const PlanetRecord& p) { return p.loan; }, ""},
+    {{18, 7, 7, 10}, [](const PlanetRecord& p) { return p.popInRoute; }, ""},
+    {{41, 7, 4, 10}, [](const PlanetRecord& p) { return int32_t{p.contentment}; }, ""},
+    {{18, 8, 7, 11}, [](const PlanetRecord& p) { return p.troops; }, ""},
+    {{41, 8, 3, 10}, [](const PlanetRecord& p) { return int32_t{p.armyLevel}; }, " %"},
+    {{16, 10, 3, 3}, [](const PlanetRecord& p) { return int32_t{p.generalTech}; }, ""},
+    {{38, 10, 3, 3}, [](const PlanetRecord& p) { return int32_t{p.militaryTech}; }, ""},
+    {{16, 11, 3, 3}, [](const PlanetRecord& p) { return int32_t{p.medicalTech}; }, ""},
+    {{38, 11, 3, 3}, [](const PlanetRecord& p) { return int32_t{p.manufacturingTech}; }, ""},
+    {{9, 19, 3, 6}, [](const PlanetRecord& p) { return p.electronics; }, ""},
+    {{20, 19, 3, 6}, [](const PlanetRecord& p) { return int32_t{p.atts}; }, ""},
+    {{31, 19, 3, 6}, [](const PlanetRecord& p) { return int32_t{p.abms}; }, ""},
+    {{43, 19, 3, 8}, [](const PlanetRecord& p) { return int32_t{p.ipbms}; }, ""},
 }};
+
+constexpr Field kDistanceField{28, 4, 2, 5};
+constexpr Field kNameField{19, 1, 21, 21, Align::kLeft};
+constexpr Field kAliasField{19, 2, 21, 21, Align::kLeft};
 
 struct StockRow {
   int y;
@@ -136,12 +141,21 @@ const std::array<StockRow, 5> kStockRows = {{
      [](const PlanetRecord& p) { return int32_t{p.scienceLabs}; }, -1},
 }};
 
-constexpr size_t kReportNameWidth = 21;
+// A stock row's numbers own columns 14 to 27, up to the building word.
+constexpr int kStockX = 14;
+constexpr int kCountLastX = 26;
+constexpr Field StockRowField(int y) { return {kStockX, y, kCountLastX - kStockX + 1, 14, Align::kLeft}; }
 
-std::string PaddedName(std::string_view name) {
-  std::string s(name);
-  if (s.size() < kReportNameWidth) s.resize(kReportNameWidth, ' ');
-  return s;
+// The stock right-aligned in 4 columns from column 14, then the building
+// count with its last digit at column 26; a stock too wide for that keeps two
+// blanks before the count, and one too wide for the row is shortened.
+std::string StockAndCount(int32_t stock, int32_t count) {
+  const std::string c = std::to_string(count);
+  const size_t span = static_cast<size_t>(kCountLastX - kStockX + 1);
+  const size_t stockRoom = span > c.size() + 2 ? span - c.size() - 2 : 1;
+  const std::string s = PadLeft(FitNumber(stock, stockRoom), 4);
+  const size_t gap = s.size() + 2 + c.size() < span ? span - s.size() - c.size() : 2;
+  return s + std::string(gap, ' ') + c;
 }
 
 void DrawReportLabels() {
@@ -151,22 +165,49 @@ void DrawReportLabels() {
 
 void DrawReportValues(const PlanetRecord& shown) {
   SelectContentPanel();
-  WriteAt(19, 1, Colored(color::kBrightWhite, PaddedName(shown.planetName.view())));
-  WriteAt(19, 2, PaddedName(shown.leaderAlias.view()));
-  for (const ReportNumber& n : kReportNumbers)
-    WriteAt(n.x, n.y, IntToStr(n.value(shown), static_cast<uint8_t>(n.width)) + std::string(n.suffix));
-  WriteAt(28, 4,
-          IntToStr(PlanetDistance(shown.locationX, shown.locationY, CurrentPlanet.locationX, CurrentPlanet.locationY),
-                   2));
+  WriteField(kNameField, shown.planetName.view(), color::kBrightWhite);
+  WriteField(kAliasField, shown.leaderAlias.view());
+  for (const ReportNumber& n : kReportNumbers) {
+    Field f = n.field;
+    f.width += static_cast<int>(n.suffix.size());
+    const size_t numberRoom = static_cast<size_t>(n.field.Room()) - n.suffix.size();
+    WriteField(f, FitNumber(n.value(shown), numberRoom) + std::string(n.suffix));
+  }
+  WriteNumber(kDistanceField,
+              PlanetDistance(shown.locationX, shown.locationY, CurrentPlanet.locationX, CurrentPlanet.locationY));
   for (const StockRow& r : kStockRows) {
-    // The building count ends at column 26 behind a stock of up to four digits.
-    WriteAt(14, r.y, IntToStr(r.stock(shown), 4) + "  " + IntToStr(r.buildings(shown), 7));
+    WriteField(StockRowField(r.y), StockAndCount(r.stock(shown), r.buildings(shown)));
     if (r.major < 0) continue;
     if (shown.majorResource == r.major)
       WriteAt(38, r.y, Colored(color::kBrightRed, "(Major)") + std::string(color::kBrightWhite));
     else
       WriteAt(38, r.y, std::string(7, ' '));
   }
+}
+
+// The report of a planet as a screen drawn anew shows it.
+void ShowReportView(const PlanetRecord& shown) {
+  SetPanelView(Panel::kContent, [shown] {
+    DrawReportLabels();
+    DrawReportValues(shown);
+  });
+}
+
+// The report's own menu under the empire menu's title line.
+void DrawReportMenu() {
+  BlankMenuPanel();
+  WriteAt(1, 1, EmpireTitleLine());
+  WriteAt(4, 3, MenuItem('N', "Next Player"));
+  WriteAt(4, 4, MenuItem('P', "Previous Player"));
+  WriteAt(4, 5, MenuItem('J', "Jump to Player"));
+  WriteAt(4, 6, MenuItem('X', "Exit"));
+  SetPanelView(Panel::kMenu, DrawReportMenu);
+}
+
+void DrawJumpChoice() {
+  ClearContentPanel();
+  WriteAt(13, 3, Colored(color::kBrightWhite, "Choose Planet To Jump To:"));
+  ShowPlanetList();
 }
 
 // ---- Rate screens ----
@@ -258,13 +299,10 @@ void PlanetReport() {
   int index = FindPlanetSlot(CurrentGameRecord, CurrentPlanet.planetName);
   if (index < 0) index = 0;
 
-  BlankMenuPanel();
-  WriteAt(4, 3, MenuItem('N', "Next Player"));
-  WriteAt(4, 4, MenuItem('P', "Previous Player"));
-  WriteAt(4, 5, MenuItem('J', "Jump to Player"));
-  WriteAt(4, 6, MenuItem('X', "Exit"));
+  DrawReportMenu();
   DrawReportLabels();
   DrawReportValues(shown);
+  ShowReportView(shown);
 
   int row = kFirstRow;
   for (;;) {
@@ -284,9 +322,8 @@ void PlanetReport() {
       shown = OtherPlanet;
       DrawReportValues(shown);
     } else {
-      ClearContentPanel();
-      WriteAt(13, 3, Colored(color::kBrightWhite, "Choose Planet To Jump To:"));
-      ShowPlanetList();
+      DrawJumpChoice();
+      SetPanelView(Panel::kContent, DrawJumpChoice);
       int number = 0;
       PickPlanet(number);
       if (number > 0) {
@@ -297,6 +334,7 @@ void PlanetReport() {
       DrawReportLabels();
       DrawReportValues(shown);
     }
+    ShowReportView(shown);
     DoorFlushInput();
   }
 }

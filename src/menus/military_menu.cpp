@@ -15,6 +15,7 @@
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ void DrawMilitaryMenu() {
   WriteAt(4, 5, MenuItem('S', "Send Troops"));
   WriteAt(4, 6, MenuItem('M', "Main Menu"));
   for (int row = 7; row <= 10; ++row) WriteAt(4, row, std::string(21, ' '));
+  SetPanelView(Panel::kMenu, DrawMilitaryMenu);
 }
 
 void ClearRowFrom(int col, int row) {
@@ -161,6 +163,12 @@ void DrawTargetMenu(const AttackScreen& screen) {
   WriteAt(4, 8, TargetMenuItem('A', screen.abortText));
   WriteAt(4, 9, std::string(kMenuLineWidth, ' '));
   WriteAt(4, 10, std::string(kMenuLineWidth, ' '));
+  // Under the military menu's title line.
+  SetPanelView(Panel::kMenu, [&screen] {
+    SelectMenuPanel();
+    WriteAt(1, 1, MenuTitleLine());
+    DrawTargetMenu(screen);
+  });
 }
 
 void ShowTarget(const AttackScreen& screen) {
@@ -273,6 +281,7 @@ void RunAttackScreen(const AttackScreen& screen) {
   FirstTarget(slot);
   int row = 5;
   for (;;) {
+    QuickStatusRefresh();  // an attempt spends: the panel shows what is left
     ShowTarget(screen);
     SelectMenuPanel();
     char key = 0;

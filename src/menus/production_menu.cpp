@@ -15,6 +15,7 @@
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 
 // Two departures from the plain reading of the demolition and build limits,
 // both to keep the planet's counts sound:
@@ -92,6 +93,7 @@ void DrawProductionMenu() {
                           Colored(color::kBrightWhite, word));
   }
   for (int r = 6; r <= 10; ++r) WriteAt(4, r, std::string(21, ' '));
+  SetPanelView(Panel::kMenu, DrawProductionMenu);
 }
 
 // ---- the table ----

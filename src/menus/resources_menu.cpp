@@ -16,6 +16,7 @@
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 
 // A technology level is one byte: at 255 the level stays and no points are
 // taken, and the screen says so where it would say the points are lacking.
@@ -81,6 +82,7 @@ void DrawResourcesMenu() {
   }
   WriteAt(4, 9, std::string(21, ' '));
   WriteAt(4, 10, std::string(21, ' '));
+  SetPanelView(Panel::kMenu, DrawResourcesMenu);
 }
 
 // ---- Advance Technology ----
@@ -88,28 +90,31 @@ void DrawResourcesMenu() {
 struct Technology {
   std::string_view name;
   uint8_t PlanetRecord::* level;
-  int levelCol, levelRow;  // where the level is rewritten
+  Field field;  // where the summary shows the level, and a raise rewrites it
 };
 // In the order of the cursor rows 9 to 12.
 const std::array<Technology, 4> kTechnologies = {{
-    {"General", &PlanetRecord::generalTech, 17, 3},
-    {"Military", &PlanetRecord::militaryTech, 42, 3},
-    {"Manufacturing", &PlanetRecord::manufacturingTech, 42, 4},
-    {"Medical", &PlanetRecord::medicalTech, 17, 4},
+    {"General", &PlanetRecord::generalTech, {16, 3, 3}},
+    {"Military", &PlanetRecord::militaryTech, {41, 3, 3}},
+    {"Manufacturing", &PlanetRecord::manufacturingTech, {41, 4, 3}},
+    {"Medical", &PlanetRecord::medicalTech, {16, 4, 3}},
 }};
 constexpr int kFirstTechRow = 9;
 constexpr int kLastTechRow = kFirstTechRow + 3;
+// The points own the rest of their row.
+constexpr Field kTechPointsField{29, 2, 3, 22};
 
-std::string Figure(std::string_view label, int32_t value) {
-  return Y(label) + R(": ") + W(IntToStr(value, 3));
-}
+// A refusal of a raise, below the legends (which it must not cover).
+MessagePlace techMessage{10, 18, 28};
 
 void DrawTechnologyScreen() {
   const PlanetRecord& p = CurrentPlanet;
   ClearContentPanel();
-  WriteAt(16, 2, Figure("Tech Points", p.techPoints));
-  WriteAt(7, 3, Figure("General", p.generalTech) + Figure("            Military", p.militaryTech));
-  WriteAt(7, 4, Figure("Medical", p.medicalTech) + Figure("       Manufacturing", p.manufacturingTech));
+  WriteAt(16, 2, Y("Tech Points") + R(": "));
+  WriteNumber(kTechPointsField, p.techPoints, color::kBrightWhite);
+  WriteAt(7, 3, Y("General") + R(": ") + "   " + Y("            Military") + R(": "));
+  WriteAt(7, 4, Y("Medical") + R(": ") + "   " + Y("       Manufacturing") + R(": "));
+  for (const Technology& t : kTechnologies) WriteNumber(t.field, p.*t.level, color::kBrightWhite);
   WriteAt(15, 6, Y("Raise which Technology"));
   WriteAt(16, 8, C("Cost    Technology"));
   int row = kFirstTechRow;
@@ -119,6 +124,7 @@ void DrawTechnologyScreen() {
   WriteAt(14, 14, KeyLegend("Q", " to Quit When Done"));
   WriteAt(18, 15, KeyLegend("H", " for Hints"));
   WriteAt(17, 16, KeyLegend("ENTER", " Advances"));
+  techMessage.Redraw();
 }
 
 void RaiseTechnology(int row) {
@@ -127,16 +133,19 @@ void RaiseTechnology(int row) {
   uint8_t& level = p.*t.level;
   const int32_t cost = TechCost(level);
   if (level >= kTopLevel) {
-    WriteAt(10, 16, "Technology At Its Highest!");
+    techMessage.Show(color::kBrightRed, "Technology At Its Highest!");
   } else if (p.techPoints < cost) {
-    WriteAt(10, 16, "Not Enough Science Points!");
+    techMessage.Show(color::kBrightRed, "Not Enough Science Points!");
   } else {
     ++level;
     p.techPoints -= cost;
     if (TechCost(level) != cost) WriteAt(18, row, W(IntToStr(TechCost(level), 1)));
   }
-  WriteAt(29, 2, W(IntToStr(p.techPoints, 3)));
-  WriteAt(t.levelCol, t.levelRow, W(IntToStr(level, 2)));
+  WriteNumber(kTechPointsField, p.techPoints, color::kBrightWhite);
+  WriteNumber(t.field, level);
+  // The points spent show in the status panel at once.
+  QuickStatusRefresh();
+  SelectContentPanel();
 }
 
 struct HintPage {
@@ -192,17 +201,21 @@ void ShowHints() {
 }
 
 void AdvanceTechnology() {
+  techMessage.Forget();
   DrawTechnologyScreen();
+  SetPanelView(Panel::kContent, DrawTechnologyScreen);
   int row = kFirstTechRow;
   for (;;) {
     char key;
     CursorMenu(kFirstTechRow, kLastTechRow, 18, 1, row, key);
     key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    techMessage.Clear();
     if (key == kEnterKey) {
       RaiseTechnology(row);
     } else if (key == 'H') {
       ShowHints();
       DrawTechnologyScreen();
+      SetPanelView(Panel::kContent, DrawTechnologyScreen);
     }
     DoorFlushInput();
     if (key == 'Q') break;

@@ -152,7 +152,7 @@ void WriteField(const Field& field, std::string_view text, std::string_view colo
 std::string FitNumber(int64_t value, size_t room) {
   std::string s = std::to_string(value);
   for (const char unit : {'k', 'M', 'G'}) {
-    if (s.size() <= room) break;
+    if (s.size() <= room || (value > -1000 && value < 1000)) break;
     value /= 1000;
     s = std::to_string(value) + unit;
   }

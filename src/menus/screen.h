@@ -111,6 +111,8 @@ class MessagePlace {
   MessagePlace(int x, int y, int width) : x_(x), y_(y), width_(width) {}
   void Show(std::string_view colour, std::string_view text);
   void Clear();
+  // Drops the message without writing (the screen it stood on was cleared).
+  void Forget() { text_.clear(); }
   // Draws the message shown now (nothing when none): a screen drawn anew
   // shows what the place holds.
   void Redraw() const;

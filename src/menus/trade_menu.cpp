@@ -8,6 +8,7 @@
 #include "menus/news_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 #include "menus/transactions_menu.h"
 
 namespace {
@@ -54,6 +55,7 @@ void DrawTradeMenu() {
   }
   WriteAt(4, 9, std::string(kItemWidth, ' '));
   WriteAt(4, 10, std::string(kItemWidth, ' '));
+  SetPanelView(Panel::kMenu, DrawTradeMenu);
 }
 
 void TradeMenu() {

@@ -18,6 +18,7 @@
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 #include "menus/trade_menu.h"
 
 namespace {
@@ -236,6 +237,8 @@ struct Viewer {
   TransactionRecord record;
   int64_t index = 0;
   bool originatorFound = false;
+  // Refusals of an acceptance, below the validity line; the next key clears them.
+  MessagePlace message{7, 19, 42};
 
   void Next() { k = k + 1 > open ? 1 : k + 1; }
   void Previous() { k = k - 1 < 1 ? open : k - 1; }
@@ -302,11 +305,11 @@ void ShowOfferAmounts(const TransactionRecord& record, bool blank) {
 void AcceptTransaction(Viewer& viewer) {
   SelectContentPanel();
   if (!viewer.originatorFound) {
-    WriteAt(7, 17, Colored(color::kBrightWhite, "The sender is no longer in this game."));
+    viewer.message.Show(color::kBrightWhite, "The sender is no longer in this game.");
     return;
   }
   if (!SettleTransaction(viewer.record)) {
-    WriteAt(10, 17, Colored(color::kBrightWhite, "Insufficient Resources for Transaction"));
+    viewer.message.Show(color::kBrightWhite, "   Insufficient Resources for Transaction");
     return;
   }
   viewer.record.done = 1;
@@ -319,13 +322,46 @@ void AcceptTransaction(Viewer& viewer) {
   ShowOwnAmounts();
 }
 
-void BrowseOffers() {
-  Viewer viewer;
-  viewer.Recount();
+void DrawBrowseFrame() {
   DrawTradeGrid(false);
   WriteAt(14, 2, Colored(color::kBrightCyan, "Transaction"));
   WriteAt(16, 17, Colored(color::kBrightCyan, "Valid Until Turn") + Colored(color::kBrightRed, ":"));
   ShowOwnName();
+}
+
+void ShowOfferPosition(const Viewer& viewer) {
+  WriteAt(26, 2,
+          Colored(color::kBrightWhite, IntToStr(viewer.k, 2)) + Colored(color::kBrightCyan, " of ") +
+              Colored(color::kBrightWhite, IntToStr(viewer.open, 2)));
+}
+
+void ShowOffer(const Viewer& viewer, const PlanetRecord& originator, bool amounts = true) {
+  ShowOtherAmounts(originator);
+  WriteAt(34, 17, Colored(color::kBrightYellow, IntToStr(viewer.record.validUntilTurn, 2)));
+  ShowOriginatorName(viewer.record.fromPlanet.view());
+  ShowOfferAmounts(viewer.record, !amounts);
+}
+
+// The browser as a screen drawn anew shows it: the offer with its originator.
+// Leaving it, the offer's amounts are blanked.
+void SetBrowseView(const Viewer& viewer, bool amounts = true) {
+  SetPanelView(Panel::kContent, [viewer, originator = OtherPlanet, amounts] {
+    DrawBrowseFrame();
+    ShowOwnAmounts();
+    ShowOfferPosition(viewer);
+    ShowOffer(viewer, originator, amounts);
+    viewer.message.Redraw();
+  });
+  SetPanelView(Panel::kMenu, [] {
+    DrawTradeMenu();
+    DrawViewMenu();
+  });
+}
+
+void BrowseOffers() {
+  Viewer viewer;
+  viewer.Recount();
+  DrawBrowseFrame();
   DrawViewMenu();
   SelectContentPanel();
   int menuRow = 4;
@@ -333,9 +369,7 @@ void BrowseOffers() {
   char key = 0;
   do {
     SelectContentPanel();
-    WriteAt(26, 2,
-            Colored(color::kBrightWhite, IntToStr(viewer.k, 2)) + Colored(color::kBrightCyan, " of ") +
-                Colored(color::kBrightWhite, IntToStr(viewer.open, 2)));
+    ShowOfferPosition(viewer);
     if (!FindOpenTransaction(CurrentPlanet.planetName.view(), viewer.k, viewer.record, viewer.index)) {
       // Fewer offers than counted (the file changed under the viewer): count again.
       viewer.Recount();
@@ -344,10 +378,8 @@ void BrowseOffers() {
     }
     OtherPlanet = PlanetRecord{};
     viewer.originatorFound = FindPlanetRecord(viewer.record.fromPlanet.view(), OtherPlanet) >= 0;
-    ShowOtherAmounts();
-    WriteAt(34, 17, Colored(color::kBrightYellow, IntToStr(viewer.record.validUntilTurn, 2)));
-    ShowOriginatorName(viewer.record.fromPlanet.view());
-    ShowOfferAmounts(viewer.record, false);
+    ShowOffer(viewer, OtherPlanet);
+    SetBrowseView(viewer);
 
     SelectMenuPanel();
     for (;;) {
@@ -355,6 +387,8 @@ void BrowseOffers() {
       key = UpperKey(key);
       if (std::string_view("AHDNPX").find(key) != std::string_view::npos) break;
     }
+    SelectContentPanel();
+    viewer.message.Clear();
     switch (key) {
       case 'A':
         AcceptTransaction(viewer);
@@ -381,6 +415,9 @@ void BrowseOffers() {
     }
     SelectContentPanel();
     ShowOfferAmounts(viewer.record, true);
+    // The count as it is now (an accepted or deleted last offer leaves none).
+    ShowOfferPosition(viewer);
+    SetBrowseView(viewer, false);
   } while (key != 'X' && viewer.open > 0);
 
   if (CountPendingTransactions(CurrentPlanet.planetName.view()) == 0) ShowTransactionsTabSteady();
@@ -415,14 +452,17 @@ void DrawTradeGrid(bool withTitle) {
 
 void ShowOwnAmounts() {
   for (const Good& good : kGoods) {
-    const std::string text = " " + IntToStr(static_cast<int32_t>(good.stock(CurrentPlanet)), 6);
+    // Seven columns up to the SEND selector: a stock too wide for them is shortened.
+    const std::string text = " " + PadLeft(FitNumber(good.stock(CurrentPlanet), 6), 6);
     WriteAt(std::max(1, 8 - static_cast<int>(text.size())), good.row, Colored(color::kBrightYellow, text));
   }
 }
 
-void ShowOtherAmounts() {
+void ShowOtherAmounts() { ShowOtherAmounts(OtherPlanet); }
+
+void ShowOtherAmounts(const PlanetRecord& other) {
   for (const Good& good : kGoods) {
-    std::string text = std::to_string(good.stock(OtherPlanet));
+    std::string text = FitNumber(good.stock(other), kAmountWidth);
     if (text.size() < kAmountWidth) text.resize(kAmountWidth, ' ');
     WriteAt(43, good.row, Colored(color::kBrightYellow, text));
   }

@@ -16,6 +16,8 @@ void DrawTradeGrid(bool withTitle);
 // (from column 43), one row per good.
 void ShowOwnAmounts();
 void ShowOtherAmounts();
+// The same for the planet given.
+void ShowOtherAmounts(const PlanetRecord& other);
 
 // The "Trading!" news item that tells the originator of an accepted offer.
 void WriteTradingNews(const TransactionRecord& record);

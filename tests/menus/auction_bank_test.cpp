@@ -8,6 +8,7 @@
 #include "door/shared_files.h"
 #include "menus/empire_menu.h"
 #include "menus/screen.h"
+#include "door/strings.h"
 #include "game_fixture.h"
 
 namespace {
@@ -194,8 +195,8 @@ TEST_F(AuctionBankTest, BankScreen) {
       "",
       "           Daily Interest Due: 14",  // 13.5 rounded away from zero
       "",
-      "                 Amount:   100",
-      "           6 Increases, 4 Decreases",
+      "",  // the amount prompt goes once the amount is carried out
+      "",
       "",
       "                 T  Take Out Loan",
       "                 P  Pay on Loan",
@@ -223,6 +224,24 @@ TEST_F(AuctionBankTest, BankScreen) {
   EXPECT_TRUE(Run(Bank, "x"));
   EXPECT_EQ(At(ContentCol(32), ContentRow(7), 5), "54 % ");
   EXPECT_EQ(At(ContentCol(32), ContentRow(10), 9), "270      ");
+}
+
+// Values that get shorter on the bank screen leave nothing of the longer ones.
+TEST_F(AuctionBankTest, BankValuesThatShrinkLeaveNothingBehind) {
+  PlanetRecord p = BankPlanet(0, 100000);
+  p.loan = LoanLimit(p) * 122 / 100;  // 122 % of the limit
+  MakeGame({p});
+  // Pay it all off in steps of 100, then look.
+  std::string keys = "p";
+  for (int32_t paid = 0; paid < p.loan; paid += 100) keys += '6';
+  EXPECT_TRUE(Run(Bank, keys + "\rx"));
+  EXPECT_EQ(CurrentPlanet.loan, 0);
+  EXPECT_EQ(At(ContentCol(32), ContentRow(7), 8), "0 %     ");
+  EXPECT_EQ(At(ContentCol(32), ContentRow(5), 8), "     0  ");
+  EXPECT_EQ(At(ContentCol(32), ContentRow(10), 8), "0       ");
+  // The quick status followed the payment while the bank was still shown.
+  EXPECT_EQ(CurrentPlanet.credits, 100000 - p.loan);
+  EXPECT_EQ(At(10, 16, 6), IntToStr(CurrentPlanet.credits, 6));
 }
 
 TEST_F(AuctionBankTest, EmpireMenuOpensTheAuctionAndTheBank) {

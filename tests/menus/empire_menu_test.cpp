@@ -176,7 +176,7 @@ TEST_F(EmpireMenuTest, ReportShowsEveryLabelAndValue) {
   EXPECT_EQ(screen.Foreground(ContentCol(19), ContentRow(1)), 7);
   EXPECT_EQ(screen.Foreground(ContentCol(2), ContentRow(3)), 6);
   EXPECT_EQ(screen.Foreground(ContentCol(11), ContentRow(3)), 1);
-  EXPECT_EQ(screen.Foreground(ContentCol(14), ContentRow(3)), 6);
+  EXPECT_EQ(screen.Foreground(ContentCol(18), ContentRow(3)), 6);
   EXPECT_EQ(screen.Foreground(ContentCol(13), ContentRow(3)), 7);
   EXPECT_EQ(screen.Foreground(ContentCol(7), ContentRow(10)), 3);
   EXPECT_EQ(screen.Foreground(ContentCol(38), ContentRow(14)), 1);

@@ -105,7 +105,12 @@ TEST_F(ResourcesTest, AdvanceTechnologyRaisesAndRefuses) {
   Then([&] {
     EXPECT_EQ(CurrentPlanet.militaryTech, 255);
     EXPECT_EQ(CurrentPlanet.techPoints, 2);
-    EXPECT_EQ(Content(10, 16, 26), "Technology At Its Highest!");
+    // The refusal has a row of its own below the legends, which stay.
+    EXPECT_EQ(Content(10, 18, 26), "Technology At Its Highest!");
+    EXPECT_EQ(Content(17, 16, 16), "[ENTER] Advances");
+    // A level of three digits is rewritten where the summary shows it.
+    EXPECT_EQ(Content(37, 3, 7), "ry: 255");
+    EXPECT_EQ(Content(44, 3, 1), " ");
   });
   Keys("22\r");  // Medical 12 costs 2: exactly the points left
   Then([&] {
@@ -113,11 +118,13 @@ TEST_F(ResourcesTest, AdvanceTechnologyRaisesAndRefuses) {
     EXPECT_EQ(CurrentPlanet.techPoints, 0);
     EXPECT_EQ(Content(7, 4, 12), "Medical:  13");
     EXPECT_EQ(Content(16, 2, 16), "Tech Points:   0");
+    EXPECT_EQ(Content(10, 18, 26), std::string(26, ' '));  // the next key took the refusal away
   });
   Keys("8\r");  // Manufacturing 40 costs 5
   Then([&] {
     EXPECT_EQ(CurrentPlanet.manufacturingTech, 40);
-    EXPECT_EQ(Content(10, 16, 26), "Not Enough Science Points!");
+    EXPECT_EQ(Content(10, 18, 26), "Not Enough Science Points!");
+    EXPECT_EQ(Content(17, 16, 16), "[ENTER] Advances");
     EXPECT_EQ(Content(41, 4, 3), " 40");
     EXPECT_EQ(Stored().generalTech, 9);  // saved only when the screen is left
   });

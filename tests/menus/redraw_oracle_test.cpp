@@ -1,0 +1,310 @@
+// The redraw oracle: random walks through the game's menus, and at every menu
+// key wait the screen the caller and the sysop see (built up by every
+// incremental write so far) is held against the same state drawn from
+// scratch into a fresh terminal. Any cell that differs in glyph or colour is a
+// screen that shows something the game state does not hold.
+//
+// ORACLE_SEEDS (count, default 6) and ORACLE_STEPS (keys per walk, default
+// 400) make a longer run; ORACLE_SEED runs one seed (a failure prints it).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <tuple>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/auction.h"
+#include "data/games.h"
+#include "data/messages.h"
+#include "data/transactions.h"
+#include "door/constants.h"
+#include "door/session.h"
+#include "game_fixture.h"
+#include "menus/cursor_menu.h"
+#include "menus/game_header.h"
+#include "menus/main_menu.h"
+#include "menus/quick_status.h"
+#include "menus/screen.h"
+#include "menus/screen_views.h"
+#include "platform/terminal.h"
+
+namespace {
+
+struct OracleFailed {};
+
+int EnvInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::atoi(v) : fallback;
+}
+
+// Where each panel lies on the screen (the header is everything else).
+struct Rect {
+  int x1, y1, x2, y2;
+  bool Holds(int col, int row) const { return col >= x1 && col <= x2 && row >= y1 && row <= y2; }
+};
+constexpr Rect kMenuRect{2, 3, 29, 12};
+constexpr Rect kStatusRect{2, 14, 29, 22};
+constexpr Rect kContentRect{31, 4, 80, 22};
+
+Panel PanelAt(int col, int row) {
+  if (kMenuRect.Holds(col, row)) return Panel::kMenu;
+  if (kStatusRect.Holds(col, row)) return Panel::kStatus;
+  if (kContentRect.Holds(col, row)) return Panel::kContent;
+  return Panel::kHeader;
+}
+
+// What a cell shows: a blank shows only its background.
+bool SameLook(const ScreenModel& a, const ScreenModel& b, int col, int row) {
+  const uint8_t g = a.Glyph(col, row);
+  if (g != b.Glyph(col, row) || a.Background(col, row) != b.Background(col, row)) return false;
+  return g == ' ' || (a.Foreground(col, row) == b.Foreground(col, row) && a.Bold(col, row) == b.Bold(col, row) &&
+                      a.Blink(col, row) == b.Blink(col, row));
+}
+
+std::string Look(const ScreenModel& s, int col, int row) {
+  std::ostringstream o;
+  o << "glyph " << static_cast<int>(s.Glyph(col, row)) << " background " << s.Background(col, row)
+    << " foreground " << s.Foreground(col, row) << " bold " << s.Bold(col, row) << " blink " << s.Blink(col, row);
+  return o.str();
+}
+
+class RedrawOracle : public GameScreenTest {
+ protected:
+  std::mt19937 rng;
+  std::string local;          // the sysop's screen, every byte so far
+  size_t localTaken = 0;
+  std::unique_ptr<ScreenModel> remoteScreen;  // what the caller sees
+  std::unique_ptr<ScreenModel> localScreen;   // what the sysop sees
+  std::string history;        // the keys typed so far, printable
+  int stepsLeft = 0;
+  int checks = 0, partialChecks = 0;
+  unsigned seed = 0;
+
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    Session.mirrorLocal = true;
+    Session.localEmulation = kEmulationAnsi;
+    platform::LocalTerminal().CaptureTo(&local);
+    platform::LocalTerminal().SetUtf8(false);
+    ResetPanelViews();
+    quickStatusDrawn = false;
+    clock.AddInputProbe([this] { return TypeNextKey(); });
+  }
+  void TearDown() override {
+    SetMenuKeyWaitObserver(nullptr);
+    ResetPanelViews();
+    platform::LocalTerminal().CaptureTo(nullptr);
+    GameScreenTest::TearDown();
+  }
+
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  bool Chance(int percent) { return Pick(1, 100) <= percent; }
+
+  // Small or very large, within the type's range.
+  int32_t Amount(int32_t large) { return Chance(50) ? Pick(0, 20) : Pick(large / 10, large); }
+
+  PlanetRecord RandomPlanet(int i) {
+    PlanetRecord p;
+    const std::string name = std::string(static_cast<size_t>(Pick(1, 20)), static_cast<char>('A' + i));
+    p.planetName = name;
+    p.leaderAlias = std::string(static_cast<size_t>(Pick(1, 20)), static_cast<char>('a' + i));
+    p.userName = "User " + std::to_string(i);
+    for (int32_t* f : {&p.oil, &p.ore, &p.exotics, &p.food}) *f = Amount(99999);
+    p.techPoints = Amount(99999);
+    p.electronics = Amount(999999);
+    for (int16_t* f : {&p.oilRigs, &p.exoticMines, &p.oreMines, &p.foodPlants, &p.scienceLabs})
+      *f = static_cast<int16_t>(Amount(32767));
+    p.credits = Amount(999999999);
+    p.population = Amount(9999999);
+    p.popInRoute = Amount(9999999);
+    p.loan = Amount(99999999);
+    p.diseasedPop = Amount(9999999);
+    p.troops = Amount(9999999);
+    for (int16_t* f : {&p.satellites, &p.atts, &p.abms, &p.ipbms, &p.contentment})
+      *f = static_cast<int16_t>(Amount(32767));
+    p.armyLevel = static_cast<int16_t>(Pick(0, 100));
+    p.lastTurn = static_cast<int16_t>(Pick(0, 999));
+    p.taxRate = static_cast<int16_t>(Pick(0, 99));
+    p.draftRate = static_cast<int16_t>(Pick(0, 99));
+    p.locationX = static_cast<int16_t>(Pick(1, 99));
+    p.locationY = static_cast<int16_t>(Pick(1, 99));
+    for (uint8_t* f : {&p.generalTech, &p.militaryTech, &p.medicalTech, &p.manufacturingTech})
+      *f = static_cast<uint8_t>(Chance(50) ? Pick(0, 12) : Pick(90, 255));
+    p.majorResource = static_cast<uint8_t>(Pick(0, 2));
+    p.newMessagesFlag = static_cast<uint8_t>(Pick(0, 1));
+    p.newTransactionsFlag = static_cast<uint8_t>(Pick(0, 1));
+    p.newNewsFlag = static_cast<uint8_t>(Pick(0, 1));
+    return p;
+  }
+
+  void MakeRandomGame() {
+    std::vector<PlanetRecord> planets;
+    const int count = Pick(2, 6);
+    for (int i = 0; i < count; ++i) planets.push_back(RandomPlanet(i));
+    MakeGame(planets, Pick(0, count - 1));
+    CurrentGameRecord.gameName = std::string(static_cast<size_t>(Pick(1, 20)), 'G');
+    CurrentGameRecord.turn = static_cast<int16_t>(Pick(1, 40));
+    CurrentGameRecord.lastTurnOfGame = static_cast<int16_t>(Pick(40, 999));
+    CurrentGameRecord.protectionTurns = static_cast<int16_t>(Pick(0, 20));
+    AppendGame(CurrentGameRecord);
+    if (Chance(70)) {
+      AuctionRecord lot;
+      lot.endTurn = static_cast<int16_t>(CurrentGameRecord.turn + 2);
+      lot.item = static_cast<int16_t>(Pick(1, 12));
+      lot.quantity = static_cast<int16_t>(Amount(32767));
+      lot.highBid = Amount(32767);
+      lot.highBidder = static_cast<int16_t>(Pick(0, count));
+      WriteAuction(1, lot);
+    }
+    const std::string me(CurrentPlanet.planetName.view());
+    for (int i = 0; i < count; ++i) {
+      const std::string other(CurrentGameRecord.planetNames[static_cast<size_t>(i)].view());
+      if (other == me) continue;
+      if (Chance(60)) {
+        MessageRecord m;
+        m.fromPlanet = other;
+        m.toPlanet = me;
+        m.lines[0] = "Hello from " + other;
+        DeliverMessage(m);
+      }
+      if (Chance(60)) {
+        TransactionRecord t;
+        t.fromPlanet = other;
+        t.toPlanet = me;
+        t.validUntilTurn = static_cast<int16_t>(CurrentGameRecord.turn + Pick(0, 5));
+        t.sendGoods.oil = Amount(9999);
+        t.receiveGoods.credits = Amount(99999);
+        AppendTransaction(t);
+      }
+    }
+  }
+
+  // The keys a caller types in the menus, the cursor keys and editing keys
+  // more often than the rest.
+  char RandomKey() {
+    static const std::string kLetters = "ETMRPCXNJSDALBHIQYVWGKFOU";
+    switch (Pick(0, 9)) {
+      case 0: case 1: return "2468"[Pick(0, 3)];
+      case 2: case 3: return kEnterKey;
+      case 4: return '\x1b';
+      case 5: return '\b';
+      case 6: return "0123456789 "[Pick(0, 10)];
+      default: {
+        const char c = kLetters[static_cast<size_t>(Pick(0, static_cast<int>(kLetters.size()) - 1))];
+        return Chance(80) ? c : static_cast<char>(c + ('a' - 'A'));
+      }
+    }
+  }
+
+  bool TypeNextKey() {
+    if (!line.input.empty()) return true;
+    if (stepsLeft <= 0) return false;
+    --stepsLeft;
+    const char key = RandomKey();
+    line.Type(std::string(1, key));
+    if (key == kEnterKey) history += "<CR>";
+    else if (key == '\x1b') history += "<ESC>";
+    else if (key == '\b') history += "<BS>";
+    else history += key;
+    return true;
+  }
+
+  // The walk's screens so far, then the same state drawn anew.
+  void Check(const BracketCursor& cursor) {
+    DoorFlushOutput();
+    remoteScreen->FeedCp437(line.Take());
+    localScreen->FeedCp437(std::string_view(local).substr(localTaken));
+    localTaken = local.size();
+
+    const auto saved = std::tuple(Session.winLeft, Session.winTop, Session.winRight, Session.winBottom,
+                                  Session.remoteAttr, Session.localAttr);
+    RedrawGameScreen(&cursor);
+    DoorFlushOutput();
+    ScreenModel freshRemote, freshLocal;
+    freshRemote.FeedCp437(line.Take());
+    freshLocal.FeedCp437(std::string_view(local).substr(localTaken));
+    localTaken = local.size();
+    std::tie(Session.winLeft, Session.winTop, Session.winRight, Session.winBottom, Session.remoteAttr,
+             Session.localAttr) = saved;
+
+    bool all = true;
+    for (int p = 0; p < kPanelCount; ++p) all = all && PanelViewKnown(static_cast<Panel>(p));
+    ++(all ? checks : partialChecks);
+    Compare("remote", *remoteScreen, freshRemote);
+    Compare("local", *localScreen, freshLocal);
+  }
+
+  void Compare(const char* side, const ScreenModel& shown, const ScreenModel& fresh) {
+    for (int row = 1; row <= 24; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        if (!PanelViewKnown(PanelAt(col, row))) continue;
+        if (SameLook(shown, fresh, col, row)) continue;
+        std::ostringstream o;
+        o << side << " screen differs from a redraw at column " << col << ", row " << row << " (seed " << seed
+          << ", after keys " << history << ")\n";
+        for (int r = row; r <= std::min(24, row + 2); ++r)
+          o << "  shown row " << r << ": |" << shown.Row(r) << "|\n  fresh row " << r << ": |" << fresh.Row(r)
+            << "|\n";
+        o << "  cell shown " << Look(shown, col, row) << ", fresh " << Look(fresh, col, row);
+        ADD_FAILURE() << o.str();
+        throw OracleFailed{};
+      }
+    }
+  }
+
+  // One walk: the game screen as entering play leaves it, then the main menu
+  // with random keys until they run out (the door then ends as after two
+  // silent minutes).
+  void Walk(unsigned walkSeed, int steps) {
+    seed = walkSeed;
+    rng.seed(walkSeed);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry.path());
+    remoteScreen = std::make_unique<ScreenModel>();
+    localScreen = std::make_unique<ScreenModel>();
+    line.Take();
+    localTaken = local.size();
+    history.clear();
+    MakeRandomGame();
+    stepsLeft = steps;
+    SetMenuKeyWaitObserver([this](const BracketCursor& c) { Check(c); });
+    try {
+      SelectFullScreen();
+      WriteAt(1, 1, "");
+      DrawScreenFrame();
+      DrawGameTitle();
+      ShowGameHeader();
+      ClearContentPanel();
+      SetPanelView(Panel::kContent, [] { ClearContentPanel(); });
+      for (;;) {
+        QuickStatus();
+        MainMenu();
+      }
+    } catch (const ProgramEnded&) {
+    } catch (const OracleFailed&) {
+    }
+    SetMenuKeyWaitObserver(nullptr);
+  }
+};
+
+TEST_F(RedrawOracle, EveryMenuKeyWaitShowsWhatARedrawShows) {
+  const int steps = EnvInt("ORACLE_STEPS", 400);
+  const int only = EnvInt("ORACLE_SEED", -1);
+  const int seeds = EnvInt("ORACLE_SEEDS", 6);
+  const unsigned first = static_cast<unsigned>(EnvInt("ORACLE_FIRST_SEED", 1));
+  for (unsigned s = first; s < first + static_cast<unsigned>(seeds); ++s) {
+    const unsigned walkSeed = only >= 0 ? static_cast<unsigned>(only) : s;
+    Walk(walkSeed, steps);
+    if (HasFailure() || only >= 0) break;
+    // A fresh run for the next walk.
+    TearDown();
+    SetUp();
+  }
+  std::printf("redraw oracle: %d full checks, %d with a panel left out\n", checks, partialChecks);
+  EXPECT_GT(checks + partialChecks, 0);
+}
+
+}  // namespace
