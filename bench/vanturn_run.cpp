@@ -1,11 +1,18 @@
 // Times one run of the built vanturn over a full registry: 15 games of 20
 // planets, each game with queued attacks, an auction with a bid, and message,
 // news and transaction files of many records (a third of the messages and news
-// deleted, half the offers done or expired). Then the same with message files
-// ten times as large, to show how the run grows with them.
+// deleted, half the offers done or expired). Then the same with those files ten
+// times as large, to show how the run grows with them.
 //
-// Usage: vanturn-run [records per file, default 3000]
+// Each size is also copied file by file (128 KB reads and writes, like cat),
+// with and without syncing each copy, and vanturn's time is reported against
+// those copies with its peak resident memory. --syscalls runs it once more
+// under strace -c -f and reports its file system calls.
+//
+// Usage: vanturn-run [--syscalls] [records per file, default 3000]
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,44 +136,128 @@ void BuildGame(int game, int64_t messages, int64_t news, int64_t offers, std::st
 
 struct Result {
   double seconds = 0;
+  double copySeconds = 0;      // the same files copied through a 128 KB buffer
+  double copySyncSeconds = 0;  // and each copy synced to the disk, as vanturn syncs what it replaces
+  long peakKb = 0;             // vanturn's peak resident memory
   int exitCode = -1;
   uintmax_t bytes = 0;
+  std::string syscalls;        // strace -c summary line, when asked for
 };
 
-Result RunOnce(int64_t messages, int64_t records) {
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Copies every file of `from` into `to` the way cat does: read and write 128 KB
+// at a time; with `sync`, each copy is synced before it is closed.
+double CopyFiles(const std::string& from, const std::string& to, bool sync) {
+  std::filesystem::create_directory(to);
+  std::vector<char> buffer(128 * 1024);
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& e : std::filesystem::directory_iterator(from)) {
+    if (!e.is_regular_file()) continue;
+    const int in = open(e.path().c_str(), O_RDONLY);
+    const int out = open((to + "/" + e.path().filename().string()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ssize_t n;
+    while ((n = read(in, buffer.data(), buffer.size())) > 0)
+      if (write(out, buffer.data(), static_cast<size_t>(n)) != n) break;
+    if (sync) fsync(out);
+    close(in);
+    close(out);
+  }
+  const double seconds = Since(start);
+  std::filesystem::remove_all(to);
+  return seconds;
+}
+
+// Runs vanturn in the current directory; with `strace` set, under strace -c -f
+// writing its summary to that file.
+pid_t StartVanturn(const std::string& strace) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!freopen("/dev/null", "w", stdout)) _exit(126);
+    setenv("VANTURN_PAUSE_MS", "0", 1);
+    setenv("VANTO_SEED", "1", 1);
+    if (!strace.empty()) {
+      execlp("strace", "strace", "-f", "-c", "-o", strace.c_str(), VANTURN_BIN, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    execl(VANTURN_BIN, VANTURN_BIN, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// "N calls: read X, write Y, ..." from an strace -c summary (the calls column).
+std::string SummariseStrace(const std::string& file) {
+  std::ifstream in(file);
+  std::string line, total, parts;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string w; fields >> w;) f.push_back(w);
+    if (f.size() < 5 || f[0].find_first_not_of("0123456789.") != std::string::npos) continue;
+    const std::string& name = f.back();
+    const std::string& calls = f[3];
+    if (name == "total") total = calls;
+    if (name == "read" || name == "write" || name == "pread64" || name == "pwrite64" || name == "openat" ||
+        name == "fcntl" || name == "fsync" || name == "fdatasync" || name == "fstat" || name == "newfstatat")
+      parts += (parts.empty() ? "" : ", ") + name + " " + calls;
+  }
+  return total.empty() ? "no strace summary" : total + " system calls (" + parts + ")";
+}
+
+bool EveryGameAdvanced() {
+  std::ifstream in(kGamesFileName, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < static_cast<size_t>(kGames) * kGameRecordSize) return false;
+  for (int game = 0; game < kGames; ++game) {
+    GameRecord g;
+    DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + game * kGameRecordSize, g);
+    if (g.turn != 26) return false;
+  }
+  return true;
+}
+
+void BuildRegistry(int64_t messages, int64_t records) {
+  std::string registry;
+  for (int game = 1; game <= kGames; ++game) BuildGame(game, messages, records, records, registry);
+  WriteFile(kGamesFileName, registry);
+}
+
+Result RunOnce(int64_t messages, int64_t records, bool countCalls) {
   char tmpl[] = "/tmp/vanturn-bench-XXXXXX";
   Result result;
   if (!mkdtemp(tmpl)) return result;
   const std::string dir = tmpl;
   const std::string cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  std::string registry;
-  for (int game = 1; game <= kGames; ++game) BuildGame(game, messages, records, records, registry);
-  WriteFile(kGamesFileName, registry);
+  BuildRegistry(messages, records);
   for (const auto& e : std::filesystem::directory_iterator(dir)) result.bytes += e.file_size();
+  // The copies read the files from the page cache, as vanturn does after them.
+  result.copySeconds = CopyFiles(dir, dir + ".copy", false);
+  result.copySyncSeconds = CopyFiles(dir, dir + ".copy", true);
 
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!freopen("/dev/null", "w", stdout)) _exit(126);
-    setenv("VANTURN_PAUSE_MS", "0", 1);
-    setenv("VANTO_SEED", "1", 1);
-    execl(VANTURN_BIN, VANTURN_BIN, static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  pid_t pid = StartVanturn("");
   int status = 0;
-  waitpid(pid, &status, 0);
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.seconds = Since(start);
+  result.peakKb = usage.ru_maxrss;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-
   // Every game must have advanced to turn 26 for the run to count.
-  std::ifstream in(kGamesFileName, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (int game = 0; game < kGames; ++game) {
-    GameRecord g;
-    DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + game * kGameRecordSize, g);
-    if (g.turn != 26) result.exitCode = 200;
+  if (result.exitCode == 0 && !EveryGameAdvanced()) result.exitCode = 200;
+
+  if (countCalls && result.exitCode == 0) {
+    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+    BuildRegistry(messages, records);
+    const std::string summary = dir + ".strace";
+    pid = StartVanturn(summary);
+    waitpid(pid, &status, 0);
+    result.syscalls = SummariseStrace(summary);
+    std::filesystem::remove(summary);
   }
   std::filesystem::current_path(cwd);
   std::filesystem::remove_all(dir);
@@ -175,20 +267,33 @@ Result RunOnce(int64_t messages, int64_t records) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int64_t records = argc > 1 ? std::atoll(argv[1]) : 3000;
-  std::printf("vanturn over %d games x %d planets, %lld news items and offers per game, no pause\n", kGames,
-              kPlanets, static_cast<long long>(records));
+  int64_t records = 3000;
+  bool countCalls = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--syscalls")
+      countCalls = true;
+    else
+      records = std::atoll(argv[i]);
+  }
+  std::printf("vanturn over %d games x %d planets, %lld messages, news items and offers per game, no pause\n",
+              kGames, kPlanets, static_cast<long long>(records));
+  std::printf("copy: the same files read and written 128 KB at a time (cat); copy+sync: each copy also synced\n");
   double base = 0;
   for (int64_t factor : {1, 10}) {
     const int64_t messages = records * factor;
-    Result r = RunOnce(messages, records);
+    Result r = RunOnce(messages, records * factor, countCalls);
     if (r.exitCode != 0) {
       std::printf("run failed (exit code %d)\n", r.exitCode);
       return 1;
     }
     if (factor == 1) base = r.seconds;
-    std::printf("%8lld messages per game, %7.1f MB of data: %7.3f s  (x%.1f)\n", static_cast<long long>(messages),
-                static_cast<double>(r.bytes) / 1e6, r.seconds, r.seconds / base);
+    std::printf("%8lld records per file, %7.1f MB of data: %7.3f s (x%.1f of 1x), copy %.3f s, copy+sync %.3f s: "
+                "vanturn/copy %.2f (limit 1.5), vanturn/copy+sync %.2f, peak memory %ld KB\n",
+                static_cast<long long>(messages), static_cast<double>(r.bytes) / 1e6, r.seconds, r.seconds / base,
+                r.copySeconds, r.copySyncSeconds, r.seconds / r.copySeconds, r.seconds / r.copySyncSeconds,
+                r.peakKb);
+    if (!r.syscalls.empty()) std::printf("%36s %s\n", "", r.syscalls.c_str());
   }
   return 0;
 }
