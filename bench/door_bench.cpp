@@ -227,22 +227,39 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void StartTimes(const Program& program, bool socket, int starts, const std::string& dir) {
-  const Script script = ScriptFor(program, socket);
+struct StartCase {
+  const Program* program;
+  bool socket;
   std::vector<double> times;
+  bool failed = false;
+};
+
+// The starts of every program and mode take turns, so that a change in the
+// machine's load falls on all of them alike.
+void StartTimes(std::vector<StartCase>& cases, int starts, const std::string& dir) {
   for (int i = 0; i < starts; ++i) {
-    const double t0 = NowMs();
-    Door door = Start(program, socket, dir);
-    if (!ReadUntil(door, script.firstScreen, 5000)) {
-      std::printf("  %-10s %-6s no first screen\n", program.name.c_str(), socket ? "socket" : "local");
+    for (StartCase& c : cases) {
+      if (c.failed) continue;
+      const Script script = ScriptFor(*c.program, c.socket);
+      const double t0 = NowMs();
+      Door door = Start(*c.program, c.socket, dir);
+      if (ReadUntil(door, script.firstScreen, 5000))
+        c.times.push_back(NowMs() - t0);
+      else
+        c.failed = true;
       Stop(door);
-      return;
     }
-    times.push_back(NowMs() - t0);
-    Stop(door);
   }
-  std::printf("  %-10s %-6s first screen after %.2f ms (median of %d, fastest %.2f ms)\n", program.name.c_str(),
-              socket ? "socket" : "local", Median(times), starts, *std::min_element(times.begin(), times.end()));
+  for (const StartCase& c : cases) {
+    const char* mode = c.socket ? "socket" : "local";
+    if (c.failed || c.times.empty()) {
+      std::printf("  %-10s %-6s no first screen\n", c.program->name.c_str(), mode);
+      continue;
+    }
+    std::printf("  %-10s %-6s first screen after %.2f ms (median of %d, fastest %.2f ms)\n",
+                c.program->name.c_str(), mode, Median(c.times), starts,
+                *std::min_element(c.times.begin(), c.times.end()));
+  }
 }
 
 // Presses the key `keys` times, each after the last update is out.
@@ -409,8 +426,10 @@ int main(int argc, char** argv) {
   const Program programs[] = {{"vanto", {VANTO_BIN}, true}, {"bare door", {bare}, false}};
 
   std::printf("start to first screen (target: 5 ms)\n");
+  std::vector<StartCase> cases;
   for (const Program& p : programs)
-    for (bool socket : {false, true}) StartTimes(p, socket, starts, dir);
+    for (bool socket : {false, true}) cases.push_back({&p, socket, {}});
+  StartTimes(cases, starts, dir);
   std::printf("a key press (target: at most 5 system calls)\n");
   for (const Program& p : programs)
     for (bool socket : {false, true}) KeyCosts(p, socket, keys, dir);

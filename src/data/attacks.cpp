@@ -1,5 +1,9 @@
 #include "data/attacks.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "data/record_blocks.h"
 #include "data/record_file.h"
 
 int64_t AppendAttack(const AttackRecord& record) {
@@ -8,16 +12,40 @@ int64_t AppendAttack(const AttackRecord& record) {
 
 bool AttackQueueExists() { return FileExists(AttackFileName(CurrentGame)); }
 
+namespace {
+
+constexpr int64_t kAttacksPerBlock = static_cast<int64_t>(kRecordBlockBytes / kAttackRecordSize);
+
+// Reads up to a block of the queue from record `first` under one open; false
+// when the file is missing.
+bool ReadAttackBlock(const std::string& name, int64_t first, std::vector<AttackRecord>& block) {
+  block.clear();
+  SharedFile file(name);
+  if (!record_file::OpenForReading(file, kAttackRecordSize)) return false;
+  const int64_t end = std::min(FileSizeRecords(file), first + kAttacksPerBlock);
+  RecordBlockReader reader(file, first, end);
+  while (const uint8_t* bytes = reader.Next()) {
+    block.emplace_back();
+    DecodeRecord(bytes, block.back());
+  }
+  CloseShared(file);
+  return true;
+}
+
+}  // namespace
+
 int64_t ReadAndClearAttacks(const std::function<void(const AttackRecord&)>& resolve) {
   const std::string name = AttackFileName(CurrentGame);
-  if (!FileExists(name)) return 0;
-  AttackRecord record;
+  std::vector<AttackRecord> block;
+  if (!ReadAttackBlock(name, 0, block)) return 0;
   int64_t k = 0;
-  // The end is looked up afresh for every record, so an attack queued while
-  // the queue is being resolved is resolved too.
-  while (record_file::TryReadAt(name, k, record)) {
-    resolve(record);
-    ++k;
+  // Nothing queues an attack while the game's lock is held, so a queue is one
+  // read; one longer than a block is read a block at a time.
+  for (;;) {
+    for (const AttackRecord& record : block) resolve(record);
+    k += static_cast<int64_t>(block.size());
+    if (static_cast<int64_t>(block.size()) < kAttacksPerBlock) break;
+    if (!ReadAttackBlock(name, k, block) || block.empty()) break;
   }
   EraseFile(name);
   return k;

@@ -12,8 +12,9 @@ int64_t AppendAttack(const AttackRecord& record);
 
 bool AttackQueueExists();
 
-// Reads the queue when it exists: record k is read under its own open and the
-// file is closed before `resolve` runs (resolving reads and writes other game
-// files). Records of any kind are handed over; the caller passes over kinds it
-// does not know. Afterwards the file is erased. Returns the number of records.
+// Reads the queue when it exists, in one read under one open (a block at a time
+// when it is larger), and closes the file before `resolve` runs (resolving
+// reads and writes other game files). Records of any kind are handed over; the
+// caller passes over kinds it does not know. Afterwards the file is erased.
+// Returns the number of records.
 int64_t ReadAndClearAttacks(const std::function<void(const AttackRecord&)>& resolve);

@@ -86,9 +86,15 @@ void SeekRecord(SharedFile& file, int64_t record) {
   file.position = record;
 }
 
-void ReadRecord(SharedFile& file, void* record) {
-  Check(platform::ReadAt(file.fd, file.position * file.recordSize, record, file.recordSize));
-  ++file.position;
+void ReadRecord(SharedFile& file, void* record) { ReadRecords(file, record, 1); }
+
+void WriteRecord(SharedFile& file, const void* record) { WriteRecords(file, record, 1); }
+
+void ReadRecords(SharedFile& file, void* records, int64_t count) {
+  if (count <= 0) return;
+  const size_t bytes = static_cast<size_t>(count) * file.recordSize;
+  Check(platform::ReadAt(file.fd, file.position * file.recordSize, records, bytes));
+  file.position += count;
 }
 
 // After a failed write (a full disk, the file size limit) the file may end in
@@ -100,13 +106,15 @@ void CutToWholeRecords(SharedFile& file) {
   (void)platform::Truncate(file.fd, size - size % file.recordSize);
 }
 
-void WriteRecord(SharedFile& file, const void* record) {
-  const int error = platform::WriteAt(file.fd, file.position * file.recordSize, record, file.recordSize);
+void WriteRecords(SharedFile& file, const void* records, int64_t count) {
+  if (count <= 0) return;
+  const size_t bytes = static_cast<size_t>(count) * file.recordSize;
+  const int error = platform::WriteAt(file.fd, file.position * file.recordSize, records, bytes);
   if (error != 0) {
     CutToWholeRecords(file);
     IoErrorStop(error);
   }
-  ++file.position;
+  file.position += count;
 }
 
 int64_t FileSizeRecords(SharedFile& file) {

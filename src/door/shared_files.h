@@ -58,6 +58,11 @@ void ReadRecord(SharedFile& file, void* record);        // recordSize bytes, the
 // recordSize bytes, then advance. A write that fails leaves the file cut back to
 // its last whole record before the I/O error stop.
 void WriteRecord(SharedFile& file, const void* record);
+// `count` whole records in one transfer, then advance by `count` (block reads
+// and writes of a file nothing else touches meanwhile); a failed write is cut
+// back as WriteRecord's is.
+void ReadRecords(SharedFile& file, void* records, int64_t count);
+void WriteRecords(SharedFile& file, const void* records, int64_t count);
 // Whole records in the file; a partial tail left by a damaged file is not counted.
 int64_t FileSizeRecords(SharedFile& file);
 // Cuts the file to `records` whole records.

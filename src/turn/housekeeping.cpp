@@ -6,6 +6,7 @@
 #include "data/auction.h"
 #include "data/game_lock.h"
 #include "data/planets.h"
+#include "data/record_blocks.h"
 #include "data/record_file.h"
 #include "door/output.h"
 #include "door/shared_files.h"
@@ -78,16 +79,16 @@ void CompactFile(const std::string& name, size_t recordSize,
   const uint16_t size = static_cast<uint16_t>(recordSize);
   SharedFile source(name);
   OpenShared(source, size, kReadDenyNone, kOpenExisting);
-  const int64_t count = FileSizeRecords(source);
   SharedFile temp(kTempFileName);
   OpenShared(temp, size, kWriteDenyAll, kOpenCreate);
-  std::vector<uint8_t> record(recordSize);
-  SeekRecord(source, 0);
+  // The game's lock keeps every other program off the file: it streams
+  // through in blocks, only whole records, in their order.
+  RecordBlockReader records(source, 0, FileSizeRecords(source));
+  RecordBlockWriter kept(temp);
   SeekRecord(temp, 0);
-  for (int64_t i = 0; i < count; ++i) {
-    ReadRecord(source, record.data());
-    if (keep(record.data())) WriteRecord(temp, record.data());
-  }
+  while (const uint8_t* record = records.Next())
+    if (keep(record)) kept.Put(record);
+  kept.Flush();
   // The copy is on the disk before it replaces the old file, so a crash
   // leaves one whole file or the other.
   CommitToDisk(temp);

@@ -1,5 +1,7 @@
 #include "data/attacks.h"
 
+#include "data/record_blocks.h"
+
 #include <vector>
 
 #include "data_fixture.h"
@@ -51,6 +53,22 @@ TEST_F(AttackQueueTest, EmptyQueueAndPartialTail) {
   int resolved = 0;
   EXPECT_EQ(ReadAndClearAttacks([&](const AttackRecord&) { ++resolved; }), 1);
   EXPECT_EQ(resolved, 1);
+  EXPECT_FALSE(dir.Exists("ATTACK1.DAT"));
+}
+
+TEST_F(AttackQueueTest, QueueLongerThanABlockIsReadWhole) {
+  // Full blocks, and a last one that is not.
+  const int count = 2 * static_cast<int>(kRecordBlockBytes / kAttackRecordSize) + 3;
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    uint8_t b[kAttackRecordSize];
+    EncodeRecord(Attack('I', i % 30000, "Giedi"), b);
+    bytes.append(reinterpret_cast<char*>(b), sizeof b);
+  }
+  dir.Write("ATTACK1.DAT", bytes);
+  int next = 0;
+  EXPECT_EQ(ReadAndClearAttacks([&](const AttackRecord& a) { EXPECT_EQ(a.count, next++ % 30000); }), count);
+  EXPECT_EQ(next, count);
   EXPECT_FALSE(dir.Exists("ATTACK1.DAT"));
 }
 

@@ -164,4 +164,26 @@ TEST_F(HousekeepingTest, CompactionDropsAPartialTail) {
   EXPECT_EQ(dir.Read(MessageFileName(1)), whole);
 }
 
+TEST_F(HousekeepingTest, CompactionOfAFileOfManyBlocks) {
+  // Records kept and dropped on both sides of every block edge.
+  std::vector<MessageRecord> messages;
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) {
+    MessageRecord m = Message(i % 3 == 0 ? "DEL" : "Alpha", "message " + std::to_string(i));
+    messages.push_back(m);
+    if (i % 3 == 0) continue;
+    uint8_t b[kMessageRecordSize];
+    EncodeRecord(m, b);
+    expected.append(reinterpret_cast<char*>(b), sizeof b);
+  }
+  StoreAll<MessageRecord>(MessageFileName(1), messages);
+  CompactFile(MessageFileName(1), kMessageRecordSize, [](const uint8_t* r) {
+    MessageRecord m;
+    DecodeRecord(r, m);
+    return m.toPlanet.view() != "DEL";
+  });
+  EXPECT_TRUE(dir.Read(MessageFileName(1)) == expected) << "compacted file differs";
+  EXPECT_FALSE(dir.Exists(kTempFileName));
+}
+
 }  // namespace
