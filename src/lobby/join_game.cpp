@@ -17,6 +17,7 @@
 #include "door/strings.h"
 #include "lobby/game_entry.h"
 #include "lobby/game_list.h"
+#include "menus/attack_news.h"
 #include "menus/main_menu.h"
 #include "menus/game_header.h"
 #include "menus/quick_status.h"
@@ -39,8 +40,10 @@ void StorePlanetAtEndOfRun() {
   SavePlanet(CurrentPlanet);
 }
 
-// Leaving the game, normally or at the end of the run.
+// Leaving the game, normally or at the end of the run: the targets of the
+// caller's failed attempts are told, then the game is freed.
 void UnlockGame() {
+  if (lockedGame != 0 && !InIoErrorStop()) ReportFailedAttempts();
   planetInPlay = false;
   if (lockedGame != 0) ReleaseGameLock(lockedGame);
   lockedGame = 0;

@@ -10,6 +10,7 @@
 #include "door/output.h"
 #include "door/random.h"
 #include "door/strings.h"
+#include "menus/attack_news.h"
 #include "menus/cursor_menu.h"
 #include "menus/messages_menu.h"
 #include "menus/military_menu.h"
@@ -128,6 +129,17 @@ void DrawOperationMenu(const Operation& op) {
   });
 }
 
+// How the target's news reports a failed attempt of the kind.
+AttemptKind ReportedAs(CovertKind kind) {
+  switch (kind) {
+    case CovertKind::kBioWarfare: return AttemptKind::kBioWarfare;
+    case CovertKind::kLowerContentment: return AttemptKind::kLowerContentment;
+    case CovertKind::kIntercept: return AttemptKind::kIntercept;
+    case CovertKind::kJam: return AttemptKind::kJam;
+  }
+  return AttemptKind::kJam;
+}
+
 // One attempt against OtherPlanet; true when it succeeded (which ends the operation).
 bool Attempt(const Operation& op, int32_t chance) {
   SelectContentPanel();
@@ -138,6 +150,7 @@ bool Attempt(const Operation& op, int32_t chance) {
   ClearRowFrom(1, 12);
   if (r > chance) {
     WriteAt(18, 12, Red("Attempt Failed!"));
+    NoteFailedAttempt(ReportedAs(op.kind), OtherPlanet.planetName.view());
     SelectMenuPanel();
     return false;
   }

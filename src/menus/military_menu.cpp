@@ -12,6 +12,7 @@
 #include "door/output.h"
 #include "door/random.h"
 #include "door/strings.h"
+#include "menus/attack_news.h"
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
@@ -196,10 +197,12 @@ bool TryBombing() {
     // A population already at or below 0 loses nobody (and gains nobody).
     killed = std::min(killed, std::max<int32_t>(OtherPlanet.population, 0));
     OtherPlanet.population -= killed;
+    BombingLossNews(OtherPlanet, killed, CurrentPlanet);
     SavePlanet(OtherPlanet);
     WriteAt(15, 13, Colored(color::kBrightWhite, IntToStr(killed, 2) + " people were killed!"));
   } else {
     WriteAt(18, 12, Colored(color::kBrightRed, "Attempt Failed!"));
+    NoteFailedAttempt(AttemptKind::kBombing, OtherPlanet.planetName.view());
   }
   SelectMenuPanel();
   return success;

@@ -101,6 +101,22 @@ void ResolveLaunch(PlanetRecord& t, PlanetRecord& attacker, int32_t count, bool&
   }
 }
 
+// Before a take-over: the conquered planet (in memory, written back with the
+// attack) and every other planet that carries its owner's alias (stored with
+// their news flag) learn who took it.
+void TellTheConquered(PlanetRecord& t, const PlanetRecord& attacker) {
+  const int targetIndex = FindPlanetIndex(t.planetName.view());
+  ConqueredNews(t, t, attacker);
+  for (int k = 0; k < PlanetsListed(CurrentGameRecord); ++k) {
+    if (k == targetIndex) continue;
+    PlanetRecord other;
+    ReadPlanetRecord(k, other);
+    if (other.leaderAlias.view() != t.leaderAlias.view()) continue;
+    ConqueredNews(other, t, attacker);
+    WritePlanetRecord(k, other);
+  }
+}
+
 void TakeOver(PlanetRecord& t, const PlanetRecord& attacker) {
   t.leaderAlias = attacker.leaderAlias.view();
   t.userName = attacker.userName.view();
@@ -163,6 +179,7 @@ void ResolveLanding(PlanetRecord& t, PlanetRecord& attacker, int32_t count, bool
     t.armyLevel = attacker.armyLevel;
     ConsoleLine("Attack was successful!");
     TakeOverNews(attacker, t);
+    TellTheConquered(t, attacker);
     TakeOver(t, attacker);
   }
   attackerNews = true;

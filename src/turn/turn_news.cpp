@@ -140,3 +140,15 @@ void PlanetRockedNews(PlanetRecord& target, int32_t killed, const PlanetRecord& 
                  {9, "strike launched against the planet that"},
                  {10, "is responcible for this death."}});
 }
+
+void ConqueredNews(PlanetRecord& recipient, const PlanetRecord& conquered, const PlanetRecord& attacker) {
+  WriteTurnNews(recipient, "Conquered!",
+                {{4, "    Last turn enemy troops overran the"},
+                 {5, "defenders of the planet " + Named(conquered, true) + "."},
+                 {6, "The planet was taken over by troops sent"},
+                 {7, "from the planet " + Named(attacker, true) + ", and it is now"},
+                 {8, "ruled by " + std::string(kBrightYellow) + attacker.leaderAlias.str() +
+                         std::string(kBrightWhite) + "."},
+                 {10, "  Your people on the other planets want"},
+                 {11, "it back."}});
+}

@@ -27,3 +27,6 @@ void MissilesDestroyedNews(PlanetRecord& target, int32_t count, const PlanetReco
 void TroopsRepelledNews(PlanetRecord& target, int32_t landed, int32_t atts, int32_t killedByAtts,
                         const PlanetRecord& attacker);
 void PlanetRockedNews(PlanetRecord& target, int32_t killed, const PlanetRecord& attacker);
+// To the planet conquered by troops and to every other planet of its former
+// owner: which planet's troops took it, and who rules it now.
+void ConqueredNews(PlanetRecord& recipient, const PlanetRecord& conquered, const PlanetRecord& attacker);

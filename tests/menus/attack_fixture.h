@@ -15,6 +15,7 @@
 #include "data/record_file.h"
 #include "door/random.h"
 #include "door/shared_files.h"
+#include "menus/attack_news.h"
 #include "screen_fixture.h"
 #include "support/pty_process.h"
 
@@ -54,6 +55,7 @@ class AttackMenuTest : public RemoteScreenTest {
     OtherPlanet = PlanetRecord{};
   }
   void TearDown() override {
+    ReportFailedAttempts();  // none carried into the next test
     SetRandomHook(nullptr);
     SetEndProgramHook(nullptr);
     (void)!chdir(oldCwd.c_str());

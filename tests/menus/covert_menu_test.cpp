@@ -119,6 +119,36 @@ TEST_F(CovertMenuTest, FailedAttemptsKeepChargingBelowZero) {
   EXPECT_EQ(Stored(1).contentment, -2);  // not held at 0
 }
 
+TEST_F(CovertMenuTest, FailedAttemptsAreReportedPerKindWithTheirCount) {
+  MakeGame({Planet("Home"), Planet("Mars")});
+  struct Case {
+    const char* keys;
+    std::vector<int32_t> draws;
+    const char* tried;
+    const char* triedEnd;
+  } cases[] = {
+      {"by" "t" "t" "a", {99, 99}, "2 attempts to spread a disease", "among your people."},
+      {"ly" "t" "a", {99}, "1 attempt to stir up unrest", "among your people."},
+      {"iy" "t" "a", {99}, "1 attempt to intercept your", "planetary transmissions."},
+      {"jy" "t" "t" "t" "a", {99, 99, 99}, "3 attempts to jam your", "planetary transmissions."},
+  };
+  for (const Case& c : cases) {
+    ::unlink(NewsFileName(1).c_str());
+    draws = c.draws;
+    Run(std::string(c.keys) + "m");
+    ReportFailedAttempts();
+    const std::vector<NewsRecord> news = NewsFor("Mars");
+    ASSERT_EQ(news.size(), 1u) << c.keys;
+    EXPECT_NE(news[0].lines[0].str().find("Espionage!"), std::string::npos);
+    EXPECT_EQ(news[0].lines[3].view(), "    Your planets security forces foiled");
+    EXPECT_EQ(news[0].lines[4].view(), c.tried);
+    EXPECT_EQ(news[0].lines[5].view(), c.triedEnd);
+    EXPECT_EQ(news[0].lines[7].view(), "    The agents were traced back to the");
+    EXPECT_EQ(news[0].lines[8].str(), "planet \x1b[1;33mHome\x1b[1;37m.");
+    EXPECT_EQ(Stored(1).newNewsFlag, 1);
+  }
+}
+
 TEST_F(CovertMenuTest, FailureStaysOnTheScreenAndAbortEnds) {
   MakeGame({Planet("Home"), Planet("Mars")});
   draws = {50};

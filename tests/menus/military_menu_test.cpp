@@ -75,7 +75,42 @@ TEST_F(MilitaryMenuTest, SuccessfulBombingKillsAndLeavesTheScreen) {
   EXPECT_EQ(own.oil, 4);
   EXPECT_EQ(own.ore, 4);
   EXPECT_EQ(own.exotics, 4);
-  EXPECT_FALSE(FileExists(NewsFileName(1)));
+  // The target learns what it lost, and from where.
+  const std::vector<NewsRecord> news = NewsFor("Mars");
+  ASSERT_EQ(news.size(), 1u);
+  EXPECT_EQ(news[0].lines[0].str(), "            \x1b[1;37mSubject\x1b[1;31m: \x1b[1;36mBombing!\x1b[1;37m");
+  EXPECT_EQ(news[0].lines[3].view(), "    Enemy bombers broke through your");
+  EXPECT_EQ(news[0].lines[4].view(), "planets air defenses and struck your cities.");
+  EXPECT_EQ(news[0].lines[5].view(), "A total of 10 people were killed.");
+  EXPECT_EQ(news[0].lines[7].view(), "    The bombers were tracked back to the");
+  EXPECT_EQ(news[0].lines[8].str(), "planet \x1b[1;33mHome\x1b[1;37m.");
+  EXPECT_EQ(news[0].lines[9].view(), "Your people cry out for revenge.");
+  EXPECT_EQ(Stored(2).newNewsFlag, 1);
+  EXPECT_TRUE(NewsFor("Venus").empty());
+}
+
+TEST_F(MilitaryMenuTest, FailedBombingsAreReportedOncePerTargetWithTheirCount) {
+  MakeGame({Planet("Home"), Planet("Mars"), Planet("Venus")});
+  // Chance 18: two failures against Mars, one against Venus, then abort.
+  draws = {50, 60, 70};
+  Run("by" "t" "t" "n" "t" "a" "m");
+  EXPECT_FALSE(FileExists(NewsFileName(1)));  // told when the visit ends
+  ReportFailedAttempts();
+  const std::vector<NewsRecord> mars = NewsFor("Mars"), venus = NewsFor("Venus");
+  ASSERT_EQ(mars.size(), 1u);
+  ASSERT_EQ(venus.size(), 1u);
+  EXPECT_NE(mars[0].lines[0].str().find("Bombing!"), std::string::npos);
+  EXPECT_EQ(mars[0].lines[3].view(), "    Your planets air defenses turned back");
+  EXPECT_EQ(mars[0].lines[4].view(), "2 attempts to bomb your people");
+  EXPECT_EQ(mars[0].lines[5].view(), "from the air.");
+  EXPECT_EQ(mars[0].lines[7].view(), "    The bombers were tracked back to the");
+  EXPECT_EQ(mars[0].lines[8].str(), "planet \x1b[1;33mHome\x1b[1;37m.");
+  EXPECT_EQ(venus[0].lines[4].view(), "1 attempt to bomb your people");
+  EXPECT_EQ(Stored(1).newNewsFlag, 1);
+  EXPECT_EQ(Stored(2).newNewsFlag, 1);
+  EXPECT_EQ(Stored(1).population, 5000);
+  ReportFailedAttempts();  // reported once
+  EXPECT_EQ(NewsFor("Mars").size(), 1u);
 }
 
 TEST_F(MilitaryMenuTest, BombingNeverKillsMoreThanThereAre) {

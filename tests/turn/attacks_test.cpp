@@ -207,7 +207,32 @@ TEST_F(AttacksTest, MilitiaBeatenThePlanetIsTakenAtLevelFive) {
   EXPECT_EQ(CurrentGameRecord.aliases[0].view(), "Alnitak Lord");
   EXPECT_EQ(CurrentGameRecord.planetNames[0].view(), "Tarazed");
   EXPECT_TRUE(TurnRun.registryChanged);
-  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!"}));
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!", "Tarazed: Conquered!"}));
+  EXPECT_EQ(target.newNewsFlag, 1);
+}
+
+TEST_F(AttacksTest, TheConqueredPlanetAndItsOwnersOtherPlanetsLearnByWhom) {
+  target.troops = 0;
+  third.leaderAlias = target.leaderAlias.view();  // the defender's second planet
+  StorePlanets({target, attacker, third});
+  Queue({Attack(kAttackLanding, 10000, target, attacker)});
+  unscripted = 9;
+  ResolveAttacks();
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!", "Tarazed: Conquered!", "Mintaka: Conquered!"}));
+  const std::vector<NewsRecord> news = News();
+  ASSERT_EQ(news.size(), 3u);
+  for (size_t i : {1u, 2u}) {
+    EXPECT_EQ(news[i].lines[3].view(), "    Last turn enemy troops overran the");
+    EXPECT_EQ(news[i].lines[4].str(), "defenders of the planet \x1b[1;33mTarazed\x1b[1;37m.");
+    EXPECT_EQ(news[i].lines[5].view(), "The planet was taken over by troops sent");
+    EXPECT_EQ(news[i].lines[6].str(), "from the planet \x1b[1;33mAlnitak\x1b[1;37m, and it is now");
+    EXPECT_EQ(news[i].lines[7].str(), "ruled by \x1b[1;33mAlnitak Lord\x1b[1;37m.");
+    EXPECT_EQ(news[i].lines[9].view(), "  Your people on the other planets want");
+    EXPECT_EQ(news[i].lines[10].view(), "it back.");
+  }
+  EXPECT_EQ(StoredPlanet(0).newNewsFlag, 1);
+  EXPECT_EQ(StoredPlanet(2).newNewsFlag, 1);
+  EXPECT_EQ(StoredPlanet(2).leaderAlias.view(), "Tarazed Lord");  // only its flag changed
 }
 
 TEST_F(AttacksTest, MilitiaWinsAndGoesHome) {
@@ -250,7 +275,10 @@ TEST_F(AttacksTest, TwoLandingsInOneRun) {
   EXPECT_EQ(StoredPlanet(1).newNewsFlag, 1);
   EXPECT_EQ(StoredPlanet(2).armyLevel, 100);
   EXPECT_EQ(StoredPlanet(2).newNewsFlag, 1);
-  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!", "Mintaka: Take Over!"}));
+  // Each time the planet's people, and the second time its conqueror's own
+  // planet Alnitak, learn who took it.
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!", "Tarazed: Conquered!", "Mintaka: Take Over!",
+                                                  "Tarazed: Conquered!", "Alnitak: Conquered!"}));
 }
 
 TEST_F(AttacksTest, PlanetsAreFoundByTheirLastListing) {

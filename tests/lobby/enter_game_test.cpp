@@ -1,18 +1,23 @@
-// Entering a game whose player file holds fewer planets than the registry
-// lists: founding is refused with the damage named, nothing is written, and a
-// listed planet whose record is missing cannot be entered either.
+// Entering and leaving a game through the lobby: a game whose player file
+// holds fewer planets than the registry lists refuses founding with the damage
+// named and writes nothing, a listed planet whose record is missing cannot be
+// entered either; leaving a game, normally or at the end of the run, tells the
+// targets of the caller's failed attempts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "data/messages.h"
 #include "door/exit.h"
+#include "door/random.h"
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/session.h"
 #include "door/timer.h"
 #include "lobby/join_game.h"
 #include "lobby/record_bytes.h"
+#include "platform/terminal.h"
 #include "support/fake_clock.h"
 #include "support/fake_line.h"
 #include "support/pty_process.h"
@@ -25,7 +30,7 @@ struct RunEnded {
   int code;
 };
 
-class DamagedGameTest : public ::testing::Test {
+class EnterGameTest : public ::testing::Test {
  protected:
   TempDir dir;
   FakeLine line;
@@ -43,12 +48,14 @@ class DamagedGameTest : public ::testing::Test {
     clock.AddInputProbe([this] { return line.CharAvailable(); });
     InitTimer();
     Session.localMode = false;
+    platform::LocalTerminal().SetDiscard(true);  // the sysop's side is not looked at
     SetRemoteLine(&line);
     SetEndProgramHook([](int code) { throw RunEnded{code}; });
   }
   void TearDown() override {
     SetEndProgramHook(nullptr);
     SetRemoteLine(nullptr);
+    platform::LocalTerminal().SetDiscard(false);
     platform::SetClock(nullptr);
     ResetKeyStreams();
     ResetExitHandlers();
@@ -82,7 +89,7 @@ class DamagedGameTest : public ::testing::Test {
   }
 };
 
-TEST_F(DamagedGameTest, FoundingIntoAShortOrMissingPlayerFileIsRefused) {
+TEST_F(EnterGameTest, FoundingIntoAShortOrMissingPlayerFileIsRefused) {
   for (int stored : {1, 0}) {
     MakeGame(stored);
     EXPECT_TRUE(Refused("Newcomer", "Venus\rNewbie\r\r")) << stored;
@@ -92,19 +99,52 @@ TEST_F(DamagedGameTest, FoundingIntoAShortOrMissingPlayerFileIsRefused) {
   EXPECT_FALSE(dir.Exists("GAME1.DAT"));
 }
 
-TEST_F(DamagedGameTest, AListedPlanetWithoutItsRecordCannotBeEntered) {
+TEST_F(EnterGameTest, AListedPlanetWithoutItsRecordCannotBeEntered) {
   MakeGame(1);
   EXPECT_TRUE(Refused("Other", "x"));
   EXPECT_NE(shown.find("1 of 2 planets."), std::string::npos);
 }
 
-TEST_F(DamagedGameTest, APlanetStoredBeforeTheDamageIsStillPlayed) {
+TEST_F(EnterGameTest, APlanetStoredBeforeTheDamageIsStillPlayed) {
   MakeGame(1);
   Session.userName = "Tester";
   line.Type("\rx");
   JoinGame();
   EXPECT_EQ(line.Take().find("Game damaged"), std::string::npos);
   EXPECT_EQ(Int16At(dir.Read("GAME1.DAT"), 144), 3);  // entered play: lastTurn stored
+}
+
+TEST_F(EnterGameTest, LeavingTheGameReportsTheFailedAttempts) {
+  SetRandomHook([](int32_t n) { return n - 1; });  // every attempt fails
+  for (bool timedOut : {false, true}) {
+    MakeGame(2);
+    ::unlink("NEWS1.DAT");
+    std::string game = dir.Read("GAMES.DAT");
+    PutInt16(game, 27, 30);  // past the protection
+    dir.Write("GAMES.DAT", game);
+    std::string planets = dir.Read("GAME1.DAT");
+    for (size_t offset : {82, 86, 90}) PutInt32(planets, offset, 10);  // Terra's resources to bomb with
+    dir.Write("GAME1.DAT", planets);
+    Session.userName = "Tester";
+    line.Type(std::string("\r" "m" "by" "t" "t" "a" "m") + (timedOut ? "" : "x"));
+    try {
+      JoinGame();
+      EXPECT_FALSE(timedOut);
+    } catch (const RunEnded&) {
+      EXPECT_TRUE(timedOut);
+    }
+    int items = 0;
+    WalkNews("Mars", [&](NewsRecord& r, int64_t) {
+      ++items;
+      EXPECT_EQ(r.lines[4].view(), "2 attempts to bomb your people");
+      return true;
+    });
+    EXPECT_EQ(items, 1) << timedOut;
+    EXPECT_EQ(ByteAt(dir.Read("GAME1.DAT"), kPlanetSize + 170), 1);  // Mars's newNewsFlag
+    EXPECT_FALSE(dir.Exists("GAME1.USE"));
+    ResetExitHandlers();
+  }
+  SetRandomHook(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "menus/attack_news.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "data/news_items.h"
+#include "data/planets.h"
+
+namespace {
+
+struct FailedAttempts {
+  AttemptKind kind;
+  std::string attacker, target;
+  int32_t count;
+};
+
+std::vector<FailedAttempts>& Noted() {
+  static std::vector<FailedAttempts> noted;
+  return noted;
+}
+
+// Per kind: the subject, and what was tried, in two lines.
+struct AttemptText {
+  AttemptKind kind;
+  std::string_view subject;
+  std::string_view tried, triedEnd;
+};
+
+constexpr std::array<AttemptText, 5> kTexts = {{
+    {AttemptKind::kBombing, "Bombing!", " to bomb your people", "from the air."},
+    {AttemptKind::kBioWarfare, "Espionage!", " to spread a disease", "among your people."},
+    {AttemptKind::kLowerContentment, "Espionage!", " to stir up unrest", "among your people."},
+    {AttemptKind::kIntercept, "Espionage!", " to intercept your", "planetary transmissions."},
+    {AttemptKind::kJam, "Espionage!", " to jam your", "planetary transmissions."},
+}};
+
+const AttemptText& TextOf(AttemptKind kind) {
+  for (const AttemptText& t : kTexts)
+    if (t.kind == kind) return t;
+  return kTexts[0];
+}
+
+std::string Named(std::string_view planetName, bool more) {
+  std::string s(kBrightYellow);
+  s += planetName;
+  if (more) s += kBrightWhite;
+  return s;
+}
+
+void FailedAttemptsNews(PlanetRecord& target, const FailedAttempts& failed) {
+  const AttemptText& text = TextOf(failed.kind);
+  const bool bombing = failed.kind == AttemptKind::kBombing;
+  const std::string count =
+      std::to_string(failed.count) + (failed.count == 1 ? " attempt" : " attempts");
+  WriteTurnNews(target, text.subject,
+                {{4, bombing ? "    Your planets air defenses turned back" : "    Your planets security forces foiled"},
+                 {5, count + std::string(text.tried)},
+                 {6, std::string(text.triedEnd)},
+                 {8, bombing ? "    The bombers were tracked back to the" : "    The agents were traced back to the"},
+                 {9, "planet " + Named(failed.attacker, true) + "."}});
+}
+
+}  // namespace
+
+void NoteFailedAttempt(AttemptKind kind, std::string_view targetName) {
+  const std::string_view attacker = CurrentPlanet.planetName.view();
+  for (FailedAttempts& f : Noted())
+    if (f.kind == kind && f.attacker == attacker && f.target == targetName) {
+      ++f.count;
+      return;
+    }
+  Noted().push_back({kind, std::string(attacker), std::string(targetName), 1});
+}
+
+void ReportFailedAttempts() {
+  std::vector<FailedAttempts> noted;
+  noted.swap(Noted());
+  for (const FailedAttempts& failed : noted) {
+    const int slot = FindPlanetSlot(CurrentGameRecord, failed.target);
+    if (slot < 0 || slot >= PlanetRecordCount()) continue;
+    PlanetRecord target;
+    ReadPlanetRecord(slot, target);
+    FailedAttemptsNews(target, failed);
+    WritePlanetRecord(slot, target);
+  }
+}
+
+void BombingLossNews(PlanetRecord& target, int32_t killed, const PlanetRecord& attacker) {
+  WriteTurnNews(target, "Bombing!",
+                {{4, "    Enemy bombers broke through your"},
+                 {5, "planets air defenses and struck your cities."},
+                 {6, "A total of " + std::to_string(killed) + " people were killed."},
+                 {8, "    The bombers were tracked back to the"},
+                 {9, "planet " + Named(attacker.planetName.view(), true) + "."},
+                 {10, "Your people cry out for revenge."}});
+}

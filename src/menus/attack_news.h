@@ -1,0 +1,23 @@
+// What the door tells the target of an attack made on the spot (bombing and
+// the covert operations): what a successful bombing cost it, and the attempts
+// that failed. Failed attempts are gathered over the caller's visit to the
+// game and reported once, as one item per attacking planet, target and kind
+// of attempt with their count, when the visit ends.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "data/records.h"
+
+enum class AttemptKind { kBombing, kBioWarfare, kLowerContentment, kIntercept, kJam };
+
+// Notes one failed attempt of CurrentPlanet against the planet of that name.
+void NoteFailedAttempt(AttemptKind kind, std::string_view targetName);
+// Writes the items for the attempts noted since the last report (each target's
+// news flag set in its stored record) and forgets them.
+void ReportFailedAttempts();
+
+// The item to the target of a successful bombing: how many people it lost and
+// from where. Sets the target's newNewsFlag in memory; the caller stores it.
+void BombingLossNews(PlanetRecord& target, int32_t killed, const PlanetRecord& attacker);
