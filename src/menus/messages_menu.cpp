@@ -11,6 +11,7 @@
 #include "menus/planet_picker.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 #include "menus/trade_menu.h"
 
 namespace {
@@ -44,20 +45,33 @@ void Reply(MessageRecord& record, int64_t index) {
   EditMessage(record);
 }
 
-bool ShowMessage(MessageRecord& record, int64_t index) {
-  CurrentPlanet.newMessagesFlag = 0;
-  ShowIndicators();
-  SavePlanet(CurrentPlanet);
-
+void DrawMessageScreen(const MessageRecord& record) {
   ClearContentPanel();
   ShowMessageHeader(record);
   ShowMessageLines(record);
+}
 
+// Under the trade menu's title line.
+void DrawReaderMenu() {
   BlankMenuPanel();
   WriteAt(7, 4, MenuChoice('D', "Delete Message"));
   WriteAt(7, 5, MenuChoice('H', "Hold Message"));
   WriteAt(7, 6, MenuChoice('R', "Reply to Message"));
   WriteAt(7, 7, MenuChoice('Q', "Quit Reading"));
+}
+
+bool ShowMessage(MessageRecord& record, int64_t index) {
+  CurrentPlanet.newMessagesFlag = 0;
+  ShowIndicators();
+  SavePlanet(CurrentPlanet);
+
+  DrawMessageScreen(record);
+  SetPanelView(Panel::kContent, [record] { DrawMessageScreen(record); });
+  DrawReaderMenu();
+  SetPanelView(Panel::kMenu, [] {
+    DrawTradeMenu();
+    DrawReaderMenu();
+  });
   int row = 4;
   switch (ChooseFrom(4, 7, 7, row, "DHRQ")) {
     case 'D':
@@ -73,16 +87,32 @@ bool ShowMessage(MessageRecord& record, int64_t index) {
   }
 }
 
-// The editor's key help in the status panel.
-void ShowEditorHelp() {
+// The editor's key help in the status panel, with the line being edited.
+void DrawEditorHelp(int line) {
   BlankStatusPanel();
-  quickStatusDrawn = false;
   WriteAt(8, 3, Colored(color::kBrightWhite, "Line    of ") + Colored(color::kBrightYellow, "15"));
   WriteAt(3, 5,
           Colored(color::kBrightYellow, "[") + Colored(color::kBrightGreen, "ENTER") +
               Colored(color::kBrightYellow, "]") + Colored(color::kBrightWhite, " on a Blank Line"));
   WriteAt(9, 6, Colored(color::kBrightWhite, "to Edit/Save"));
   WriteAt(4, 8, Colored(color::kBrightYellow, "Wordwrap Is Turned On"));
+  if (line > 0) WriteAt(13, 3, Colored(color::kBrightYellow, IntToStr(line, 2)));
+}
+
+void ShowEditorHelp() {
+  DrawEditorHelp(0);
+  quickStatusDrawn = false;
+}
+
+// The editor as a screen drawn anew shows it: the header, the lines so far,
+// the line number in the key help.
+void SetEditorViews(const MessageRecord& record, int line) {
+  SetPanelView(Panel::kContent, [record] {
+    ClearContentPanel();
+    ShowMessageHeader(record);
+    ShowMessageLines(record);
+  });
+  SetPanelView(Panel::kStatus, [line] { DrawEditorHelp(line); });
 }
 
 void DrawSaveEditMenu() {
@@ -92,6 +122,11 @@ void DrawSaveEditMenu() {
   WriteAt(7, 6, MenuChoice('R', "Return to Editor"));
   WriteAt(7, 7, MenuChoice('C', "Clear Message"));
   WriteAt(7, 8, MenuChoice('A', "Abort Message"));
+  // Under the trade menu's title line.
+  SetPanelView(Panel::kMenu, [] {
+    DrawTradeMenu();
+    DrawSaveEditMenu();
+  });
 }
 
 void ClearMessage(MessageRecord& record) {
@@ -209,11 +244,14 @@ void EditMessage(MessageRecord& record) {
       if (last.empty() || (line == kMessageLines && last != kBackToken)) break;
     }
 
-    // Menu phase.
+    // Menu phase. The menu stays drawn between visits, but its cursor
+    // belongs to the menu panel whatever the editor selected last.
+    SetEditorViews(record, line);
     if (!menuDrawn) {
       DrawSaveEditMenu();
       menuDrawn = true;
     }
+    SelectMenuPanel();
     if (menuRow == 7) menuRow = 5;
     bool resume = false;
     while (!resume) {

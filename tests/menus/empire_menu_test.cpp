@@ -285,3 +285,39 @@ TEST_F(EmpireMenuTest, SwitchingInTwoColumnsErasesTheBracketsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Browsing from a planet with wide figures to one with narrow ones leaves
+// nothing of the wide ones, and a building count ends at column 26 whatever
+// the stock's width.
+TEST_F(EmpireMenuTest, ReportValuesReplaceWiderOnesWhole) {
+  PlanetRecord wide = NewPlanet("Wide", "Boss");
+  wide.oil = 12345;
+  wide.oilRigs = 3;
+  wide.credits = 123456789;
+  wide.population = 1234567;
+  wide.electronics = 12345;
+  wide.abms = 12345;
+  PlanetRecord narrow = NewPlanet("Narrow", "Other");
+  narrow.oil = 5;
+  narrow.oilRigs = 1;
+  narrow.credits = 10000;
+  narrow.population = 5;
+  narrow.electronics = 1;
+  narrow.abms = 2;
+  MakeGame({wide, narrow});
+
+  EXPECT_TRUE(Run(PlanetReport, "x"));
+  EXPECT_EQ(At(ContentCol(10), ContentRow(13), 25), "Oil:12345       3 Well(s)");
+  EXPECT_EQ(At(ContentCol(41), ContentRow(5), 10), "123456789 ");
+
+  EXPECT_TRUE(Run(PlanetReport, "nx"));
+  EXPECT_EQ(At(ContentCol(10), ContentRow(13), 25), "Oil:   5        1 Well(s)");
+  EXPECT_EQ(At(ContentCol(35), ContentRow(5), 16), "dits:    10000  ");
+  EXPECT_EQ(At(ContentCol(6), ContentRow(5), 26), "Population:       5       ");
+  EXPECT_EQ(At(ContentCol(4), ContentRow(19), 11), "Elec:  1   ");
+  EXPECT_EQ(At(ContentCol(26), ContentRow(19), 11), "ABMs:  2   ");
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/trade_menu.h"
+#include "platform/terminal.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -381,6 +382,46 @@ TEST_F(MessagesTest, ReadingAnotherPlanetsMailChangesNothing) {
   EXPECT_EQ(seen, (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(at, (std::vector<int64_t>{0, 2}));
   EXPECT_EQ(dir.Read(MessageFileName(1)), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Every visit of the SAVE/EDIT menu shows its cursor in the menu panel, never
+// inside the message: after R, after C and in the reply editor alike.
+TEST_F(MessagesTest, SaveEditMenuCursorStaysInTheMenuOnEveryVisit) {
+  // Each script ends in the time-out, whose report goes to the sysop's screen.
+  std::string sysopScreen;
+  platform::LocalTerminal().CaptureTo(&sysopScreen);
+  struct Case {
+    std::string keys;     // after choosing the recipient
+    std::string line1;    // message line 1 as it stands on the screen
+  } cases[] = {
+      {"first line\r\rra\r\r", "first line"},  // back from R: line 1 untouched
+      {"first line\r\r22\rfirst line\r\r", "first line"},  // after C
+  };
+  for (const Case& c : cases) {
+    line.Type("22\r" + c.keys);
+    try {
+      WriteMessage();
+    } catch (const DoorEnded&) {
+    }
+    Update();
+    EXPECT_EQ(Content(2, 5, 12), c.line1 + "  ") << c.keys;
+    EXPECT_EQ(Menu(6, 5, 3), "[S]") << c.keys;
+  }
+  // The reply editor's second visit.
+  AppendMessageRecord(Message("Vega", "Terra", "hello"));
+  line.Type("r" "my reply\r\rra\r\r");
+  try {
+    ReadMessages();
+  } catch (const DoorEnded&) {
+  }
+  Update();
+  EXPECT_EQ(Content(2, 5, 10), "my reply  ");
+  EXPECT_EQ(Menu(6, 5, 3), "[S]");
+  platform::LocalTerminal().CaptureTo(nullptr);
 }
 
 }  // namespace

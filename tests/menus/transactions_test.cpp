@@ -346,3 +346,27 @@ TEST_F(TransactionsTest, AnOfferFromAPlanetNoLongerThereCannotBeAccepted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A refusal of an acceptance stands on a row of its own, under the validity
+// line, and goes with the next key: browsing on shows no stale refusal.
+TEST_F(TransactionsTest, RefusalsKeepTheValidityLineAndGoWithTheNextKey) {
+  TransactionRecord t = Offer("Vega", "Terra");
+  t.sendGoods.ore = 51;  // Vega has 50
+  AppendTransaction(t);
+  AppendTransaction(Offer("Gone", "Terra"));
+  std::string bytes;
+  line.onSend = [&](std::string_view b) { bytes += b; };
+  line.Type("anx");
+  ViewTransactions();
+  EXPECT_EQ(Leftover(), "");
+  Update();
+  EXPECT_NE(bytes.find("\x1b[22;37H" + std::string(color::kBrightWhite) +
+                       "   Insufficient Resources for Transaction"),
+            std::string::npos);
+  EXPECT_EQ(Content(7, 19, 42), std::string(42, ' '));
+  EXPECT_EQ(Content(16, 17, 20), "Valid Until Turn:  8");
+}
+
+}  // namespace
