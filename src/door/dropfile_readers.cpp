@@ -244,6 +244,15 @@ std::string GtWord(std::string line, int k) {
   return blank == std::string::npos ? line : line.substr(0, blank);
 }
 
+// The first line of the long DOOR.SYS: "COM", the port number, ":" ("COM1:",
+// "COM0:" for a local call).
+bool NamesPort(std::string_view line) {
+  if (line.size() < 5 || line.substr(0, 3) != "COM") return false;
+  size_t i = 3;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+  return i > 3 && i < line.size() && line[i] == ':';
+}
+
 // The port of the drop file counts only when none of /C, /I and /L came earlier.
 bool PortOrLocalEarlier() { return Startup().cSeen || Startup().iSeen || Startup().lSeen; }
 
@@ -262,8 +271,13 @@ std::string ReadDropLine(int n) { return LineOf(ReadWholeFile(dropLineFile), n);
 void ReadTextDropFile(char letter, const std::string& fullName) {
   const TextLayout* found = FindTextLayout(letter);
   if (!found) return;
-  const TextLayout& layout = *found;
   SetDropLineFile(fullName);
+  // The short DOOR.SYS of /D and the standard 52-line one of /S share a
+  // name, and BBS packages today write the long one under either switch.
+  // Read as the short form, its port line would give every caller the name
+  // "COM1:" and the node number as minutes.
+  if (letter == 'D' && NamesPort(ReadDropLine(1))) found = FindTextLayout('S');
+  const TextLayout& layout = *found;
   SetUserName(ReadDropLine(layout.nameLine));
   SetTimeAllowed(MinutesFromLine(fullName, layout.timeLine, layout.unit));
   if (layout.pageLine != 0) {

@@ -201,6 +201,49 @@ TEST_F(DropFileTest, TextLayouts) {
   }
 }
 
+// The standard 52-line DOOR.SYS as BBS packages write it today: port, speed,
+// data bits, node number, ... the caller on line 10, minutes on 19, page
+// length on 21.
+std::string LongDoorSys(const std::string& port, const std::string& eol, int blankLinesAfter) {
+  const char* lines[52] = {
+      "", "38400", "8", "3", "38400", "Y", "Y", "Y", "Y", "John Smith", "Springfield, IL", "555-1234",
+      "555-5678", "", "110", "42", "12/18/26", "2700", "45", "GR", "24", "N", "1,2,3", "1", "12/31/99", "17",
+      "Z", "0", "0", "0", "9999", "01/01/70", "/bbs/main", "/bbs/gen", "Sysop", "Neo", "00:05", "Y", "N",
+      "Y", "7", "0", "12/18/26", "19:00", "18:30", "32768", "0", "0", "0", "", "0", "0"};
+  std::string text = port + eol;
+  for (int i = 1; i < 52; ++i) text += std::string(lines[i]) + eol;
+  for (int i = 0; i < blankLinesAfter; ++i) text += eol;
+  return text;
+}
+
+TEST_F(DropFileTest, LongDoorSysUnderTheShortSwitch) {
+  struct Case {
+    const char* what;
+    std::string file;
+    Expect expect;
+  };
+  const Case cases[] = {
+      {"52 lines, CR LF", LongDoorSys("COM1:", "\r\n", 0),
+       {.name = "John Smith", .minutes = 43, .pageLength = 24, .localMode = false, .portIndex = 0}},
+      {"52 lines, LF", LongDoorSys("COM2:", "\n", 0),
+       {.name = "John Smith", .minutes = 43, .localMode = false, .portIndex = 1, .irq = 3}},
+      {"trailing blank lines", LongDoorSys("COM1:", "\r\n", 3), {.name = "John Smith", .minutes = 43}},
+      {"local node", LongDoorSys("COM0:", "\r\n", 1),
+       {.name = "John Smith", .minutes = 43, .localMode = true, .saysLocal = true}},
+      // The short form as before: name on line 1, minutes on 4, port on 2.
+      {"short form", "Bob\r\n2\r\n\r\n30\r\n", {.name = "Bob", .minutes = 28, .portIndex = 1, .irq = 3}},
+      {"a name that only looks like a port", "COM1\r\n1\r\n\r\n30\r\n",
+       {.name = "COM1", .minutes = 28, .portIndex = 0}},
+  };
+  for (const auto& c : cases) {
+    ResetSessionState();
+    ResetStartupState();
+    dir.Write("DOOR.SYS", c.file);
+    const int fatal = Run([&] { ReadTextDropFile('D', dir.File("DOOR.SYS")); });
+    Check(c.expect, fatal, c.what);
+  }
+}
+
 TEST_F(DropFileTest, UnparsableNumberNamesTheFile) {
   dir.Write("Chain.Txt", TextFile({{2, "Jim"}, {10, "24"}, {16, "lots"}}));
   EXPECT_EQ(Run([&] { ReadTextDropFile('4', dir.File("Chain.Txt")); }), 255);
