@@ -5,6 +5,7 @@
 
 #include "data/records.h"
 #include "door/exit.h"
+#include "platform/files.h"
 #include "platform/lock_file.h"
 
 namespace {
@@ -22,12 +23,17 @@ std::map<int, HeldLock>& Held() {
 
 }  // namespace
 
+void LockFileErrorStop(const std::string& path, const platform::LockFileResult& r) {
+  const std::string full = path.find('/') == std::string::npos ? platform::CurrentDirectory() + "/" + path : path;
+  FileErrorStop(r.error, "Lock file " + full + " " + r.cause + ".");
+}
+
 bool TryTakeGameLock(int game) {
   if (Held().count(game)) return false;  // a second take conflicts, as a second open would
   const std::string path = GameLockFileName(game);
   const platform::LockFileResult r = platform::TakeLockFile(path);
-  if (r.error == 5) return false;
-  if (r.error != 0) IoErrorStop(r.error);
+  if (r.held) return false;
+  if (r.error != 0) LockFileErrorStop(path, r);
   Held()[game] = HeldLock{path, r.fd};
   return true;
 }

@@ -10,12 +10,20 @@
 // process was killed), the next taker takes it over.
 #pragma once
 
+#include <string>
+
+#include "platform/lock_file.h"
+
 // Takes the lock of game n without waiting: true when this program holds it now,
 // false when another holder has it (another node, or the same game already held
 // here). A caller that must wait polls with a sleep between attempts. Any other
-// failure (the directory cannot be written) ends the program through the I/O
-// error stop.
+// failure (a lock file that can neither be opened nor replaced, a directory
+// that cannot be written) ends the program through LockFileErrorStop.
 bool TryTakeGameLock(int game);
+
+// Ends the program through the I/O error stop, naming the lock file and why it
+// could be neither taken nor found held (the sysop must mend its permissions).
+[[noreturn]] void LockFileErrorStop(const std::string& path, const platform::LockFileResult& r);
 
 // Removes the lock of game n if this program holds it: unlink, then close.
 void ReleaseGameLock(int game);

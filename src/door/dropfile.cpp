@@ -5,6 +5,7 @@
 #include "door/shared_files.h"
 #include "door/startup.h"
 #include "door/strings.h"
+#include "platform/files.h"
 #include "platform/name_lookup.h"
 
 namespace {
@@ -68,16 +69,23 @@ std::string LocateDropFile(std::string_view argument, const std::string& fileNam
     if (!directory.empty() && directory.front() == ':') directory.erase(0, 1);
     if (!directory.empty() && directory.back() != ':' && directory.back() != '/') directory += '/';
   }
-  std::string fullName = FullName(directory, fileName);
-  if (!directory.empty()) {
-    // A name too long to store is no valid place either; cutting it could
-    // name some other file.
-    if (fullName.size() > kMaxFullName || !PathIsValid(fullName)) FatalError(9, directory);
+  const std::string fullName = FullName(directory, fileName);
+  // A name too long to store is no valid place; cutting it could name some
+  // other file.
+  if (fullName.size() > kMaxFullName) FatalError(9, directory);
+  // The file is looked for as named, then in any case. Nothing is created in
+  // the BBS's drop directory to check it (it may be read-only to the door):
+  // the file found, or else its directory, is the check.
+  std::string found = platform::PathExists(fullName) ? fullName : "";
+  if (found.empty()) {
+    const std::string other = platform::FindNameIgnoringCase(directory, fileName);
+    if (!other.empty()) found = FullName(directory, other);
   }
-  if (FileExists(fullName)) return fullName;
-  const std::string other = platform::FindNameIgnoringCase(directory, fileName);
-  if (!other.empty() && FullName(directory, other).size() <= kMaxFullName && FileExists(FullName(directory, other)))
-    return FullName(directory, other);
+  if (!found.empty()) {
+    if (FileExists(found)) return found;
+    FatalError(5, found);  // there, but the door may not read it
+  }
+  if (!directory.empty() && !platform::IsDirectory(directory)) FatalError(9, directory);
   FatalError(4, fullName);
 }
 

@@ -8,6 +8,13 @@
 namespace {
 
 constexpr const char* kDefaultLogName = "ERR.LOG";
+bool errorLogKept = true;
+
+// "9:5:7  6/3/1994": no leading zeros, four-digit year.
+std::string Stamp(const platform::DateTime& t) {
+  return std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" + std::to_string(t.second) + "  " +
+         std::to_string(t.month) + "/" + std::to_string(t.day) + "/" + std::to_string(t.year);
+}
 
 // Makes a name absolute against the current directory.
 std::string Expand(const std::string& name, const std::string& currentDir) {
@@ -38,4 +45,23 @@ std::string ResolveErrorLogName(std::string value, const std::string& currentDir
 void InitErrorLogName() {
   std::string name = ResolveErrorLogName(platform::GetEnv("VRXLOG"), platform::CurrentDirectory());
   if (!name.empty()) SetFileNameConstant(kErrorLogFile, name);
+}
+
+void KeepErrorLog(bool on) { errorLogKept = on; }
+bool ErrorLogKept() { return errorLogKept; }
+
+std::string ErrorLogRecord(int code, const std::string& message, const platform::DateTime& when) {
+  return GetFileNameConstant(kProductName) + "\r\n" + "Abnormal termination of program at " + Stamp(when) +
+         ".\r\n" + "ERROR " + std::to_string(code) + "\r\n" + message + "\r\n" + "\r\n";
+}
+
+bool AppendErrorLogRecord(const std::string& record) {
+  SharedFile log(GetFileNameConstant(kErrorLogFile));
+  if (OpenShared(log, 1, kWriteDenyWrite, kOpenCreateKeep) != 0) return false;
+  // Past the I/O error stop: a full disk loses the record, nothing more.
+  int64_t end = 0;
+  if (platform::FileSize(log.fd, end) == 0) (void)platform::WriteAt(log.fd, end, record.data(), record.size());
+  (void)platform::CloseFile(log.fd);
+  log.fd = -1;
+  return true;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "door/error_log.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -19,6 +21,7 @@ EndProgramHook& Hook() {
 }
 bool reportToStderr = false;
 bool ioErrorStopping = false;
+std::string stopDetail;  // the named cause of the I/O error stop, if any
 
 void RunExitHandlers() {
   auto& handlers = Handlers();
@@ -49,14 +52,23 @@ bool InIoErrorStop() { return ioErrorStopping; }
 void IoErrorStop(int errorNumber) {
   ioErrorStopping = true;
   RunExitHandlers();
-  WriteConsoleReport("\r\nRuntime error " + std::to_string(errorNumber) + ": " +
+  const std::string detail = stopDetail.empty() ? "" : "\r\n" + stopDetail;
+  WriteConsoleReport(detail + "\r\nRuntime error " + std::to_string(errorNumber) + ": " +
                      platform::ErrorNumberText(errorNumber) + ".\r\n");
   if (Hook()) Hook()(errorNumber);
   platform::ExitProcess(errorNumber);
+}
+
+void FileErrorStop(int errorNumber, const std::string& message) {
+  if (ErrorLogKept())
+    (void)AppendErrorLogRecord(ErrorLogRecord(errorNumber, message, platform::CurrentClock().LocalNow()));
+  stopDetail = message;
+  IoErrorStop(errorNumber);
 }
 
 void SetEndProgramHook(EndProgramHook hook) { Hook() = std::move(hook); }
 void ResetExitHandlers() {
   Handlers().clear();
   ioErrorStopping = false;
+  stopDetail.clear();
 }

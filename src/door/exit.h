@@ -16,6 +16,11 @@ void RegisterExitHandler(ExitHandler handler);
 // data file. The exit handlers run, the local console gets a run-time error
 // report naming the error number, and the exit code is that number.
 [[noreturn]] void IoErrorStop(int errorNumber);
+// The I/O error stop for a failure that needs its file and cause named (a lock
+// file the program may neither open nor replace): the message goes into the
+// error log (when the program keeps one) and onto the console before the
+// run-time error report.
+[[noreturn]] void FileErrorStop(int errorNumber, const std::string& message);
 // True while the I/O error stop runs the exit handlers: a handler then writes
 // no data file.
 bool InIoErrorStop();

@@ -14,6 +14,7 @@
 
 #include "door/constants.h"
 #include "door/dropfile.h"
+#include "door/error_log.h"
 #include "door/exit.h"
 #include "door/output.h"
 #include "door/serial.h"
@@ -269,13 +270,6 @@ void Argument(const std::string& arg) {
   }
 }
 
-// "9:5:7  6/3/1994": no leading zeros, four-digit year.
-std::string StartStamp() {
-  const platform::DateTime& t = StartDateTime();
-  return std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" + std::to_string(t.second) + "  " +
-         std::to_string(t.month) + "/" + std::to_string(t.day) + "/" + std::to_string(t.year);
-}
-
 // The report goes to the local screen; in a stdio door, whose standard output
 // is the caller's line, to standard error instead.
 std::string stdioReport;
@@ -381,9 +375,7 @@ void FatalError(uint8_t code, std::string_view text) {
   if (!message.empty()) {
     ScreenLine(message);
     if (logOpen) {
-      const std::string record = GetFileNameConstant(kProductName) + "\r\n" +
-                                 "Abnormal termination of program at " + StartStamp() + ".\r\n" + "ERROR " +
-                                 std::to_string(code) + "\r\n" + message + "\r\n" + "\r\n";
+      const std::string record = ErrorLogRecord(code, message, StartDateTime());
       // Written past the I/O error stop: a full disk loses the record but
       // the program still ends as a fatal error.
       int64_t end = 0;

@@ -1,10 +1,12 @@
 #include "platform/lock_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/files.h"
 
@@ -36,6 +38,74 @@ struct flock WholeFile(short type) {
   return fl;
 }
 
+LockFileResult Held() {
+  LockFileResult r;
+  r.held = true;
+  r.error = 5;
+  return r;
+}
+
+LockFileResult Failed(int err, const char* what) {
+  LockFileResult r;
+  r.error = ErrorNumberFromErrno(err);
+  r.cause = std::string(what) + ": " + std::strerror(err);
+  return r;
+}
+
+bool LockRefused(int err) { return err == EAGAIN || err == EACCES; }
+
+// The outcome of one take-over attempt: done (taken, held or failed), or to
+// be started again because the path changed under us.
+struct TakeOver {
+  bool again = false;
+  LockFileResult result;
+};
+
+TakeOver TakeOverUnwritable(const std::string& path) {
+  TakeOver t;
+  const int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old < 0) {
+    if (errno == ENOENT) t.again = true;  // released meanwhile
+    else t.result = Failed(errno, "cannot be opened for writing or for reading");
+    return t;
+  }
+  auto done = [&](LockFileResult r) {
+    ::close(old);  // drops our read lock and flock on the old file
+    t.result = std::move(r);
+    return t;
+  };
+  if (flock(old, LOCK_EX | LOCK_NB) != 0) {
+    // Another taker is replacing it this moment.
+    if (errno == EWOULDBLOCK) return done(Held());
+    return done(Failed(errno, "cannot be opened for writing or locked"));
+  }
+  struct flock fl = WholeFile(F_RDLCK);
+  if (fcntl(old, F_OFD_SETLK, &fl) != 0) {
+    if (LockRefused(errno)) return done(Held());
+    return done(Failed(errno, "cannot be opened for writing or locked"));
+  }
+  if (!PathNamesDescriptor(path, old)) {
+    ::close(old);
+    t.again = true;
+    return t;
+  }
+  // Nobody holds it: a new file of our own, locked before it gets the name.
+  const std::string fresh = path + "." + std::to_string(::getpid()) + ".new";
+  ::unlink(fresh.c_str());  // left by a run with our process number that died here
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return done(Failed(errno, "cannot be opened for writing, nor replaced"));
+  struct flock wl = WholeFile(F_WRLCK);
+  if (fcntl(fd, F_OFD_SETLK, &wl) != 0 || ::rename(fresh.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(fresh.c_str());
+    ::close(fd);
+    return done(Failed(err, "cannot be opened for writing, nor replaced"));
+  }
+  LockFileResult r;
+  r.fd = fd;
+  return done(r);
+}
+
 }  // namespace
 
 LockFileResult TakeLockFile(const std::string& path) {
@@ -43,15 +113,20 @@ LockFileResult TakeLockFile(const std::string& path) {
   for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
-      r.error = ErrorNumberFromErrno(errno);
-      return r;
+      const int err = errno;
+      if ((err == EACCES || err == EPERM) && PathExists(path)) {
+        TakeOver t = TakeOverUnwritable(path);
+        if (t.again) continue;
+        return t.result;
+      }
+      return Failed(err, "cannot be created");
     }
     struct flock fl = WholeFile(F_WRLCK);
     if (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
       const int err = errno;
       ::close(fd);
-      r.error = (err == EAGAIN || err == EACCES) ? 5 : ErrorNumberFromErrno(err);
-      return r;
+      if (LockRefused(err)) return Held();
+      return Failed(err, "cannot be locked");
     }
     if (!PathNamesDescriptor(path, fd)) {
       // We locked a file its holder had just released and unlinked.
@@ -61,7 +136,7 @@ LockFileResult TakeLockFile(const std::string& path) {
     // A stale file taken over is emptied, in case something wrote into it.
     struct stat st {};
     if (fstat(fd, &st) == 0 && st.st_size > 0 && ftruncate(fd, 0) != 0) {
-      r.error = ErrorNumberFromErrno(errno);
+      r = Failed(errno, "cannot be emptied");
       ::unlink(path.c_str());
       ::close(fd);
       return r;
@@ -69,8 +144,7 @@ LockFileResult TakeLockFile(const std::string& path) {
     r.fd = fd;
     return r;
   }
-  r.error = 5;
-  return r;
+  return Held();
 }
 
 int ReleaseLockFile(const std::string& path, int fd) {

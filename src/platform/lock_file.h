@@ -9,13 +9,21 @@
 namespace platform {
 
 struct LockFileResult {
-  int fd = -1;    // the holder's descriptor, kept open while the lock is held
-  int error = 0;  // 0 taken; 5 a live holder has it; else a run-time error number
+  int fd = -1;        // the holder's descriptor, kept open while the lock is held
+  bool held = false;  // a live holder has it (error is then 5)
+  int error = 0;      // 0 taken; else a run-time error number
+  std::string cause;  // what failed, for the sysop, when neither taken nor held
 };
 
 // One atomic step, never waiting: create or open the file, lock it without
 // waiting, then check that the path still names the locked file (a holder that
 // released it meanwhile unlinked it); if not, start again.
+//
+// A stale file this user may not write (left by a run under another user) is
+// taken over when the directory allows it: opened for reading, found unheld
+// under a read lock (which keeps its owner's nodes out meanwhile), then
+// replaced by a new locked file renamed over it. Takers of the same stale file
+// are kept apart by a flock on it, so only one replaces it.
 LockFileResult TakeLockFile(const std::string& path);
 
 // Releases a lock taken by TakeLockFile: unlinks the file (when the path still

@@ -11,6 +11,7 @@
 #include "door/shared_files.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/lock_file.h"
 #include "platform/standard_output.h"
 #include "turn/attacks.h"
 #include "turn/console.h"
@@ -43,15 +44,16 @@ int64_t EnvCount(const char* name, int64_t fallback) {
   return std::stoll(value);
 }
 
-// False when another run holds the lock. A lock file that cannot be made at
-// all (a directory we may not write) is a file error like any other.
+// False when another run holds the lock. A lock file that can be neither
+// opened nor replaced (another user's, a directory we may not write) is named
+// as the error it is, never taken for a run in progress.
 bool TryTakeRunLock() {
-  platform::OpenResult r =
-      platform::OpenLocked(kRunLockName, 1, platform::OpenHow::CreateEmpty, platform::FileLock::Exclusive);
-  // The descriptor stays open, and the lock held, until the program ends.
-  if (r.error == 0) return true;
-  if (r.error == kShareConflict && platform::PathExists(kRunLockName)) return false;
-  IoErrorStop(r.error);
+  const platform::LockFileResult r = platform::TakeLockFile(kRunLockName);
+  // The descriptor stays open, and the lock held, until the program ends;
+  // the file stays in place.
+  if (r.held) return false;
+  if (r.error != 0) LockFileErrorStop(kRunLockName, r);
+  return true;
 }
 
 void ProcessGame(int game) {

@@ -13,6 +13,7 @@ int main() {
   InitTimer();
   InitTerminalOutput();
   InitErrorLogName();
+  KeepErrorLog(false);  // the turn processor reports on its console only
   SetLocalDisplay(kEmulationAnsi);
   // A run that stops midway (an I/O error stop) leaves no game locked.
   RegisterExitHandler(ReleaseGameLocks);

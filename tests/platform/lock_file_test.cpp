@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ordinary_user.h"
 #include "support/pty_process.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(LockFileTest, TakeAndReleaseInOneProcess) {
   EXPECT_EQ(FileSizeOf(path), 0);  // an empty file
   EXPECT_TRUE(LockFileHeld(path));
   // A second take, also from this process, is refused.
-  EXPECT_EQ(TakeLockFile(path).error, 5);
+  EXPECT_TRUE(TakeLockFile(path).held);
   EXPECT_EQ(ReleaseLockFile(path, r.fd), 0);
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
   EXPECT_FALSE(LockFileHeld(path));
@@ -77,6 +78,7 @@ TEST_F(LockFileTest, HeldLockIsRefusedToAnotherProcess) {
   ASSERT_EQ(answer, 'y');
   const auto r = TakeLockFile(path);
   EXPECT_EQ(r.fd, -1);
+  EXPECT_TRUE(r.held);
   EXPECT_EQ(r.error, 5);
   EXPECT_TRUE(LockFileHeld(path));
   EXPECT_TRUE(dir.Exists("GAME1.USE"));  // the refused taker left it alone
@@ -100,6 +102,81 @@ TEST_F(LockFileTest, KilledHoldersLockIsStaleAndTakenOver) {
   Kill(other);
   EXPECT_EQ(ReleaseLockFile(path, r.fd), 0);
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
+}
+
+// An ordinary user meets lock files it may not write: left by a run as another
+// user (taken over where the directory allows it), held by a live run of
+// that user (in use), or neither writable nor replaceable (an error that says
+// why, never "in use").
+TEST_F(LockFileTest, FilesAnOrdinaryUserMayNotWrite) {
+  struct Case {
+    const char* what;
+    unsigned dirMode;
+    int fileMode;  // -1: no file
+    bool heldByUs;
+    char expect;   // t taken, h held, e error
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"stale, directory writable", 0777, 0444, false, 't', ""},
+      {"held by a live run", 0777, 0444, true, 'h', ""},
+      {"stale, directory read-only", 0555, 0444, false, 'e', "cannot be opened for writing, nor replaced"},
+      {"no file, directory read-only", 0555, -1, false, 'e', "cannot be created: Permission denied"},
+      {"unreadable too", 0777, 0000, false, 'e', "cannot be opened for writing or for reading"},
+  };
+  SetMode(dir.path(), 0755);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string sub = dir.File("case" + std::to_string(++n));
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    const std::string file = sub + "/GAME1.USE";
+    platform::LockFileResult ours;
+    if (c.heldByUs) {
+      ours = TakeLockFile(file);
+      ASSERT_GE(ours.fd, 0);
+    } else if (c.fileMode >= 0) {
+      std::ofstream(file) << "";
+    }
+    if (c.fileMode >= 0) SetMode(file, static_cast<unsigned>(c.fileMode));
+    SetMode(sub, c.dirMode);
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(p[0]);
+      if (!BecomeOrdinaryUser()) _exit(9);
+      const auto r = TakeLockFile(file);
+      std::string report(1, r.fd >= 0 ? 't' : r.held ? 'h' : 'e');
+      report += r.cause;
+      if (r.fd >= 0 && !LockFileHeld(file)) report = "not held after the take";
+      (void)!write(p[1], report.data(), report.size());
+      _exit(0);
+    }
+    close(p[1]);
+    char buf[256];
+    const ssize_t got = read(p[0], buf, sizeof buf);
+    close(p[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not become an ordinary user";
+    const std::string report(buf, got > 0 ? static_cast<size_t>(got) : 0);
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report[0], c.expect) << report;
+    EXPECT_NE(report.find(c.cause), std::string::npos) << report;
+    if (c.expect == 't') {
+      // Replaced by a file of the taker's own, which its later runs can open.
+      struct stat st {};
+      ASSERT_EQ(stat(file.c_str(), &st), 0);
+      if (geteuid() == 0) {
+        EXPECT_EQ(st.st_uid, 65534u);
+      }
+      EXPECT_EQ(st.st_size, 0);
+    }
+    EXPECT_FALSE(dir.Exists("case" + std::to_string(n) + "/GAME1.USE." + std::to_string(pid) + ".new"));
+    if (c.heldByUs) ReleaseLockFile(file, ours.fd);
+    SetMode(sub, 0755);
+  }
 }
 
 TEST_F(LockFileTest, RacingTakersNeverBothWin) {
