@@ -1,5 +1,7 @@
 #include "line_support.h"
 
+#include "support/ordinary_user.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -158,6 +160,7 @@ DoorProcess::DoorProcess(const std::vector<std::string>& args, const Options& op
     ::close(b);
     ::close(c);
     ::setsid();
+    if (options.ordinaryUser && !BecomeOrdinaryUser()) _exit(125);
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) _exit(126);
     ::setenv("LANG", "C.UTF-8", 1);
     ::setenv("TERM", "xterm", 1);

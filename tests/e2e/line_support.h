@@ -60,6 +60,7 @@ class DoorProcess {
     std::string directory;
     std::vector<std::string> env;  // "NAME=value"
     int stdinFd = -1, stdoutFd = -1, stderrFd = -1;  // -1: /dev/null
+    bool ordinaryUser = false;  // run as an ordinary user (support/ordinary_user.h; exit 125 if not possible)
   };
   DoorProcess(const std::vector<std::string>& args, const Options& options);
   // Asks it to end (SIGTERM) and waits.

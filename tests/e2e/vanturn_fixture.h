@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/records.h"
+#include "support/ordinary_user.h"
 #include "support/pty_process.h"
 
 struct VanturnRun {
@@ -20,9 +21,11 @@ struct VanturnRun {
   int64_t elapsedMs = 0;
 };
 
-// Runs vanturn in `directory` with the extra environment ("NAME=value").
+// Runs vanturn in `directory` with the extra environment ("NAME=value"),
+// as an ordinary user when asked (see support/ordinary_user.h; exit code 125
+// when that failed).
 inline VanturnRun RunVanturn(const std::string& directory, const std::vector<std::string>& env = {},
-                             int timeoutMs = 60000) {
+                             int timeoutMs = 60000, bool ordinaryUser = false) {
   using namespace std::chrono;
   const auto start = steady_clock::now();
   int p[2];
@@ -34,6 +37,7 @@ inline VanturnRun RunVanturn(const std::string& directory, const std::vector<std
     dup2(p[1], 1);
     dup2(p[1], 2);
     close(p[1]);
+    if (ordinaryUser && !BecomeOrdinaryUser()) _exit(125);
     if (chdir(directory.c_str()) != 0) _exit(126);
     unsetenv("VANTURN_PAUSE_MS");
     unsetenv("VANTURN_LOCK_WAIT");
