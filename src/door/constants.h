@@ -3,6 +3,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+// The release's version: the door's and the turn processor's title lines, the
+// error report and --version all show it.
+inline constexpr std::string_view kVersion = "0.92";
+
+// "<program> (Vantorum) <version>", the answer to --version.
+std::string VersionLine(std::string_view program);
+// True when the command line is exactly "--version".
+bool AsksForVersion(const std::vector<std::string>& arguments);
 
 enum FileNameConstant : int {
   kSysopDocFile = 1,

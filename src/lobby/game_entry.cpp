@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/constants.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/session.h"
@@ -19,7 +20,7 @@ bool contentPanelDirty = false;
 
 namespace {
 
-constexpr std::string_view kVersionLine = "Vantorum 0.92";
+const std::string kVersionLine = "Vantorum " + std::string(kVersion);
 
 // A usage line and whether an empty line follows it.
 struct UsageLine {

@@ -9,6 +9,7 @@
 #include "data/planets.h"
 #include "data/records.h"
 #include "data/season.h"
+#include "door/constants.h"
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -191,7 +192,7 @@ void ShowTurnOneNotice() {
 
 void ShowTitlePanel() {
   WriteAt(15, 7, Colored(color::kDarkGrey, "Vantorum"));
-  WriteAt(19, 8, Colored(color::kLightGrey, "version 0.92"));
+  WriteAt(19, 8, Colored(color::kLightGrey, "version " + std::string(kVersion)));
 }
 
 // The damage when GAME<n>.DAT holds fewer whole records than the game lists

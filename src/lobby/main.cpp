@@ -1,9 +1,11 @@
 // vanto: the door program. The door runtime starts unit by unit, each
 // registering its exit handler, then the game entry runs; every end of the
 // program goes through EndProgram so the handlers run in reverse order.
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "door/constants.h"
 #include "door/dropfile.h"
 #include "door/error_log.h"
 #include "door/exit.h"
@@ -15,6 +17,10 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (AsksForVersion(arguments)) {
+    std::puts(VersionLine("vanto").c_str());
+    return 0;
+  }
   InitTimer();
   InitTerminalOutput();
   InitErrorLogName();

@@ -6,6 +6,7 @@
 #include "data/game_lock.h"
 #include "data/games.h"
 #include "data/season.h"
+#include "door/constants.h"
 #include "door/exit.h"
 #include "door/output.h"
 #include "door/shared_files.h"
@@ -178,7 +179,7 @@ int RunTurnProcessor() {
   }
   Line("");
   Line("");
-  Line(std::string(kBrightWhite) + "Vanturn Version 0.92");
+  Line(std::string(kBrightWhite) + "Vanturn Version " + std::string(kVersion));
   Line("");
   const int gameCount = GameCount();
   for (CurrentGame = 1; CurrentGame <= gameCount && FileExists(kGamesFileName); ++CurrentGame)

@@ -1,6 +1,11 @@
 // vanturn: the turn processor. Start-up subset of the door runtime (timer,
 // console output, error-log name), then the run over every game.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "data/game_lock.h"
+#include "door/constants.h"
 #include "door/error_log.h"
 #include "door/exit.h"
 #include "door/output.h"
@@ -9,7 +14,12 @@
 #include "door/timer.h"
 #include "turn/driver.h"
 
-int main() {
+// Any other argument is ignored: the run itself takes none.
+int main(int argc, char** argv) {
+  if (AsksForVersion(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::puts(VersionLine("vanturn").c_str());
+    return 0;
+  }
   InitTimer();
   InitTerminalOutput();
   InitErrorLogName();

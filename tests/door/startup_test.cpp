@@ -344,7 +344,7 @@ TEST_F(StartupTest, FatalErrorReportAndLogRecord) {
   screen.FeedCp437(local);
   const std::string logName = dir.File("ERR.LOG");
   const char* rows[] = {
-      "Vantorum Version 0.90.",
+      "Vantorum Version 0.92.",
       "",
       "Abnormal termination of program:",
       "",

@@ -49,7 +49,7 @@ TEST(Strings, HexDigitValue) {
 TEST(Constants, SetFileNameConstantCutsAndIgnoresUnknownNumbers) {
   std::string before = GetFileNameConstant(kProductName);
   EXPECT_EQ(before, "Vantorum");
-  EXPECT_EQ(GetFileNameConstant(kProductVersion), "0.90");
+  EXPECT_EQ(GetFileNameConstant(kProductVersion), "0.92");
   EXPECT_EQ(GetFileNameConstant(kSysopDocFile), "SYSOP.DOC");
   SetFileNameConstant(kHallOfFameFile, std::string(100, 'x'));
   EXPECT_EQ(GetFileNameConstant(kHallOfFameFile).size(), 79u);

@@ -48,7 +48,7 @@ TEST(VantoStartup, DuplicateDirectivesIsAFatalError) {
   const int64_t start = NowMs();
   PtyProcess vanto(VANTO_BIN, {"/9", "/9"}, In(dir));
   ASSERT_TRUE(vanto.WaitForText("Duplicate directives.")) << vanto.screen().Dump();
-  EXPECT_TRUE(vanto.screen().Contains("Vantorum Version 0.90."));
+  EXPECT_TRUE(vanto.screen().Contains("Vantorum Version 0.92."));
   EXPECT_TRUE(vanto.screen().Contains("ERROR 7"));
   EXPECT_TRUE(vanto.screen().Contains("Error saved in ERR.LOG."));
   EXPECT_FALSE(vanto.screen().Contains("Now returning to BBS."));
