@@ -1,16 +1,19 @@
 # The two set-up commands of the README:
 #   make play   builds and starts the door in local mode on a demo data directory
 #   make test   builds and runs every test
+#   make install  installs the programs, the guides, the examples and the man
+#               pages under PREFIX (/usr/local); DESTDIR is honoured
 #   make fuzz   builds the libFuzzer targets with clang in build-fuzz and runs
 #               each for FUZZ_SECONDS (60); crashes land in fuzz/crashes/<target>/
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= command_line dropfile key_decoder online_doc records telnet
 
-.PHONY: all build play test fuzz deps clean
+.PHONY: all build play test install fuzz deps clean
 
 all: build
 
@@ -25,10 +28,14 @@ build: deps $(BUILD)/CMakeCache.txt
 
 play: build
 	@mkdir -p demo
+	@cp docs/ONLINE.DOC demo/ONLINE.DOC
 	cd demo && ../$(BUILD)/vanto /L
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) -DVANTO_FUZZ=ON -DVANTO_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \

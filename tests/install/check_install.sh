@@ -1,0 +1,45 @@
+#!/bin/sh
+# Installs the build into a scratch DESTDIR the way `make install DESTDIR=...`
+# does and checks the tree: the programs (they answer --version), the guides,
+# the examples and one man page for every docs/man/*.1, each rendered by man.
+# usage: check_install.sh BUILD_DIR SOURCE_DIR [EXTRA_PROGRAM...]
+set -eu
+build=$1
+source=$2
+shift 2
+prefix=/usr/local
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+fail() { echo "check_install: $*" >&2; exit 1; }
+
+DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >"$dest.log" 2>&1 || { cat "$dest.log" >&2; rm -f "$dest.log"; fail "cmake --install failed"; }
+rm -f "$dest.log"
+
+root=$dest$prefix
+doc=share/doc/vantorum
+# The tree the release must hold, in sorted order.
+{
+  for p in vanto vanturn "$@"; do echo "bin/$p"; done
+  for f in SYSOP.DOC ONLINE.DOC README.md sysop.md architecture.md; do echo "$doc/$f"; done
+  for f in "$source"/examples/*; do echo "$doc/examples/$(basename "$f")"; done
+  for f in "$source"/docs/man/*.1; do echo "share/man/man1/$(basename "$f")"; done
+} | LC_ALL=C sort >"$dest/want"
+(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$dest/have"
+diff -u "$dest/want" "$dest/have" >&2 || fail "the installed tree differs (- wanted, + installed)"
+
+for p in vanto vanturn; do
+  [ -x "$root/bin/$p" ] || fail "bin/$p is not executable"
+  out=$("$root/bin/$p" --version) || fail "$p --version failed"
+  case $out in "$p (Vantorum) "[0-9]*) ;; *) fail "$p --version printed '$out'" ;; esac
+done
+cmp -s "$build/SYSOP.DOC" "$root/$doc/SYSOP.DOC" || fail "the installed SYSOP.DOC is not the built one"
+
+for page in "$root"/share/man/man1/*.1; do
+  name=$(basename "$page" .1)
+  text=$(MANWIDTH=80 MAN_KEEP_FORMATTING= man --warnings -l "$page" 2>"$dest/warn" | col -b) || fail "man -l $name.1 failed"
+  [ -s "$dest/warn" ] && { cat "$dest/warn" >&2; fail "man warns about $name.1"; }
+  echo "$text" | grep -q "^NAME" || fail "$name.1 renders no NAME section"
+  echo "$text" | grep -q "^ *$name " || fail "$name.1 does not name $name"
+  echo "$text" | grep -q "^SYNOPSIS" || fail "$name.1 renders no SYNOPSIS"
+done
+echo "check_install: $(wc -l <"$dest/have") files installed under $prefix"
