@@ -15,9 +15,11 @@
 #include "platform/lock_file.h"
 #include "platform/standard_output.h"
 #include "turn/attacks.h"
+#include "turn/bulletins.h"
 #include "turn/console.h"
 #include "turn/economy.h"
 #include "turn/housekeeping.h"
+#include "turn/season_end.h"
 
 TurnRunState TurnRun;
 
@@ -64,11 +66,16 @@ void ProcessGame(int game) {
   Line("");
   Line(std::string(kBrightCyan) + "Updating" + std::string(kBrightRed) + ": " + std::string(kBrightYellow) +
        CurrentGameRecord.gameName.str());
+  if (LeftAloneAsEnded(CurrentGameRecord)) return;
   if (!TakeGameLock(game)) return;
   // Read again under the lock: a caller may have changed it while we waited.
   ReadGame(game, CurrentGameRecord);
   TurnRun.registryChanged = false;
   GameRecord& g = CurrentGameRecord;
+  if (LeftAloneAsEnded(g)) {
+    ReleaseGameLock(game);
+    return;
+  }
   if (g.turn >= g.protectionTurns) ResolveAttacks();
   const bool tooFewPlayers = g.playerCount < g.minPlayers;
   if (tooFewPlayers || g.turn >= g.lastTurnOfGame) {
@@ -77,9 +84,11 @@ void ProcessGame(int game) {
       Line(std::string(kBrightRed) + "Not enough players to cycle game!");
       Line("");
     }
+    const bool ends = GameEndsNow(g);
+    if (ends) EndGame();
     // A take-over changed the owners' names: keep the registry in step with
     // the conquered planet's record although the game does not advance.
-    if (TurnRun.registryChanged) RewriteGame(game, g);
+    if (TurnRun.registryChanged || ends) RewriteGame(game, g);
   } else {
     AdvanceGame();
     // (a damaged registry may hold more games than the table covers)
@@ -186,6 +195,7 @@ int RunTurnProcessor() {
     ProcessGame(CurrentGame);
   Line("");
   CompactGameFiles();
+  WriteBulletins();
   Line("");
   Line(std::string(kBrightRed) + "Vanturn is now DONE!");
   DoorWrite(kBrightWhite, false);

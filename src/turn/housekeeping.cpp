@@ -13,6 +13,7 @@
 #include "turn/arithmetic.h"
 #include "turn/console.h"
 #include "turn/driver.h"
+#include "turn/season_end.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void CompactEach(std::string (*fileName)(int), size_t recordSize,
   for (int game = 1; game <= kMaxGames; ++game) {
     const std::string name = fileName(game);
     if (!FileExists(name)) continue;
+    if (GameEndedInRegistry(game)) continue;  // its files stay as the end left them
     if (!TakeGameLock(game)) continue;
     CompactFile(name, recordSize, [&](const uint8_t* r) { return keep(game, r); });
     ReleaseGameLock(game);

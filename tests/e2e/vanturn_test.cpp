@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "data/game_lock.h"
+#include "data/season.h"
 #include "platform/files.h"
 #include "vanturn_fixture.h"
 
@@ -63,7 +64,8 @@ TEST_F(VanturnTest, GameThatAdvances) {
     ASSERT_NE(at, std::string::npos);
   }
   at = Find(out, "Done!\r\n\r\n\x1b[1;37mProcessing Deleted Communications...\r\nProcessing Deleted News...\r\n"
-                 "Processing Deleted Transactions...\r\n\r\n\x1b[1;31mVanturn is now DONE!\r\n\x1b[1;37m",
+                 "Processing Deleted Transactions...\r\nWriting Bulletins...\r\n\r\n\x1b[1;31mVanturn is now DONE!\r\n"
+                 "\x1b[1;37m",
             at);
   EXPECT_NE(at, std::string::npos) << testing::PrintToString(out.substr(out.size() - 300));
 
@@ -125,12 +127,14 @@ TEST_F(VanturnTest, GameThatAdvances) {
 
 TEST_F(VanturnTest, GamesThatDoNotAdvance) {
   GameFixture few("Fewplayers", 25, 4, 3);            // too few players, past protection
-  GameFixture last("Lastturn", 40, 2, 2);             // at its last turn
+  GameFixture last("Lastturn", 40, 2, 2);             // ended at its last turn
+  SetGameState(last.game, GameState::Ended);
+  SetGameEndDate(last.game, 20261130);
   GameFixture both("Bothrules", 40, 5, 1);            // too few and at its last turn
   GameFixture none("Noplayers", 3, 0, 0);             // may advance, no player file
   none.game.playerCount = 2;
   WriteGames(dir, {few, last, both, none});
-  dir.Write(AttackFileName(2), "");
+  dir.Write(AttackFileName(2), "");  // an ended game's queue is left alone
   // Game 4 did not change its turn, but counts as advanced to it (3).
   dir.Write(TransactionFileName(4), Bytes(std::vector<TransactionRecord>{Offer(2, 0, 1), Offer(3, 0, 2)}));  // an empty queue of a game past protection
   const std::string registryBefore = dir.Read(kGamesFileName);
@@ -140,6 +144,7 @@ TEST_F(VanturnTest, GamesThatDoNotAdvance) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string text = PlainText(run.output);
   EXPECT_TRUE(Contains(text, "\nUpdating: Fewplayers\n\nNot enough players to cycle game!\n\n\nUpdating: Lastturn\n"
+                             "This game has ended (2026-11-30).\n"
                              "\nUpdating: Bothrules\n\nNot enough players to cycle game!\n\n"
                              "\nUpdating: Noplayers\n\nPlayer Data File Not Found - No Players Yet!\n\n"
                              "\n\nProcessing Deleted Communications"))
@@ -151,7 +156,7 @@ TEST_F(VanturnTest, GamesThatDoNotAdvance) {
   EXPECT_EQ(dir.Read(PlayerFileName(2)), planets2);
   EXPECT_FALSE(dir.Exists(AuctionFileName(1)));
   EXPECT_FALSE(dir.Exists(AuctionFileName(2)));
-  EXPECT_FALSE(dir.Exists(AttackFileName(2)));
+  EXPECT_TRUE(dir.Exists(AttackFileName(2)));
   EXPECT_FALSE(dir.Exists(AuctionFileName(4)));
   EXPECT_FALSE(dir.Exists(NewsFileName(1)));
   auto offers = Records<TransactionRecord>(dir.Read(TransactionFileName(4)));
@@ -176,7 +181,7 @@ TEST_F(VanturnTest, NoRegistry) {
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_EQ(PlainText(run.output),
             "\n\nVanturn Version 0.92\n\n\n\nProcessing Deleted Communications...\nProcessing Deleted News...\n"
-            "Processing Deleted Transactions...\n\nVanturn is now DONE!\n");
+            "Processing Deleted Transactions...\nWriting Bulletins...\n\nVanturn is now DONE!\n");
   EXPECT_EQ(Records<MessageRecord>(dir.Read(MessageFileName(2))).size(), 1u);
 }
 
