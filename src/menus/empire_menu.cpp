@@ -241,7 +241,10 @@ const RateScreen kDraftScreen = {
 constexpr int16_t kLowestRate = 0;
 constexpr int16_t kHighestRate = 99;
 
-void ChangeRate(const RateScreen& s) {
+// The rate owns the two columns before its "%".
+constexpr Field kRateField{30, 13, 2};
+
+void DrawRateScreen(const RateScreen& s) {
   ClearContentPanel();
   WriteAt(14, 4, Colored(color::kBrightYellow, s.title) + Colored(color::kBrightRed, ":"));
   WriteAt(6, 6, Colored(color::kBrightCyan, "Hint") + Colored(color::kBrightRed, ": ") +
@@ -253,10 +256,16 @@ void ChangeRate(const RateScreen& s) {
   WriteAt(12, 15, Colored(color::kBrightRed, "6") + Colored(color::kBrightWhite, " Increases, ") +
                       Colored(color::kBrightRed, "4") + Colored(color::kBrightWhite, " Decreases"));
   WriteAt(20, 16, Colored(color::kBrightRed, "Q") + Colored(color::kBrightWhite, " Quits"));
+  WriteNumber(kRateField, CurrentPlanet.*s.field);
+}
 
+void ChangeRate(const RateScreen& s) {
+  DrawRateScreen(s);
+  SetPanelView(Panel::kContent, [&s] { DrawRateScreen(s); });
   int16_t& rate = CurrentPlanet.*s.field;
   for (;;) {
-    WriteAt(30, 13, IntToStr(rate, 2));
+    WriteNumber(kRateField, rate);
+    NoteKeyWait();
     char key = 0;
     do key = Upper(DoorReadKey());
     while (key != '4' && key != '6' && key != 'Q' && key != 'X' && key != kEnterKey);

@@ -54,6 +54,10 @@ constexpr int kFirstItemRow = 5;
 constexpr int kLastItemRow = kFirstItemRow + kProductionItems - 1;
 constexpr int kAmountCol = 19;
 constexpr int kCountCol = 36;
+// An amount owns the table's column up to its bar (a wider one is shortened);
+// the count owns the rest of its row.
+constexpr Field AmountField(int row) { return {kAmountCol, row, 4, 7}; }
+constexpr Field kCountField{kCountCol, 16, 3, 15};
 constexpr int32_t kNoElectronicsLimit = 99;
 constexpr char kBlockMark = '\xFE';  // code page 437, 254
 constexpr char kBottomTee = '\xC1';  // code page 437, 193
@@ -120,7 +124,7 @@ std::string TableRow(const ProductionItem& it, int32_t amount, Mode mode) {
   std::string name(it.name);
   name.resize(12, ' ');
   return Colored(color::kBrightBlue, std::string("  ") + kBlockMark + " ") + Bar() +
-         Colored(color::kBrightCyan, name) + Bar() + Colored(color::kBrightWhite, IntToStr(amount, 4) + "   ") +
+         Colored(color::kBrightCyan, name) + Bar() + Colored(color::kBrightWhite, FieldText(AmountField(0), FitNumber(amount, 7))) +
          Bar() + Colored(color::kBrightYellow, IntToStr(it.oil, 2) + " ") + Bar() +
          Colored(color::kBrightGreen, IntToStr(it.ore, 2) + " ") + Bar() +
          Colored(color::kBrightWhite, IntToStr(it.exotics, 2) + " ") + Bar() +
@@ -131,15 +135,22 @@ std::string TableRow(const ProductionItem& it, int32_t amount, Mode mode) {
 // The amounts as last shown on the table, so that only changes are rewritten.
 std::array<int32_t, kProductionItems> shownAmounts{};
 
-void DrawTable(Mode mode) {
+// The table with the planet's amounts now.
+void DrawTableOf(Mode mode) {
   ClearContentPanel();
   WriteAt(1, 3, Colored(color::kBrightWhite, "     Type         Cur Amt Oil Ore Exo Elec Cost"));
   WriteAt(1, 4, BorderLine(box::kTopLeft, box::kTopTee, box::kTopRight));
   for (int i = 0; i < kProductionItems; ++i) {
-    shownAmounts[static_cast<size_t>(i)] = Amount(CurrentPlanet, kItems[static_cast<size_t>(i)]);
-    WriteAt(1, kFirstItemRow + i, TableRow(kItems[static_cast<size_t>(i)], shownAmounts[static_cast<size_t>(i)], mode));
+    const ProductionItem& it = kItems[static_cast<size_t>(i)];
+    WriteAt(1, kFirstItemRow + i, TableRow(it, Amount(CurrentPlanet, it), mode));
   }
   WriteAt(1, kLastItemRow + 1, BorderLine(box::kBottomLeft, kBottomTee, box::kBottomRight));
+}
+
+void DrawTable(Mode mode) {
+  DrawTableOf(mode);
+  for (int i = 0; i < kProductionItems; ++i)
+    shownAmounts[static_cast<size_t>(i)] = Amount(CurrentPlanet, kItems[static_cast<size_t>(i)]);
 }
 
 void RefreshAmounts() {
@@ -147,10 +158,8 @@ void RefreshAmounts() {
   for (int i = 0; i < kProductionItems; ++i) {
     const int32_t amount = Amount(CurrentPlanet, kItems[static_cast<size_t>(i)]);
     if (amount == shownAmounts[static_cast<size_t>(i)]) continue;
-    std::string text = IntToStr(amount, 4);
-    if (first) text = Colored(color::kBrightWhite, text);
+    WriteNumber(AmountField(kFirstItemRow + i), amount, first ? color::kBrightWhite : std::string_view{});
     first = false;
-    WriteAt(kAmountCol, kFirstItemRow + i, text);
     shownAmounts[static_cast<size_t>(i)] = amount;
   }
 }
@@ -166,7 +175,7 @@ char UpperKey() { return static_cast<char>(std::toupper(static_cast<unsigned cha
 int32_t ReadCount(int32_t max) {
   int32_t count = 0;
   for (;;) {
-    WriteAt(kCountCol, 16, Colored(color::kBrightWhite, IntToStr(count, 3)));
+    WriteNumber(kCountField, count, color::kBrightWhite);
     char key;
     do key = UpperKey();
     while (key != '4' && key != '6' && key != kEnterKey);
@@ -319,6 +328,10 @@ void TableScreen(Mode mode) {
   int row = kFirstItemRow;
   for (;;) {
     DrawTableLegend();
+    SetPanelView(Panel::kContent, [mode] {
+      DrawTableOf(mode);
+      DrawTableLegend();
+    });
     char key;
     do {
       CursorMenu(kFirstItemRow, kLastItemRow, 3, 1, row, key);

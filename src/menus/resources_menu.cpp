@@ -226,11 +226,18 @@ void AdvanceTechnology() {
 }
 
 // ---- Buy Satelite ----
+//
+// Each action's screen stays until the next action: its drawing from
+// scratch is the text and the steps taken so far (the views below).
 
 constexpr int32_t kSatelliteResource = 10;
 constexpr int32_t kSatelliteCredits = 15000;
 
-void BuySatellite() {
+// How far an action's dialogue got.
+enum class Step { kText, kLacking, kAsked, kRefused, kDone };
+
+void DrawSatelliteScreen(Step step) {
+  ClearContentPanel();
   WriteAt(20, 3, Y("Satelites"));
   WriteLines(color::kBrightWhite,
              {{5, 5, "\"Satelites\" were originally large, totally"},
@@ -244,26 +251,40 @@ void BuySatellite() {
               {2, 13, "comfortable home for about 5000 people."},
               {2, 15, "Each Satelite costs 10 units of each resource"},
               {2, 16, "and 15,000 credits."}});
+  if (step == Step::kLacking) WriteAt(10, 18, R("You do not have enough resources."));
+  if (step == Step::kAsked || step == Step::kDone) WriteAt(12, 18, Y("Purchase a Satelite? (Y/N)"));
+  if (step == Step::kDone) WriteAt(20, 19, R("Done!"));
+}
+
+void ShowSatelliteScreen(Step step) {
+  DrawSatelliteScreen(step);
+  SetPanelView(Panel::kContent, [step] { DrawSatelliteScreen(step); });
+}
+
+void BuySatellite() {
   PlanetRecord& p = CurrentPlanet;
   if (p.oil < kSatelliteResource || p.ore < kSatelliteResource || p.exotics < kSatelliteResource ||
       p.credits < kSatelliteCredits) {
-    WriteAt(10, 18, R("You do not have enough resources."));
+    ShowSatelliteScreen(Step::kLacking);
     return;
   }
-  WriteAt(12, 18, Y("Purchase a Satelite? (Y/N)"));
+  ShowSatelliteScreen(Step::kAsked);
+  NoteKeyWait();
   if (ReadOneOf("YN") != 'Y') return;
-  WriteAt(20, 19, R("Done!"));
   p.credits -= kSatelliteCredits;
   p.oil -= kSatelliteResource;
   p.ore -= kSatelliteResource;
   p.exotics -= kSatelliteResource;
   p.satellites = static_cast<int16_t>(p.satellites + 1);
   Save();
+  WriteAt(20, 19, R("Done!"));
+  SetPanelView(Panel::kContent, [] { DrawSatelliteScreen(Step::kDone); });
 }
 
 // ---- Heal Population ----
 
-void HealPopulation() {
+void DrawHealScreen(Step step, int64_t cost) {
+  ClearContentPanel();
   WriteAt(15, 3, Y("Heal Population"));
   WriteLines(color::kBrightWhite, {{5, 5, "This function is used when your population"},
                                    {2, 6, "gets diseased.  That can happen if you get"},
@@ -272,67 +293,116 @@ void HealPopulation() {
                                    {2, 9, "diseases tend to spread quickly and the"},
                                    {2, 10, "higher your diseased population the more"},
                                    {2, 11, "unhappy your people get."}});
+  if (step == Step::kText) {
+    WriteAt(10, 18, R("You have No Diseased People."));
+    return;
+  }
+  WriteAt(2, 14, Y("To heal your population will cost: ") + W(std::to_string(cost)));
+  WriteAt(12, 16, Y("Heal your Population? (Y/N)"));
+  if (step == Step::kLacking) WriteAt(10, 17, R("Not enough credits!"));
+  if (step == Step::kDone) WriteAt(20, 17, R("Done!"));
+}
+
+void ShowHealScreen(Step step, int64_t cost) {
+  DrawHealScreen(step, cost);
+  SetPanelView(Panel::kContent, [step, cost] { DrawHealScreen(step, cost); });
+}
+
+void HealPopulation() {
   PlanetRecord& p = CurrentPlanet;
   if (p.diseasedPop <= 0) {
-    WriteAt(10, 18, R("You have No Diseased People."));
+    ShowHealScreen(Step::kText, 0);
     return;
   }
   // Wide, so that a huge diseased count can never come out as a small price.
   const int64_t cost = int64_t{HealingPrice(p.medicalTech)} * p.diseasedPop;
-  WriteAt(2, 14, Y("To heal your population will cost: ") + W(std::to_string(cost)));
-  WriteAt(12, 16, Y("Heal your Population? (Y/N)"));
+  ShowHealScreen(Step::kAsked, cost);
+  NoteKeyWait();
   if (ReadOneOf("YN") != 'Y') return;
   if (p.credits < cost) {
-    WriteAt(10, 17, R("Not enough credits!"));
+    ShowHealScreen(Step::kLacking, cost);
     return;
   }
-  WriteAt(20, 17, R("Done!"));
   p.credits = static_cast<int32_t>(p.credits - cost);
   p.population = static_cast<int32_t>(int64_t{p.population} + p.diseasedPop);
   p.diseasedPop = 0;
   Save();
+  ShowHealScreen(Step::kDone, cost);
 }
 
 // ---- the 6 / 4 amount screens ----
+
+// An amount screen: its text, the amount prompt, and the question after it.
+struct AmountScreen {
+  void (*drawText)(int32_t rate);
+  Field amount;  // right-aligned in its width, owning the rest of the row
+  int32_t rate = 0;
+  int32_t value = 0;
+  Step step = Step::kText;
+};
 
 void AmountLegends(int row) {
   WriteAt(12, row, R("6") + W(" Increases, ") + R("4") + W(" Decreases"));
   WriteAt(20, row + 1, R("Q") + W(" Quits"));
 }
 
-// Reads 4 / 6 / Q / ENTER, moving the amount by step within 0..max and showing
-// it after each key, until ENTER or Q. A raise that would pass max is not made.
-int32_t ReadAmount(int col, int row, int width, int32_t step, int32_t max) {
-  int32_t amount = 0;
-  for (;;) {
-    WriteAt(col, row, IntToStr(amount, static_cast<uint8_t>(width)));
-    const char key = ReadOneOf("46Q\r");
-    if (key == '4') amount = std::max<int32_t>(0, amount - step);
-    if (key == '6' && int64_t{amount} + step <= max) amount += step;
-    if (key == 'Q' || key == kEnterKey) return amount;
-  }
+void DrawAmountScreen(const AmountScreen& screen) {
+  ClearContentPanel();
+  screen.drawText(screen.rate);
+  WriteNumber(screen.amount, screen.value);  // in the colour of the legends
+  if (screen.step == Step::kAsked || screen.step == Step::kDone) WriteAt(14, 18, Y("Are You Sure? (Y/N)"));
+  if (screen.step == Step::kDone) WriteAt(20, 19, R("Done!"));
 }
 
-bool Confirmed() {
+void SetAmountView(const AmountScreen& screen) {
+  SetPanelView(Panel::kContent, [screen] { DrawAmountScreen(screen); });
+}
+
+// Reads 4 / 6 / Q / ENTER, moving the amount by step within 0..max and showing
+// it after each key, until ENTER or Q; then, for an amount above 0, the
+// question. True when the answer was Y. A raise that would pass max is not made.
+bool ReadAmount(AmountScreen& screen, int32_t step, int32_t max) {
+  DrawAmountScreen(screen);
+  for (;;) {
+    SetAmountView(screen);
+    WriteNumber(screen.amount, screen.value);
+    NoteKeyWait();
+    const char key = ReadOneOf("46Q\r");
+    if (key == '4') screen.value = std::max<int32_t>(0, screen.value - step);
+    if (key == '6' && int64_t{screen.value} + step <= max) screen.value += step;
+    if (key == 'Q' || key == kEnterKey) break;
+  }
+  WriteNumber(screen.amount, screen.value);
+  SetAmountView(screen);
+  if (screen.value <= 0) return false;
   WriteAt(14, 18, Y("Are You Sure? (Y/N)"));
+  screen.step = Step::kAsked;
+  SetAmountView(screen);
+  NoteKeyWait();
   if (ReadOneOf("YN") != 'Y') return false;
   WriteAt(20, 19, R("Done!"));
+  screen.step = Step::kDone;
+  SetAmountView(screen);
   return true;
 }
 
-void RaiseContentment() {
+void DrawContentmentText(int32_t) {
   WriteAt(15, 3, Y("Raise Contentment"));
   WriteLines(color::kBrightWhite, {{5, 5, "This function will raise your populations"},
                                    {2, 6, "contentment.  In order to do this, you must"},
                                    {2, 7, "sacrifice 1 unit of each of the three basic"},
                                    {2, 8, "resources."}});
+  WriteAt(10, 11, Y("Raise Contentment By") + R(":"));
+  AmountLegends(13);
+}
+
+void RaiseContentment() {
   PlanetRecord& p = CurrentPlanet;
   const int32_t maximum = std::clamp<int32_t>(std::min({p.oil, p.ore, p.exotics, kInt16Max - p.contentment}), 0,
                                               kInt16Max);
-  WriteAt(10, 11, Y("Raise Contentment By") + R(":"));
-  AmountLegends(13);
-  const int32_t amount = ReadAmount(32, 11, 3, 1, maximum);
-  if (amount <= 0 || !Confirmed()) return;
+  AmountScreen screen{DrawContentmentText, {32, 11, 3, 19}};
+  if (!ReadAmount(screen, 1, maximum)) return;
+  const int32_t amount = screen.value;
   p.oil -= amount;
   p.ore -= amount;
   p.exotics -= amount;
@@ -342,8 +412,7 @@ void RaiseContentment() {
 
 constexpr int32_t kAdvertisingStep = 50;
 
-void IncreasePopulation() {
-  const int32_t rate = AdvertisingRate();
+void DrawAdvertisingText(int32_t rate) {
   WriteAt(14, 3, Y("Increase Population"));
   WriteLines(color::kBrightWhite, {{5, 5, "It naturally follows that the higher the"},
                                    {2, 6, "population, the more money you will receive"},
@@ -354,10 +423,15 @@ void IncreasePopulation() {
   WriteAt(2, 11, "people heading to your planet.");
   WriteAt(14, 13, Y("Spend How Much") + R(":"));
   AmountLegends(15);
+}
+
+void IncreasePopulation() {
   PlanetRecord& p = CurrentPlanet;
-  const int32_t amount = ReadAmount(30, 13, 5, kAdvertisingStep, p.credits);
-  if (amount <= 0 || !Confirmed()) return;
-  p.popInRoute = static_cast<int32_t>(p.popInRoute + int64_t{amount} * rate / 100);
+  // The rate of this offer: the screen keeps showing it after the purchase.
+  AmountScreen screen{DrawAdvertisingText, {30, 13, 5, 21}, AdvertisingRate()};
+  if (!ReadAmount(screen, kAdvertisingStep, p.credits)) return;
+  const int32_t amount = screen.value;
+  p.popInRoute = static_cast<int32_t>(p.popInRoute + int64_t{amount} * screen.rate / 100);
   p.credits -= amount;
   Save();
 }

@@ -11,7 +11,7 @@
 namespace {
 
 std::array<PanelDrawer, kPanelCount> views;
-std::function<void(const BracketCursor&)> waitObserver;
+std::function<void(const BracketCursor*)> waitObserver;
 std::optional<BracketCursor> lastCursor;
 bool redrawing = false;  // drawers run: their clearing and setting leave the views alone
 
@@ -29,12 +29,14 @@ bool PanelViewKnown(Panel panel) { return static_cast<bool>(View(panel)); }
 
 void NoteMenuKeyWait(const BracketCursor& cursor) {
   lastCursor = cursor;
-  if (waitObserver) waitObserver(cursor);
+  if (waitObserver) waitObserver(&cursor);
 }
 
-void SetMenuKeyWaitObserver(std::function<void(const BracketCursor&)> observer) {
-  waitObserver = std::move(observer);
+void NoteKeyWait() {
+  if (waitObserver) waitObserver(nullptr);
 }
+
+void SetKeyWaitObserver(std::function<void(const BracketCursor*)> observer) { waitObserver = std::move(observer); }
 
 const BracketCursor* LastBracketCursor() { return lastCursor ? &*lastCursor : nullptr; }
 

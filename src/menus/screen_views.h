@@ -30,10 +30,13 @@ struct BracketCursor {
   int col, width, row;
 };
 
-// A bracket menu waits for a key with its cursor drawn; the observer (tests)
-// sees each such wait after the screen was written.
+// A screen waits for a key with every view it owns up to date: a bracket
+// menu with its cursor drawn (NoteMenuKeyWait), an amount or a question
+// without one (NoteKeyWait). The observer (tests) sees each such wait after
+// the screen was written, with the cursor or nullptr.
 void NoteMenuKeyWait(const BracketCursor& cursor);
-void SetMenuKeyWaitObserver(std::function<void(const BracketCursor&)> observer);
+void NoteKeyWait();
+void SetKeyWaitObserver(std::function<void(const BracketCursor*)> observer);
 // The last bracket cursor that waited (for drawing the screen anew).
 const BracketCursor* LastBracketCursor();
 

@@ -319,7 +319,11 @@ void AcceptTransaction(Viewer& viewer) {
   WriteTradingNews(viewer.record);
   OtherPlanet.newNewsFlag = 1;
   SavePlanet(OtherPlanet);
+  // Both sides' stocks changed: the originator's as well as the own.
   ShowOwnAmounts();
+  ShowOtherAmounts();
+  QuickStatusRefresh();
+  SelectContentPanel();
 }
 
 void DrawBrowseFrame() {

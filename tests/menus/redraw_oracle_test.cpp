@@ -95,7 +95,7 @@ class RedrawOracle : public GameScreenTest {
     clock.AddInputProbe([this] { return TypeNextKey(); });
   }
   void TearDown() override {
-    SetMenuKeyWaitObserver(nullptr);
+    SetKeyWaitObserver(nullptr);
     ResetPanelViews();
     platform::LocalTerminal().CaptureTo(nullptr);
     GameScreenTest::TearDown();
@@ -214,7 +214,7 @@ class RedrawOracle : public GameScreenTest {
   }
 
   // The walk's screens so far, then the same state drawn anew.
-  void Check(const BracketCursor& cursor) {
+  void Check(const BracketCursor* cursor) {
     DoorFlushOutput();
     remoteScreen->FeedCp437(line.Take());
     localScreen->FeedCp437(std::string_view(local).substr(localTaken));
@@ -222,7 +222,7 @@ class RedrawOracle : public GameScreenTest {
 
     const auto saved = std::tuple(Session.winLeft, Session.winTop, Session.winRight, Session.winBottom,
                                   Session.remoteAttr, Session.localAttr);
-    RedrawGameScreen(&cursor);
+    RedrawGameScreen(cursor);
     DoorFlushOutput();
     ScreenModel freshRemote, freshLocal;
     freshRemote.FeedCp437(line.Take());
@@ -270,7 +270,7 @@ class RedrawOracle : public GameScreenTest {
     history.clear();
     MakeRandomGame();
     stepsLeft = steps;
-    SetMenuKeyWaitObserver([this](const BracketCursor& c) { Check(c); });
+    SetKeyWaitObserver([this](const BracketCursor* c) { Check(c); });
     try {
       SelectFullScreen();
       WriteAt(1, 1, "");
@@ -286,7 +286,7 @@ class RedrawOracle : public GameScreenTest {
     } catch (const ProgramEnded&) {
     } catch (const OracleFailed&) {
     }
-    SetMenuKeyWaitObserver(nullptr);
+    SetKeyWaitObserver(nullptr);
   }
 };
 
