@@ -10,7 +10,7 @@
 //    processor time they use and their private memory (Private_Clean +
 //    Private_Dirty of /proc/<pid>/smaps_rollup).
 //
-//   door-bench [--starts N] [--keys N] [--seconds N] [--doors N]
+//   door-bench [--starts N] [--keys N] [--seconds N] [--doors N] [--vanto PROGRAM]
 //
 // It measures and reports; it asserts nothing.
 #include <fcntl.h>
@@ -405,9 +405,11 @@ bool BuildBareDoor(const std::string& dir, std::string& binary) {
 
 int main(int argc, char** argv) {
   int starts = 20, keys = 200, seconds = 5, doors = 100;
+  std::string vanto = VANTO_BIN;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     const int v = std::atoi(argv[i + 1]);
+    if (a == "--vanto") vanto = argv[i + 1];
     if (a == "--starts") starts = v;
     if (a == "--keys") keys = v;
     if (a == "--seconds") seconds = v;
@@ -423,7 +425,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "door-bench: cc could not build the bare door\n");
     return 2;
   }
-  const Program programs[] = {{"vanto", {VANTO_BIN}, true}, {"bare door", {bare}, false}};
+  const Program programs[] = {{"vanto", {vanto}, true}, {"bare door", {bare}, false}};
 
   std::printf("start to first screen (target: 5 ms)\n");
   std::vector<StartCase> cases;
