@@ -53,8 +53,12 @@ void IoErrorStop(int errorNumber) {
   ioErrorStopping = true;
   RunExitHandlers();
   const std::string detail = stopDetail.empty() ? "" : "\r\n" + stopDetail;
-  WriteConsoleReport(detail + "\r\nRuntime error " + std::to_string(errorNumber) + ": " +
-                     platform::ErrorNumberText(errorNumber) + ".\r\n");
+  const std::string report = detail + "\r\nRuntime error " + std::to_string(errorNumber) + ": " +
+                             platform::ErrorNumberText(errorNumber) + ".\r\n";
+  WriteConsoleReport(report);
+  // A stdio door's report goes to standard error, away from the caller, who
+  // is on standard output: the caller is told too.
+  if (reportToStderr) platform::WriteReport(report, false);
   if (Hook()) Hook()(errorNumber);
   platform::ExitProcess(errorNumber);
 }

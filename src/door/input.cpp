@@ -9,6 +9,7 @@
 #include "door/status_line.h"
 #include "door/timer.h"
 #include "platform/console_keyboard.h"
+#include "platform/remote_line.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -33,12 +34,20 @@ int64_t Sooner(int64_t a, int64_t b) {
   return a < b ? a : b;
 }
 
-// The local report of every end after a wait, then the end itself.
-[[noreturn]] void EndWithLocalReport(const char* reason) {
+// The local report of every end after a wait, then the end itself. A stdio
+// door has no local screen: a caller who is still there (a time-out, the end
+// of the time) gets the report instead, written to the line directly so that
+// a send failing now cannot start another end.
+[[noreturn]] void EndWithLocalReport(const char* reason, bool callerStillThere = false) {
+  const std::string report = std::string("Program timeout.  ") + reason + "\r\nReturning control to BBS.\r\n";
+  if (callerStillThere && StdioDoor()) {
+    if (platform::RemoteLine* line = CurrentRemoteLine()) {
+      line->Send("\r\n" + report);
+      line->Flush();
+    }
+  }
   ClearLocalScreen();
-  DoorWriteLocal("Program timeout.  ");
-  DoorWriteLocal(reason);
-  DoorWriteLocal("\r\nReturning control to BBS.\r\n");
+  DoorWriteLocal(report);
   DoorFlushOutput();
   EndProgram(0);
 }
@@ -72,7 +81,7 @@ void OnSysopTerminalLost() {
 [[noreturn]] void TimeUpExit() {
   DoorWrite("", true);
   DoorWrite("Your time is up.", true);
-  EndWithLocalReport("Time limit reached.");
+  EndWithLocalReport("Time limit reached.", true);
 }
 
 // Waits until a key is there on either side (the caller's line first) and says
@@ -291,5 +300,6 @@ void SysopKey(uint8_t scan) {
 
 void TimeoutExit(bool bell) {
   if (bell) DoorWrite(std::string_view(&kBel, 1), true);
-  EndWithLocalReport(CarrierPresent() ? "No input for 2 minutes." : "Carrier Dropped.");
+  const bool carrier = CarrierPresent();
+  EndWithLocalReport(carrier ? "No input for 2 minutes." : "Carrier Dropped.", carrier);
 }

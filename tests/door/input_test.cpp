@@ -167,6 +167,43 @@ TEST_F(InputTest, TheCallersTimeRunningOutEndsTheCall) {
   EXPECT_EQ(screen.Row(2), "Returning control to BBS.");
 }
 
+// A stdio door has no local screen: the caller is told why the call ends.
+// On other lines the report stays on the sysop's screen (the tests above).
+TEST_F(InputTest, AStdioCallerIsToldWhyTheCallEnds) {
+  struct Case {
+    const char* what;
+    bool timeKnown;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"silence", false, "\a\a\r\n\r\nProgram timeout.  No input for 2 minutes.\r\nReturning control to BBS.\r\n"},
+      {"time used up", true,
+       "\r\nYour time is up.\r\n\r\nProgram timeout.  Time limit reached.\r\nReturning control to BBS.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    door.Restart();
+    UseStandardIo();
+    SetRemoteLine(&line);
+    Session.localMode = false;
+    Session.mirrorLocal = false;
+    Session.timeKnown = c.timeKnown;
+    Session.ticksLeft = kTicksPerMinute / 2;
+    line.Take();
+    EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+    EXPECT_EQ(line.Take(), c.told);
+    EXPECT_EQ(Local(), "");
+  }
+  // A caller who hung up is told nothing.
+  door.Restart();
+  UseStandardIo();
+  SetRemoteLine(&line);
+  Session.localMode = false;
+  line.carrier = false;
+  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(line.Take(), "");
+}
+
 TEST_F(InputTest, WithoutAKnownLimitTheTimeLeftDoesNotEndTheCall) {
   LocalCall();
   Session.ticksLeft = 10;

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <pty.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -217,6 +218,20 @@ TEST_F(StdioE2E, FatalErrorReportGoesToStandardError) {
   EXPECT_NE(report.find("Hall of Fame limit out of range, must be in 1-19."), std::string::npos);
   caller->Drain(100);
   EXPECT_EQ(caller->data(), "");  // the caller saw nothing of it
+}
+
+// The I/O error stop's report goes to standard error, and to the caller too,
+// who would otherwise be dropped without a word.
+TEST_F(StdioE2E, IoErrorStopIsReportedToTheCaller) {
+  ASSERT_EQ(mkdir(dir.File("GAMES.DAT").c_str(), 0755), 0);  // no file the lobby can read
+  Start({"/V"});
+  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+  caller->Send("y");
+  const int code = door->WaitExit();
+  EXPECT_NE(code, 0);
+  const std::string report = "Runtime error " + std::to_string(code) + ": ";
+  EXPECT_TRUE(caller->WaitForText(report)) << caller->screen().Dump();
+  EXPECT_NE(ReadAll(errPipe[0], 500).find(report), std::string::npos);
 }
 
 TEST_F(StdioE2E, CallerHangingUpEndsTheRun) {
