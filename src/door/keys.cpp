@@ -88,6 +88,11 @@ void SetLocalKeyboard(platform::LocalKeyboard* kb) {
   keyboardLost = false;
 }
 
+bool LocalKeyboardPresent() {
+  ChooseKeyboard();
+  return keyboard != nullptr;
+}
+
 bool SysopTerminalLost() { return keyboardLost || platform::LocalTerminal().lost(); }
 
 void InitTerminalInput() { ChooseKeyboard(); }

@@ -15,6 +15,9 @@
 void SetLocalKeyboard(platform::LocalKeyboard* keyboard);
 // Opens the sysop's keyboard now instead of at the first key operation.
 void InitTerminalInput();
+// Whether there is a sysop's keyboard (standard input is a terminal, not the
+// caller's); opens it when it was not yet.
+bool LocalKeyboardPresent();
 // The sysop's terminal went away: its keyboard reached end of file or hung up,
 // or the local screen could no longer be written.
 bool SysopTerminalLost();

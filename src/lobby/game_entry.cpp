@@ -7,6 +7,7 @@
 
 #include "door/constants.h"
 #include "door/input.h"
+#include "door/keys.h"
 #include "door/output.h"
 #include "door/session.h"
 #include "lobby/create_game.h"
@@ -15,12 +16,16 @@
 #include "menus/cursor_menu.h"
 #include "menus/game_header.h"
 #include "menus/screen.h"
+#include "platform/standard_output.h"
+#include "platform/terminal.h"
 
 bool contentPanelDirty = false;
 
 namespace {
 
 const std::string kVersionLine = "Vantorum " + std::string(kVersion);
+
+constexpr std::string_view kUsagePrompt = "Any Key Continues...";
 
 // A usage line and whether an empty line follows it.
 struct UsageLine {
@@ -42,7 +47,7 @@ constexpr std::array<UsageLine, 14> kUsagePage1 = {{
     {" Fossil Options:", true},
     {" F-     NO Fossil            F+     Force Fossil Use", false},
     {" F@     Deinitialize Fossil when done", true},
-    {"Any Key Continues...", true},
+    {kUsagePrompt, true},
 }};
 
 constexpr std::array<UsageLine, 12> kUsagePage2 = {{
@@ -67,18 +72,35 @@ void ClearScreenAndHome() {
   DoorGotoXY(1, 1);
 }
 
+// On a terminal the usage lines go through the door's output; into a file or
+// a pipe (a script, a BBS's test run) they are written as plain lines,
+// without cursor addressing. The wait's prompt is left out where nothing waits.
 template <size_t N>
-void WriteUsageLines(const std::array<UsageLine, N>& lines) {
+void WriteUsageLines(const std::array<UsageLine, N>& lines, bool plain, bool waits) {
   for (const UsageLine& line : lines) {
+    if (!waits && line.text == kUsagePrompt) continue;
+    if (plain) {
+      platform::LocalTerminal().Write(std::string(line.text) + (line.blankAfter ? "\n\n" : "\n"));
+      continue;
+    }
     DoorWrite(line.text, true);
     if (line.blankAfter) DoorWrite("", true);
   }
 }
 
 void ShowUsageScreen() {
-  WriteUsageLines(kUsagePage1);
-  DoorWaitKeyAvailable();
-  WriteUsageLines(kUsagePage2);
+  const bool plain = !platform::StandardOutputIsTerminal();
+  // Without a keyboard (standard input not a terminal) nothing can answer the
+  // prompt; a keyboard at its end ends the wait as a closed terminal does.
+  const bool waits = LocalKeyboardPresent();
+  WriteUsageLines(kUsagePage1, plain, waits);
+  if (waits) DoorWaitKeyAvailable();
+  WriteUsageLines(kUsagePage2, plain, waits);
+  if (plain) {
+    // Nothing more goes into the file: not the console's parting sequences.
+    platform::LocalTerminal().Flush();
+    platform::LocalTerminal().SetDiscard(true);
+  }
   DoorFlushInput();
 }
 

@@ -1,10 +1,13 @@
 // The built programs started the way a BBS or a sysop starts them.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <regex>
 
+#include "line_support.h"
 #include "support/pty_process.h"
 
 namespace {
@@ -41,6 +44,30 @@ TEST(VantoStartup, NoArgumentEndsNormally) {
   EXPECT_FALSE(dir.Exists("ERR.LOG"));
   // The console is left on the last row in its normal attribute.
   EXPECT_EQ(vanto.screen().Cursor(), std::make_pair(1, 25));
+}
+
+// In a script (vanto </dev/null >file): nothing can answer the usage screen's
+// prompt, so it is not waited for, and the file gets plain lines.
+TEST(VantoStartup, NoArgumentInAScriptWritesPlainLinesAndEndsAtOnce) {
+  TempDir dir;
+  const std::string file = dir.File("usage.txt");
+  const int out = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(out, 0);
+  DoorProcess::Options options;
+  options.directory = dir.path();
+  options.stdoutFd = out;
+  const int64_t start = NowMs();
+  DoorProcess vanto({}, options);
+  close(out);
+  EXPECT_EQ(vanto.WaitExit(5000), 0);
+  EXPECT_LT(NowMs() - start, 2000);
+  const std::string text = dir.Read("usage.txt");
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_EQ(text.find("Any Key Continues"), std::string::npos);
+  EXPECT_EQ(text.rfind("No parameters passed.\n\nUsage:    VANTO [Dropfile Type:Path to Dropfile]", 0), 0u) << text;
+  EXPECT_NE(text.find("\n /C:n   Comm port to use. 1-4 valid w/o FOSSIL, 4-8 only valid with a FOSSIL\n"),
+            std::string::npos);
+  EXPECT_TRUE(text.size() > 2 && text.substr(text.size() - 2) == ".\n") << text;
 }
 
 TEST(VantoStartup, DuplicateDirectivesIsAFatalError) {
