@@ -21,26 +21,11 @@ namespace {
 
 constexpr int kFirstGameRow = 5;
 constexpr std::string_view kNoGamesText = "Sorry - No Games Are Currently Active.";
-constexpr std::string_view kOnlineDocFile = "ONLINE.DOC";
 
 bool CallerIsListed(const GameRecord& game) {
   for (const auto& name : game.userNames)
     if (name == Session.userName.view()) return true;
   return false;
-}
-
-// The colour of a caret code in ONLINE.DOC; empty for a code that shows nothing.
-std::string_view DocColour(char code) {
-  switch (code) {
-    case 'B': return color::kBrightBlue;
-    case 'C': return color::kBrightCyan;
-    case 'D': return color::kDarkRed;
-    case 'G': return color::kBrightGreen;
-    case 'R': return color::kBrightRed;
-    case 'W': return color::kBrightWhite;
-    case 'Y': return color::kBrightYellow;
-    default: return {};
-  }
 }
 
 }  // namespace
@@ -134,40 +119,4 @@ void PausePrompt() {
   WriteAt(14, 19, Colored(color::kBrightYellow, "Any Key Continues"));
   DoorReadKey();
   ClearContentPanel();
-}
-
-void ShowOnlineDocs() {
-  if (!FileExists(std::string(kOnlineDocFile))) return;
-  ClearContentPanel();
-  SharedFile file{std::string(kOnlineDocFile)};
-  OpenSharedText(file, kReadDenyNone, kOpenExisting);
-  int row = 1;
-  bool abort = false;
-  std::string line;
-  while (!abort && ReadTextLine(file, line)) {
-    DoorGotoXY(2, static_cast<uint8_t>(std::min(row, 255)));
-    std::string run;  // plain characters gathered between codes
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (line[i] != '^') {
-        run += line[i];
-        continue;
-      }
-      if (!run.empty()) DoorWrite(run, false);
-      run.clear();
-      const char code = i + 1 < line.size() ? line[i + 1] : '\0';
-      ++i;  // the code character is consumed with the caret
-      if (code == 'P') {
-        WriteAt(8, 19, Colored(color::kBrightYellow, "X to Exit, Any Other Key Continues"));
-        const char key = DoorReadKey();
-        if (key == 'X' || key == 'x') abort = true;
-        ClearContentPanel();
-        row = 0;
-      } else if (std::string_view colour = DocColour(code); !colour.empty()) {
-        DoorWrite(colour, false);
-      }
-    }
-    if (!run.empty()) DoorWrite(run, false);
-    ++row;
-  }
-  CloseShared(file);
 }
