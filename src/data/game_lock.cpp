@@ -44,7 +44,7 @@ void ReleaseGameLock(int game) {
   const HeldLock lock = it->second;
   Held().erase(it);
   const int error = platform::ReleaseLockFile(lock.path, lock.fd);
-  if (error != 0) IoErrorStop(error);
+  if (error != 0) IoErrorStop(error, lock.path);
 }
 
 void ReleaseGameLocks() {

@@ -12,12 +12,12 @@ bool OpenForReading(SharedFile& file, size_t recordSize) {
       OpenShared(file, static_cast<uint16_t>(recordSize), kReadDenyNone, kOpenExisting);
   if (result == 0) return true;
   if (result == kFileNotFound || result == kPathNotFound) return false;
-  IoErrorStop(result);
+  IoErrorStop(result, file.name);
 }
 
 void OpenForWriting(SharedFile& file, size_t recordSize, uint8_t kind) {
   const int16_t result = OpenShared(file, static_cast<uint16_t>(recordSize), kWriteDenyAll, kind);
-  if (result != 0) IoErrorStop(result);
+  if (result != 0) IoErrorStop(result, file.name);
 }
 
 }  // namespace record_file

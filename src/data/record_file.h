@@ -55,7 +55,7 @@ int64_t Count(const std::string& name) {
 template <class R>
 void ReadAt(const std::string& name, int64_t index, R& record) {
   SharedFile file(name);
-  if (!OpenForReading(file, R::kSize)) IoErrorStop(2);
+  if (!OpenForReading(file, R::kSize)) IoErrorStop(2, name);
   SeekRecord(file, index);
   Read(file, record);
   CloseShared(file);

@@ -409,20 +409,20 @@ void RewritePcboardSysAfterLostCall() {
   std::string bytes;
   {
     SharedFile file(name);
-    if (OpenShared(file, 1, kReadDenyNone, kOpenExisting) != 0) IoErrorStop(103);
+    if (OpenShared(file, 1, kReadDenyNone, kOpenExisting) != 0) IoErrorStop(103, name);
     int64_t size = 0;
     int error = platform::FileSize(file.fd, size);
     if (error == 0) {
       bytes.resize(static_cast<size_t>(size));
       if (!bytes.empty()) error = platform::ReadAt(file.fd, 0, bytes.data(), bytes.size());
     }
-    if (error != 0) IoErrorStop(error);
+    if (error != 0) IoErrorStop(error, name);
     CloseShared(file);
   }
   for (size_t i = kPcbKeptBytes; i < bytes.size(); ++i) bytes[i] = ' ';
   SharedFile out(name);
-  if (OpenShared(out, 1, kWriteDenyAll, kOpenCreate) != 0) IoErrorStop(103);
+  if (OpenShared(out, 1, kWriteDenyAll, kOpenCreate) != 0) IoErrorStop(103, name);
   int error = bytes.empty() ? 0 : platform::WriteAt(out.fd, 0, bytes.data(), bytes.size());
-  if (error != 0) IoErrorStop(error);
+  if (error != 0) IoErrorStop(error, name);
   CloseShared(out);
 }

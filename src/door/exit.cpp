@@ -49,12 +49,13 @@ void WriteConsoleReport(const std::string& text) { platform::WriteReport(text, r
 
 bool InIoErrorStop() { return ioErrorStopping; }
 
-void IoErrorStop(int errorNumber) {
+void ErrorStop(int errorNumber, const std::string& text, const std::string& detail) {
   ioErrorStopping = true;
   RunExitHandlers();
-  const std::string detail = stopDetail.empty() ? "" : "\r\n" + stopDetail;
-  const std::string report = detail + "\r\nRuntime error " + std::to_string(errorNumber) + ": " +
-                             platform::ErrorNumberText(errorNumber) + ".\r\n";
+  const std::string cause = stopDetail.empty() ? "" : "\r\n" + stopDetail;
+  std::string report = cause + "\r\nRuntime error " + std::to_string(errorNumber) + ": " + text;
+  if (!detail.empty()) report += " (" + detail + ")";
+  report += ".\r\n";
   WriteConsoleReport(report);
   // A stdio door's report goes to standard error, away from the caller, who
   // is on standard output: the caller is told too.
@@ -68,6 +69,12 @@ void FileErrorStop(int errorNumber, const std::string& message) {
     (void)AppendErrorLogRecord(ErrorLogRecord(errorNumber, message, platform::CurrentClock().LocalNow()));
   stopDetail = message;
   IoErrorStop(errorNumber);
+}
+
+void IoErrorStop(int errorNumber) { IoErrorStop(errorNumber, std::string()); }
+
+void IoErrorStop(int errorNumber, const std::string& fileName) {
+  ErrorStop(errorNumber, platform::ErrorNumberText(errorNumber), fileName);
 }
 
 void SetEndProgramHook(EndProgramHook hook) { Hook() = std::move(hook); }

@@ -21,6 +21,12 @@ void RegisterExitHandler(ExitHandler handler);
 // error log (when the program keeps one) and onto the console before the
 // run-time error report.
 [[noreturn]] void FileErrorStop(int errorNumber, const std::string& message);
+// The same stop naming the file it failed on: "Runtime error N: text (FILE)."
+[[noreturn]] void IoErrorStop(int errorNumber, const std::string& fileName);
+// The error stop with a report of its own: the handlers run as in the I/O
+// error stop (no data file is written), then "Runtime error N: text (detail)."
+// and the exit code N. The detail may be empty.
+[[noreturn]] void ErrorStop(int errorNumber, const std::string& text, const std::string& detail);
 // True while the I/O error stop runs the exit handlers: a handler then writes
 // no data file.
 bool InIoErrorStop();

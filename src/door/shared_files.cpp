@@ -21,8 +21,8 @@ platform::FileLock LockFor(uint8_t mode) {
   }
 }
 
-void Check(int error) {
-  if (error != 0) IoErrorStop(error);
+void Check(int error, const std::string& fileName) {
+  if (error != 0) IoErrorStop(error, fileName);
 }
 
 void ResetTransferState(SharedFile& file) {
@@ -81,8 +81,8 @@ int16_t OpenSharedText(SharedFile& file, uint8_t mode, uint8_t kind) {
 }
 
 void SeekRecord(SharedFile& file, int64_t record) {
-  if (file.fd < 0) IoErrorStop(103);
-  if (record < 0) IoErrorStop(156);  // seek before the start
+  if (file.fd < 0) IoErrorStop(103, file.name);
+  if (record < 0) IoErrorStop(156, file.name);  // seek before the start
   file.position = record;
 }
 
@@ -93,7 +93,7 @@ void WriteRecord(SharedFile& file, const void* record) { WriteRecords(file, reco
 void ReadRecords(SharedFile& file, void* records, int64_t count) {
   if (count <= 0) return;
   const size_t bytes = static_cast<size_t>(count) * file.recordSize;
-  Check(platform::ReadAt(file.fd, file.position * file.recordSize, records, bytes));
+  Check(platform::ReadAt(file.fd, file.position * file.recordSize, records, bytes), file.name);
   file.position += count;
 }
 
@@ -112,25 +112,25 @@ void WriteRecords(SharedFile& file, const void* records, int64_t count) {
   const int error = platform::WriteAt(file.fd, file.position * file.recordSize, records, bytes);
   if (error != 0) {
     CutToWholeRecords(file);
-    IoErrorStop(error);
+    IoErrorStop(error, file.name);
   }
   file.position += count;
 }
 
 int64_t FileSizeRecords(SharedFile& file) {
   int64_t size = 0;
-  Check(platform::FileSize(file.fd, size));
+  Check(platform::FileSize(file.fd, size), file.name);
   return size / file.recordSize;
 }
 
-void CommitToDisk(SharedFile& file) { Check(platform::SyncFile(file.fd)); }
+void CommitToDisk(SharedFile& file) { Check(platform::SyncFile(file.fd), file.name); }
 
 void TruncateRecords(SharedFile& file, int64_t records) {
-  Check(platform::Truncate(file.fd, records * file.recordSize));
+  Check(platform::Truncate(file.fd, records * file.recordSize), file.name);
 }
 
 bool ReadTextLine(SharedFile& file, std::string& line) {
-  if (file.fd < 0) IoErrorStop(103);
+  if (file.fd < 0) IoErrorStop(103, file.name);
   line.clear();
   bool any = false;
   for (;;) {
@@ -138,7 +138,7 @@ bool ReadTextLine(SharedFile& file, std::string& line) {
       if (file.readEof) return any;
       char chunk[4096];
       int64_t n = platform::ReadSome(file.fd, file.position, chunk, sizeof chunk);
-      if (n < 0) IoErrorStop(static_cast<int>(-n));
+      if (n < 0) IoErrorStop(static_cast<int>(-n), file.name);
       file.position += n;
       file.readBuffer.assign(chunk, static_cast<size_t>(n));
       file.readPos = 0;
@@ -164,7 +164,7 @@ bool ReadTextLine(SharedFile& file, std::string& line) {
 }
 
 void WriteText(SharedFile& file, std::string_view text) {
-  Check(platform::WriteAll(file.fd, text.data(), text.size()));
+  Check(platform::WriteAll(file.fd, text.data(), text.size()), file.name);
 }
 
 void WriteTextLine(SharedFile& file, std::string_view text) {
@@ -177,13 +177,13 @@ void CloseShared(SharedFile& file) {
   int fd = file.fd;
   file.fd = -1;
   ResetTransferState(file);
-  Check(platform::CloseFile(fd));
+  Check(platform::CloseFile(fd), file.name);
 }
 
-void EraseFile(const std::string& name) { Check(platform::RemoveFile(name)); }
+void EraseFile(const std::string& name) { Check(platform::RemoveFile(name), name); }
 
 void RenameFile(const std::string& from, const std::string& to) {
-  Check(platform::RenameFile(from, to));
+  Check(platform::RenameFile(from, to), from + " -> " + to);
 }
 
 bool FileExists(const std::string& name) {

@@ -231,6 +231,9 @@ char ConfirmTransaction(TransactionRecord& record) {
 }
 
 // The state of the offer browser.
+// How often the viewer counts the offers again when one it counted is gone.
+constexpr int kViewerRecounts = 3;
+
 struct Viewer {
   int open = 0;  // offers open for the player
   int k = 1;     // position of the offer shown, 1..open
@@ -371,15 +374,20 @@ void BrowseOffers() {
   int menuRow = 4;
   ShowOwnAmounts();
   char key = 0;
+  int misses = 0;
   do {
     SelectContentPanel();
     ShowOfferPosition(viewer);
     if (!FindOpenTransaction(CurrentPlanet.planetName.view(), viewer.k, viewer.record, viewer.index)) {
-      // Fewer offers than counted (the file changed under the viewer): count again.
+      // Fewer offers than counted (the file changed under the viewer): count
+      // again, a few times at most, then leave the viewer rather than spin
+      // while another node keeps changing the file.
+      if (++misses > kViewerRecounts) break;
       viewer.Recount();
       viewer.k = 1;
       continue;
     }
+    misses = 0;
     OtherPlanet = PlanetRecord{};
     viewer.originatorFound = FindPlanetRecord(viewer.record.fromPlanet.view(), OtherPlanet) >= 0;
     ShowOffer(viewer, OtherPlanet);

@@ -150,6 +150,7 @@ int WriteAt(int fd, int64_t offset, const void* buf, size_t len) {
       if (errno == EINTR) continue;
       return errno == EBADF ? 105 : 101;
     }
+    if (n == 0) return 101;  // no progress: never retried for ever
     done += static_cast<size_t>(n);
   }
   return 0;
@@ -165,6 +166,7 @@ int WriteAll(int fd, const void* buf, size_t len) {
       if (errno == EINTR) continue;
       return errno == EBADF ? 105 : 101;
     }
+    if (n == 0) return 101;  // no progress: never retried for ever
     done += static_cast<size_t>(n);
   }
   return 0;

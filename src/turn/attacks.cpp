@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "door/invariant.h"
 #include "door/output.h"
 #include "door/random.h"
 #include "data/attacks.h"
@@ -43,6 +44,31 @@ void FlagAttackerNews(int attackerIndex) {
 }
 
 }  // namespace
+
+bool FightBattleRound(PlanetRecord& t, PlanetRecord& attacker, BattleState& battle) {
+  const int64_t sentBefore = battle.sent;
+  const int32_t troopsBefore = t.troops;
+  if (t.armyLevel < 5) t.armyLevel = 5;
+  // (a negative count or level of a damaged file is no strength at all, so a
+  // round never adds troops to either side)
+  const int64_t defence = std::max<int64_t>(0, int64_t{t.armyLevel} * t.troops / 100);
+  const int64_t attack = std::max<int64_t>(0, battle.sent * attacker.armyLevel / 100);
+  const int32_t f1 = BattleFactor(Random(10) + 1);
+  const int32_t f2 = BattleFactor(Random(10) + 1);
+  battle.sent = std::max<int64_t>(0, battle.sent - f1 * defence / 100);
+  Store(t.troops, std::max<int64_t>(0, t.troops - f2 * attack / 100));
+  bool rose = false;
+  if (t.troops == 0 && !battle.militiaRose) {
+    // The people rise; against a militia the attackers fight as raw troops.
+    battle.militiaRose = true;
+    rose = true;
+    attacker.armyLevel = 5;
+    const int64_t militia = int64_t{t.population} * 4 / 100;
+    Store(t.troops, militia);
+    AddTo(t.population, -militia);
+  }
+  return rose || battle.sent != sentBefore || t.troops != troopsBefore;
+}
 
 int32_t BattleFactor(int32_t draw) { return kBattleFactors[std::clamp(draw, 1, 10) - 1]; }
 
@@ -147,24 +173,27 @@ void ResolveLanding(PlanetRecord& t, PlanetRecord& attacker, int32_t count, bool
   ConsoleLine("ATTs killed " + std::to_string(killedByAtts) + " troops.");
   sent -= killedByAtts;
 
-  bool militiaRose = false;
-  do {
-    if (t.armyLevel < 5) t.armyLevel = 5;
-    const int64_t defence = int64_t{t.armyLevel} * t.troops / 100;
-    const int64_t attack = sent * attacker.armyLevel / 100;
-    const int32_t f1 = BattleFactor(Random(10) + 1);
-    const int32_t f2 = BattleFactor(Random(10) + 1);
-    sent = std::max<int64_t>(0, sent - f1 * defence / 100);
-    Store(t.troops, std::max<int64_t>(0, t.troops - f2 * attack / 100));
-    if (t.troops == 0 && !militiaRose) {
-      // The people rise; against a militia the attackers fight as raw troops.
-      militiaRose = true;
-      attacker.armyLevel = 5;
-      const int64_t militia = int64_t{t.population} * 4 / 100;
-      Store(t.troops, militia);
-      AddTo(t.population, -militia);
+  BattleState battle;
+  battle.sent = sent;
+  // Every round after the first that does not end the battle takes at least
+  // one troop from one side or raises the militia, so this many rounds are
+  // always enough.
+  const int64_t roundBound =
+      2 + std::max<int64_t>(0, sent) + std::max<int32_t>(0, t.troops) + std::max<int64_t>(0, t.population) / 25;
+  for (int64_t round = 1;; ++round) {
+    Invariant(round <= roundBound, "a landing battle ran past its bound of rounds");
+    const bool changed = FightBattleRound(t, attacker, battle);
+    if (t.troops == 0 || battle.sent == 0) break;
+    if (!changed) {
+      // Neither side can hurt the other: the landing is repelled, and the
+      // forces still on the ground are lost, as both sides' news tell.
+      ConsoleLine("The battle came to a standstill.");
+      battle.sent = 0;
+      break;
     }
-  } while (t.troops != 0 && sent != 0);
+  }
+  sent = battle.sent;
+  const bool militiaRose = battle.militiaRose;
 
   if (militiaRose) {  // the militia's survivors go home
     AddTo(t.population, t.troops);

@@ -26,6 +26,15 @@ void Distribute(PlanetRecord& target, int64_t deaths);
 void ResolveLanding(PlanetRecord& target, PlanetRecord& attacker, int32_t count, bool& attackerNews);
 void TakeOver(PlanetRecord& target, const PlanetRecord& attacker);
 
+// One round of a landing's battle (the target's army level raised to 5, both
+// sides' losses, the militia when the defenders fell for the first time).
+// True when the round changed anything.
+struct BattleState {
+  int64_t sent = 0;          // attacking troops still fighting
+  bool militiaRose = false;  // the people rose once in this battle
+};
+bool FightBattleRound(PlanetRecord& target, PlanetRecord& attacker, BattleState& battle);
+
 // The battle factor in percent for a draw of 1 to 10.
 int32_t BattleFactor(int32_t draw);
 // Chance in percent that one of the target's turrets fires.

@@ -1,5 +1,7 @@
 #include "turn/attacks.h"
 
+#include <cstdio>
+
 #include "turn_fixture.h"
 
 namespace {
@@ -279,6 +281,82 @@ TEST_F(AttacksTest, TwoLandingsInOneRun) {
   // planet Alnitak, learn who took it.
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!", "Tarazed: Conquered!", "Mintaka: Take Over!",
                                                   "Tarazed: Conquered!", "Alnitak: Conquered!"}));
+}
+
+// Weak forces: once a round takes nobody from either side, the battle ends as
+// repelled; the defenders keep what they have and the landing is lost.
+TEST_F(AttacksTest, BattleThatChangesNothingEndsRepelled) {
+  struct Case {
+    const char* what;
+    int32_t troops, sent;
+    int16_t defenderLevel, attackerLevel;
+    int32_t draw;  // every battle factor draw
+    int32_t troopsAfter;
+    size_t draws;
+  } cases[] = {
+      // defence 1 and attack 1: even 50 percent of them is nobody
+      {"both at strength 1", 30, 30, 5, 5, 9, 30, 2},
+      // one troop a side per round at 50 percent, until both fall to strength 1
+      {"both wear down to strength 1", 45, 45, 5, 5, 9, 39, 14},
+      // 15 percent of strength 2 is nobody: the first round already stalls
+      {"a round of weak draws", 45, 45, 5, 5, 0, 45, 2},
+      // levels below 5 fight at 5 on the defence; level 0 attackers hurt nobody
+      {"an army at level 0", 12, 12, 0, 0, 9, 12, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(NewsFileName(1).c_str());
+    asked.clear();
+    PlanetRecord t = target, a = attacker;
+    t.troops = c.troops;
+    t.armyLevel = c.defenderLevel;
+    a.armyLevel = c.attackerLevel;
+    unscripted = c.draw;
+    bool attackerNews = false;
+    ResolveLanding(t, a, c.sent, attackerNews);
+    EXPECT_EQ(asked.size(), c.draws);
+    EXPECT_EQ(t.troops, c.troopsAfter);
+    EXPECT_EQ(t.population, target.population);
+    EXPECT_EQ(t.leaderAlias.view(), "Tarazed Lord");
+    EXPECT_TRUE(attackerNews);
+    EXPECT_EQ(Subjects(), (std::vector<std::string>{"Tarazed: Troops!", "Alnitak: Troops!"}));
+    EXPECT_EQ(News()[0].lines[4].view(), "kicked in last turn when " + std::to_string(c.sent) + " troops");
+  }
+}
+
+// Strong forces fight every round as before: losses by factor, the militia
+// once the army falls, the attackers at level 5 against it.
+TEST_F(AttacksTest, StrongLandingFightsRoundByRound) {
+  target.troops = 1000;
+  target.armyLevel = 50;
+  attacker.armyLevel = 40;
+  // rounds (sent, troops): 1925/600, 1775/369, 1739/85, 1729/0 and a militia
+  // of 40 (level 5 for the attackers), 1719/28, 1717/0
+  Script({0, 9, 9, 4, 1, 8, 3, 0, 9, 0, 0, 9});
+  bool attackerNews = false;
+  ResolveLanding(target, attacker, 2000, attackerNews);
+  EXPECT_TRUE(draws.empty());
+  EXPECT_EQ(asked, std::vector<int32_t>(12, 10));
+  EXPECT_EQ(target.troops, 1717);
+  EXPECT_EQ(target.armyLevel, 5);
+  EXPECT_EQ(target.population, 960);
+  EXPECT_EQ(target.leaderAlias.view(), "Alnitak Lord");
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!"}));
+}
+
+// A weak landing in the queue is resolved and the queue erased: the run goes on.
+TEST_F(AttacksTest, WeakLandingInTheQueueEnds) {
+  target.troops = 12;
+  target.armyLevel = 3;
+  attacker.armyLevel = 10;
+  StorePlanets({target, attacker});
+  Queue({Attack(kAttackLanding, 12, target, attacker)});
+  unscripted = 9;
+  ResolveAttacks();
+  EXPECT_FALSE(dir.Exists(AttackFileName(1)));
+  EXPECT_EQ(StoredPlanet(0).troops, 12);
+  EXPECT_EQ(StoredPlanet(0).armyLevel, 5);
+  EXPECT_EQ(StoredPlanet(1).newNewsFlag, 1);
 }
 
 TEST_F(AttacksTest, PlanetsAreFoundByTheirLastListing) {
