@@ -32,7 +32,7 @@ int AppendGame(const GameRecord& record) {
   // Read and write under one exclusive open: the free place found is still
   // free when the record goes in.
   const int16_t result = OpenShared(file, GameRecord::kSize, kReadWriteDenyAll, kOpenCreateKeep);
-  if (result != 0) IoErrorStop(result);
+  if (result != 0) IoErrorStop(result, file.name);
   const int64_t places = FileSizeRecords(file);
   int64_t index = places;
   GameRecord place;

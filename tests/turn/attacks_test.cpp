@@ -341,7 +341,7 @@ TEST_F(AttacksTest, StrongLandingFightsRoundByRound) {
   EXPECT_EQ(target.armyLevel, 5);
   EXPECT_EQ(target.population, 960);
   EXPECT_EQ(target.leaderAlias.view(), "Alnitak Lord");
-  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!"}));
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!", "Tarazed: Conquered!"}));
 }
 
 // A weak landing in the queue is resolved and the queue erased: the run goes on.
