@@ -111,6 +111,56 @@ void DrawOperationHead(const Operation& op) {
   WriteAt(12, 8, Colored(color::kBrightCyan, op.warning2));
 }
 
+// What an operation's screen shows, so that it can be drawn anew: how far it
+// got, the target and its chance, and the result of the last attempt on row 12
+// (which the next target clears).
+struct OperationView {
+  enum Phase { kHead, kAsked, kAlone, kTargets };
+  const Operation* op = nullptr;
+  Phase phase = kHead;
+  bool lackingFunds = false;
+  std::string target;
+  int32_t chance = 0;
+  int resultCol = 0;
+  std::string result;  // with its colour; empty: row 12 is blank
+};
+
+OperationView operationView;
+
+void DrawTargetFields(const OperationView& v) {
+  SelectContentPanel();
+  WriteAt(31, 5, Colored(color::kBrightWhite, IntToStr(v.chance, 2) + "%"));
+  WriteAt(22, 9, Colored(color::kBrightWhite, PadRight(v.target, 20)));
+}
+
+void DrawOperationView(const OperationView& v) {
+  const Operation& op = *v.op;
+  DrawOperationHead(op);
+  if (v.lackingFunds) WriteAt(15, 19, Yellow("Insufficient Funds!"));
+  if (v.phase == OperationView::kAsked)
+    WriteAt(5, 13, Colored(color::kBrightWhite, op.question) + Red(": ") + Yellow("y/N"));
+  if (v.phase == OperationView::kAlone || v.phase == OperationView::kTargets)
+    for (int row : {13, 7, 8}) ClearRowFrom(2, row);
+  if (v.phase == OperationView::kAlone) WriteAt(5, 13, Yellow("No other players currently in this game."));
+  if (v.phase != OperationView::kTargets) return;
+  WriteAt(12, 5, Colored(color::kBrightWhite, "Chance of Success") + Red(":"));
+  WriteAt(op.promptCol, 7, Colored(color::kBrightWhite, op.prompt));
+  WriteAt(5, 9, Yellow("Current Planet") + Red(": "));
+  DrawTargetFields(v);
+  if (!v.result.empty()) WriteAt(v.resultCol, 12, v.result);
+}
+
+void NoteOperationView() {
+  SetPanelView(Panel::kContent, [v = operationView] { DrawOperationView(v); });
+}
+
+void ShowAttemptResult(int col, std::string text) {
+  WriteAt(col, 12, text);
+  operationView.resultCol = col;
+  operationView.result = std::move(text);
+  NoteOperationView();
+}
+
 void DrawOperationMenu(const Operation& op) {
   SelectMenuPanel();
   WriteAt(4, 3, Yellow(op.menuTitle));
@@ -149,7 +199,7 @@ bool Attempt(const Operation& op, int32_t chance) {
   const int32_t r = Random(100) + 1;
   ClearRowFrom(1, 12);
   if (r > chance) {
-    WriteAt(18, 12, Red("Attempt Failed!"));
+    ShowAttemptResult(18, Red("Attempt Failed!"));
     NoteFailedAttempt(ReportedAs(op.kind), OtherPlanet.planetName.view());
     SelectMenuPanel();
     return false;
@@ -158,15 +208,15 @@ bool Attempt(const Operation& op, int32_t chance) {
   if (op.kind == CovertKind::kIntercept) {
     // Nothing to read counts as a success that shows nothing.
     if (CountMessagesFor(target) <= 0) {
-      WriteAt(18, 12, Red("Attempt Failed!"));
+      ShowAttemptResult(18, Red("Attempt Failed!"));
     } else {
-      WriteAt(20, 12, Red("Successful!"));
+      ShowAttemptResult(20, Red("Successful!"));
       ShowInterceptedMessages(target);
     }
     SelectMenuPanel();
     return true;
   }
-  WriteAt(20, 12, Red("Successful!"));
+  ShowAttemptResult(20, Red("Successful!"));
   switch (op.kind) {
     case CovertKind::kBioWarfare: {
       const int32_t ill = (chance - r + 1) + Random(50);
@@ -174,6 +224,11 @@ bool Attempt(const Operation& op, int32_t chance) {
       OtherPlanet.diseasedPop += ill;
       SavePlanet(OtherPlanet);
       WriteAt(15, 13, Colored(color::kBrightWhite, std::to_string(ill) + " people were diseased."));
+      // The operation ends here: the screen keeps the count (a view of its own).
+      SetPanelView(Panel::kContent, [v = operationView, ill] {
+        DrawOperationView(v);
+        WriteAt(15, 13, Colored(color::kBrightWhite, std::to_string(ill) + " people were diseased."));
+      });
       break;
     }
     case CovertKind::kLowerContentment:
@@ -236,17 +291,32 @@ namespace {
 
 // Shows one intercepted message with the reader's address rows (a recipient
 // "All" as it stands); false when the caller stops the walk with Q.
-bool ShowInterceptedMessage(const MessageRecord& record) {
+void DrawInterceptedMessage(const MessageRecord& record) {
   ClearContentPanel();
   WriteAt(11, 1, Colored(color::kBrightWhite, "Intercepted Transmissions"));
   ShowMessageAddress(record, false);
   ShowMessageLines(record);
+}
+
+// Under the covert menu's title line.
+void DrawReadMenu() {
   BlankMenuPanel();
   WriteAt(4, 3, Yellow("      Read Menu       "));
   WriteAt(4, 4, BlankLine());
   WriteAt(4, 5, OperationItem('N', "Next Message"));
   WriteAt(4, 6, OperationItem('A', "Abort Jamming"));
   for (int row = 7; row <= 10; ++row) WriteAt(4, row, BlankLine());
+}
+
+bool ShowInterceptedMessage(const MessageRecord& record) {
+  DrawInterceptedMessage(record);
+  SetPanelView(Panel::kContent, [record] { DrawInterceptedMessage(record); });
+  DrawReadMenu();
+  SetPanelView(Panel::kMenu, [] {
+    SelectMenuPanel();
+    WriteAt(1, 1, MenuTitleLine());
+    DrawReadMenu();
+  });
   // The row-6 item is chosen with Q (or ENTER on its row); A does nothing.
   constexpr std::string_view keys = "NQ";
   int row = 5;
@@ -268,12 +338,20 @@ void ShowInterceptedMessages(std::string_view targetName) {
 void CovertOperation(CovertKind kind) {
   const Operation& op = OperationOf(kind);
   DrawOperationHead(op);
+  operationView = OperationView{};
+  operationView.op = &op;
+  NoteOperationView();
   if (CurrentPlanet.credits < op.price) {
     WriteAt(15, 19, Yellow("Insufficient Funds!"));
+    operationView.lackingFunds = true;
+    NoteOperationView();
     SelectMenuPanel();
     return;
   }
   WriteAt(5, 13, Colored(color::kBrightWhite, op.question) + Red(": ") + Yellow("y/N"));
+  operationView.phase = OperationView::kAsked;
+  NoteOperationView();
+  NoteKeyWait();
   if (Upper(DoorReadKey()) != 'Y') {
     SelectMenuPanel();
     return;
@@ -281,9 +359,12 @@ void CovertOperation(CovertKind kind) {
   for (int row : {13, 7, 8}) ClearRowFrom(2, row);
   if (CurrentGameRecord.playerCount <= 1) {
     WriteAt(5, 13, Yellow("No other players currently in this game."));
+    operationView.phase = OperationView::kAlone;
+    NoteOperationView();
     SelectMenuPanel();
     return;
   }
+  operationView.phase = OperationView::kTargets;
   WriteAt(12, 5, Colored(color::kBrightWhite, "Chance of Success") + Red(":"));
   WriteAt(op.promptCol, 7, Colored(color::kBrightWhite, op.prompt));
   WriteAt(5, 9, Yellow("Current Planet") + Red(": "));
@@ -295,9 +376,10 @@ void CovertOperation(CovertKind kind) {
   for (;;) {
     QuickStatusRefresh();  // an attempt spends: the panel shows what is left
     const int32_t chance = CovertChance(kind, CurrentPlanet, OtherPlanet);
-    SelectContentPanel();
-    WriteAt(31, 5, Colored(color::kBrightWhite, IntToStr(chance, 2) + "%"));
-    WriteAt(22, 9, Colored(color::kBrightWhite, PadRight(OtherPlanet.planetName.view(), 20)));
+    operationView.chance = chance;
+    operationView.target = OtherPlanet.planetName.view();
+    DrawTargetFields(operationView);
+    NoteOperationView();
     SelectMenuPanel();
     char key = 0;
     do {
@@ -305,6 +387,12 @@ void CovertOperation(CovertKind kind) {
       key = Upper(key);
     } while (keys.find(key) == std::string_view::npos);
     if (key == 'A') return;
+    if ((key == 'N' || key == 'P') && !operationView.result.empty()) {
+      // The last attempt's result is not about the next target.
+      SelectContentPanel();
+      ClearRowFrom(1, 12);
+      operationView.result.clear();
+    }
     if (key == 'N') NextTarget(slot);
     if (key == 'P') PreviousTarget(slot);
     if (key == 'T' && Attempt(op, chance)) return;

@@ -93,12 +93,17 @@ void ClearRowFrom(int col, int row) {
   DoorClearEol();
 }
 
-bool ProtectionOver() {
-  if (CurrentGameRecord.turn >= CurrentGameRecord.protectionTurns) return true;
+void DrawProtectionNotice() {
   ClearContentPanel();
   WriteAt(4, 5,
           Colored(color::kBrightWhite, "That Option is unavailable until Turn ") +
               Colored(color::kBrightYellow, std::to_string(CurrentGameRecord.protectionTurns)));
+}
+
+bool ProtectionOver() {
+  if (CurrentGameRecord.turn >= CurrentGameRecord.protectionTurns) return true;
+  DrawProtectionNotice();
+  SetPanelView(Panel::kContent, DrawProtectionNotice);
   SelectMenuPanel();
   return false;
 }
@@ -120,11 +125,9 @@ std::string_view MissingMeans(Action action) {
   return "";
 }
 
-void ShowRefusal(std::string_view text) {
-  SelectContentPanel();
-  WriteAt(13, 19, Colored(color::kBrightYellow, text));
-  SelectMenuPanel();
-}
+void NoteAttackView();
+
+void ShowRefusal(std::string_view text);
 
 void DrawScreenHead(const AttackScreen& screen) {
   ClearContentPanel();
@@ -144,6 +147,7 @@ bool Confirmed(const AttackScreen& screen) {
   WriteAt(screen.questionCol, 13,
           Colored(color::kBrightWhite, screen.question) + Colored(color::kBrightRed, ": ") +
               Colored(color::kBrightYellow, "y/N"));
+  NoteKeyWait();
   return Upper(DoorReadKey()) == 'Y';
 }
 
@@ -152,6 +156,83 @@ void DrawTargetLabels(const AttackScreen& screen) {
     WriteAt(12, 5, Colored(color::kBrightWhite, "Chance of Success") + Colored(color::kBrightRed, ":"));
   WriteAt(screen.promptCol, 7, Colored(color::kBrightWhite, screen.prompt));
   WriteAt(5, 9, Colored(color::kBrightYellow, "Current Planet") + Colored(color::kBrightRed, ": "));
+}
+
+// What an attack screen shows, so that it can be drawn anew: how far the
+// screen got, the target offered, the result of the last attempt (rows 12
+// and 13, which the next target clears) and the count being chosen.
+struct AttackView {
+  enum Phase { kHead, kAsked, kAlone, kTargets };
+  const AttackScreen* screen = nullptr;
+  Phase phase = kHead;
+  std::string refusal;
+  PlanetRecord target;
+  struct Line {
+    int col = 0;
+    std::string text;  // with its colour; empty: the row is blank
+  };
+  std::array<Line, 2> result;  // rows 12 and 13
+  bool counting = false;
+  int32_t count = 0;
+};
+
+AttackView attackView;
+
+constexpr Field kCountField{32, 12, 2, 12};
+
+void ShowTargetOf(const AttackScreen& screen, const PlanetRecord& target);
+
+void DrawCountPrompt(Action action) {
+  if (action == Action::kLaunch)
+    WriteAt(15, 12, Colored(color::kBrightGreen, "Launch How Many?"));
+  else
+    WriteAt(17, 12, Colored(color::kBrightGreen, "Send How Many?"));
+  WriteAt(8, 13, KeyLegend("4", " Less, ") + KeyLegend("6", " More, ") + KeyLegend("ENTER", " Selects"));
+}
+
+void DrawAttackView(const AttackView& v) {
+  const AttackScreen& screen = *v.screen;
+  DrawScreenHead(screen);
+  if (v.phase == AttackView::kAsked)
+    WriteAt(screen.questionCol, 13,
+            Colored(color::kBrightWhite, screen.question) + Colored(color::kBrightRed, ": ") +
+                Colored(color::kBrightYellow, "y/N"));
+  if (v.phase == AttackView::kAlone || v.phase == AttackView::kTargets)
+    for (int row : {13, 7, 8}) ClearRowFrom(2, row);
+  if (v.phase == AttackView::kAlone)
+    WriteAt(5, 13, Colored(color::kBrightYellow, "No other players currently in this game."));
+  if (v.phase == AttackView::kTargets) {
+    DrawTargetLabels(screen);
+    ShowTargetOf(screen, v.target);
+    for (int i = 0; i < 2; ++i)
+      if (!v.result[static_cast<size_t>(i)].text.empty())
+        WriteAt(v.result[static_cast<size_t>(i)].col, 12 + i, v.result[static_cast<size_t>(i)].text);
+    if (v.counting) {
+      DrawCountPrompt(screen.action);
+      WriteNumber(kCountField, v.count, color::kBrightWhite);
+    }
+  }
+  if (!v.refusal.empty()) WriteAt(13, 19, Colored(color::kBrightYellow, v.refusal));
+}
+
+// The attack screen's state changed: a screen drawn anew shows it now.
+void NoteAttackView() {
+  SetPanelView(Panel::kContent, [v = attackView] { DrawAttackView(v); });
+}
+
+// The result of an attempt on row 12 or 13 of the content panel.
+void ShowResult(int row, int col, std::string text) {
+  WriteAt(col, row, text);
+  attackView.result[static_cast<size_t>(row - 12)] = {col, std::move(text)};
+  NoteAttackView();
+}
+
+// A new target: the last attempt's result is not about it.
+void ClearResults() {
+  SelectContentPanel();
+  for (int row : {12, 13})
+    if (!attackView.result[static_cast<size_t>(row - 12)].text.empty()) ClearRowFrom(1, row);
+  attackView.result = {};
 }
 
 void DrawTargetMenu(const AttackScreen& screen) {
@@ -172,11 +253,25 @@ void DrawTargetMenu(const AttackScreen& screen) {
   });
 }
 
-void ShowTarget(const AttackScreen& screen) {
+void ShowTargetOf(const AttackScreen& screen, const PlanetRecord& target) {
   SelectContentPanel();
   if (screen.action == Action::kBomb)
-    WriteAt(31, 5, Colored(color::kBrightWhite, IntToStr(BombingChance(CurrentPlanet, OtherPlanet), 2) + "%"));
-  WriteAt(22, 9, Colored(color::kBrightWhite, PadRight(OtherPlanet.planetName.view(), 20)));
+    WriteAt(31, 5, Colored(color::kBrightWhite, IntToStr(BombingChance(CurrentPlanet, target), 2) + "%"));
+  WriteAt(22, 9, Colored(color::kBrightWhite, PadRight(target.planetName.view(), 20)));
+}
+
+void ShowTarget(const AttackScreen& screen) {
+  ShowTargetOf(screen, OtherPlanet);
+  attackView.target = OtherPlanet;
+  NoteAttackView();
+}
+
+void ShowRefusal(std::string_view text) {
+  SelectContentPanel();
+  WriteAt(13, 19, Colored(color::kBrightYellow, text));
+  attackView.refusal = text;
+  NoteAttackView();
+  SelectMenuPanel();
 }
 
 // One bombing attempt against OtherPlanet; true when it succeeded.
@@ -189,9 +284,10 @@ bool TryBombing() {
   const int32_t r = Random(100) + 1;
   ClearRowFrom(1, 12);
   ClearRowFrom(1, 13);
+  attackView.result = {};
   const bool success = r <= chance;
   if (success) {
-    WriteAt(20, 12, Colored(color::kBrightRed, "Successful!"));
+    ShowResult(12, 20, Colored(color::kBrightRed, "Successful!"));
     const int32_t spread = int32_t{CurrentPlanet.generalTech} - int32_t{OtherPlanet.generalTech} + 150;
     int32_t killed = 2 * (Random(spread) + 2);
     // A population already at or below 0 loses nobody (and gains nobody).
@@ -199,9 +295,9 @@ bool TryBombing() {
     OtherPlanet.population -= killed;
     BombingLossNews(OtherPlanet, killed, CurrentPlanet);
     SavePlanet(OtherPlanet);
-    WriteAt(15, 13, Colored(color::kBrightWhite, IntToStr(killed, 2) + " people were killed!"));
+    ShowResult(13, 15, Colored(color::kBrightWhite, IntToStr(killed, 2) + " people were killed!"));
   } else {
-    WriteAt(18, 12, Colored(color::kBrightRed, "Attempt Failed!"));
+    ShowResult(12, 18, Colored(color::kBrightRed, "Attempt Failed!"));
     NoteFailedAttempt(AttemptKind::kBombing, OtherPlanet.planetName.view());
   }
   SelectMenuPanel();
@@ -214,16 +310,18 @@ int32_t ChooseCount(Action action) {
   const int32_t price = launch ? kMissilePrice : kTroopPrice;
   const int32_t stock = launch ? CurrentPlanet.ipbms : CurrentPlanet.troops;
   const int32_t maximum = std::clamp(std::min(CurrentPlanet.credits / price, stock), 0, kMaxQueuedCount);
-  if (launch)
-    WriteAt(15, 12, Colored(color::kBrightGreen, "Launch How Many?"));
-  else
-    WriteAt(17, 12, Colored(color::kBrightGreen, "Send How Many?"));
-  WriteAt(8, 13, KeyLegend("4", " Less, ") + KeyLegend("6", " More, ") + KeyLegend("ENTER", " Selects"));
+  ClearRowFrom(1, 12);  // the last attempt's result gives way to the prompt
+  ClearRowFrom(1, 13);
+  attackView.result = {};
+  DrawCountPrompt(action);
   DoorWrite(color::kBrightWhite, false);
   int32_t count = 0;
+  attackView.counting = true;
   for (;;) {
-    // The blank after the number wipes the last digit when a count gets shorter.
-    WriteAt(32, 12, IntToStr(count, 2) + " ");
+    WriteNumber(kCountField, count);
+    attackView.count = count;
+    NoteAttackView();
+    NoteKeyWait();
     const char key = Upper(DoorReadKey());
     if (key == kEnterKey) break;
     if (key == '4') count = std::max(count - 1, 0);
@@ -231,6 +329,8 @@ int32_t ChooseCount(Action action) {
   }
   ClearRowFrom(1, 12);
   ClearRowFrom(1, 13);
+  attackView.counting = false;
+  NoteAttackView();
   return count;
 }
 
@@ -247,26 +347,31 @@ void QueueAttack(Action action) {
     if (action == Action::kLaunch) {
       CurrentPlanet.ipbms = static_cast<int16_t>(CurrentPlanet.ipbms - count);
       CurrentPlanet.credits -= kMissilePrice * count;
-      WriteAt(13, 12, Colored(color::kBrightRed, "Your IPBMs were launched!"));
+      ShowResult(12, 13, Colored(color::kBrightRed, "Your IPBMs were launched!"));
       IncomingNews(OtherPlanet, count, CurrentPlanet);
       SavePlanet(OtherPlanet);
     } else {
       CurrentPlanet.troops -= count;
       CurrentPlanet.credits -= kTroopPrice * count;
-      WriteAt(14, 12, Colored(color::kBrightRed, "Your Troops were sent!"));
+      ShowResult(12, 14, Colored(color::kBrightRed, "Your Troops were sent!"));
     }
     AppendAttack(attack);
-    WriteAt(8, 13, Colored(color::kBrightWhite, "You will get the results next turn"));
+    ShowResult(13, 8, Colored(color::kBrightWhite, "You will get the results next turn"));
   }
   SelectMenuPanel();
 }
 
 void RunAttackScreen(const AttackScreen& screen) {
   DrawScreenHead(screen);
+  attackView = AttackView{};
+  attackView.screen = &screen;
+  NoteAttackView();
   if (const std::string_view refusal = MissingMeans(screen.action); !refusal.empty()) {
     ShowRefusal(refusal);
     return;
   }
+  attackView.phase = AttackView::kAsked;
+  NoteAttackView();
   if (!Confirmed(screen)) {
     SelectMenuPanel();
     return;
@@ -274,9 +379,12 @@ void RunAttackScreen(const AttackScreen& screen) {
   for (int row : {13, 7, 8}) ClearRowFrom(2, row);
   if (CurrentGameRecord.playerCount <= 1) {
     WriteAt(5, 13, Colored(color::kBrightYellow, "No other players currently in this game."));
+    attackView.phase = AttackView::kAlone;
+    NoteAttackView();
     SelectMenuPanel();
     return;
   }
+  attackView.phase = AttackView::kTargets;
   DrawTargetLabels(screen);
   DrawTargetMenu(screen);
   const std::string keys{'N', 'P', screen.actionKey, 'A'};
@@ -294,8 +402,10 @@ void RunAttackScreen(const AttackScreen& screen) {
     } while (keys.find(key) == std::string::npos);
     if (key == 'A') return;
     if (key == 'N') {
+      ClearResults();
       NextTarget(slot);
     } else if (key == 'P') {
+      ClearResults();
       PreviousTarget(slot);
     } else if (screen.action == Action::kBomb) {
       // Every attempt needs its three units; one who has run out is sent back.

@@ -257,3 +257,31 @@ TEST_F(MilitaryMenuTest, TroopsGoUnannouncedAndRepeatedly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The result of an attempt belongs to its target: offering the next one
+// clears rows 12 and 13.
+TEST_F(MilitaryMenuTest, ResultsGoWhenTheNextTargetIsOffered) {
+  const struct Case {
+    std::string keys;
+    std::string shownRow12;  // from column 8, right after the attempt
+  } cases[] = {
+      {"byt", "          Attempt Failed!"},
+      {"lyl6\r", "     Your IPBMs were launched!"},
+  };
+  for (const Case& c : cases) {
+    std::remove(PlayerFileName(1).c_str());
+    MakeGame({Planet("Home"), Planet("Mars"), Planet("Venus")});
+    CurrentGameRecord.turn = 25;
+    draws = {18};  // a bombing fails
+    Run(c.keys + "am");
+    EXPECT_EQ(Content(8, 12, 30), c.shownRow12 + std::string(30 - c.shownRow12.size(), ' ')) << c.keys;
+    Run(c.keys + "nam");
+    EXPECT_EQ(Content(1, 12, 49), std::string(49, ' ')) << c.keys;
+    EXPECT_EQ(Content(1, 13, 49), std::string(49, ' ')) << c.keys;
+    EXPECT_EQ(Content(22, 9, 5), "Venus") << c.keys;
+  }
+}
+
+}  // namespace
