@@ -211,6 +211,39 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+int64_t FileSizeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+int MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : LastError(); }
+
+int ChangeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0 ? 0 : LastError(); }
+
+int CopyFileBytes(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return LastError();
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0) {
+    const int error = LastError();
+    ::close(in);
+    return error;
+  }
+  int error = 0;
+  char buf[65536];
+  for (int64_t at = 0; error == 0;) {
+    const int64_t n = ReadSome(in, at, buf, sizeof buf);
+    if (n < 0) error = static_cast<int>(-n);
+    if (n <= 0) break;
+    error = WriteAt(out, at, buf, static_cast<size_t>(n));
+    at += n;
+  }
+  if (error == 0) error = SyncFile(out);
+  ::close(in);
+  if (::close(out) != 0 && error == 0) error = LastError();
+  return error;
+}
+
 std::string CurrentDirectory() {
   char buf[4096];
   if (::getcwd(buf, sizeof buf) == nullptr) return ".";

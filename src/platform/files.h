@@ -42,6 +42,13 @@ int RemoveFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);
 
 bool IsDirectory(const std::string& path);
+// The size of a file by its name; -1 when it cannot be found.
+int64_t FileSizeOf(const std::string& path);
+int MakeDirectory(const std::string& path);  // EEXIST is error 5
+int ChangeDirectory(const std::string& path);
+// Copies a file's bytes to a new file `to` (which must not exist yet) and
+// waits until the copy is on the disk.
+int CopyFileBytes(const std::string& from, const std::string& to);
 bool PathExists(const std::string& path);
 std::string CurrentDirectory();
 std::string GetEnv(const char* name);

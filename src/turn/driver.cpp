@@ -5,6 +5,7 @@
 
 #include "data/game_lock.h"
 #include "data/games.h"
+#include "data/run_lock.h"
 #include "data/season.h"
 #include "door/constants.h"
 #include "door/exit.h"
@@ -25,11 +26,6 @@ TurnRunState TurnRun;
 
 namespace {
 
-// The file a run holds locked from start to end, so that a second run in the
-// same directory refuses instead of working on the same files. It stays in
-// place (empty); only the lock on it counts.
-constexpr const char* kRunLockName = "VANTURN.LCK";
-
 constexpr int64_t kDefaultPauseMs = 500;
 constexpr int64_t kDefaultLockWaitSeconds = 300;
 constexpr int64_t kLockPollMs = 1000;
@@ -45,18 +41,6 @@ int64_t EnvCount(const char* name, int64_t fallback) {
   for (char c : value)
     if (c < '0' || c > '9') return fallback;
   return std::stoll(value);
-}
-
-// False when another run holds the lock. A lock file that can be neither
-// opened nor replaced (another user's, a directory we may not write) is named
-// as the error it is, never taken for a run in progress.
-bool TryTakeRunLock() {
-  const platform::LockFileResult r = platform::TakeLockFile(kRunLockName);
-  // The descriptor stays open, and the lock held, until the program ends;
-  // the file stays in place.
-  if (r.held) return false;
-  if (r.error != 0) LockFileErrorStop(kRunLockName, r);
-  return true;
 }
 
 void ProcessGame(int game) {

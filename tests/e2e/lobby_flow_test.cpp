@@ -223,7 +223,9 @@ TEST_F(LobbyFlow, CreateEnterFoundLeaveAndReenter) {
     EXPECT_EQ(PStringAt(g2, 35 + 40 * i), "********************");
     EXPECT_EQ(PStringAt(g2, 835 + 21 * i), "********************");
     // Open, with the start date (yyyymmdd) in the four bytes after the state.
-    if (i == 0 || i >= 5) EXPECT_EQ(ByteAt(g2, 1675 + i), 0) << i;
+    if (i == 0 || i >= 5) {
+      EXPECT_EQ(ByteAt(g2, 1675 + i), 0) << i;
+    }
   }
   EXPECT_GE(Int32At(g2, 1676), 20000101);
   EXPECT_LE(Int32At(g2, 1676), 99991231);

@@ -1,0 +1,107 @@
+// vantool new and vantool retire.
+#include <algorithm>
+
+#include "data/game_lock.h"
+#include "data/games.h"
+#include "data/new_game.h"
+#include "data/run_lock.h"
+#include "data/season.h"
+#include "door/shared_files.h"
+#include "tool/report.h"
+#include "tool/tool.h"
+
+namespace tool {
+namespace {
+
+struct SettingOption {
+  const char* option;
+  GameSetting setting;
+  const char* what;
+};
+
+// In the lobby's order: the protection's limit is the last turn set before it.
+constexpr SettingOption kSettingOptions[] = {
+    {"--money", GameSetting::StartingMoney, "starting money"},
+    {"--last-turn", GameSetting::LastTurn, "last turn"},
+    {"--protection", GameSetting::Protection, "turns of protection"},
+    {"--min-players", GameSetting::MinPlayers, "minimum players"},
+};
+
+int Refuse(const std::string& text) {
+  Err(text);
+  return kExitLocked;
+}
+
+std::string Named(int n, const GameRecord& g) {
+  return "game " + std::to_string(n) + " \"" + Shown(g.gameName.view()) + "\"";
+}
+
+}  // namespace
+
+int NewCommand(const CommandLine& line) {
+  const std::string name = StoredGameName(line.operands[0]);
+  if (!GameNameAllowed(name)) {
+    Err("the game name " + Shown(line.operands[0]) + " must be " + std::to_string(kGameNameMinimum) + " to " +
+        std::to_string(kGameNameMaximum) + " printable characters");
+    return kExitUsage;
+  }
+  GameRecord game = NewGameRecord(name);
+  for (const SettingOption& o : kSettingOptions) {
+    const GameSettingRange& range = RangeOf(o.setting);
+    const int32_t high = GameSettingHigh(o.setting, game);
+    if (!line.Has(o.option)) {
+      // A default outside the range set so far is held within it, as on the
+      // lobby's settings screen.
+      SetGameSetting(game, o.setting, std::clamp(GameSettingValue(game, o.setting), range.low, high));
+      continue;
+    }
+    long value = 0;
+    if (!ParseNumber(line.options.at(o.option), value) ||
+        !GameSettingAllowed(o.setting, static_cast<int32_t>(value), game)) {
+      std::string rule = std::to_string(range.low) + " to " + std::to_string(high);
+      if (range.step > 1) rule += " in steps of " + std::to_string(range.step);
+      Err("the " + std::string(o.what) + " " + Shown(line.options.at(o.option)) + " is not a number from " + rule);
+      return kExitUsage;
+    }
+    SetGameSetting(game, o.setting, static_cast<int32_t>(value));
+  }
+  const int n = CreateGameRecordPlace(game);
+  if (n == 0) {
+    Err("every one of the " + std::to_string(kMaxGames) + " places holds a game: retire one first");
+    return kExitRegistryFull;
+  }
+  Err("created " + Named(n, game));
+  Out(std::to_string(n));
+  return kExitOk;
+}
+
+int RetireCommand(const CommandLine& line) {
+  int n = 0;
+  if (!ParseGameNumber(line.operands[0], n)) return kExitUsage;
+  GameRecord game;
+  if (!ReadGameInUse(n, game)) return kExitNoSuchGame;
+  if (!GameEnded(game) && !line.Has("--force")) {
+    Err(Named(n, game) + " has not ended: add --force to retire it all the same");
+    return kExitUsage;
+  }
+  if (!TryTakeRunLock())
+    return Refuse("vanturn is running in this directory: nothing was retired; try again when it has finished");
+  if (!TryTakeGameLock(n)) return Refuse(Named(n, game) + " is in play on a node: nothing was retired");
+  // Read again under the locks: a node may have changed it before we held it.
+  if (!ReadGameInUse(n, game)) return kExitNoSuchGame;
+  // The files go first and the place is freed last: a retire cut short
+  // leaves a game without files, which a second retire finishes, and never a
+  // free place whose old files a new game would take over.
+  for (const std::string& file : GameDataFileNames(n)) {
+    if (!FileExists(file)) continue;
+    EraseFile(file);
+    Err("removed " + file);
+  }
+  FreeGamePlace(n);
+  ReleaseGameLock(n);
+  ReleaseRunLock();
+  Err("retired " + Named(n, game) + "; its place is free for the next game");
+  return kExitOk;
+}
+
+}  // namespace tool
