@@ -6,7 +6,6 @@
 #include "data/auction.h"
 #include "data/games.h"
 #include "data/season.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -17,11 +16,6 @@ constexpr int16_t kFirstTurn = 1;
 constexpr int16_t kDefaultLastTurn = 40;
 constexpr int16_t kDefaultMinPlayers = 6;
 constexpr std::string_view kUnusedEntry = "********************";
-
-int32_t Today() {
-  const platform::DateTime t = platform::CurrentClock().LocalNow();
-  return t.year * 10000 + t.month * 100 + t.day;
-}
 
 }  // namespace
 
@@ -93,7 +87,7 @@ GameRecord NewGameRecord(std::string_view name) {
 
 int CreateGameRecordPlace(GameRecord& game) {
   SetGameState(game, GameState::Open);
-  SetGameStartDate(game, Today());
+  SetGameStartDate(game, TodaysDate());
   const int n = AppendGame(game);
   if (n > 0) CreateAuction(n, game.turn);
   return n;

@@ -3,9 +3,11 @@
 
 #include "data/game_lock.h"
 #include "data/games.h"
+#include "data/hall_of_fame.h"
 #include "data/new_game.h"
 #include "data/run_lock.h"
 #include "data/season.h"
+#include "data/standings.h"
 #include "door/shared_files.h"
 #include "tool/report.h"
 #include "tool/tool.h"
@@ -34,6 +36,24 @@ int Refuse(const std::string& text) {
 
 std::string Named(int n, const GameRecord& g) {
   return "game " + std::to_string(n) + " \"" + Shown(g.gameName.view()) + "\"";
+}
+
+// The game's final standings into the hall of fame, unless they are there
+// already (the turn run that ended it wrote them) or it has no planets. A game
+// retired before its end gets today as its end date there. False (said on
+// standard error, with the exit code) when the hall of fame cannot be written.
+bool WriteToHallOfFame(int n, GameRecord game, int& exitCode) {
+  const std::vector<Standing> standings = ReadStandings(n, game);
+  if (standings.empty()) return true;
+  if (GameEndDate(game) == 0) SetGameEndDate(game, TodaysDate());
+  const HallOfFameResult r = AppendHallOfFame(n, game, standings);
+  if (r.error != 0) {
+    Err("cannot write the hall of fame: " + HallOfFameErrorText(r.error) + "; nothing was retired");
+    exitCode = r.error > 0 ? r.error : kExitHallOfFame;
+    return false;
+  }
+  if (r.added) Err("wrote the standings of " + Named(n, game) + " to the hall of fame");
+  return true;
 }
 
 }  // namespace
@@ -89,6 +109,7 @@ int RetireCommand(const CommandLine& line) {
   if (!TryTakeGameLock(n)) return Refuse(Named(n, game) + " is in play on a node: nothing was retired");
   // Read again under the locks: a node may have changed it before we held it.
   if (!ReadGameInUse(n, game)) return kExitNoSuchGame;
+  if (int exitCode = 0; !WriteToHallOfFame(n, game, exitCode)) return exitCode;
   // The files go first and the place is freed last: a retire cut short
   // leaves a game without files, which a second retire finishes, and never a
   // free place whose old files a new game would take over.

@@ -4,6 +4,7 @@
 
 #include "data/games.h"
 #include "data/season.h"
+#include "door/constants.h"
 #include "platform/files.h"
 #include "tool/report.h"
 
@@ -27,18 +28,21 @@ constexpr std::string_view kUsage =
     "                            torn tails, clamps fields, removes stale locks\n"
     "  new NAME [--money N] [--last-turn N] [--protection N] [--min-players N]\n"
     "                            creates a game with the lobby's ranges\n"
-    "  retire GAME [--force]     removes an ended game's files and frees its\n"
-    "                            place (--force: a game that has not ended)\n"
+    "  retire GAME [--force]     writes an ended game's standings to the hall of\n"
+    "                            fame, removes its files and frees its place\n"
+    "                            (--force: a game that has not ended)\n"
+    "\n"
+    "  --version                 the version\n"
     "\n"
     "Exit codes: 0 done (check: no damage), 1 check found damage, 64 bad\n"
-    "arguments, 66 no such game or planet, 73 no free place for a new game,\n"
-    "75 the game is in play on a node or vanturn runs; a failed file operation\n"
-    "ends with its run-time error number.";
+    "arguments, 65 the hall of fame cannot be read, 66 no such game or planet,\n"
+    "73 no free place for a new game, 75 the game is in play on a node or\n"
+    "vanturn runs; a failed file operation ends with its run-time error number.";
 
 // Options that take a value, and flags; each command names the ones it takes.
 const std::set<std::string> kValueOptions = {"-d", "--backup", "--money", "--last-turn", "--protection",
                                              "--min-players"};
-const std::set<std::string> kFlags = {"--json", "--repair", "--force", "--help", "-h"};
+const std::set<std::string> kFlags = {"--json", "--repair", "--force", "--help", "-h", "--version"};
 
 struct CommandEntry {
   std::string_view name;
@@ -141,6 +145,10 @@ int RunTool(const std::vector<std::string>& args) {
   if (!Split(args, line, problem)) return Usage(problem);
   if (line.Has("--help") || line.Has("-h")) {
     Out(kUsage);
+    return kExitOk;
+  }
+  if (line.Has("--version")) {
+    Out(VersionLine("vantool"));
     return kExitOk;
   }
   if (line.command.empty()) return Usage("no command given");

@@ -17,6 +17,7 @@ namespace tool {
 constexpr int kExitOk = 0;
 constexpr int kExitDamage = 1;         // check: damage found (left after --repair)
 constexpr int kExitUsage = 64;         // bad command line: nothing was done
+constexpr int kExitHallOfFame = 65;    // retire: HALLFAME.JSON is damaged, nothing retired
 constexpr int kExitNoSuchGame = 66;    // no such game or planet, or no data directory
 constexpr int kExitRegistryFull = 73;  // new: every place holds a game
 constexpr int kExitLocked = 75;        // a node plays the game or vanturn runs: try later

@@ -7,8 +7,11 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 
+#include "data/hall_of_fame.h"
 #include "data/season.h"
+#include "data/standings.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
 #include "vanturn_fixture.h"
@@ -180,6 +183,12 @@ TEST_F(VantoolTest, ListAndShow) {
                            "endDate          20261201  (2026-12-01)"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << game.out;
   EXPECT_FALSE(Contains(game.out, "planetNames[4]"));
+  for (const std::string& text : {json.out, Tool({"show", "2", "--json"}).out, Tool({"show", "2", "1", "--json"}).out})
+    EXPECT_TRUE(nlohmann::json::accept(text)) << text;
+  const auto parsed = nlohmann::json::parse(Tool({"show", "2", "--json"}).out);
+  EXPECT_EQ(parsed["state"], "ended");
+  EXPECT_EQ(parsed["userNames"].size(), 3u);
+  EXPECT_EQ(parsed["aliases"][2], "Lord Booplanet3");
   ToolRun gameJson = Tool({"show", "1", "--json"});
   EXPECT_TRUE(Contains(gameJson.out, "{\"game\":1,\"inPlay\":true,\"gameName\":\"Andromeda\",\"startingCredits\":10000,"))
       << gameJson.out;
@@ -216,6 +225,8 @@ TEST_F(VantoolTest, NamesAreShownSafely) {
   EXPECT_TRUE(Contains(list.out, " 1  Evil\\x1b[2J\xc3\xa9 ")) << list.out;
   ToolRun json = Tool({"show", "1", "--json"});
   EXPECT_TRUE(Contains(json.out, "\"gameName\":\"Evil\\u001b[2J\xc3\xa9\"")) << json.out;
+  ASSERT_TRUE(nlohmann::json::accept(json.out)) << json.out;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["gameName"], "Evil\x1b[2J\xc3\xa9");
 }
 
 TEST_F(VantoolTest, CheckFindsNothingInSoundFiles) {
@@ -345,6 +356,17 @@ TEST_F(VantoolTest, RetireThenNewTakesTheFreedPlace) {
   ToolRun retire = Tool({"retire", "2"});
   ASSERT_EQ(retire.exitCode, 0) << retire.err;
   EXPECT_TRUE(Contains(retire.err, "retired game 2 \"Bootes\"; its place is free for the next game")) << retire.err;
+  // Its final standings went to the hall of fame, best first.
+  EXPECT_TRUE(Contains(retire.err, "wrote the standings of game 2 \"Bootes\" to the hall of fame")) << retire.err;
+  ASSERT_TRUE(dir.Exists("HALLFAME.JSON"));
+  const auto fame = nlohmann::json::parse(dir.Read("HALLFAME.JSON"));
+  ASSERT_EQ(fame.size(), 1u);
+  EXPECT_EQ(fame[0]["name"], "Bootes");
+  EXPECT_EQ(fame[0]["game"], 2);
+  ASSERT_EQ(fame[0]["ranking"].size(), 3u);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(fame[0]["ranking"][r]["planet"], "Booplanet" + std::to_string(3 - r));
+  EXPECT_EQ(fame[0]["winner"]["planet"], "Booplanet3");
+  EXPECT_TRUE(dir.Exists("HALLFAME.TXT"));
   for (const std::string& file : GameDataFileNames(2)) EXPECT_FALSE(dir.Exists(file)) << file;
   std::vector<GameRecord> registry = Registry();
   ASSERT_EQ(registry.size(), 3u);
@@ -379,6 +401,48 @@ TEST_F(VantoolTest, RetireThenNewTakesTheFreedPlace) {
       }
   // The next one goes to the end.
   EXPECT_EQ(Tool({"new", "Another"}).out, "4\n");
+}
+
+// A game the hall of fame holds already (its last turn run wrote it) is not
+// added twice; a game retired before its end is added with today's end date;
+// a game without planets has no standings to add.
+TEST_F(VantoolTest, RetireWritesTheHallOfFameOnce) {
+  WriteThreeGames();
+  GameRecord bootes = Registry()[1];
+  std::vector<PlanetRecord> planets = Records<PlanetRecord>(dir.Read(PlayerFileName(2)));
+  ASSERT_EQ(AppendHallOfFame(2, bootes, RankPlanets(planets), dir.path()).error, 0);
+  const std::string fameBefore = dir.Read("HALLFAME.JSON");
+  ToolRun retire = Tool({"retire", "2"});
+  ASSERT_EQ(retire.exitCode, 0) << retire.err;
+  EXPECT_FALSE(Contains(retire.err, "hall of fame")) << retire.err;
+  EXPECT_EQ(dir.Read("HALLFAME.JSON"), fameBefore);
+
+  ASSERT_EQ(Tool({"retire", "3", "--force"}).exitCode, 0);  // no planets
+  EXPECT_EQ(dir.Read("HALLFAME.JSON"), fameBefore);
+  ToolRun forced = Tool({"retire", "1", "--force"});
+  ASSERT_EQ(forced.exitCode, 0) << forced.err;
+  const auto fame = nlohmann::json::parse(dir.Read("HALLFAME.JSON"));
+  ASSERT_EQ(fame.size(), 2u);
+  EXPECT_EQ(fame[1]["name"], "Andromeda");
+  EXPECT_FALSE(fame[1]["ended"].is_null()) << fame[1];
+
+  // A damaged list is never written over: nothing is retired.
+  GameFixture d = Placed({"Draco", 40, 1, 1});
+  SetGameState(d.game, GameState::Ended);
+  ASSERT_EQ(Tool({"new", "Placeholder"}).out, "1\n");
+  std::string registry = dir.Read(kGamesFileName);
+  registry.replace(0, kGameRecordSize, Bytes(d.game));
+  dir.Write(kGamesFileName, registry);
+  dir.Write(PlayerFileName(1), Bytes(d.planets));
+  dir.Write("HALLFAME.JSON", "{ not a list");
+  auto before = Snapshot(dir);
+  before.erase("HALLFAME.LCK");  // the hall of fame's lock file stays in place
+  ToolRun refused = Tool({"retire", "1"});
+  EXPECT_EQ(refused.exitCode, 65);
+  EXPECT_TRUE(Contains(refused.err, "cannot write the hall of fame: HALLFAME.JSON is damaged")) << refused.err;
+  auto after = Snapshot(dir);
+  after.erase("HALLFAME.LCK");
+  EXPECT_EQ(Changed(before, after), kNone);
 }
 
 // Retire waits for nobody: a game in play or a turn run make it refuse.
