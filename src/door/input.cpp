@@ -84,6 +84,18 @@ void OnSysopTerminalLost() {
   EndWithLocalReport("Time limit reached.", true);
 }
 
+// Pumps the sysop's keys; function and cursor keys are handled (or swallowed)
+// here and never reach the game. True when a game key is queued.
+bool LocalKeyTaken(void (*pump)()) {
+  pump();
+  while (LocalKeyQueued() && FrontLocalKey().scan) {
+    const uint8_t scan = FrontLocalKey().code;
+    PopLocalKey();
+    SysopKey(scan);
+  }
+  return LocalKeyQueued();
+}
+
 // Waits until a key is there on either side (the caller's line first) and says
 // where; every end of a wait (silence, carrier loss, the end of the caller's
 // time, the sysop's F9/F10) leaves from here.
@@ -92,13 +104,15 @@ KeySide WaitForKey() {
   bool bellRung = false;
   for (;;) {
     if (const int sig = platform::EndingSignal()) EndOnSignal(sig);
+    // Both sides are read as the last wait found them: a key press costs
+    // the wait, one read and the update's writes.
     if (Remote()) {
-      PumpRemoteKeys();
-      if (!CarrierPresent()) TimeoutExit(false);
+      PumpRemoteKeysAfterWait();
+      if (!CarrierPresentAfterWait()) TimeoutExit(false);
     }
     if (Session.timeKnown && TicksLeft() <= 0) TimeUpExit();
     if (Remote() && RemoteKeyQueued()) return KeySide::kRemote;
-    if (LocalKeyPressed()) return KeySide::kLocal;
+    if (LocalKeyTaken(PumpLocalKeysAfterWait)) return KeySide::kLocal;
     if (SysopTerminalLost()) OnSysopTerminalLost();
 
     const int32_t now = ElapsedTicks();
@@ -148,16 +162,7 @@ void WriteNoise() {
 
 }  // namespace
 
-bool LocalKeyPressed() {
-  PumpLocalKeys();
-  // Function and cursor keys are handled (or swallowed) here and never reach the game.
-  while (LocalKeyQueued() && FrontLocalKey().scan) {
-    const uint8_t scan = FrontLocalKey().code;
-    PopLocalKey();
-    SysopKey(scan);
-  }
-  return LocalKeyQueued();
-}
+bool LocalKeyPressed() { return LocalKeyTaken(PumpLocalKeys); }
 
 char DoorReadKey() {
   const KeySide side = WaitForKey();

@@ -34,6 +34,7 @@ struct KeyStream {
   std::deque<DecodedKey> queue;
   int idleWakes = 0;  // wake-ups on this side's descriptor in a row that brought nothing
   bool woke = false;  // the last wait ended on this side's descriptor
+  bool watched = false;  // the last wait watched this side's descriptor
 
   void Decode(const std::vector<uint8_t>& bytes, int64_t nowMs) {
     std::vector<DecodedKey> keys;
@@ -97,12 +98,27 @@ bool SysopTerminalLost() { return keyboardLost || platform::LocalTerminal().lost
 
 void InitTerminalInput() { ChooseKeyboard(); }
 
-void PumpLocalKeys() {
+namespace {
+
+// How a pump looks at a side's descriptor. Outside the key wait it always
+// looks (kLook: a readiness check, then a read). Right after a wait that
+// watched the descriptor there is nothing to check: the wait found it readable
+// (kRead: read at once) or quiet (kNone: anything arriving since makes the
+// next wait return at once).
+enum class Look { kLook, kRead, kNone };
+
+Look LookAfterWait(const KeyStream& s) {
+  if (!s.watched) return Look::kLook;
+  return s.woke ? Look::kRead : Look::kNone;
+}
+
+void PumpLocal(Look look) {
   ChooseKeyboard();
   std::vector<uint8_t> bytes;
-  if (keyboard) {
+  if (keyboard && look != Look::kNone) {
     std::string typed;
-    if (!keyboard->Read(typed)) {  // the sysop's terminal is gone
+    const bool present = look == Look::kRead ? keyboard->ReadReady(typed) : keyboard->Read(typed);
+    if (!present) {  // the sysop's terminal is gone
       keyboard = nullptr;
       keyboardLost = true;
     }
@@ -111,13 +127,25 @@ void PumpLocalKeys() {
   local.Decode(bytes, Now());
 }
 
-void PumpRemoteKeys() {
+void PumpRemote(Look look) {
   if (Session.localMode) return;
   std::vector<uint8_t> bytes;
-  while (remote.queue.size() + bytes.size() < kMaxQueuedKeys && RemoteCharAvailable())
-    bytes.push_back(RemoteReadChar());
+  auto room = [&] { return remote.queue.size() + bytes.size() < kMaxQueuedKeys; };
+  if (look == Look::kLook) {
+    while (room() && RemoteCharAvailable()) bytes.push_back(RemoteReadChar());
+  } else {
+    if (look == Look::kRead && room()) RemoteReceiveReady();
+    for (int c; room() && (c = RemoteReadBufferedChar()) >= 0;) bytes.push_back(static_cast<uint8_t>(c));
+  }
   remote.Decode(bytes, Now());
 }
+
+}  // namespace
+
+void PumpLocalKeys() { PumpLocal(Look::kLook); }
+void PumpRemoteKeys() { PumpRemote(Look::kLook); }
+void PumpLocalKeysAfterWait() { PumpLocal(LookAfterWait(local)); }
+void PumpRemoteKeysAfterWait() { PumpRemote(LookAfterWait(remote)); }
 
 bool LocalKeyQueued() { return !local.queue.empty(); }
 DecodedKey FrontLocalKey() { return local.queue.empty() ? DecodedKey{} : local.queue.front(); }
@@ -151,6 +179,7 @@ void WaitForInput(int64_t timeoutMs) {
   std::array<int, 4> fds{};
   std::array<KeyStream*, 4> owners{};
   size_t count = 0;
+  local.watched = remote.watched = false;
   auto watch = [&](KeyStream& s, int fd) {
     if (fd < 0) return;
     if (s.idleWakes >= kMaxIdleWakes) {
@@ -159,6 +188,7 @@ void WaitForInput(int64_t timeoutMs) {
     }
     fds[count] = fd;
     owners[count] = &s;
+    s.watched = true;
     ++count;
   };
   if (keyboard) watch(local, keyboard->WaitDescriptor());
@@ -194,5 +224,6 @@ void ResetKeyStreams() {
     s->queue.clear();
     s->idleWakes = 0;
     s->woke = false;
+    s->watched = false;
   }
 }

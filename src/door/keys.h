@@ -26,6 +26,13 @@ bool SysopTerminalLost();
 // only in a remote call.
 void PumpLocalKeys();
 void PumpRemoteKeys();
+// The key wait's pumps, after WaitForInput: a side whose descriptor the wait
+// found readable is read without a readiness check first; one it watched and
+// found quiet is not looked at (what arrives since makes the next wait return
+// at once); one it did not watch is looked at as above. Keys already received
+// are decoded either way.
+void PumpLocalKeysAfterWait();
+void PumpRemoteKeysAfterWait();
 
 bool LocalKeyQueued();
 platform::DecodedKey FrontLocalKey();

@@ -155,16 +155,29 @@ void RemoteFlushInput() {
   if (remoteLine) remoteLine->FlushInput();
 }
 
-bool CarrierPresent() {
+void RemoteReceiveReady() {
+  if (remoteLine) remoteLine->ReceiveReady();
+}
+
+int RemoteReadBufferedChar() { return remoteLine ? remoteLine->ReadBufferedChar() : -1; }
+
+namespace {
+
+bool CarrierOfLine(bool readFirst) {
   if (Session.localMode) return true;
   // A send that stalled ends the run at the next look at the line.
   if (remoteLine && remoteLine->Stalled()) CheckLineAfterSend();
   if (!Session.carrierCheck) return true;
   if (Session.carrierLost) return false;
-  if (remoteLine && remoteLine->Carrier()) return true;
+  if (remoteLine && (readFirst ? remoteLine->Carrier() : remoteLine->CarrierWithoutReading())) return true;
   Session.carrierLost = true;
   return false;
 }
+
+}  // namespace
+
+bool CarrierPresent() { return CarrierOfLine(true); }
+bool CarrierPresentAfterWait() { return CarrierOfLine(false); }
 
 void HangUp() {
   if (Session.localMode) return;

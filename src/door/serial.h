@@ -25,8 +25,14 @@ void FlushRemote();
 bool RemoteCharAvailable();
 uint8_t RemoteReadChar();
 void RemoteFlushInput();
+// The key wait's forms (see RemoteLine): read what the wait found readable,
+// take a byte already received (-1: none), and the carrier as the last read
+// left it.
+void RemoteReceiveReady();
+int RemoteReadBufferedChar();
 // True in local mode, after /K, and while the connection holds its carrier.
 bool CarrierPresent();
+bool CarrierPresentAfterWait();
 void HangUp();
 // The communications description for the status line.
 std::string_view CommDescription();

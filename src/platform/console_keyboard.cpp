@@ -99,21 +99,35 @@ class ConsoleKeyboard final : public LocalKeyboard {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return true;
       if ((p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return true;
-      char buffer[256];
-      ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-      if (got <= 0) {
-        gone_ = true;
-        return false;
-      }
-      out.append(buffer, static_cast<size_t>(got));
-      if (static_cast<size_t>(got) < sizeof buffer) return true;
+      const Got got = ReadOnce(out);
+      if (got == Got::kRetry) continue;
+      if (got != Got::kFull) return got != Got::kGone;
     }
+  }
+  bool ReadReady(std::string& out) override {
+    if (gone_) return false;
+    const Got got = ReadOnce(out);
+    if (got == Got::kFull || got == Got::kRetry) return Read(out);  // more may be waiting
+    return got != Got::kGone;
   }
   int WaitDescriptor() const override { return gone_ ? -1 : STDIN_FILENO; }
 
  private:
+  enum class Got { kSome, kFull, kNone, kRetry, kGone };
+  // One read of what the terminal holds.
+  Got ReadOnce(std::string& out) {
+    char buffer[256];
+    ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) return Got::kRetry;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Got::kNone;
+    if (got <= 0) {
+      gone_ = true;
+      return Got::kGone;
+    }
+    out.append(buffer, static_cast<size_t>(got));
+    return static_cast<size_t>(got) < sizeof buffer ? Got::kSome : Got::kFull;
+  }
+
   bool gone_ = false;
 };
 

@@ -12,6 +12,9 @@ class LocalKeyboard {
   // Appends the bytes typed so far, without waiting. Returns false once the
   // keyboard is gone (its terminal closed): it then delivers nothing more.
   virtual bool Read(std::string& out) = 0;
+  // The same when the key wait has just found the descriptor readable: reads
+  // without looking first.
+  virtual bool ReadReady(std::string& out) { return Read(out); }
   // The descriptor a wait for keys polls on (-1: none).
   virtual int WaitDescriptor() const = 0;
 };

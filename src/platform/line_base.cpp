@@ -15,6 +15,8 @@ namespace platform {
 
 namespace {
 
+// Largest piece read at once.
+constexpr size_t kReadChunk = 4096;
 // Largest piece written at once: a pipe or terminal that reported room for
 // output takes it without blocking.
 constexpr size_t kWriteChunk = 4096;
@@ -133,11 +135,26 @@ ssize_t DescriptorLine::WriteSome(const char* data, size_t n) {
   return -1;  // EPIPE, EIO (the other end of a terminal is gone), ...
 }
 
+size_t DescriptorLine::ReadRoom() const {
+  return dropOverflow_ ? kReadChunk : std::min(kReadChunk, ring_.space());
+}
+
+size_t DescriptorLine::ReadOnce(size_t room) {
+  char buf[kReadChunk];
+  ssize_t n = ::read(inFd_, buf, std::min(room, sizeof buf));
+  if (n > 0) {
+    Decode(buf, static_cast<size_t>(n));
+    return static_cast<size_t>(n);
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+  lost_ = true;  // end of file, or the other end hung up
+  return 0;
+}
+
 void DescriptorLine::Pump() {
   if (lost_ || inFd_ < 0) return;
-  char buf[4096];
   for (;;) {
-    size_t room = dropOverflow_ ? sizeof buf : std::min(sizeof buf, ring_.space());
+    const size_t room = ReadRoom();
     if (room == 0) return;
     pollfd p{inFd_, POLLIN, 0};
     int r = ::poll(&p, 1, 0);
@@ -146,16 +163,17 @@ void DescriptorLine::Pump() {
       lost_ = true;
       return;
     }
-    ssize_t n = ::read(inFd_, buf, room);
-    if (n > 0) {
-      Decode(buf, static_cast<size_t>(n));
-      if (!dropOverflow_) return;
-      continue;  // the internal driver takes everything and drops what does not fit
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-    lost_ = true;  // end of file, or the other end hung up
-    return;
+    // The internal driver takes everything and drops what does not fit.
+    if (ReadOnce(room) == 0 || !dropOverflow_) return;
   }
+}
+
+void DescriptorLine::ReceiveReady() {
+  if (lost_ || inFd_ < 0) return;
+  const size_t room = ReadRoom();
+  if (room == 0) return;
+  // A read that filled its buffer may have left more behind.
+  if (ReadOnce(room) == room && dropOverflow_) Pump();
 }
 
 bool DescriptorLine::CharAvailable() {
@@ -180,8 +198,12 @@ void DescriptorLine::FlushInput() {
 }
 
 bool DescriptorLine::Carrier() {
+  if (!lost_ && !HangupSignalled()) Pump();
+  return CarrierWithoutReading();
+}
+
+bool DescriptorLine::CarrierWithoutReading() {
   if (HangupSignalled()) lost_ = true;
-  if (!lost_) Pump();
   if (lost_) return false;
   return !options_.carrierCheck || ModemCarrier();
 }

@@ -44,6 +44,9 @@ class DescriptorLine : public RemoteLine {
   int ReadChar() override;
   void FlushInput() override;
   bool Carrier() override;
+  void ReceiveReady() override;
+  int ReadBufferedChar() override { return ring_.Pop(); }
+  bool CarrierWithoutReading() override;
   void HangUp() override;
   int WaitDescriptor() const override;
   std::string_view Description() const override { return description_; }
@@ -78,6 +81,10 @@ class DescriptorLine : public RemoteLine {
  private:
   // Reads what has arrived, without waiting, into the ring.
   void Pump();
+  // One read of up to `room` bytes into the ring; the count read (0: nothing
+  // now, or the line was found lost).
+  size_t ReadOnce(size_t room);
+  size_t ReadRoom() const;
 
   int inFd_, outFd_;
   std::string description_;

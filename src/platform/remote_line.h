@@ -18,6 +18,15 @@ class RemoteLine {
   virtual int ReadChar() = 0;  // next byte 0-255, or -1 when none is waiting
   virtual void FlushInput() = 0;
   virtual bool Carrier() = 0;
+  // The key wait's forms, for a line whose WaitDescriptor the wait watched.
+  // ReceiveReady: the wait found the descriptor readable; read what is there
+  // without looking first. ReadBufferedChar: the next byte already received
+  // (-1: none), without reading the descriptor. CarrierWithoutReading: the
+  // carrier as the last read left it (a hang-up shows as the end of the
+  // stream there, or as the wait's hang-up signal).
+  virtual void ReceiveReady() { CharAvailable(); }
+  virtual int ReadBufferedChar() { return CharAvailable() ? ReadChar() : -1; }
+  virtual bool CarrierWithoutReading() { return Carrier(); }
   virtual void HangUp() = 0;
   // The descriptor a wait for the caller's keys polls on (-1: none).
   virtual int WaitDescriptor() const = 0;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -391,6 +393,160 @@ class CountingClock : public platform::Clock {
  private:
   platform::Clock& real_;
 };
+
+// Both sides on real descriptors (pipes), counting how they are read: a look
+// (a readiness check, then a read) or a read the key wait asked for after it
+// found the descriptor readable.
+class PipeSides : public ::testing::Test {
+ protected:
+  struct Reads {
+    int looks = 0, readyReads = 0, carrierLooks = 0;
+  };
+  static void ReadInto(int fd, std::string& out) {
+    char buf[256];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) out.append(buf, static_cast<size_t>(n));
+  }
+  static bool Readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+  class PipeLine : public FakeLine {
+   public:
+    PipeLine(int fd, Reads& reads) : fd_(fd), reads_(reads) {}
+    bool CharAvailable() override {
+      if (input.empty()) {
+        ++reads_.looks;
+        if (Readable(fd_)) ReceiveFd();
+      }
+      return !input.empty();
+    }
+    void ReceiveReady() override {
+      ++reads_.readyReads;
+      ReceiveFd();
+    }
+    int ReadBufferedChar() override { return FakeLine::ReadChar(); }
+    bool Carrier() override {
+      ++reads_.carrierLooks;
+      return carrier;
+    }
+    bool CarrierWithoutReading() override { return carrier; }
+    int WaitDescriptor() const override { return fd_; }
+
+   private:
+    void ReceiveFd() {
+      std::string got;
+      ReadInto(fd_, got);
+      Type(got);
+    }
+    int fd_;
+    Reads& reads_;
+  };
+  class PipeKeyboard : public platform::LocalKeyboard {
+   public:
+    PipeKeyboard(int fd, Reads& reads) : fd_(fd), reads_(reads) {}
+    bool Read(std::string& out) override {
+      ++reads_.looks;
+      if (Readable(fd_)) ReadInto(fd_, out);
+      return true;
+    }
+    bool ReadReady(std::string& out) override {
+      ++reads_.readyReads;
+      ReadInto(fd_, out);
+      return true;
+    }
+    int WaitDescriptor() const override { return fd_; }
+
+   private:
+    int fd_;
+    Reads& reads_;
+  };
+
+  FakeClock fakeClock;
+  DoorRunState door{fakeClock, "ERR.LOG"};
+  int callerPipe[2] = {-1, -1}, sysopPipe[2] = {-1, -1};
+  Reads caller, sysop;
+  std::unique_ptr<PipeLine> line;
+  std::unique_ptr<PipeKeyboard> keyboard;
+  std::unique_ptr<CountingClock> counting;
+
+  void SetUp() override {
+    door.Restart();
+    platform::SetClock(nullptr);
+    counting = std::make_unique<CountingClock>(platform::CurrentClock());
+    platform::SetClock(counting.get());
+    InitTimer();
+    ASSERT_EQ(pipe(callerPipe), 0);
+    ASSERT_EQ(pipe(sysopPipe), 0);
+    line = std::make_unique<PipeLine>(callerPipe[0], caller);
+    keyboard = std::make_unique<PipeKeyboard>(sysopPipe[0], sysop);
+    SetRemoteLine(line.get());
+    SetLocalKeyboard(keyboard.get());
+    Session.localMode = false;
+    Session.mirrorLocal = true;
+    SetLocalDisplay(kEmulationDirectConsole);
+  }
+  void TearDown() override {
+    SetLocalKeyboard(nullptr);
+    SetRemoteLine(nullptr);
+    platform::SetClock(nullptr);
+    for (int fd : {callerPipe[0], callerPipe[1], sysopPipe[0], sysopPipe[1]}) close(fd);
+  }
+  void Press(int* pipeFds, const std::string& keys) {
+    ASSERT_EQ(::write(pipeFds[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+};
+
+// A key press is the wait and one read of the side it found readable: no
+// readiness check before or after it, and no look at the carrier that reads.
+TEST_F(PipeSides, AKeyPressIsOneWaitAndOneReadOnEitherSide) {
+  struct Case {
+    const char* side;
+    bool fromCaller;
+  };
+  for (const Case& c : {Case{"caller", true}, Case{"sysop", false}}) {
+    SCOPED_TRACE(c.side);
+    WaitForInput(0);  // the door has waited before (it always has, after its first key)
+    caller = sysop = Reads{};
+    counting->waits = 0;
+    // Keys pressed while the door was busy or while it waits: either way the
+    // wait finds them.
+    for (char key : std::string("2828")) {
+      Press(c.fromCaller ? callerPipe : sysopPipe, std::string(1, key));
+      EXPECT_EQ(DoorReadKey(), key);
+    }
+    const Reads& keys = c.fromCaller ? caller : sysop;
+    EXPECT_EQ(keys.readyReads, 4);
+    EXPECT_EQ(caller.looks + sysop.looks, 0);
+    EXPECT_EQ(caller.carrierLooks, 0);
+    EXPECT_EQ(counting->waits, 4);
+  }
+}
+
+// A key that came while the door was busy (after the last wait found the line
+// quiet) ends the next wait at once; outside the wait the sides are looked at.
+TEST_F(PipeSides, KeysThatCameBetweenWaitsAreNotMissed) {
+  Press(callerPipe, "a");
+  EXPECT_EQ(DoorReadKey(), 'a');
+  Press(callerPipe, "b");
+  Press(sysopPipe, "c");
+  EXPECT_EQ(DoorReadKey(), 'b');
+  EXPECT_EQ(DoorReadKey(), 'c');
+  Press(callerPipe, "d");
+  EXPECT_TRUE(DoorKeyAvailable());  // a look, as a listing that stops on a key makes
+  EXPECT_GE(caller.looks, 1);
+  EXPECT_EQ(DoorReadKey(), 'd');
+  // A caller who hangs up ends the wait that finds the end of the stream.
+  line->carrier = false;
+  Press(callerPipe, "x");
+  bool ended = false;
+  try {
+    DoorReadKey();
+  } catch (const ProgramEnded&) {
+    ended = true;
+  }
+  EXPECT_TRUE(ended);
+}
 
 // A line that hung up while carrier detection is off (/K) keeps its descriptor
 // readable for ever without delivering a byte. The wait must not spin on it.
