@@ -150,3 +150,19 @@ std::string RankingTable(const std::vector<RankRow>& rows, TextStyle style) {
   if (ansi) out += "\x1b[0m";
   return out;
 }
+
+namespace {
+constexpr size_t kCompactLeaderWidth = 13;
+constexpr uint8_t kCompactScoreWidth = 10;
+}  // namespace
+
+std::string CompactRankingHeading() {
+  return " #  " + PadRight("Planet", kNameWidth + 1) + PadRight("Leader", kCompactLeaderWidth) +
+         PadLeft("Score", kCompactScoreWidth);
+}
+
+std::string CompactRankingRow(const RankRow& r) {
+  return IntToStr(r.rank, 2) + "  " + std::string(kYellow) + NameField(r.planet, kNameWidth, TextStyle::Ansi) +
+         std::string(kWhite) + " " + NameField(r.leader, kCompactLeaderWidth, TextStyle::Ansi) +
+         IntToStr(r.score, kCompactScoreWidth);
+}

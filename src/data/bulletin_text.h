@@ -53,3 +53,9 @@ std::string RankingTable(const std::vector<RankRow>& rows, TextStyle style);
 std::string ShownName(std::string_view cp437, TextStyle style);
 // The same, cut to `width` and padded to it.
 std::string NameField(std::string_view cp437, size_t width, TextStyle style);
+
+// The ranking in 48 columns, for the news reader and the door's content panel:
+// the rank, the planet in bright yellow, then in bright white the leader's
+// alias cut to 13 characters and the score.
+std::string CompactRankingHeading();
+std::string CompactRankingRow(const RankRow& row);

@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kFirstGameRow = 5;
 constexpr std::string_view kNoGamesText = "Sorry - No Games Are Currently Active.";
+// An ended game is marked after its player count.
+constexpr int kEndedColumn = 46;
+constexpr std::string_view kEndedMark = "Ended";
 
 bool CallerIsListed(const GameRecord& game) {
   for (const auto& name : game.userNames)
@@ -70,6 +73,7 @@ void ShowGameList() {
     else
       WriteAt(34, row, Colored(color::kDarkGreen, "No"));
     WriteAt(43, row, Colored(color::kBrightCyan, IntToStr(game.playerCount, 2)));
+    if (GameEnded(game)) WriteAt(kEndedColumn, row, Colored(color::kBrightRed, kEndedMark));
   }
 }
 
@@ -102,6 +106,8 @@ void ShowScoreboard() {
   const std::vector<Standing> entries = ReadStandings(k, CurrentGameRecord);
   ClearContentPanel();
   WriteAt(15, 2, Colored(color::kBrightGreen, "Galactic Analysis"));
+  if (GameEnded(CurrentGameRecord))
+    WriteAt(12, 3, Colored(color::kBrightRed, "Final standings: the game ended"));
   WriteAt(5, 4, Colored(color::kBrightYellow, " #  Planet                       Score"));
   const int shown = std::min<int>(10, static_cast<int>(entries.size()));
   for (int i = 1; i <= shown; ++i) {

@@ -19,6 +19,7 @@
 #include "lobby/game_entry.h"
 #include "lobby/game_list.h"
 #include "menus/attack_news.h"
+#include "menus/ended_game.h"
 #include "menus/main_menu.h"
 #include "menus/game_header.h"
 #include "menus/quick_status.h"
@@ -248,6 +249,16 @@ void ShowGameDamaged(const std::string& damage, int row) {
   WriteAt(6, row, " ");
 }
 
+// An ended game founds no planet; its standings stay open to the scoreboard.
+void ShowGameEndedToNewcomer(int row) {
+  SelectContentPanel();
+  WriteAt(1, 2, "");
+  DoorClearEol();
+  WriteAt(9, 2, Colored(color::kBrightYellow, std::string(kGameEndedText) + " No new planets."));
+  WriteAt(3, row, " ");
+  WriteAt(6, row, " ");
+}
+
 void ShowGameFull() {
   SelectContentPanel();
   WriteAt(10, 2, Colored(color::kBrightYellow, "That game is currently Full."));
@@ -319,13 +330,20 @@ void FoundPlanet(std::string_view planetName, std::string_view alias) {
 
 void EnterPlay() {
   const GameRecord& g = CurrentGameRecord;
-  CurrentPlanet.lastTurn = g.turn;
-  SavePlanet(CurrentPlanet);
+  // An ended game is only looked at: the planet keeps the turn of its last play.
+  if (!GameEnded(g)) {
+    CurrentPlanet.lastTurn = g.turn;
+    SavePlanet(CurrentPlanet);
+  }
   BlankStatusPanel();
   ClearContentPanel();
   ShowGameHeader();
   QuickStatus();
   SelectContentPanel();
+  if (GameEnded(g)) {
+    EndedGameMenu();
+    return;
+  }
   if (g.turn == 1)
     ShowTurnOneNotice();
   else
@@ -369,6 +387,8 @@ void JoinGame() {
     ReadPlanetRecord(slot, CurrentPlanet);
     planetInPlay = true;
     EnterPlay();
+  } else if (GameEnded(CurrentGameRecord)) {
+    ShowGameEndedToNewcomer(row);
   } else if (PlanetsListed(CurrentGameRecord) < kMaxPlanets) {
     contentPanelDirty = true;
     std::string planetName, alias;

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "data/planets.h"
+#include "data/season.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/strings.h"
@@ -56,7 +57,8 @@ void DrawReaderMenu() {
   BlankMenuPanel();
   WriteAt(7, 4, MenuChoice('D', "Delete Message"));
   WriteAt(7, 5, MenuChoice('H', "Hold Message"));
-  WriteAt(7, 6, MenuChoice('R', "Reply to Message"));
+  // An ended game sends no messages: no reply is offered.
+  if (!GameEnded(CurrentGameRecord)) WriteAt(7, 6, MenuChoice('R', "Reply to Message"));
   WriteAt(7, 7, MenuChoice('Q', "Quit Reading"));
 }
 
@@ -78,7 +80,7 @@ bool ShowMessage(MessageRecord& record, int64_t index) {
       MarkMessageDeleted(record, index);
       return true;
     case 'R':
-      Reply(record, index);
+      if (!GameEnded(CurrentGameRecord)) Reply(record, index);  // ended: kept, as with Hold
       return true;
     case 'Q':
       return false;

@@ -18,23 +18,11 @@ constexpr std::string_view kGameOverSubject = "Game Over!";
 constexpr std::string_view kStandingsSubject = "Final Standings";
 constexpr int kLastLine = 15;
 constexpr int kFirstItemTableLine = 10;  // the heading; ranks from the line after
-constexpr int kLeaderWidth = 13;         // a leader's alias cut to fit the reader
-constexpr int kScoreWidth = 10;
 
 void Line(std::string_view text) { DoorWrite(text, true); }
 
 std::string Planet(const Standing& s) { return AnsiText(s.planet.planetName.view()); }
 std::string Leader(const Standing& s) { return AnsiText(s.planet.leaderAlias.view()); }
-
-std::string TableHeading() {
-  return " #  " + PadRight("Planet", 21) + PadRight("Leader", kLeaderWidth) + PadLeft("Score", kScoreWidth);
-}
-
-std::string TableRow(const Standing& s) {
-  return IntToStr(s.rank, 2) + "  " + std::string(kBrightYellow) + PadRight(Planet(s), 20) +
-         std::string(kBrightWhite) + " " + PadRight(Leader(s).substr(0, kLeaderWidth), kLeaderWidth) +
-         IntToStr(s.score, kScoreWidth);
-}
 
 }  // namespace
 
@@ -75,13 +63,13 @@ std::vector<NewsBody> FinalStandingsNews(const std::vector<Standing>& standings,
   }
   items.push_back(std::move(first));
   int line = kFirstItemTableLine;
-  items.back().push_back({line++, TableHeading()});
-  for (const Standing& s : standings) {
+  items.back().push_back({line++, CompactRankingHeading()});
+  for (const RankRow& row : RankRows(standings)) {
     if (line > kLastLine) {
-      items.push_back({{4, TableHeading()}});
+      items.push_back({{4, CompactRankingHeading()}});
       line = 5;
     }
-    items.back().push_back({line++, TableRow(s)});
+    items.back().push_back({line++, CompactRankingRow(row)});
   }
   return items;
 }

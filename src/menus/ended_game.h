@@ -1,0 +1,15 @@
+// An ended game in the door: its final standings and the one menu it offers,
+// which reads messages and news and changes nothing else. The main menu and
+// every menu behind it (planet, production, military, covert, trade offers,
+// the auction and the bank) are out of reach; founding is refused by the lobby.
+#pragma once
+
+// The final standings of CurrentGameRecord in the content panel: the winner,
+// the top of the ranking and, when it is further down, the caller's planet.
+void ShowFinalStandings();
+
+// The menu of an ended game, until the caller leaves with X.
+void EndedGameMenu();
+
+// The text a refused action shows.
+inline constexpr const char* kGameEndedText = "This game has ended.";
