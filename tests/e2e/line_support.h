@@ -84,3 +84,11 @@ std::string Door32(int commType, int handle, const std::string& alias = "Neo");
 std::string ReadAll(int fd, int timeoutMs = 5000);
 // Marks a descriptor close-on-exec (the test's own end of a connection).
 void CloseOnExec(int fd);
+
+// A loopback TCP port nobody listens on at the moment.
+int FreePort();
+// True once something listens on the loopback port (read from /proc, so that
+// looking does not take a connection a listener accepts).
+bool Listening(int port);
+// Waits up to 3 s for a listener on the port.
+bool WaitListening(int port);

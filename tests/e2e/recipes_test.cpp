@@ -10,12 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
-#include <thread>
 
 #include "line_support.h"
 #include "support/pty_process.h"
@@ -28,31 +24,32 @@ template <class Terminal>
   return ::testing::AssertionFailure() << "the caller sees no \"" << text << "\" on\n" << t.screen().Dump();
 }
 
+// A step of a visit: the keys sent and what the caller sees afterwards.
+struct Step {
+  std::string_view keys, then;
+};
+
 // A first visit: a new game, a planet founded in it, back to the lobby.
+constexpr Step kFoundAPlanet[] = {
+    {"sd", "Enter Game Name:"},
+    {"andromeda\r", "Andromeda"},
+    {"e", "Select Which Game To Play"},
+    {"\r", "Welcome to Vantorum"},
+    {"terra\r", "Now you need to choose a name that"},
+    {"bossman\r", "A Aborts - Any Other Key Enters Game"},
+    {"g", "Quick Game Background"},
+    {" ", "Each planet has a"},
+    {" ", "Starting Statistics"},
+    {" ", "Main Menu"},
+    {"x", "Enter A Game"},
+};
+
 template <class Terminal>
 void FoundAPlanet(Terminal& t) {
-  t.Send("sd");
-  ASSERT_TRUE(Sees(t, "Enter Game Name:"));
-  t.Send("andromeda\r");
-  ASSERT_TRUE(Sees(t, "Andromeda"));
-  t.Send("e");
-  ASSERT_TRUE(Sees(t, "Select Which Game To Play"));
-  t.Send("\r");
-  ASSERT_TRUE(Sees(t, "Welcome to Vantorum"));
-  t.Send("terra\r");
-  ASSERT_TRUE(Sees(t, "Now you need to choose a name that"));
-  t.Send("bossman\r");
-  ASSERT_TRUE(Sees(t, "A Aborts - Any Other Key Enters Game"));
-  t.Send("g");
-  ASSERT_TRUE(Sees(t, "Quick Game Background"));
-  t.Send(" ");
-  ASSERT_TRUE(Sees(t, "Each planet has a"));
-  t.Send(" ");
-  ASSERT_TRUE(Sees(t, "Starting Statistics"));
-  t.Send(" ");
-  ASSERT_TRUE(Sees(t, "Main Menu"));
-  t.Send("x");
-  ASSERT_TRUE(Sees(t, "Enter A Game"));
+  for (const Step& step : kFoundAPlanet) {
+    t.Send(step.keys);
+    ASSERT_TRUE(Sees(t, step.then));
+  }
 }
 
 // The ANSI question answered with one key, up to the lobby.
@@ -211,35 +208,6 @@ TEST(Recipe, NativeStdioDoorWithTheLongDoorSys) {
   close(errPipe[0]);
 }
 
-// A loopback port nobody listens on at the moment.
-int FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
-}
-
-// True once something listens on the loopback port (read from /proc, so that
-// looking takes no connection).
-bool Listening(int port) {
-  std::ifstream tcp("/proc/net/tcp");
-  std::string line;
-  char want[32];
-  std::snprintf(want, sizeof want, "0100007F:%04X", port);
-  while (std::getline(tcp, line)) {
-    std::istringstream in(line);
-    std::string slot, local, remote, state;
-    in >> slot >> local >> remote >> state;
-    if (local == want && state == "0A") return true;
-  }
-  return false;
-}
-
 // No BBS at all, for trying the door out: socat listens and runs the door on
 // a pseudo-terminal for each connection; a real telnet client calls.
 TEST(Recipe, SocatTelnetListenerWithATelnetClient) {
@@ -253,8 +221,7 @@ TEST(Recipe, SocatTelnetListenerWithATelnetClient) {
   DoorProcess socat({"TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork",
                      std::string("EXEC:\"") + VANTO_BIN + " /9 /NTester /V\",pty,raw,echo=0"},
                     options);
-  for (int i = 0; i < 300 && !Listening(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(Listening(port));
+  ASSERT_TRUE(WaitListening(port));
 
   PtyProcess::Options client;
   client.utf8 = false;

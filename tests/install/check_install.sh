@@ -1,6 +1,6 @@
 #!/bin/sh
-# Installs the build into a scratch DESTDIR the way `make install DESTDIR=...`
-# does and checks the tree: the programs (they answer --version), the guides,
+# Installs the build into a scratch DESTDIR with `make install DESTDIR=...`
+# (the Makefile's target, over the build directory given) and checks the tree: the programs (they answer --version), the guides,
 # the examples and one man page for every docs/man/*.1, each rendered by man.
 # usage: check_install.sh BUILD_DIR SOURCE_DIR [EXTRA_PROGRAM...]
 set -eu
@@ -12,7 +12,8 @@ dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 fail() { echo "check_install: $*" >&2; exit 1; }
 
-DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >"$dest.log" 2>&1 || { cat "$dest.log" >&2; rm -f "$dest.log"; fail "cmake --install failed"; }
+make -s -C "$source" install BUILD="$build" DESTDIR="$dest" PREFIX="$prefix" >"$dest.log" 2>&1 ||
+  { cat "$dest.log" >&2; rm -f "$dest.log"; fail "make install failed"; }
 rm -f "$dest.log"
 
 root=$dest$prefix
@@ -27,7 +28,7 @@ doc=share/doc/vantorum
 (cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$dest/have"
 diff -u "$dest/want" "$dest/have" >&2 || fail "the installed tree differs (- wanted, + installed)"
 
-for p in vanto vanturn; do
+for p in vanto vanturn "$@"; do
   [ -x "$root/bin/$p" ] || fail "bin/$p is not executable"
   out=$("$root/bin/$p" --version) || fail "$p --version failed"
   case $out in "$p (Vantorum) "[0-9]*) ;; *) fail "$p --version printed '$out'" ;; esac
