@@ -65,7 +65,10 @@ constexpr int kSendColumn = 10;     // SEND selector dots
 constexpr int kReceiveColumn = 40;  // RECEIVE selector dots
 constexpr int kSendAmountEnd = 17;  // SEND amounts end here
 constexpr int kReceiveAmount = 33;  // RECEIVE amounts start here
-constexpr int kAmountWidth = 7;
+constexpr int kAmountWidth = 7;  // the other planet's stocks, from column 43
+// An amount cell stops short of the selector's brackets (columns 11 and 39),
+// so that setting an amount never wipes the cursor around its dot.
+constexpr int kCellWidth = 6;
 constexpr int kValidTurns = 5;
 
 constexpr char kDot = '\xFE';  // small square
@@ -92,20 +95,18 @@ void ClearRow(int row) {
 // An amount in the SEND cell (last digit in column 17) or the RECEIVE cell
 // (from column 33); blank when it is 0.
 void ShowAmount(bool send, int row, int32_t amount, std::string_view colour) {
-  std::string text = amount == 0 ? std::string() : std::to_string(amount);
+  std::string text = amount == 0 ? std::string() : FitNumber(amount, kCellWidth);
   if (send) {
-    text = PadLeft(text, kAmountWidth);
-    const int x = std::max(1, kSendAmountEnd + 1 - static_cast<int>(text.size()));
-    WriteAt(x, row, Colored(colour, text));
+    WriteAt(kSendAmountEnd - kCellWidth + 1, row, Colored(colour, PadLeft(text, kCellWidth)));
   } else {
-    if (text.size() < kAmountWidth) text.resize(kAmountWidth, ' ');
+    text.resize(kCellWidth, ' ');
     WriteAt(kReceiveAmount, row, Colored(colour, text));
   }
 }
 
 void BlankAmounts(bool send) {
   for (int row = kFirstRow; row <= kLastRow + 1; ++row)
-    WriteAt(send ? kSendAmountEnd - kAmountWidth + 1 : kReceiveAmount, row, std::string(kAmountWidth, ' '));
+    WriteAt(send ? kSendAmountEnd - kCellWidth + 1 : kReceiveAmount, row, std::string(kCellWidth, ' '));
 }
 
 // A key legend padded with blanks, so that a shorter legend drawn over a longer
@@ -115,9 +116,8 @@ std::string PaddedLegend(std::string_view key, std::string_view text) {
   return KeyLegend(key, text) + std::string(shown < 16 ? 16 - shown : 0, ' ');
 }
 
-void ShowComposerKeys() {
+void DrawComposerKeys() {
   SelectStatusPanel();
-  quickStatusDrawn = false;
   WriteAt(6, 1, Colored(color::kBrightYellow, "Available Keys:"));
   WriteAt(6, 3, PaddedLegend("N", "Next Planet"));
   WriteAt(6, 4, PaddedLegend("P", "Prev. Planet"));
@@ -127,6 +127,12 @@ void ShowComposerKeys() {
   WriteAt(6, 8, PaddedLegend("S", "Send Trans."));
   WriteAt(6, 9, PaddedLegend("X", "Exit"));
   SelectContentPanel();
+}
+
+void ShowComposerKeys() {
+  DrawComposerKeys();
+  quickStatusDrawn = false;
+  SetPanelView(Panel::kStatus, DrawComposerKeys);
 }
 
 void ShowComposerHelp() {
@@ -148,8 +154,8 @@ void ShowComposerHelp() {
           Colored(color::kBrightWhite, "active items. ") + key("S") + Colored(color::kBrightWhite, " Sends Transaction."));
 }
 
-void ShowPartnerName() {
-  std::string name(OtherPlanet.planetName.view());
+void ShowPartnerName(const PlanetRecord& partner = OtherPlanet) {
+  std::string name(partner.planetName.view());
   if (name.size() < 20) name.resize(20, ' ');
   WriteAt(21, 2, Colored(color::kBrightRed, name));
 }
@@ -167,20 +173,70 @@ void StepPartner(int& index, bool forward) {
   ShowPartnerName();
 }
 
-void AdjustAmount(int32_t& amount, int32_t step, int row, bool send, int64_t limit) {
-  for (;;) {
-    const char key = UpperKey(DoorReadKey());
-    if (key == kEnterKey) return;
-    if (key != '6' && key != '4') continue;
-    const int64_t changed = int64_t{amount} + (key == '6' ? step : -step);
-    amount = static_cast<int32_t>(std::clamp<int64_t>(changed, 0, std::max<int64_t>(0, limit)));
-    ShowAmount(send, row, amount, color::kBrightWhite);
-  }
+// The composer's screen as it stands, for drawing it anew: the partner, the
+// amounts chosen, the cell being set, and how the offer ended.
+struct ComposerView {
+  PlanetRecord partner;
+  TransactionRecord record;
+  int selectedRow = 0, selectedColumn = 0;  // 0: no cell being set
+  int cursorRow = 0, cursorColumn = 0;      // the grid cursor's brackets; 0: erased
+  bool confirming = false;
+  std::string ending;  // with its colour, at (15, 18)
+  int endingCol = 0, endingRow = 0;
+  bool nothingToTrade = false;  // said below the ending
+};
+
+ComposerView composerView;
+
+void DrawConfirmation(const TransactionRecord& record);
+void NoteComposerView();
+
+void ShowComposerEnding(int col, int row, std::string text) {
+  WriteAt(col, row, text);
+  composerView.ending = std::move(text);
+  composerView.endingCol = col;
+  composerView.endingRow = row;
+  NoteComposerView();
 }
 
-void SelectAmount(TransactionRecord& record, int row, int column) {
+void DrawComposer(const ComposerView& v) {
+  DrawTradeGrid(true);
+  ShowComposerHelp();
+  ShowPartnerName(v.partner);
+  ShowOwnAmounts();
+  ShowOtherAmounts(v.partner);
+  for (const Good& good : kGoods) {
+    if (const int32_t sent = v.record.sendGoods.*good.slot; sent != 0)
+      ShowAmount(true, good.row, sent, color::kBrightWhite);
+    if (const int32_t asked = v.record.receiveGoods.*good.slot; asked != 0)
+      ShowAmount(false, good.row, asked, color::kBrightWhite);
+  }
+  if (v.cursorRow != 0) {
+    WriteAt(v.cursorColumn - 1, v.cursorRow, Colored(color::kBrightRed, "["));
+    WriteAt(v.cursorColumn + 1, v.cursorRow, "]");
+  }
+  if (v.selectedRow != 0) {
+    // The cell being set keeps the cursor's brackets around its lit dot.
+    WriteAt(v.selectedColumn - 1, v.selectedRow,
+            Colored(color::kBrightRed, "[") + Colored(color::kBrightCyan, std::string(1, kDot)) +
+                Colored(color::kBrightRed, "]"));
+  }
+  if (v.confirming || !v.ending.empty()) DrawConfirmation(v.record);
+  if (!v.ending.empty()) {
+    ClearRow(17);
+    ClearRow(18);
+    WriteAt(v.endingCol, v.endingRow, v.ending);
+  }
+  if (v.nothingToTrade) WriteAt(12, 19, Colored(color::kBrightWhite, "Nothing to Send or Receive"));
+}
+
+void NoteComposerView() {
+  composerView.partner = OtherPlanet;
+  SetPanelView(Panel::kContent, [v = composerView] { DrawComposer(v); });
+}
+
+void DrawAmountKeys() {
   SelectStatusPanel();
-  quickStatusDrawn = false;
   WriteAt(6, 3, Colored(color::kBrightWhite, "Select Amount  "));
   WriteAt(6, 4, std::string(16, ' '));
   WriteAt(6, 5, PaddedLegend("6", "Add"));
@@ -188,14 +244,45 @@ void SelectAmount(TransactionRecord& record, int row, int column) {
   WriteAt(6, 7, PaddedLegend("4", "Subtract"));
   WriteAt(6, 8, std::string(15, ' '));
   WriteAt(6, 9, std::string(8, ' '));
+}
+
+void AdjustAmount(int32_t& amount, int32_t step, int row, bool send, int64_t limit) {
+  for (;;) {
+    NoteKeyWait();
+    const char key = UpperKey(DoorReadKey());
+    if (key == kEnterKey) return;
+    if (key != '6' && key != '4') continue;
+    const int64_t changed = int64_t{amount} + (key == '6' ? step : -step);
+    amount = static_cast<int32_t>(std::clamp<int64_t>(changed, 0, std::max<int64_t>(0, limit)));
+    ShowAmount(send, row, amount, color::kBrightWhite);
+    TradeGoods& shownSide = send ? composerView.record.sendGoods : composerView.record.receiveGoods;
+    shownSide.*(GoodAt(row).slot) = amount;
+    NoteComposerView();
+  }
+}
+
+void SelectAmount(TransactionRecord& record, int row, int column) {
+  DrawAmountKeys();
+  quickStatusDrawn = false;
+  SetPanelView(Panel::kStatus, [] {
+    DrawComposerKeys();
+    DrawAmountKeys();
+  });
   SelectContentPanel();
 
   const Good& good = GoodAt(row);
   const bool send = column == kSendColumn;
   WriteAt(column, row, Colored(color::kBrightCyan, std::string(1, kDot)));
+  composerView.record = record;
+  composerView.selectedRow = row;
+  composerView.selectedColumn = column;
+  NoteComposerView();
   TradeGoods& side = send ? record.sendGoods : record.receiveGoods;
   AdjustAmount(side.*good.slot, good.step, row, send, good.stock(send ? CurrentPlanet : OtherPlanet));
   WriteAt(column, row, Colored(color::kBlue, std::string(1, kDot)));
+  composerView.record = record;
+  composerView.selectedRow = 0;
+  NoteComposerView();
   ShowComposerKeys();
 }
 
@@ -203,8 +290,7 @@ bool NothingToTrade(const TransactionRecord& record) {
   return int64_t{record.cost} + record.sendGoods.credits + record.receiveGoods.credits == 0;
 }
 
-char ConfirmTransaction(TransactionRecord& record) {
-  record.cost = TransactionCost(record, CurrentPlanet, OtherPlanet);
+void DrawConfirmation(const TransactionRecord& record) {
   for (int row = 16; row <= 20; ++row) ClearRow(row);
   WriteAt(3, 16,
           Colored(color::kBrightCyan, "To") + Colored(color::kBrightRed, ": ") +
@@ -219,6 +305,15 @@ char ConfirmTransaction(TransactionRecord& record) {
   WriteAt(9, 18,
           key("ENTER") + Colored(color::kBrightWhite, " to Send,") + " " + key("A") +
               Colored(color::kBrightWhite, " to Abort"));
+}
+
+char ConfirmTransaction(TransactionRecord& record) {
+  record.cost = TransactionCost(record, CurrentPlanet, OtherPlanet);
+  DrawConfirmation(record);
+  composerView.record = record;
+  composerView.confirming = true;
+  NoteComposerView();
+  NoteKeyWait();
   char choice = 0;
   do choice = UpperKey(DoorReadKey());
   while (choice != kEnterKey && choice != 'A');
@@ -226,7 +321,8 @@ char ConfirmTransaction(TransactionRecord& record) {
   ClearRow(17);
   ClearRow(18);
   const bool sent = choice == kEnterKey && !NothingToTrade(record);
-  WriteAt(15, 18, Colored(color::kBrightRed, sent ? "Transaction Sent!" : "Transaction Aborted!"));
+  composerView.record = record;
+  ShowComposerEnding(15, 18, Colored(color::kBrightRed, sent ? "Transaction Sent!" : "Transaction Aborted!"));
   return choice;
 }
 
@@ -534,10 +630,13 @@ void SendTransactions() {
   int row = kFirstRow;
   int column = kSendColumn;
   ShowComposerKeys();
+  composerView = ComposerView{};
+  composerView.record = record;
 
   char key = 0;
   for (;;) {
     ShowOtherAmounts();
+    NoteComposerView();
     for (;;) {
       bool wrapped = false;
       CursorMenu(kFirstRow, kLastRow, column, 1, row, key, wrapped);
@@ -545,6 +644,10 @@ void SendTransactions() {
         column = column == kSendColumn ? kReceiveColumn : kSendColumn;
         row = key == '8' ? kLastRow : kFirstRow;
       }
+      // The brackets stay drawn where the cursor stands (moved at the next wait).
+      composerView.cursorRow = row;
+      composerView.cursorColumn = column;
+      NoteComposerView();
       key = UpperKey(key);
       if (key == kEnterKey) {
         const bool send = column == kSendColumn;
@@ -557,6 +660,8 @@ void SendTransactions() {
         record.receiveGoods = TradeGoods{};
         BlankAmounts(true);
         BlankAmounts(false);
+        composerView.record = record;
+        NoteComposerView();
       }
       if (key == 'N' || key == 'P' || key == 'S' || key == 'X') break;
     }
@@ -564,6 +669,7 @@ void SendTransactions() {
     StepPartner(partner, key == 'N');
     record.receiveGoods = TradeGoods{};
     BlankAmounts(false);
+    composerView.record = record;
   }
 
   if (key == 'S') {
@@ -572,6 +678,7 @@ void SendTransactions() {
     if (NothingToTrade(record)) {
       choice = 'A';
       WriteAt(12, 19, Colored(color::kBrightWhite, "Nothing to Send or Receive"));
+      composerView.nothingToTrade = true;
     }
     if (choice != 'A') {
       AppendTransaction(record);
@@ -581,6 +688,8 @@ void SendTransactions() {
   }
   WriteAt(column - 1, row, " ");
   WriteAt(column + 1, row, " ");
+  composerView.cursorRow = 0;
+  NoteComposerView();
   BlankStatusPanel();
   SelectMenuPanel();
 }

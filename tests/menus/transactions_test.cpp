@@ -292,8 +292,9 @@ TEST_F(TransactionsTest, OfferScreenShowsTheRecipientsView) {
   EXPECT_EQ(Content(7, 3, 7), "Terra  ");
   EXPECT_EQ(Content(28, 3, 20), "        Vega        ");
   // Shown from the recipient's side, then blanked on leaving.
-  EXPECT_NE(bytes.find("\x1b[0;1;37m     40"), std::string::npos);
-  EXPECT_NE(bytes.find("\x1b[0;1;37m30     "), std::string::npos);
+  // Each amount cell is six columns wide, clear of the selectors' brackets.
+  EXPECT_NE(bytes.find("\x1b[0;1;37m    40"), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[0;1;37m30    "), std::string::npos);
   EXPECT_EQ(Content(11, 6, 7), std::string(7, ' '));
   EXPECT_EQ(Content(33, 7, 7), std::string(7, ' '));
 }
