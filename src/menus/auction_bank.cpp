@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/auction.h"
+#include "data/field_limits.h"
 #include "data/planets.h"
 #include "data/records.h"
 #include "door/input.h"
@@ -217,7 +218,9 @@ void Bank() {
     WriteAt(19, row, " ");
     if (key == 'X') break;
     if (key == 'T') {
-      const int32_t amount = ReadBankAmount(int64_t{limit} - CurrentPlanet.loan);
+      // Never more than the credits can hold.
+      const int32_t amount =
+          ReadBankAmount(std::min(int64_t{limit} - CurrentPlanet.loan, Headroom(CurrentPlanet.credits)));
       CurrentPlanet.loan = static_cast<int32_t>(int64_t{CurrentPlanet.loan} + amount);
       CurrentPlanet.credits = static_cast<int32_t>(int64_t{CurrentPlanet.credits} + amount);
     } else {

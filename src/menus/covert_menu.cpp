@@ -1,10 +1,12 @@
 #include "menus/covert_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
 
 #include "data/messages.h"
+#include "data/field_limits.h"
 #include "data/planets.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -219,7 +221,10 @@ bool Attempt(const Operation& op, int32_t chance) {
   ShowAttemptResult(20, Red("Successful!"));
   switch (op.kind) {
     case CovertKind::kBioWarfare: {
-      const int32_t ill = (chance - r + 1) + Random(50);
+      // Only people who are there fall ill, and no more than the field holds.
+      const int32_t ill = static_cast<int32_t>(
+          std::min<int64_t>({(chance - r + 1) + Random(50), std::max<int32_t>(OtherPlanet.population, 0),
+                             Headroom(OtherPlanet.diseasedPop)}));
       OtherPlanet.population -= ill;
       OtherPlanet.diseasedPop += ill;
       SavePlanet(OtherPlanet);
@@ -232,7 +237,7 @@ bool Attempt(const Operation& op, int32_t chance) {
       break;
     }
     case CovertKind::kLowerContentment:
-      OtherPlanet.contentment = static_cast<int16_t>(OtherPlanet.contentment - (Random(3) + 1));
+      OtherPlanet.contentment = HeldInField<int16_t>(int64_t{OtherPlanet.contentment} - (Random(3) + 1));
       SavePlanet(OtherPlanet);
       break;
     case CovertKind::kJam:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "data/field_limits.h"
 #include "data/planets.h"
 #include "data/records.h"
 #include "door/input.h"
@@ -97,10 +98,10 @@ struct ReportNumber {
 const std::array<ReportNumber, 22> kReportNumbers = {{
     {{13, 3, 1, 5}, [](const PlanetRecord& p) { return int32_t{p.lastTurn}; }, ""},
     {{29, 3, 1, 5}, [](const PlanetRecord& p) { return int32_t{p.satellites}; }, ""},
-    {{45, 3, 2, 6}, [](const PlanetRecord& p) { return int32_t{p.taxRate}; }, " %"},
+    {{45, 3, 2, 6}, [](const PlanetRecord& p) { return int32_t{RateInRange(p.taxRate)}; }, " %"},
     {{13, 4, 2, 2}, [](const PlanetRecord& p) { return int32_t{p.locationX}; }, ""},
     {{16, 4, 2, 3}, [](const PlanetRecord& p) { return int32_t{p.locationY}; }, ""},
-    {{45, 4, 2, 6}, [](const PlanetRecord& p) { return int32_t{p.draftRate}; }, " %"},
+    {{45, 4, 2, 6}, [](const PlanetRecord& p) { return int32_t{RateInRange(p.draftRate)}; }, " %"},
     {{18, 5, 7, 14}, [](const PlanetRecord& p) { return p.population; }, ""},
     {{41, 5, 8, 10}, [](const PlanetRecord& p) { return p.credits; }, ""},
     {{18, 6, 7, 17}, [](const PlanetRecord& p) { return p.diseasedPop; }, ""},
@@ -238,9 +239,6 @@ const RateScreen kDraftScreen = {
     &PlanetRecord::draftRate,
 };
 
-constexpr int16_t kLowestRate = 0;
-constexpr int16_t kHighestRate = 99;
-
 // The rate owns the two columns before its "%".
 constexpr Field kRateField{30, 13, 2};
 
@@ -260,9 +258,10 @@ void DrawRateScreen(const RateScreen& s) {
 }
 
 void ChangeRate(const RateScreen& s) {
+  int16_t& rate = CurrentPlanet.*s.field;
+  rate = RateInRange(rate);  // a damaged file's rate is shown and stored within range
   DrawRateScreen(s);
   SetPanelView(Panel::kContent, [&s] { DrawRateScreen(s); });
-  int16_t& rate = CurrentPlanet.*s.field;
   for (;;) {
     WriteNumber(kRateField, rate);
     NoteKeyWait();

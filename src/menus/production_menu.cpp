@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/field_limits.h"
 #include "data/planets.h"
 #include "data/records.h"
 #include "door/input.h"
@@ -23,7 +24,9 @@
 //   less than the facilities there are; when the credits are the tighter
 //   bound they are not lowered once more (that would refuse a demolition the
 //   planet can pay for while keeping several facilities);
-// - a build never raises a 16-bit count past 32767 (it would wrap negative).
+// - a build never raises a count past the largest value of its field (32767
+//   for the 16-bit counts, 2147483647 for electronics), and a demolition never
+//   gives back more resources than their stocks can hold (either would wrap).
 
 namespace {
 
@@ -367,7 +370,7 @@ int32_t MaxBuild(int item) {
   int64_t max = std::min({int64_t{p.oil} / it.oil, int64_t{p.ore} / it.ore, int64_t{p.exotics} / it.exotics,
                           int64_t{p.credits} / it.cost});
   max = std::min<int64_t>(max, it.electronics != 0 ? p.electronics / it.electronics : kNoElectronicsLimit);
-  if (it.count16 != nullptr) max = std::min<int64_t>(max, std::numeric_limits<int16_t>::max() - int64_t{p.*it.count16});
+  max = std::min<int64_t>(max, it.count16 != nullptr ? Headroom(p.*it.count16) : Headroom(p.*it.count32));
   return AtLeastZero(max);
 }
 
@@ -376,7 +379,13 @@ int32_t MaxDemolish(int item) {
   const PlanetRecord& p = CurrentPlanet;
   int64_t amount = Amount(p, it);
   if (it.keepLast) amount -= 1;
-  return AtLeastZero(std::min<int64_t>(amount, int64_t{p.credits} / (it.cost / 2)));
+  amount = std::min<int64_t>(amount, int64_t{p.credits} / (it.cost / 2));
+  // The resources a demolition gives back must fit their stocks.
+  const std::pair<int32_t, int32_t> returned[] = {
+      {p.oil, it.oil}, {p.ore, it.ore}, {p.exotics, it.exotics}, {p.electronics, it.electronics}};
+  for (const auto& [stock, each] : returned)
+    if (each > 0) amount = std::min<int64_t>(amount, Headroom(stock) / each);
+  return AtLeastZero(amount);
 }
 
 void ProductionMenu() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/field_limits.h"
 #include "data/planets.h"
 #include "data/records.h"
 #include "door/input.h"
@@ -234,7 +235,7 @@ constexpr int32_t kSatelliteResource = 10;
 constexpr int32_t kSatelliteCredits = 15000;
 
 // How far an action's dialogue got.
-enum class Step { kText, kLacking, kAsked, kRefused, kDone };
+enum class Step { kText, kLacking, kFull, kAsked, kRefused, kDone };
 
 void DrawSatelliteScreen(Step step) {
   ClearContentPanel();
@@ -252,6 +253,7 @@ void DrawSatelliteScreen(Step step) {
               {2, 15, "Each Satelite costs 10 units of each resource"},
               {2, 16, "and 15,000 credits."}});
   if (step == Step::kLacking) WriteAt(10, 18, R("You do not have enough resources."));
+  if (step == Step::kFull) WriteAt(10, 18, R("No room is left for another Satelite."));
   if (step == Step::kAsked || step == Step::kDone) WriteAt(12, 18, Y("Purchase a Satelite? (Y/N)"));
   if (step == Step::kDone) WriteAt(20, 19, R("Done!"));
 }
@@ -266,6 +268,10 @@ void BuySatellite() {
   if (p.oil < kSatelliteResource || p.ore < kSatelliteResource || p.exotics < kSatelliteResource ||
       p.credits < kSatelliteCredits) {
     ShowSatelliteScreen(Step::kLacking);
+    return;
+  }
+  if (Headroom(p.satellites) == 0) {  // the 16-bit count is at its largest
+    ShowSatelliteScreen(Step::kFull);
     return;
   }
   ShowSatelliteScreen(Step::kAsked);
@@ -300,6 +306,7 @@ void DrawHealScreen(Step step, int64_t cost) {
   WriteAt(2, 14, Y("To heal your population will cost: ") + W(std::to_string(cost)));
   WriteAt(12, 16, Y("Heal your Population? (Y/N)"));
   if (step == Step::kLacking) WriteAt(10, 17, R("Not enough credits!"));
+  if (step == Step::kFull) WriteAt(10, 17, R("The planet cannot hold them all!"));
   if (step == Step::kDone) WriteAt(20, 17, R("Done!"));
 }
 
@@ -321,6 +328,10 @@ void HealPopulation() {
   if (ReadOneOf("YN") != 'Y') return;
   if (p.credits < cost) {
     ShowHealScreen(Step::kLacking, cost);
+    return;
+  }
+  if (Headroom(p.population) < p.diseasedPop) {  // past the population's field
+    ShowHealScreen(Step::kFull, cost);
     return;
   }
   p.credits = static_cast<int32_t>(p.credits - cost);
@@ -429,7 +440,9 @@ void IncreasePopulation() {
   PlanetRecord& p = CurrentPlanet;
   // The rate of this offer: the screen keeps showing it after the purchase.
   AmountScreen screen{DrawAdvertisingText, {30, 13, 5, 21}, AdvertisingRate()};
-  if (!ReadAmount(screen, kAdvertisingStep, p.credits)) return;
+  // No more people set out than the count in route can hold.
+  const int64_t room = Headroom(p.popInRoute) * 100 / std::max<int32_t>(screen.rate, 1);
+  if (!ReadAmount(screen, kAdvertisingStep, static_cast<int32_t>(std::min<int64_t>(p.credits, room)))) return;
   const int32_t amount = screen.value;
   p.popInRoute = static_cast<int32_t>(p.popInRoute + int64_t{amount} * screen.rate / 100);
   p.credits -= amount;

@@ -170,6 +170,7 @@ TEST_F(AuctionBankTest, TakingAndPayingStayWithinTheLimitTheCreditsAndTheLoan) {
       {120, -5, "p6\r", 120, -5},
       {500, 1000, "\r6\r2\r6\r", 500, 1000},  // ENTER on row 15 takes out, on row 16 pays
       {500, 1000, "t6\rt6\rp666q", 400, 900},
+      {0, 2147483547, "t666\r", 100, 2147483647},  // no more than the credits can hold
   };
   for (const Case& c : cases) {
     MakeGame({BankPlanet(c.loan, c.credits)});

@@ -105,6 +105,39 @@ TEST_F(CovertMenuTest, BioWarfareMakesPeopleIll) {
   EXPECT_EQ(Stored(0).credits, 7500);
 }
 
+TEST_F(CovertMenuTest, NoMoreFallIllThanThereAreAndNoCountWraps) {
+  struct Case {
+    const char* keys;
+    int32_t population, diseased;
+    int16_t contentment;
+    int32_t populationAfter, diseasedAfter;
+    int16_t contentmentAfter;
+    const char* shown;
+  } cases[] = {
+      {"by", 3, 0, 50, 0, 3, 50, "3 people were diseased."},             // not 50 of 3
+      {"by", -4, 0, 50, -4, 0, 50, "0 people were diseased."},           // nobody is there
+      {"by", 5000, 2147483600, 50, 4953, 2147483647, 50, "47 people were diseased."},
+      {"ly", 5000, 0, -32767, 5000, 0, -32768, ""},                     // lowered, not wrapped
+  };
+  for (const Case& c : cases) {
+    ::unlink(PlayerFileName(1).c_str());
+    PlanetRecord mars = Planet("Mars");
+    mars.population = c.population;
+    mars.diseasedPop = c.diseased;
+    mars.contentment = c.contentment;
+    MakeGame({Planet("Home"), mars});
+    draws = {19, 49, 2};  // a success; 50 people, or a fall of 3
+    Run(std::string(c.keys) + "t" "m");
+    const PlanetRecord stored = Stored(1);
+    EXPECT_EQ(stored.population, c.populationAfter) << c.population;
+    EXPECT_EQ(stored.diseasedPop, c.diseasedAfter) << c.population;
+    EXPECT_EQ(stored.contentment, c.contentmentAfter) << c.population;
+    if (*c.shown) {
+      EXPECT_EQ(Content(15, 13, static_cast<int>(std::string(c.shown).size())), c.shown);
+    }
+  }
+}
+
 TEST_F(CovertMenuTest, FailedAttemptsKeepChargingBelowZero) {
   PlanetRecord home = Planet("Home");
   home.credits = 1300;

@@ -57,6 +57,12 @@ TEST_F(EmpireMenuTest, TaxAndDraftRatesStayWithinTheirRangeAndAreStored) {
       {ChangeDraftRate, &PlanetRecord::draftRate, 0, "4Q", 0},
       {ChangeDraftRate, &PlanetRecord::draftRate, 0, "6x", 1},
       {ChangeDraftRate, &PlanetRecord::draftRate, 99, "6\r", 99},
+      // A damaged file's rate is brought into range as soon as it is shown.
+      {ChangeTaxRate, &PlanetRecord::taxRate, 150, "\r", 99},
+      {ChangeTaxRate, &PlanetRecord::taxRate, 150, "4\r", 98},
+      {ChangeTaxRate, &PlanetRecord::taxRate, -7, "q", 0},
+      {ChangeDraftRate, &PlanetRecord::draftRate, 32767, "6\r", 99},
+      {ChangeDraftRate, &PlanetRecord::draftRate, -32768, "6\r", 1},
   };
   for (const Case& c : cases) {
     PlanetRecord p = NewPlanet("Terra", "Boss");

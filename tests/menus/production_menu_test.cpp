@@ -50,6 +50,34 @@ TEST_F(ProductionTest, MaxBuildTakesTheTightestTerm) {
   }
 }
 
+TEST_F(ProductionTest, CountsAndStocksNeverPassTheirFields) {
+  // Electronics is a 32-bit count: a build stops at its largest value.
+  CurrentPlanet = PlanetRecord{};
+  SetStock({1000000, 1000000, 1000000, 2147483640, 100000000});
+  EXPECT_EQ(MaxBuild(1), 7);
+  CurrentPlanet.electronics = 2147483647;
+  EXPECT_EQ(MaxBuild(1), 0);
+  // A demolition gives back no more than the stocks can hold: taking apart
+  // one Oil Rig returns 8 oil, 8 ore and 9 exotics.
+  struct Case {
+    int32_t oil, exotics, electronics;
+    int item;
+    int32_t max;
+  } cases[] = {
+      {2147483647 - 16, 0, 0, 2, 2},        // room for two rigs' oil
+      {0, 2147483647 - 8, 0, 2, 0},         // not even one rig's exotics
+      {0, 0, 2147483647 - 3, 9, 1},         // an IPBM gives back 2 electronics
+      {0, 0, 0, 2, 9},                      // otherwise all but the last rig
+  };
+  for (const Case& c : cases) {
+    CurrentPlanet = PlanetRecord{};
+    SetStock({c.oil, 0, c.exotics, c.electronics, 100000000});
+    CurrentPlanet.oilRigs = 10;
+    CurrentPlanet.ipbms = 10;
+    EXPECT_EQ(MaxDemolish(c.item), c.max) << c.oil << " " << c.exotics << " " << c.electronics;
+  }
+}
+
 TEST_F(ProductionTest, MaxDemolishKeepsTheLastFacility) {
   struct Case {
     int item;

@@ -230,6 +230,46 @@ TEST_F(ResourcesTest, BuySatelite) {
   }
 }
 
+TEST_F(ResourcesTest, NoSateliteHealingOrAdvertisingPastTheirFields) {
+  // The satellite count is 16 bits: at 32767 there is none to add.
+  CurrentPlanet = PlanetRecord{};
+  CurrentPlanet.planetName = "Terra";
+  CurrentPlanet.oil = CurrentPlanet.ore = CurrentPlanet.exotics = 100;
+  CurrentPlanet.credits = 100000;
+  CurrentPlanet.satellites = 32767;
+  StorePlanet();
+  Keys("b");
+  Then([&] { EXPECT_EQ(Content(10, 18, 37), "No room is left for another Satelite."); });
+  Keys("ym");
+  ResourcesMenu();
+  EXPECT_EQ(Stored().satellites, 32767);
+  EXPECT_EQ(Stored().credits, 100000);
+
+  // Healing that would carry the population past its field is refused.
+  CurrentPlanet.population = 2147483000;
+  CurrentPlanet.diseasedPop = 1000;
+  CurrentPlanet.medicalTech = 100;
+  StorePlanet();
+  Keys("h" "y");
+  Then([&] { EXPECT_EQ(Content(10, 17, 32), "The planet cannot hold them all!"); });
+  Keys("m");
+  ResourcesMenu();
+  EXPECT_EQ(Stored().population, 2147483000);
+  EXPECT_EQ(Stored().diseasedPop, 1000);
+  EXPECT_EQ(Stored().credits, 100000);
+
+  // Advertising stops where the people in route would pass their field
+  // (rate 10 people per 100 credits: room for 200 credits' worth).
+  CurrentPlanet.population = 5000;
+  CurrentPlanet.contentment = 0;
+  CurrentPlanet.popInRoute = 2147483647 - 20;
+  StorePlanet();
+  Keys("i" "66666\r" "y" "m");
+  ResourcesMenu();
+  EXPECT_EQ(Stored().popInRoute, 2147483647);
+  EXPECT_EQ(Stored().credits, 100000 - 200);
+}
+
 TEST_F(ResourcesTest, HealPopulation) {
   struct Case {
     int32_t diseased;

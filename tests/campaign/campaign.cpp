@@ -1,0 +1,612 @@
+#include "campaign/campaign.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "data/games.h"
+#include "data/new_game.h"
+#include "data/planets.h"
+#include "door/session.h"
+#include "door/serial.h"
+#include "lobby/join_game.h"
+#include "platform/terminal.h"
+#include "support/door_run.h"
+#include "support/fake_clock.h"
+#include "support/fake_line.h"
+
+namespace campaign {
+namespace {
+
+constexpr int kGame = 1;
+
+class Dice {
+ public:
+  explicit Dice(uint32_t seed) : gen_(seed) {}
+  int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(gen_); }
+  bool Chance(int percent) { return Int(1, 100) <= percent; }
+  template <class T>
+  const T& Pick(const std::vector<T>& items) { return items[static_cast<size_t>(Int(0, static_cast<int>(items.size()) - 1))]; }
+  uint32_t Next() { return static_cast<uint32_t>(gen_()); }
+
+ private:
+  std::mt19937 gen_;
+};
+
+std::string Repeat(char key, int times) { return std::string(static_cast<size_t>(std::max(times, 0)), key); }
+
+// An amount chosen with the raise and lower keys: none, one, a few, many,
+// far more than any maximum, or first down past zero and then up.
+std::string Presses(Dice& dice, char up = '6', char down = '4') {
+  switch (dice.Int(0, 5)) {
+    case 0: return "";
+    case 1: return std::string(1, up);
+    case 2: return Repeat(up, dice.Int(2, 30));
+    case 3: return Repeat(up, dice.Int(100, 400));
+    case 4: return Repeat(up, dice.Int(2000, 6000));
+    default: return Repeat(down, dice.Int(1, 50)) + Repeat(up, dice.Int(0, 20));
+  }
+}
+
+// Typed text: mostly letters, now and then a blank, a digit or a byte of the
+// upper half of the code page.
+std::string Text(Dice& dice, int length) {
+  std::string s;
+  for (int i = 0; i < length; ++i) {
+    const int kind = dice.Int(0, 19);
+    if (kind == 0)
+      s += ' ';
+    else if (kind == 1)
+      s += static_cast<char>('0' + dice.Int(0, 9));
+    else if (kind == 2)
+      s += static_cast<char>(dice.Int(0x80, 0xFE));
+    else
+      s += static_cast<char>('a' + dice.Int(0, 25));
+  }
+  return s;
+}
+
+std::string Cursor(Dice& dice, int most) { return Repeat(dice.Chance(70) ? '2' : '8', dice.Int(0, most)); }
+std::string OneOf(Dice& dice, std::string_view keys, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += keys[static_cast<size_t>(dice.Int(0, static_cast<int>(keys.size()) - 1))];
+  return s;
+}
+
+// The in-game actions, each from the main menu back to it. A refusal on the
+// way (no funds, the protection, nothing to read) leaves keys over, which the
+// menus pass over or take as they come: the campaign goes on from wherever
+// they lead, and a visit that loses its way ends as a silent caller does.
+using Action = std::function<std::string(Dice&)>;
+
+const std::vector<Action>& Actions() {
+  static const std::vector<Action> actions = {
+      // Empire: report, switching, rates, auction, bank.
+      [](Dice& d) { return "EP" + OneOf(d, "NPJ", d.Int(0, 6)) + "XM"; },
+      [](Dice& d) { return "ES" + Cursor(d, 5) + "\rM"; },
+      [](Dice& d) { return "ET" + Presses(d, '6', '4') + "\rM"; },
+      [](Dice& d) { return "ED" + Presses(d, '6', '4') + "\rM"; },
+      [](Dice& d) { return "EAB" + Presses(d, '6', '4') + "\rXM"; },
+      [](Dice& d) { return "EL" + Cursor(d, 2) + "\r" + Presses(d, '6', '4') + "\rXM"; },
+      // Trading: read, write, offers, news.
+      [](Dice& d) { return "TR" + OneOf(d, "DHN", d.Int(0, 4)) + "QM"; },
+      [](Dice& d) {
+        std::string keys = "TW" + Cursor(d, 6) + "\r";
+        for (int line = d.Int(0, 4); line > 0; --line) keys += Text(d, d.Int(1, 60)) + "\r";
+        return keys + "\r" + OneOf(d, "SSSA", 1) + "M";
+      },
+      [](Dice& d) { return "TV" + OneOf(d, "AHDNP", d.Int(0, 5)) + "XM"; },
+      [](Dice& d) {
+        std::string keys = "TS" + OneOf(d, "NP", d.Int(0, 2));
+        for (int good = d.Int(0, 3); good > 0; --good)
+          keys += Cursor(d, 9) + "\r" + Presses(d, '6', '4') + "\r";
+        return keys + OneOf(d, "SSX", 1) + OneOf(d, "YN", 1) + "M";
+      },
+      [](Dice& d) { return "TN" + OneOf(d, "DN", d.Int(0, 4)) + "QM"; },
+      // Military: bombing, launches, landings.
+      [](Dice& d) { return "MBY" + OneOf(d, "NP", d.Int(0, 3)) + Repeat('T', d.Int(1, 8)) + "AM"; },
+      [](Dice& d) { return "MLY" + OneOf(d, "NP", d.Int(0, 3)) + "L" + Presses(d) + "\rAM"; },
+      [](Dice& d) { return "MSY" + OneOf(d, "NP", d.Int(0, 3)) + "S" + Presses(d) + "\rAM"; },
+      // Resources: technology, satellites, healing, contentment, advertising.
+      [](Dice& d) {
+        std::string keys = "RA";
+        for (int step = d.Int(1, 4); step > 0; --step) keys += Cursor(d, 3) + Repeat('\r', d.Int(1, 30));
+        return keys + "QM";
+      },
+      [](Dice& d) { return "RB" + OneOf(d, "YYN", 1) + "M"; },
+      [](Dice& d) { return "RH" + OneOf(d, "YN", 1) + "M"; },
+      [](Dice& d) { return "RR" + Presses(d) + "\rM"; },
+      [](Dice& d) { return "RI" + Presses(d) + "\rM"; },
+      // Production: building and taking apart.
+      [](Dice& d) {
+        std::string keys = std::string("P") + (d.Chance(65) ? "C" : "D");
+        for (int item = d.Int(1, 3); item > 0; --item) keys += Cursor(d, 9) + "\r" + Presses(d) + "\r";
+        return keys + "QM";
+      },
+      // Covert operations.
+      [](Dice& d) {
+        return "C" + OneOf(d, "BLIJ", 1) + "Y" + OneOf(d, "NP", d.Int(0, 3)) + Repeat('T', d.Int(1, 6)) + "QAM";
+      },
+  };
+  return actions;
+}
+
+// The caller's side of the line: the keys of the visit, typed one at a time
+// as the door looks for one (so that a screen discarding pending input loses
+// at most the key it discards, as with a caller who types ahead); what the
+// door sends is dropped.
+class Caller : public FakeLine {
+ public:
+  std::deque<char> script;
+  bool CharAvailable() override {
+    if (input.empty() && !script.empty()) {
+      input.push_back(script.front());
+      script.pop_front();
+    }
+    return !input.empty();
+  }
+  bool keep = false;  // keeps what the door sent (tracing)
+  void Flush() override {
+    if (keep) sent += pending;
+    pending.clear();
+  }
+  int64_t typed = 0;
+  int ReadChar() override {
+    const int c = FakeLine::ReadChar();
+    if (c >= 0) ++typed;
+    return c;
+  }
+};
+
+struct Player {
+  std::string user, planet, alias;
+};
+
+std::vector<Player> MakePlayers(Dice& dice, int count) {
+  std::vector<Player> players;
+  for (int i = 0; i < count; ++i) {
+    Player p;
+    p.user = "Caller " + std::to_string(i + 1);
+    // Names of every length the game takes, the longest among them.
+    const int length = i == 0 ? 20 : dice.Int(5, 20);
+    p.planet = "W" + std::to_string(i) + Text(dice, length - 2).substr(0, static_cast<size_t>(length - 2));
+    p.alias = "L" + std::to_string(i) + Text(dice, dice.Int(3, 18));
+    players.push_back(p);
+  }
+  return players;
+}
+
+bool Listed(const Player& player) {
+  GameRecord game;
+  ReadGame(kGame, game);
+  for (int i = 0; i < PlanetsListed(game); ++i)
+    if (game.userNames[static_cast<size_t>(i)].view() == player.user) return true;
+  return false;
+}
+
+// One visit: the lobby's game list, the game entered (or a planet founded),
+// a few actions, and then either X or silence until the door's time-out.
+void Visit(Dice& dice, const Player& player, Outcome& outcome, bool trace) {
+  FakeClock clock;
+  Caller caller;
+  DoorRunState run(clock, "ERR.LOG");
+  platform::LocalTerminal().CaptureTo(nullptr);
+  platform::LocalTerminal().SetDiscard(true);
+  clock.AddInputProbe([&caller] { return caller.CharAvailable(); });
+  Session.localMode = false;
+  Session.userName = player.user;
+  SetRemoteLine(&caller);
+
+  std::string keys = "\r";
+  if (!Listed(player)) {
+    // Names, a key that is not A, the two background pages, the statistics.
+    keys += player.planet.substr(0, 20) + "\r" + player.alias.substr(0, 20) + "\r" + "e  x";
+  }
+  for (int n = dice.Int(1, 6); n > 0; --n) keys += dice.Pick(Actions())(dice);
+  if (dice.Chance(80)) keys += "X";
+  caller.script.assign(keys.begin(), keys.end());
+  caller.keep = trace;
+  try {
+    JoinGame();
+  } catch (const ProgramEnded&) {
+    // The caller fell silent: the door's time-out ended the run.
+  }
+  SetRemoteLine(nullptr);
+  platform::LocalTerminal().SetDiscard(false);
+  ++outcome.visits;
+  outcome.keys += caller.typed;
+  if (trace) {
+    std::ofstream log("visit-" + std::to_string(outcome.visits) + ".log", std::ios::binary);
+    log << player.user << " typed: " << keys << "\n(" << caller.typed << " read)\n" << caller.sent + caller.pending;
+  }
+}
+
+// The stocks a windfall sets together.
+struct EdgeKind {
+  std::vector<int32_t PlanetRecord::*> wide;
+  std::vector<int16_t PlanetRecord::*> narrow;
+};
+
+const std::vector<EdgeKind>& EdgeKinds() {
+  using P = PlanetRecord;
+  static const std::vector<EdgeKind> kinds = {
+      {{&P::credits}, {}},
+      {{&P::oil, &P::ore, &P::exotics}, {}},
+      {{&P::electronics}, {}},
+      {{&P::techPoints}, {}},
+      {{}, {&P::satellites}},
+      {{}, {&P::abms, &P::atts, &P::ipbms}},
+      {{}, {&P::contentment}},
+      {{&P::troops}, {}},
+      {{&P::food}, {}},
+      {{}, {&P::oilRigs, &P::oreMines, &P::exoticMines, &P::foodPlants, &P::scienceLabs}},
+      {{&P::diseasedPop}, {}},
+      {{&P::population, &P::popInRoute}, {}},
+  };
+  return kinds;
+}
+
+// A windfall given: the planet's slot, its record before, and what was set.
+struct Edge {
+  int slot;
+  PlanetRecord before;
+  const EdgeKind* kind;
+};
+
+Edge Windfall(Dice& dice) {
+  const int count = PlanetRecordCount();
+  if (count == 0) return {-1, {}, nullptr};
+  const int slot = dice.Int(0, count - 1);
+  PlanetRecord p;
+  ReadPlanetRecord(slot, p);
+  const Edge edge{slot, p, &dice.Pick(EdgeKinds())};
+  const bool zero = dice.Chance(25);
+  for (auto field : edge.kind->wide) p.*field = zero ? 0 : std::numeric_limits<int32_t>::max() - dice.Int(0, 50);
+  for (auto field : edge.kind->narrow)
+    p.*field = zero ? 0 : static_cast<int16_t>(std::numeric_limits<int16_t>::max() - dice.Int(0, 3));
+  WritePlanetRecord(slot, p);
+  return edge;
+}
+
+// Arms for one planet, within ordinary ranges (troops, missiles, an army
+// level, electronics), so that landings, launches and battles of every
+// strength come up in a campaign of a few days. They stay.
+void Supply(Dice& dice) {
+  const int count = PlanetRecordCount();
+  if (count == 0) return;
+  const int slot = dice.Int(0, count - 1);
+  PlanetRecord p;
+  ReadPlanetRecord(slot, p);
+  p.troops = dice.Pick(std::vector<int32_t>{0, 5, 12, 40, 300, 5000});
+  p.ipbms = static_cast<int16_t>(dice.Int(0, 40));
+  p.atts = static_cast<int16_t>(dice.Int(0, 5));
+  p.armyLevel = static_cast<int16_t>(dice.Pick(std::vector<int>{0, 3, 10, 15, 50, 100}));
+  p.electronics = std::min<int64_t>(int64_t{p.electronics} + dice.Int(0, 500), std::numeric_limits<int32_t>::max());
+  WritePlanetRecord(slot, p);
+}
+
+// Puts the stocks a windfall set back to what they were before it.
+void TakeBack(const Edge& edge) {
+  if (edge.kind == nullptr || edge.slot >= PlanetRecordCount()) return;
+  PlanetRecord p;
+  ReadPlanetRecord(edge.slot, p);
+  for (auto field : edge.kind->wide) p.*field = edge.before.*field;
+  for (auto field : edge.kind->narrow) p.*field = edge.before.*field;
+  WritePlanetRecord(edge.slot, p);
+}
+
+// Runs the turn processor in the directory; a fault when it fails or does not
+// end within the limit (it is killed then).
+std::string RunTurnProcessor(const Settings& settings, uint32_t seed) {
+  const std::string out = "vanturn.out";
+  const pid_t pid = fork();
+  if (pid < 0) return "fork failed";
+  if (pid == 0) {
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      dup2(fd, 1);
+      dup2(fd, 2);
+      ::close(fd);
+    }
+    setenv("VANTURN_PAUSE_MS", "0", 1);
+    setenv("VANTURN_LOCK_WAIT", "1", 1);
+    setenv("VANTO_SEED", std::to_string(seed).c_str(), 1);
+    execl(settings.vanturn.c_str(), settings.vanturn.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.turnLimitMs);
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return "vanturn did not end within " + std::to_string(settings.turnLimitMs) + " ms (killed)";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string tail = text.str();
+  if (tail.size() > 600) tail = tail.substr(tail.size() - 600);
+  return "vanturn ended with " +
+         (WIFEXITED(status) ? "code " + std::to_string(WEXITSTATUS(status))
+                            : "signal " + std::to_string(WTERMSIG(status))) +
+         "; its last output: " + tail;
+}
+
+int64_t SizeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// Whether another open holds a lock on the file (an OFD lock test).
+bool LockHeld(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  const bool held = fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+template <class R>
+std::vector<R> ReadRecords(const std::string& path) {
+  std::vector<R> records;
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (size_t at = 0; at + R::kSize <= bytes.size(); at += R::kSize) {
+    R r;
+    DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + at, r);
+    records.push_back(r);
+  }
+  return records;
+}
+
+std::string Describe(const Settings& s, int day) {
+  return "campaign seed " + std::to_string(s.seed) + " (" + std::to_string(s.planets) + " planets), day " +
+         std::to_string(day) + ": ";
+}
+
+}  // namespace
+
+std::vector<std::string> CheckPlanet(const PlanetRecord& p) {
+  std::vector<std::string> faults;
+  const std::string name(p.planetName.view());
+  auto notNegative = [&](const char* field, int64_t value) {
+    if (value < 0) faults.push_back(name + " " + field + " is " + std::to_string(value));
+  };
+  auto within = [&](const char* field, int64_t value, int64_t low, int64_t high) {
+    if (value < low || value > high) faults.push_back(name + " " + field + " is " + std::to_string(value));
+  };
+  notNegative("oil", p.oil);
+  notNegative("ore", p.ore);
+  notNegative("exotics", p.exotics);
+  notNegative("food", p.food);
+  notNegative("techPoints", p.techPoints);
+  notNegative("electronics", p.electronics);
+  notNegative("oilRigs", p.oilRigs);
+  notNegative("exoticMines", p.exoticMines);
+  notNegative("oreMines", p.oreMines);
+  notNegative("foodPlants", p.foodPlants);
+  notNegative("scienceLabs", p.scienceLabs);
+  notNegative("population", p.population);
+  notNegative("popInRoute", p.popInRoute);
+  notNegative("loan", p.loan);
+  notNegative("diseasedPop", p.diseasedPop);
+  notNegative("troops", p.troops);
+  notNegative("satellites", p.satellites);
+  notNegative("atts", p.atts);
+  notNegative("abms", p.abms);
+  notNegative("ipbms", p.ipbms);
+  // Contentment has no fixed bounds (the turn's target pulls it back), but a
+  // value at the far end of the field is one that wrapped.
+  within("contentment", p.contentment, -30000, std::numeric_limits<int16_t>::max());
+  notNegative("lastTurn", p.lastTurn);
+  // Credits may fall below zero (covert attempts are charged past it), but
+  // never by a wrap of the field.
+  within("credits", p.credits, -1000000000, std::numeric_limits<int32_t>::max());
+  within("armyLevel", p.armyLevel, 0, 100);
+  within("taxRate", p.taxRate, 0, 99);
+  within("draftRate", p.draftRate, 0, 99);
+  within("locationX", p.locationX, 1, 50);
+  within("locationY", p.locationY, 1, 50);
+  within("majorResource", p.majorResource, 0, 2);
+  within("newTransactionsFlag", p.newTransactionsFlag, 0, 1);
+  within("newMessagesFlag", p.newMessagesFlag, 0, 1);
+  within("newNewsFlag", p.newNewsFlag, 0, 1);
+  return faults;
+}
+
+std::vector<std::string> CheckDay(const std::string& directory) {
+  std::vector<std::string> faults;
+  const std::string d = directory + "/";
+  struct Kind {
+    std::string file;
+    size_t size;
+  };
+  const Kind kinds[] = {{kGamesFileName, GameRecord::kSize},
+                        {PlayerFileName(kGame), PlanetRecord::kSize},
+                        {MessageFileName(kGame), MessageRecord::kSize},
+                        {NewsFileName(kGame), NewsRecord::kSize},
+                        {TransactionFileName(kGame), TransactionRecord::kSize},
+                        {AttackFileName(kGame), AttackRecord::kSize},
+                        {AuctionFileName(kGame), AuctionRecord::kSize}};
+  for (const Kind& k : kinds) {
+    const int64_t size = SizeOf(d + k.file);
+    if (size > 0 && size % static_cast<int64_t>(k.size) != 0)
+      faults.push_back(k.file + " ends in a torn record (" + std::to_string(size) + " bytes)");
+  }
+  if (SizeOf(d + GameLockFileName(kGame)) >= 0) faults.push_back(GameLockFileName(kGame) + " was left behind");
+  if (LockHeld(d + "VANTURN.LCK")) faults.push_back("VANTURN.LCK is still held");
+  if (SizeOf(d + kTempFileName) >= 0) faults.push_back(std::string(kTempFileName) + " was left behind");
+
+  const std::vector<GameRecord> games = ReadRecords<GameRecord>(d + kGamesFileName);
+  if (games.empty()) {
+    faults.push_back("the registry holds no game");
+    return faults;
+  }
+  const GameRecord& game = games.front();
+  const std::vector<PlanetRecord> planets = ReadRecords<PlanetRecord>(d + PlayerFileName(kGame));
+  if (static_cast<size_t>(game.playerCount) != planets.size())
+    faults.push_back("the registry lists " + std::to_string(game.playerCount) + " planets, " +
+                     PlayerFileName(kGame) + " holds " + std::to_string(planets.size()));
+  for (size_t k = 0; k < planets.size() && k < kMaxPlanets; ++k) {
+    if (planets[k].planetName.view() != game.planetNames[k].view())
+      faults.push_back("slot " + std::to_string(k) + " holds " + planets[k].planetName.str() + " but the game lists " +
+                       game.planetNames[k].str() + " there");
+    for (std::string& f : CheckPlanet(planets[k])) faults.push_back(std::move(f));
+  }
+  return faults;
+}
+
+namespace {
+
+std::string Faults(const std::string& directory) {
+  std::string all;
+  for (const std::string& f : CheckDay(directory)) all += (all.empty() ? "" : "; ") + f;
+  return all;
+}
+
+}  // namespace
+
+Outcome PlayCampaign(const Settings& settings) {
+  Outcome outcome;
+  Dice dice(settings.seed);
+  std::error_code ignored;
+  std::filesystem::remove_all(settings.directory, ignored);
+  std::filesystem::create_directories(settings.directory);
+  const std::string home = std::filesystem::current_path().string();
+  std::filesystem::current_path(settings.directory);
+
+  auto fail = [&](int day, const std::string& what) {
+    outcome.passed = false;
+    outcome.failure = Describe(settings, day) + what;
+  };
+
+  GameRecord game = NewGameRecord("Campaign");
+  game.protectionTurns = static_cast<int16_t>(dice.Int(1, 3));
+  game.lastTurnOfGame = static_cast<int16_t>(settings.days + dice.Int(0, 3));
+  game.minPlayers = static_cast<int16_t>(dice.Int(1, settings.planets));
+  game.startingCredits = dice.Pick(std::vector<int32_t>{1000, 10000, 250000, 1000000});
+  CurrentGame = kGame;
+  if (CreateGameRecordPlace(game) != kGame) fail(0, "the game could not be created");
+
+  const std::vector<Player> players = MakePlayers(dice, settings.planets);
+  for (int day = 1; outcome.passed && day <= settings.days; ++day) {
+    Edge edge{-1, {}, nullptr};
+    CurrentGame = kGame;
+    if (dice.Chance(40)) Supply(dice);
+    if (settings.windfalls != Settings::Windfalls::kNone && dice.Chance(40)) edge = Windfall(dice);
+    std::vector<size_t> order;
+    for (size_t i = 0; i < players.size(); ++i)
+      for (int v = dice.Chance(25) ? 2 : 1; v > 0; --v) order.push_back(i);
+    std::shuffle(order.begin(), order.end(), std::mt19937(dice.Next()));
+    for (size_t i : order) {
+      Visit(dice, players[i], outcome, settings.trace);
+      if (SizeOf(GameLockFileName(kGame)) >= 0) {
+        fail(day, players[i].user + "'s visit left " + GameLockFileName(kGame) + " behind");
+        break;
+      }
+    }
+    if (!outcome.passed) break;
+    if (std::string faults = Faults(settings.directory); !faults.empty()) {
+      fail(day, "after the visits: " + faults);
+      break;
+    }
+    if (settings.windfalls == Settings::Windfalls::kDoor) {
+      CurrentGame = kGame;
+      TakeBack(edge);
+    }
+    const std::string turn = RunTurnProcessor(settings, dice.Next());
+    if (!turn.empty()) {
+      fail(day, turn);
+      break;
+    }
+    if (std::string faults = Faults(settings.directory); !faults.empty()) {
+      fail(day, "after vanturn: " + faults);
+      break;
+    }
+    outcome.days = day;
+  }
+  std::filesystem::current_path(home);
+  return outcome;
+}
+
+Outcome PlayCampaignIsolated(const Settings& settings, int64_t limitMs) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {false, "pipe failed", 0, 0, 0};
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return {false, "fork failed", 0, 0, 0};
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    const Outcome o = PlayCampaign(settings);
+    const std::string report = std::string(o.passed ? "1" : "0") + "\n" + std::to_string(o.days) + "\n" +
+                               std::to_string(o.visits) + "\n" + std::to_string(o.keys) + "\n" + o.failure;
+    (void)!write(pipeFds[1], report.data(), report.size());
+    _exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string report;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  bool timedOut = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      timedOut = true;
+      break;
+    }
+    pollfd p{pipeFds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(pipeFds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    report.append(buf, static_cast<size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  if (timedOut) kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Outcome o;
+  if (timedOut) {
+    o.passed = false;
+    o.failure = Describe(settings, 0) + "the campaign did not end within " + std::to_string(limitMs) + " ms";
+    return o;
+  }
+  std::istringstream in(report);
+  std::string passed;
+  if (!std::getline(in, passed) || !(in >> o.days >> o.visits >> o.keys)) {
+    o.passed = false;
+    o.failure = Describe(settings, 0) + "the campaign's process ended " +
+                (WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status)) : "without a report");
+    return o;
+  }
+  o.passed = passed == "1";
+  in.get();
+  std::getline(in, o.failure, '\0');
+  return o;
+}
+
+}  // namespace campaign
