@@ -7,8 +7,8 @@
 //    calls the door makes for it (strace -c -f attached for the keys) and its
 //    processor time (from /proc/<pid>/schedstat).
 // 3. Idle: 1 and 100 doors on sockets waiting for a key for a few seconds: the
-//    processor time they use and their private memory (Private_Clean +
-//    Private_Dirty of /proc/<pid>/smaps_rollup).
+//    processor time they use and their memory from /proc/<pid>/smaps_rollup
+//    (private, private dirty, proportional share).
 //
 //   door-bench [--starts N] [--keys N] [--seconds N] [--doors N] [--vanto PROGRAM]
 //
@@ -194,15 +194,26 @@ double CpuMsAllThreads(pid_t pid) {
   return total;
 }
 
-double PrivateKb(pid_t pid) {
+// A process's memory from /proc/<pid>/smaps_rollup, in KB: private (pages no
+// other process maps: clean, as the program's own file pages when it runs
+// alone, and dirty), private dirty (written pages: what each further door
+// really costs) and its proportional share.
+struct Memory {
+  double privateKb = 0, dirtyKb = 0, pssKb = 0;
+};
+
+Memory MemoryOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string key;
-  double kb = 0, total = 0;
-  std::string unit;
+  std::string key, unit;
+  double kb = 0;
+  Memory m;
   std::getline(in, unit);  // the address range of the rollup
-  while (in >> key >> kb >> unit)
-    if (key == "Private_Clean:" || key == "Private_Dirty:") total += kb;
-  return total;
+  while (in >> key >> kb >> unit) {
+    if (key == "Private_Clean:" || key == "Private_Dirty:") m.privateKb += kb;
+    if (key == "Private_Dirty:") m.dirtyKb += kb;
+    if (key == "Pss:") m.pssKb += kb;
+  }
+  return m;
 }
 
 // The prompts the program shows first, and what brings it to the keys.
@@ -381,16 +392,22 @@ void Idle(const Program& program, int doors, int seconds, const std::string& bas
         if (q.revents & POLLIN) (void)!read(q.fd, buffer, sizeof buffer);
     }
   }
-  double cpu = -cpu0, privateKb = 0;  // (a tiny negative difference is rounding)
+  double cpu = -cpu0;  // (a tiny negative difference is rounding)
+  Memory memory;
   for (Door& d : started) {
     cpu += CpuMsAllThreads(d.pid);
-    privateKb += PrivateKb(d.pid);
+    const Memory m = MemoryOf(d.pid);
+    memory.privateKb += m.privateKb;
+    memory.dirtyKb += m.dirtyKb;
+    memory.pssKb += m.pssKb;
   }
   for (Door& d : started) Stop(d);
   cpu = std::max(cpu, 0.0);
-  std::printf("  %-10s %3d idle door%s (%d waiting) for %d s: %.2f ms CPU in all, private memory %.0f KB per door\n",
-              program.name.c_str(), doors, doors == 1 ? " " : "s", waiting, seconds, cpu,
-              privateKb / (doors > 0 ? doors : 1));
+  const double n = doors > 0 ? doors : 1;
+  std::printf("  %-10s %3d idle door%s (%d waiting) for %d s: %.2f ms CPU in all; per door: private %.0f KB "
+              "(dirty %.0f KB), Pss %.0f KB\n",
+              program.name.c_str(), doors, doors == 1 ? " " : "s", waiting, seconds, cpu, memory.privateKb / n,
+              memory.dirtyKb / n, memory.pssKb / n);
 }
 
 bool BuildBareDoor(const std::string& dir, std::string& binary) {
