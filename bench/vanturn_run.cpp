@@ -7,15 +7,18 @@
 // Each size is also copied file by file (128 KB reads and writes, like cat),
 // with and without syncing each copy, and vanturn's time is reported against
 // those copies with its peak resident memory. --syscalls runs it once more
-// under strace -c -f and reports its file system calls.
+// under strace -c -f -w and reports its file system calls and the time it
+// waited for its syncs (the disk's share, which the copy without sync lacks).
 //
-// Usage: vanturn-run [--syscalls] [records per file, default 3000]
+// Usage: vanturn-run [--syscalls] [--build-only DIR] [records per file, default 3000]
+// (--build-only writes the registry into DIR and runs nothing.)
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -142,6 +145,7 @@ struct Result {
   int exitCode = -1;
   uintmax_t bytes = 0;
   std::string syscalls;        // strace -c summary line, when asked for
+  double syncSeconds = -1;     // wall time vanturn spent in fsync (strace -c -w), when asked for
 };
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -179,7 +183,7 @@ pid_t StartVanturn(const std::string& strace) {
     setenv("VANTURN_PAUSE_MS", "0", 1);
     setenv("VANTO_SEED", "1", 1);
     if (!strace.empty()) {
-      execlp("strace", "strace", "-f", "-c", "-o", strace.c_str(), VANTURN_BIN, static_cast<char*>(nullptr));
+      execlp("strace", "strace", "-f", "-c", "-w", "-o", strace.c_str(), VANTURN_BIN, static_cast<char*>(nullptr));
       _exit(127);
     }
     execl(VANTURN_BIN, VANTURN_BIN, static_cast<char*>(nullptr));
@@ -188,8 +192,9 @@ pid_t StartVanturn(const std::string& strace) {
   return pid;
 }
 
-// "N calls: read X, write Y, ..." from an strace -c summary (the calls column).
-std::string SummariseStrace(const std::string& file) {
+// "N calls: read X, write Y, ..." from an strace -c summary (the calls column),
+// and the seconds spent in fsync (the seconds column, wall time under -w).
+std::string SummariseStrace(const std::string& file, double& syncSeconds) {
   std::ifstream in(file);
   std::string line, total, parts;
   while (std::getline(in, line)) {
@@ -200,6 +205,7 @@ std::string SummariseStrace(const std::string& file) {
     const std::string& name = f.back();
     const std::string& calls = f[3];
     if (name == "total") total = calls;
+    if (name == "fsync" || name == "fdatasync") syncSeconds = std::max(0.0, syncSeconds) + std::atof(f[1].c_str());
     if (name == "read" || name == "write" || name == "pread64" || name == "pwrite64" || name == "openat" ||
         name == "fcntl" || name == "fsync" || name == "fdatasync" || name == "fstat" || name == "newfstatat")
       parts += (parts.empty() ? "" : ", ") + name + " " + calls;
@@ -256,7 +262,7 @@ Result RunOnce(int64_t messages, int64_t records, bool countCalls) {
     const std::string summary = dir + ".strace";
     pid = StartVanturn(summary);
     waitpid(pid, &status, 0);
-    result.syscalls = SummariseStrace(summary);
+    result.syscalls = SummariseStrace(summary, result.syncSeconds);
     std::filesystem::remove(summary);
   }
   std::filesystem::current_path(cwd);
@@ -269,12 +275,21 @@ Result RunOnce(int64_t messages, int64_t records, bool countCalls) {
 int main(int argc, char** argv) {
   int64_t records = 3000;
   bool countCalls = false;
+  std::string buildOnly;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--syscalls")
       countCalls = true;
+    else if (a == "--build-only" && i + 1 < argc)
+      buildOnly = argv[++i];
     else
       records = std::atoll(argv[i]);
+  }
+  if (!buildOnly.empty()) {
+    // The registry alone, in an existing directory, for profiling a run by hand.
+    std::filesystem::current_path(buildOnly);
+    BuildRegistry(records, records);
+    return 0;
   }
   std::printf("vanturn over %d games x %d planets, %lld messages, news items and offers per game, no pause\n",
               kGames, kPlanets, static_cast<long long>(records));
@@ -294,6 +309,9 @@ int main(int argc, char** argv) {
                 r.copySeconds, r.copySyncSeconds, r.seconds / r.copySeconds, r.seconds / r.copySyncSeconds,
                 r.peakKb);
     if (!r.syscalls.empty()) std::printf("%36s %s\n", "", r.syscalls.c_str());
+    if (r.syncSeconds >= 0)
+      std::printf("%36s %.3f s waiting in fsync (traced run); the rest, %.3f s, is %.2f times the copy\n", "",
+                  r.syncSeconds, r.seconds - r.syncSeconds, (r.seconds - r.syncSeconds) / r.copySeconds);
   }
   return 0;
 }
