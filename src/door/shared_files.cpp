@@ -123,6 +123,12 @@ int64_t FileSizeRecords(SharedFile& file) {
   return size / file.recordSize;
 }
 
+bool EndsInPartialRecord(SharedFile& file) {
+  int64_t size = 0;
+  Check(platform::FileSize(file.fd, size), file.name);
+  return size % file.recordSize != 0;
+}
+
 void CommitToDisk(SharedFile& file) { Check(platform::SyncFile(file.fd), file.name); }
 
 void TruncateRecords(SharedFile& file, int64_t records) {

@@ -65,6 +65,8 @@ void ReadRecords(SharedFile& file, void* records, int64_t count);
 void WriteRecords(SharedFile& file, const void* records, int64_t count);
 // Whole records in the file; a partial tail left by a damaged file is not counted.
 int64_t FileSizeRecords(SharedFile& file);
+// True when the file ends in part of a record (a damaged file).
+bool EndsInPartialRecord(SharedFile& file);
 // Cuts the file to `records` whole records.
 void TruncateRecords(SharedFile& file, int64_t records);
 // Waits until what was written is on the disk (before a file replaces another).

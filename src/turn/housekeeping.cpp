@@ -38,6 +38,14 @@ bool KeepNewsRecord(const uint8_t* record) {
   return news.toPlanet.view() != kDeletedMarker;
 }
 
+// True when one of the first `count` records fails `keep` (read up to it).
+bool AnyRecordFails(SharedFile& file, int64_t count, const std::function<bool(const uint8_t*)>& keep) {
+  RecordBlockReader records(file, 0, count);
+  while (const uint8_t* record = records.Next())
+    if (!keep(record)) return true;
+  return false;
+}
+
 // Compacts the file of each game number that exists, under the game's lock.
 void CompactEach(std::string (*fileName)(int), size_t recordSize,
                  const std::function<bool(int game, const uint8_t*)>& keep) {
@@ -81,11 +89,18 @@ void CompactFile(const std::string& name, size_t recordSize,
   const uint16_t size = static_cast<uint16_t>(recordSize);
   SharedFile source(name);
   OpenShared(source, size, kReadDenyNone, kOpenExisting);
+  const int64_t count = FileSizeRecords(source);
+  // A file with nothing to drop (no record, no partial tail) stays as it is:
+  // no copy, no sync, no rename.
+  if (!EndsInPartialRecord(source) && !AnyRecordFails(source, count, keep)) {
+    CloseShared(source);
+    return;
+  }
   SharedFile temp(kTempFileName);
   OpenShared(temp, size, kWriteDenyAll, kOpenCreate);
   // The game's lock keeps every other program off the file: it streams
   // through in blocks, only whole records, in their order.
-  RecordBlockReader records(source, 0, FileSizeRecords(source));
+  RecordBlockReader records(source, 0, count);
   RecordBlockWriter kept(temp);
   SeekRecord(temp, 0);
   while (const uint8_t* record = records.Next())

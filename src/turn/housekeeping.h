@@ -18,6 +18,8 @@ void OpenNewAuction();
 // its files as they are).
 void CompactGameFiles();
 // Rewrites one file without the records that fail `keep`, through TEMP.FIL and
-// one atomic rename. The records keep their bytes and their order.
+// one atomic rename. The records keep their bytes and their order. A file
+// where every whole record passes and no partial record follows is left as
+// it is.
 void CompactFile(const std::string& name, size_t recordSize,
                  const std::function<bool(const uint8_t* record)>& keep);

@@ -1,5 +1,7 @@
 #include "turn/housekeeping.h"
 
+#include <sys/stat.h>
+
 #include "turn_fixture.h"
 
 namespace {
@@ -162,6 +164,19 @@ TEST_F(HousekeepingTest, CompactionDropsAPartialTail) {
   dir.Write(MessageFileName(1), whole + "partial");
   CompactFile(MessageFileName(1), kMessageRecordSize, [](const uint8_t*) { return true; });
   EXPECT_EQ(dir.Read(MessageFileName(1)), whole);
+}
+
+TEST_F(HousekeepingTest, AFileWithNothingToDropIsLeftAsItIs) {
+  StoreAll<MessageRecord>(MessageFileName(1), {Message("Alpha", "one"), Message("Beta", "two")});
+  const std::string before = dir.Read(MessageFileName(1));
+  struct stat was {};
+  ASSERT_EQ(::stat(dir.File(MessageFileName(1)).c_str(), &was), 0);
+  CompactFile(MessageFileName(1), kMessageRecordSize, [](const uint8_t*) { return true; });
+  struct stat now {};
+  ASSERT_EQ(::stat(dir.File(MessageFileName(1)).c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);  // not replaced
+  EXPECT_EQ(dir.Read(MessageFileName(1)), before);
+  EXPECT_FALSE(dir.Exists(kTempFileName));
 }
 
 TEST_F(HousekeepingTest, CompactionOfAFileOfManyBlocks) {
