@@ -66,13 +66,14 @@ void ShowGameList() {
     if (GamePlaceFree(game)) continue;
     ++row;
     WriteAt(4, row, Colored(color::kBrightCyan, IntToStr(k, 2)));
-    WriteAt(8, row, Colored(color::kBrightWhite, game.gameName.view()));
-    WriteAt(27, row, Colored(color::kBrightRed, IntToStr(game.turn, 2)));
+    // Fields up to the next column: a list drawn over another leaves nothing of it.
+    WriteField({8, row, 19, 19, Align::kLeft}, game.gameName.view(), color::kBrightWhite);
+    WriteField({27, row, 2, 5}, IntToStr(game.turn, 2), color::kBrightRed);
     if (CallerIsListed(game))
       WriteAt(34, row, Colored(color::kBrightGreen, "Yes"));
     else
       WriteAt(34, row, Colored(color::kDarkGreen, "No"));
-    WriteAt(43, row, Colored(color::kBrightCyan, IntToStr(game.playerCount, 2)));
+    WriteField({43, row, 2, 8}, IntToStr(game.playerCount, 2), color::kBrightCyan);  // and the mark's place
     if (GameEnded(game)) WriteAt(kEndedColumn, row, Colored(color::kBrightRed, kEndedMark));
   }
 }

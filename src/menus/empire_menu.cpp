@@ -347,13 +347,19 @@ void PlanetReport() {
   }
 }
 
-void SwitchPlanet() {
+void DrawSwitchChoice() {
   ClearContentPanel();
   WriteAt(10, 5, Colored(color::kBrightYellow, "Choose the Planet to Switch to") + Colored(color::kBrightRed, ":"));
   ShowPlanetList();
+}
+
+void SwitchPlanet() {
+  DrawSwitchChoice();
+  SetPanelView(Panel::kContent, DrawSwitchChoice);
   int number = 0;
   PickPlanet(number);
   if (number < 1) {
+    ErasePickerBrackets();  // nothing chosen: the list shows no cursor
     SelectMenuPanel();
     return;
   }
@@ -376,6 +382,10 @@ void SwitchPlanet() {
     ShowIndicators();
   } else {
     WriteAt(8, 3, Colored(color::kBrightRed, "You Arent the Owner of that Planet!"));
+    SetPanelView(Panel::kContent, [] {
+      DrawSwitchChoice();
+      WriteAt(8, 3, Colored(color::kBrightRed, "You Arent the Owner of that Planet!"));
+    });
   }
   SelectMenuPanel();
 }

@@ -164,9 +164,13 @@ void ReadMailOf(std::string_view planetName, const MessageReader& screen) { Walk
 
 void ReadMessages() {
   if (!MessagesWaiting(CurrentPlanet.planetName.view())) {
-    ClearContentPanel();
-    WriteAt(10, 4, Colored(color::kBrightWhite, "You have no messages waiting."));
-    WriteAt(11, 5, "Try sending some messages!");
+    const auto draw = [] {
+      ClearContentPanel();
+      WriteAt(10, 4, Colored(color::kBrightWhite, "You have no messages waiting."));
+      WriteAt(11, 5, "Try sending some messages!");
+    };
+    draw();
+    SetPanelView(Panel::kContent, draw);
     ClearArrivalFlag(&PlanetRecord::newMessagesFlag);
   } else {
     WalkMessages(CurrentPlanet.planetName.view(), ShowMessage);
@@ -175,24 +179,22 @@ void ReadMessages() {
   SelectMenuPanel();
 }
 
-std::string PickRecipient() {
+void DrawRecipientChoice() {
   ClearContentPanel();
   WriteAt(10, 4, Colored(color::kBrightYellow, "Send Message To Which Planet") + Colored(color::kBrightRed, ":"));
   WriteAt(21, 5,
           Colored(color::kBrightRed, "(") + Colored(color::kBrightWhite, "A") + Colored(color::kBrightRed, ")") +
               " " + Colored(color::kBrightGreen, "Aborts"));
   ShowPlanetList();
+}
+
+std::string PickRecipient() {
+  DrawRecipientChoice();
+  SetPanelView(Panel::kContent, DrawRecipientChoice);
   int number = -1;
   PickPlanet(number);
-  // The picker leaves its brackets where the cursor stood: erase them at every
-  // row of the list (on an abort the row is not known).
+  ErasePickerBrackets();
   const int count = PlanetsListed(CurrentGameRecord);
-  for (int i = 1; i <= count; ++i) {
-    const int col = count <= 10 ? 13 : (i <= 10 ? 2 : 27);
-    const int row = count <= 10 || i <= 10 ? i + 7 : i - 3;
-    WriteAt(col - 1, row, " ");
-    WriteAt(col + 2, row, " ");
-  }
   SelectMenuPanel();
   if (number < 1 || number > count) return std::string(kAllPlanets);
   return std::string(CurrentGameRecord.planetNames[number - 1].view());
@@ -208,6 +210,10 @@ void WriteMessage() {
   if (record.toPlanet == CurrentPlanet.planetName.view()) {
     SelectContentPanel();
     WriteAt(5, 2, Colored(color::kBrightYellow, "You can not send yourself messages!"));
+    SetPanelView(Panel::kContent, [] {
+      DrawRecipientChoice();
+      WriteAt(5, 2, Colored(color::kBrightYellow, "You can not send yourself messages!"));
+    });
   } else if (record.toPlanet != kAllPlanets) {
     EditMessage(record);
   }

@@ -8,9 +8,30 @@
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 #include "menus/trade_menu.h"
 
 namespace {
+
+void DrawNewsItem(const NewsRecord& record) {
+  ClearContentPanel();
+  WriteAt(19, 3, Colored(color::kBrightYellow, "Planetary News"));
+  for (int i = 0; i < kNewsLines; ++i) WriteAt(2, 5 + i, record.lines[i].view());
+}
+
+// Under the trade menu's title line.
+void DrawNewsMenu() {
+  BlankMenuPanel();
+  WriteAt(9, 3, Colored(color::kBrightYellow, "News Menu"));
+  WriteAt(10, 5, MenuChoice('D', "Delete"));
+  WriteAt(10, 6, MenuChoice('N', "Next"));
+  WriteAt(10, 7, MenuChoice('Q', "Quit"));
+}
+
+void DrawNoNews() {
+  ClearContentPanel();
+  WriteAt(18, 4, Colored(color::kBrightWhite, "No new news!"));
+}
 
 // The news screen of the reading walk; false stops the walk.
 bool ShowNews(NewsRecord& record, int64_t index) {
@@ -18,15 +39,13 @@ bool ShowNews(NewsRecord& record, int64_t index) {
   ShowIndicators();
   SavePlanet(CurrentPlanet);
 
-  ClearContentPanel();
-  WriteAt(19, 3, Colored(color::kBrightYellow, "Planetary News"));
-  for (int i = 0; i < kNewsLines; ++i) WriteAt(2, 5 + i, record.lines[i].view());
-
-  BlankMenuPanel();
-  WriteAt(9, 3, Colored(color::kBrightYellow, "News Menu"));
-  WriteAt(10, 5, MenuChoice('D', "Delete"));
-  WriteAt(10, 6, MenuChoice('N', "Next"));
-  WriteAt(10, 7, MenuChoice('Q', "Quit"));
+  DrawNewsItem(record);
+  SetPanelView(Panel::kContent, [record] { DrawNewsItem(record); });
+  DrawNewsMenu();
+  SetPanelView(Panel::kMenu, [] {
+    DrawTradeMenu();
+    DrawNewsMenu();
+  });
   int row = 5;
   for (;;) {
     char key = 0;
@@ -49,8 +68,8 @@ bool ShowNews(NewsRecord& record, int64_t index) {
 
 void RecentNews() {
   if (!NewsWaiting(CurrentPlanet.planetName.view())) {
-    ClearContentPanel();
-    WriteAt(18, 4, Colored(color::kBrightWhite, "No new news!"));
+    DrawNoNews();
+    SetPanelView(Panel::kContent, DrawNoNews);
     ClearArrivalFlag(&PlanetRecord::newNewsFlag);
   } else {
     WalkNews(CurrentPlanet.planetName.view(), ShowNews);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/planets.h"
 #include "data/records.h"
 #include "door/strings.h"
 #include "menus/cursor_menu.h"
@@ -56,4 +57,14 @@ void PickPlanet(int& number) {
     number = -1;
   else
     number = right ? row + 3 : row - 7;
+}
+
+void ErasePickerBrackets() {
+  const int count = PlanetsListed(CurrentGameRecord);
+  for (int i = 1; i <= count; ++i) {
+    const int col = count <= 10 ? 13 : (i <= 10 ? 2 : 27);
+    const int row = count <= 10 || i <= 10 ? i + 7 : i - 3;
+    WriteAt(col - 1, row, " ");
+    WriteAt(col + 2, row, " ");
+  }
 }

@@ -8,3 +8,7 @@ void ShowPlanetList();
 // Lets the caller choose a planet of the list: its number (1-based), or -1 for
 // A. The brackets are left on screen.
 void PickPlanet(int& number);
+
+// Erases the picker's brackets at every row of the list (after an abort the
+// row is not known): a list no longer chosen from shows no cursor.
+void ErasePickerBrackets();

@@ -700,9 +700,13 @@ void ViewTransactions() {
   const int open = FileExists(TransactionFileName(CurrentGame)) ? CountOpenTransactions(own) : 0;
   if (open == 0) {
     ClearArrivalFlag(&PlanetRecord::newTransactionsFlag);
-    SelectContentPanel();
-    WriteAt(8, 5, Colored(color::kBrightWhite, "You have no Transactions waiting."));
-    WriteAt(14, 6, "Try sending some!");
+    const auto draw = [] {
+      ClearContentPanel();
+      WriteAt(8, 5, Colored(color::kBrightWhite, "You have no Transactions waiting."));
+      WriteAt(14, 6, "Try sending some!");
+    };
+    draw();
+    SetPanelView(Panel::kContent, draw);
   } else {
     BrowseOffers();
   }

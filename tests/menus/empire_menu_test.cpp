@@ -269,9 +269,10 @@ TEST_F(EmpireMenuTest, SwitchingOnlyToAPlanetOfTheSameOwner) {
     if (t.refused) {
       EXPECT_EQ(screen.Foreground(ContentCol(8), ContentRow(3)), 1);
     }
-    // The picker's brackets are gone from a chosen row, left by an abort.
+    // The picker's brackets are gone from a chosen row, and after an abort too:
+    // a list no longer chosen from shows no cursor.
     const int row = t.keys == "2a" ? 9 : (t.playing == "Gamma" ? 10 : (t.refused ? 9 : 8));
-    EXPECT_EQ(At(ContentCol(12), ContentRow(row), 4), t.keys == "2a" ? "[ 2]" : std::string(" ") + At(ContentCol(13), ContentRow(row), 2) + " ")
+    EXPECT_EQ(At(ContentCol(12), ContentRow(row), 4), std::string(" ") + At(ContentCol(13), ContentRow(row), 2) + " ")
         << t.keys;
   }
 }
