@@ -72,6 +72,50 @@ TEST_F(LobbyScreens, ScoreboardInScoreOrder) {
   Quit();
 }
 
+// A retired game's place (free) is not listed; the rows below keep their own
+// game numbers, the scoreboard's cursor picks by row, and the next game
+// created takes the free place: the limit counts places that hold a game.
+TEST_F(LobbyScreens, AFreePlaceIsLeftOutAndTakenByTheNextGame) {
+  std::string games;
+  for (int i = 1; i <= 15; ++i) {
+    std::string g = GameBytes("Game " + std::to_string(i), 1, i == 3 ? 1 : 0);
+    if (i == 3) ListPlayer(g, 0, "UserThree", "Three", "AliasThree");
+    if (i == 2) g = std::string(kGameSize, '\0'), g[1675] = 2;  // a free place
+    games += g;
+  }
+  dir.Write("GAMES.DAT", games);
+  dir.Write("GAME3.DAT", PlanetBytes("UserThree", "Three", "AliasThree", 10000));
+  Start();
+  ToLobby();
+  ASSERT_TRUE(ShowsAt(ContentCol(8), ContentRow(18), "Game 15"));
+  EXPECT_EQ(Screen().Text(ContentCol(4), ContentRow(6), 10), " 3  Game 3");
+  EXPECT_EQ(Screen().Text(ContentCol(4), ContentRow(19), 10), "          ");
+
+  Send("g");
+  ASSERT_TRUE(Shows("View Which Games Scoreboard"));
+  Send("2\r");  // the second row: game 3
+  ASSERT_TRUE(Shows(" #  Planet"));
+  EXPECT_EQ(Screen().Text(ContentCol(2), ContentRow(5), 41), ScoreLine(1, "Three", 350));
+  Send(" ");
+  ASSERT_TRUE(Shows("Available Games"));
+
+  Send("sd");
+  ASSERT_TRUE(Shows("Enter Game Name:"));
+  Send("nova prime\r");
+  ASSERT_TRUE(ShowsAt(ContentCol(8), ContentRow(6), "Nova prime"));
+  EXPECT_EQ(Screen().Text(ContentCol(4), ContentRow(6), 2), " 2");
+  ASSERT_TRUE(ShowsAt(ContentCol(8), ContentRow(19), "Game 15"));
+  Send("s");
+  ASSERT_TRUE(ShowsAt(2, 15, "Only 15 Games can be active"));
+  Quit();
+  const std::string registry = dir.Read("GAMES.DAT");
+  ASSERT_EQ(registry.size(), 15 * kGameSize);
+  EXPECT_EQ(registry.substr(kGameSize + 1, 10), "Nova prime");
+  EXPECT_EQ(registry.substr(0, kGameSize), games.substr(0, kGameSize));
+  EXPECT_EQ(registry.substr(2 * kGameSize), games.substr(2 * kGameSize));
+  EXPECT_TRUE(dir.Exists("AUCT2.DAT"));
+}
+
 TEST_F(LobbyScreens, OnlineDocsWithColoursAndPageBreaks) {
   dir.Write("ONLINE.DOC",
             "^RRed word ^WWhite word\r\n"
