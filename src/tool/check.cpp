@@ -106,7 +106,7 @@ void Checker::CheckRecordFile(const std::string& file, const RecordLayout& layou
     plan.problems.push_back(Add(file + ": " + std::to_string(size) + " bytes are not a whole number of " +
                                     std::to_string(layout.size) + "-byte records (a torn tail of " +
                                     std::to_string(size - whole * static_cast<int64_t>(layout.size)) + " bytes)",
-                                true, game));
+                                true, std::max(game, 0)));
   }
   ScanRaw(file, layout.size, [&](const RawRecord& record, int64_t index) {
     // The registry's records each belong to the game of their place.
