@@ -56,21 +56,15 @@ void DrawEndedGameMenu() {
   SetPanelView(Panel::kMenu, DrawEndedGameMenu);
 }
 
-}  // namespace
-
-void ShowFinalStandings() {
+void DrawFinalStandings(const std::vector<Standing>& standings) {
   const GameRecord& g = CurrentGameRecord;
-  const std::vector<Standing> standings = ReadStandings(CurrentGame, g);
   SelectContentPanel();
   ClearContentPanel();
   WriteAt(16, 2, Colored(color::kBrightGreen, "Final Standings"));
   std::string ended = "The game ended with turn " + std::to_string(g.turn);
   if (GameEndDate(g) > 0) ended += " on " + DateText(GameEndDate(g));
   WriteAt(2, 3, Colored(color::kBrightRed, ended + "."));
-  if (standings.empty()) {
-    SelectMenuPanel();
-    return;
-  }
+  if (standings.empty()) return;
   const Standing& w = standings.front();
   WriteAt(2, 5, Colored(color::kBrightWhite, "Winner: ") +
                     Colored(color::kBrightYellow, AnsiText(w.planet.planetName.view())));
@@ -89,6 +83,15 @@ void ShowFinalStandings() {
     const int shown = (i == room - 1 && ownIndex >= room) ? ownIndex : i;
     WriteAt(2, kTableRow + 1 + i, Colored(color::kBrightWhite, CompactRankingRow(rows[static_cast<size_t>(shown)])));
   }
+}
+
+
+}  // namespace
+
+void ShowFinalStandings() {
+  const std::vector<Standing> standings = ReadStandings(CurrentGame, CurrentGameRecord);
+  DrawFinalStandings(standings);
+  SetPanelView(Panel::kContent, [standings] { DrawFinalStandings(standings); });
   SelectMenuPanel();
 }
 
