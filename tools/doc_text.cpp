@@ -141,13 +141,20 @@ class Writer {
            lines[i]);
   }
   // A code line as it stands; one wider than the page continues on the next
-  // line after a backslash, as a shell reads it.
+  // line after a backslash, as a shell reads it, and a comment goes on as a
+  // comment of its own (a backslash ends no comment).
   void Code(const std::string& text) {
     std::string rest = text;
     const size_t indent = Indent(rest);
     while (TextWidth(rest) > columns_) {
       size_t cut = rest.rfind(' ', static_cast<size_t>(columns_ - 2));
       if (cut == std::string::npos || cut <= indent) cut = static_cast<size_t>(columns_ - 2);
+      const size_t comment = rest.find(" #");
+      if (comment != std::string::npos && comment < cut) {
+        Line(rest.substr(0, cut));
+        rest = std::string(comment + 1, ' ') + "# " + Trim(rest.substr(cut));
+        continue;
+      }
       Line(rest.substr(0, cut) + " \\");
       rest = std::string(indent + 4, ' ') + Trim(rest.substr(cut));
     }

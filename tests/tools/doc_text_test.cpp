@@ -54,6 +54,8 @@ TEST(DocText, BlocksFoldToPlainText) {
        {"Run:", "", "    cd /a", "", "    vanto /L", "", "Done."}},
       {"a code line wider than the page continues after a backslash", 20, "    aaaa bbbb cccc dddd eeee ffff\n",
        {"    aaaa bbbb cccc \\", "        dddd eeee \\", "        ffff"}},
+      {"a comment wider than the page goes on as a comment", 20, "    ls   # one two three\n",
+       {"    ls   # one two", "         # three"}},
       {"a table in columns, the last column wrapped", 24,
        "| N | Cause |\n|---|---|\n| 2 | An unknown argument given |\n| 13 | `/C:n` bad |\n",
        {"  N   Cause", "  --  ------------------", "  2   An unknown", "      argument given", "  13  /C:n bad"}},
