@@ -23,6 +23,13 @@ std::string SubjectLine(std::string_view subject) {
 
 }  // namespace
 
+std::string NamedInNews(std::string_view name, bool more) {
+  std::string s(kBrightYellow);
+  s += name;
+  if (more) s += kBrightWhite;
+  return s;
+}
+
 NewsRecord BuildTurnNews(std::string_view recipientName, std::string_view subject,
                          const NewsBody& body) {
   NewsRecord record;  // header fields the turn processor does not use stay zero

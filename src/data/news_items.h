@@ -19,6 +19,10 @@ constexpr std::string_view kBrightGreen = "\x1b[1;32m";
 constexpr std::string_view kBrightYellow = "\x1b[1;33m";
 constexpr std::string_view kBrightCyan = "\x1b[1;36m";
 
+// A name (a planet's, an alias) inside a news text: in bright yellow and, when the line goes
+// on after it (`more`), followed by a switch back to bright white.
+std::string NamedInNews(std::string_view name, bool more);
+
 // Body lines by line number (4 to 15); lines not named stay a single blank.
 using NewsBody = std::vector<std::pair<int, std::string>>;
 

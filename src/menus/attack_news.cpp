@@ -41,13 +41,6 @@ const AttemptText& TextOf(AttemptKind kind) {
   return kTexts[0];
 }
 
-std::string Named(std::string_view planetName, bool more) {
-  std::string s(kBrightYellow);
-  s += planetName;
-  if (more) s += kBrightWhite;
-  return s;
-}
-
 void FailedAttemptsNews(PlanetRecord& target, const FailedAttempts& failed) {
   const AttemptText& text = TextOf(failed.kind);
   const bool bombing = failed.kind == AttemptKind::kBombing;
@@ -58,7 +51,7 @@ void FailedAttemptsNews(PlanetRecord& target, const FailedAttempts& failed) {
                  {5, count + std::string(text.tried)},
                  {6, std::string(text.triedEnd)},
                  {8, bombing ? "    The bombers were tracked back to the" : "    The agents were traced back to the"},
-                 {9, "planet " + Named(failed.attacker, true) + "."}});
+                 {9, "planet " + NamedInNews(failed.attacker, true) + "."}});
 }
 
 }  // namespace
@@ -92,6 +85,6 @@ void BombingLossNews(PlanetRecord& target, int32_t killed, const PlanetRecord& a
                  {5, "planets air defenses and struck your cities."},
                  {6, "A total of " + std::to_string(killed) + " people were killed."},
                  {8, "    The bombers were tracked back to the"},
-                 {9, "planet " + Named(attacker.planetName.view(), true) + "."},
+                 {9, "planet " + NamedInNews(attacker.planetName.view(), true) + "."},
                  {10, "Your people cry out for revenge."}});
 }

@@ -7,12 +7,7 @@ namespace {
 
 // A planet name inside a text, in bright yellow; `more` when the line goes on
 // after it, which switches back to bright white.
-std::string Named(const PlanetRecord& planet, bool more) {
-  std::string s(kBrightYellow);
-  s += planet.planetName.view();
-  if (more) s += kBrightWhite;
-  return s;
-}
+std::string Named(const PlanetRecord& planet, bool more) { return NamedInNews(planet.planetName.view(), more); }
 
 std::string Num(int64_t value) { return std::to_string(value); }
 
@@ -147,8 +142,7 @@ void ConqueredNews(PlanetRecord& recipient, const PlanetRecord& conquered, const
                  {5, "defenders of the planet " + Named(conquered, true) + "."},
                  {6, "The planet was taken over by troops sent"},
                  {7, "from the planet " + Named(attacker, true) + ", and it is now"},
-                 {8, "ruled by " + std::string(kBrightYellow) + attacker.leaderAlias.str() +
-                         std::string(kBrightWhite) + "."},
+                 {8, "ruled by " + NamedInNews(attacker.leaderAlias.view(), true) + "."},
                  {10, "  Your people on the other planets want"},
                  {11, "it back."}});
 }

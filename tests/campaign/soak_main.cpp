@@ -5,7 +5,8 @@
 //
 //   campaign-soak [--seconds N] [--campaigns N] [--seed S] [--planets P]
 //                 [--days D] [--windfalls none|door|all] [--dir PATH] [--keep] [--trace]
-// --seed S alone replays that one campaign.
+// --seed S alone replays that one campaign; with --seconds or --campaigns it
+// is the first seed of the run.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   double seconds = 120;
   long campaigns = -1;
   long firstSeed = 1;
-  bool oneSeed = false;
+  bool oneSeed = false, secondsGiven = false;
   int planets = 0;  // 0: 2 to 8, by seed
   int days = 12;
   campaign::Settings::Windfalls windfalls = campaign::Settings::Windfalls::kDoor;
@@ -34,7 +35,10 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--seconds") seconds = std::atof(value());
+    if (a == "--seconds") {
+      seconds = std::atof(value());
+      secondsGiven = true;
+    }
     else if (a == "--campaigns") campaigns = std::atol(value());
     else if (a == "--seed") { firstSeed = std::atol(value()); oneSeed = true; }
     else if (a == "--planets") planets = std::atoi(value());
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (oneSeed && campaigns < 0) campaigns = 1;
+  if (oneSeed && campaigns < 0 && !secondsGiven) campaigns = 1;
   const auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   long played = 0, failed = 0, daysPlayed = 0, visits = 0;
