@@ -18,7 +18,7 @@ TEST(CampaignSoak, RandomCampaignsKeepEveryFileSound) {
     campaign::Settings s;
     s.seed = seed;
     s.planets = 2 + static_cast<int>(seed % 4);
-    s.days = 6;
+    s.days = 8;
     s.vanturn = VANTURN_BIN;
     s.directory = dir.File("seed-" + std::to_string(seed));
     const campaign::Outcome o = campaign::PlayCampaignIsolated(s, 60000);
