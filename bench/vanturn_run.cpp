@@ -8,7 +8,8 @@
 // with and without syncing each copy, and vanturn's time is reported against
 // those copies with its peak resident memory. --syscalls runs it once more
 // under strace -c -f -w and reports its file system calls and the time it
-// waited for its syncs (the disk's share, which the copy without sync lacks).
+// waited in fsync and rename (the disk's share, which the copy lacks: it
+// syncs nothing and frees no blocks).
 //
 // Usage: vanturn-run [--syscalls] [--build-only DIR] [records per file, default 3000]
 // (--build-only writes the registry into DIR and runs nothing.)
@@ -146,6 +147,7 @@ struct Result {
   uintmax_t bytes = 0;
   std::string syscalls;        // strace -c summary line, when asked for
   double syncSeconds = -1;     // wall time vanturn spent in fsync (strace -c -w), when asked for
+  double renameSeconds = 0;    // and in rename (freeing the old file's blocks)
 };
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -194,7 +196,7 @@ pid_t StartVanturn(const std::string& strace) {
 
 // "N calls: read X, write Y, ..." from an strace -c summary (the calls column),
 // and the seconds spent in fsync (the seconds column, wall time under -w).
-std::string SummariseStrace(const std::string& file, double& syncSeconds) {
+std::string SummariseStrace(const std::string& file, double& syncSeconds, double& renameSeconds) {
   std::ifstream in(file);
   std::string line, total, parts;
   while (std::getline(in, line)) {
@@ -206,6 +208,7 @@ std::string SummariseStrace(const std::string& file, double& syncSeconds) {
     const std::string& calls = f[3];
     if (name == "total") total = calls;
     if (name == "fsync" || name == "fdatasync") syncSeconds = std::max(0.0, syncSeconds) + std::atof(f[1].c_str());
+    if (name == "rename" || name == "renameat" || name == "renameat2") renameSeconds += std::atof(f[1].c_str());
     if (name == "read" || name == "write" || name == "pread64" || name == "pwrite64" || name == "openat" ||
         name == "fcntl" || name == "fsync" || name == "fdatasync" || name == "fstat" || name == "newfstatat")
       parts += (parts.empty() ? "" : ", ") + name + " " + calls;
@@ -262,7 +265,7 @@ Result RunOnce(int64_t messages, int64_t records, bool countCalls) {
     const std::string summary = dir + ".strace";
     pid = StartVanturn(summary);
     waitpid(pid, &status, 0);
-    result.syscalls = SummariseStrace(summary, result.syncSeconds);
+    result.syscalls = SummariseStrace(summary, result.syncSeconds, result.renameSeconds);
     std::filesystem::remove(summary);
   }
   std::filesystem::current_path(cwd);
@@ -309,9 +312,12 @@ int main(int argc, char** argv) {
                 r.copySeconds, r.copySyncSeconds, r.seconds / r.copySeconds, r.seconds / r.copySyncSeconds,
                 r.peakKb);
     if (!r.syscalls.empty()) std::printf("%36s %s\n", "", r.syscalls.c_str());
-    if (r.syncSeconds >= 0)
-      std::printf("%36s %.3f s waiting in fsync (traced run); the rest, %.3f s, is %.2f times the copy\n", "",
-                  r.syncSeconds, r.seconds - r.syncSeconds, (r.seconds - r.syncSeconds) / r.copySeconds);
+    if (r.syncSeconds >= 0) {
+      const double rest = r.seconds - r.syncSeconds - r.renameSeconds;
+      std::printf("%36s traced run: %.3f s in fsync, %.3f s in rename (the old file's blocks freed); "
+                  "the rest, %.3f s, is %.2f times the copy\n",
+                  "", r.syncSeconds, r.renameSeconds, rest, rest / r.copySeconds);
+    }
   }
   return 0;
 }

@@ -186,6 +186,7 @@ int PlanetsListed(const GameRecord& game) {
 // MessageRecord, 772 bytes; NewsRecord, 1597 bytes. Both begin with the same
 // 82-byte header.
 namespace {
+constexpr size_t kAddresseeAt = 26;
 constexpr size_t kLinesAt = 82;
 constexpr size_t kMessageLineSize = 46;
 constexpr size_t kNewsLineSize = 101;
@@ -193,7 +194,7 @@ constexpr size_t kNewsLineSize = 101;
 
 void EncodeRecord(const MessageRecord& r, uint8_t* b) {
   PutStr(b, 0, r.fromPlanet);
-  PutStr(b, 26, r.toPlanet);
+  PutStr(b, kAddresseeAt, r.toPlanet);
   PutBytes(b, 52, r.unused52);
   Put16(b, 78, r.sentTurn);
   Put8(b, 80, r.toAll);
@@ -203,7 +204,7 @@ void EncodeRecord(const MessageRecord& r, uint8_t* b) {
 
 void DecodeRecord(const uint8_t* b, MessageRecord& r) {
   GetStr(b, 0, r.fromPlanet);
-  GetStr(b, 26, r.toPlanet);
+  GetStr(b, kAddresseeAt, r.toPlanet);
   GetBytes(b, 52, r.unused52);
   r.sentTurn = Get16(b, 78);
   r.toAll = Get8(b, 80);
@@ -211,9 +212,15 @@ void DecodeRecord(const uint8_t* b, MessageRecord& r) {
   for (size_t i = 0; i < r.lines.size(); ++i) GetStr(b, kLinesAt + kMessageLineSize * i, r.lines[i]);
 }
 
+PString<25> AddresseeOf(const uint8_t* b) {
+  PString<25> to;
+  GetStr(b, kAddresseeAt, to);
+  return to;
+}
+
 void EncodeRecord(const NewsRecord& r, uint8_t* b) {
   PutStr(b, 0, r.fromPlanet);
-  PutStr(b, 26, r.toPlanet);
+  PutStr(b, kAddresseeAt, r.toPlanet);
   PutBytes(b, 52, r.unused52);
   Put16(b, 78, r.sentTurn);
   PutBytes(b, 80, r.unused80);
@@ -222,7 +229,7 @@ void EncodeRecord(const NewsRecord& r, uint8_t* b) {
 
 void DecodeRecord(const uint8_t* b, NewsRecord& r) {
   GetStr(b, 0, r.fromPlanet);
-  GetStr(b, 26, r.toPlanet);
+  GetStr(b, kAddresseeAt, r.toPlanet);
   GetBytes(b, 52, r.unused52);
   r.sentTurn = Get16(b, 78);
   GetBytes(b, 80, r.unused80);

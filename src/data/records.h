@@ -180,6 +180,9 @@ void EncodeRecord(const TradeGoods& r, uint8_t* out);
 void DecodeRecord(const uint8_t* in, TradeGoods& r);
 void EncodeRecord(const TransactionRecord& r, uint8_t* out);
 void DecodeRecord(const uint8_t* in, TransactionRecord& r);
+// The toPlanet of a stored MessageRecord or NewsRecord, read from its bytes
+// alone (the compaction looks at every record for the deleted marker).
+PString<25> AddresseeOf(const uint8_t* mailOrNews);
 void EncodeRecord(const AttackRecord& r, uint8_t* out);
 void DecodeRecord(const uint8_t* in, AttackRecord& r);
 void EncodeRecord(const AuctionRecord& r, uint8_t* out);

@@ -26,17 +26,8 @@ bool ReadCurrentAuction(AuctionRecord& auction) {
   return record_file::TryReadAt(AuctionFileName(CurrentGame), 0, auction);
 }
 
-bool KeepMailRecord(const uint8_t* record) {
-  MessageRecord message;
-  DecodeRecord(record, message);
-  return message.toPlanet.view() != kDeletedMarker;
-}
-
-bool KeepNewsRecord(const uint8_t* record) {
-  NewsRecord news;
-  DecodeRecord(record, news);
-  return news.toPlanet.view() != kDeletedMarker;
-}
+// Mail and news alike: kept unless addressed to the deleted marker.
+bool KeepMailOrNewsRecord(const uint8_t* record) { return AddresseeOf(record).view() != kDeletedMarker; }
 
 // True when one of the first `count` records fails `keep` (read up to it).
 bool AnyRecordFails(SharedFile& file, int64_t count, const std::function<bool(const uint8_t*)>& keep) {
@@ -119,9 +110,9 @@ void CompactGameFiles() {
   Line("");
   Line(std::string(kBrightWhite) + "Processing Deleted Communications...");
   CompactEach(MessageFileName, kMessageRecordSize,
-              [](int, const uint8_t* r) { return KeepMailRecord(r); });
+              [](int, const uint8_t* r) { return KeepMailOrNewsRecord(r); });
   Line("Processing Deleted News...");
-  CompactEach(NewsFileName, kNewsRecordSize, [](int, const uint8_t* r) { return KeepNewsRecord(r); });
+  CompactEach(NewsFileName, kNewsRecordSize, [](int, const uint8_t* r) { return KeepMailOrNewsRecord(r); });
   Line("Processing Deleted Transactions...");
   CompactEach(TransactionFileName, kTransactionRecordSize, [](int game, const uint8_t* r) {
     TransactionRecord offer;

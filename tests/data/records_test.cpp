@@ -251,6 +251,21 @@ TEST(NewsRecordLayout, RandomImagesRoundTrip) {
   ExpectRandomImagesRoundTrip<NewsRecord>(s);
 }
 
+// The addressee read from the bytes alone is the one the full decode gives,
+// for both record kinds, whatever the rest of the record holds.
+TEST(MailAndNewsLayout, AddresseeFromTheBytesAlone) {
+  for (size_t size : {kMessageRecordSize, kNewsRecordSize}) {
+    for (const std::string& to : {std::string("DEL"), std::string("Arrakis"), std::string(25, 'x'), std::string()}) {
+      Image img(size, 0xA5);
+      img.str(0, 25, "DEL").str(26, 25, to);
+      EXPECT_EQ(AddresseeOf(img.b.data()).str(), to) << "record size " << size;
+      const PString<25> decoded = size == kMessageRecordSize ? Decoded<MessageRecord>(img.b).toPlanet
+                                                             : Decoded<NewsRecord>(img.b).toPlanet;
+      EXPECT_EQ(AddresseeOf(img.b.data()).str(), decoded.str());
+    }
+  }
+}
+
 TEST(TransactionRecordLayout, GoldenBytes) {
   Image img(120);
   img.str(0, 20, "Arrakis").str(21, 20, "Caladan").u8(42, 1).u8(43, 0).i16(44, 9).i16(46, 690);
