@@ -18,14 +18,16 @@ void ReadGame(int game, GameRecord& record) {
   record_file::ReadAt(kGamesFileName, game - 1, record);
 }
 
-int GamesInUse() {
-  int inUse = 0;
-  record_file::Scan<GameRecord>(kGamesFileName, [&](const GameRecord& g, int64_t) {
-    if (!GamePlaceFree(g)) ++inUse;
+std::vector<NumberedGame> ReadGamesInUse() {
+  std::vector<NumberedGame> games;
+  record_file::Scan<GameRecord>(kGamesFileName, [&](const GameRecord& g, int64_t index) {
+    if (!GamePlaceFree(g)) games.push_back({static_cast<int>(index + 1), g});
     return true;
   });
-  return inUse;
+  return games;
 }
+
+int GamesInUse() { return static_cast<int>(ReadGamesInUse().size()); }
 
 int AppendGame(const GameRecord& record) {
   SharedFile file(kGamesFileName);

@@ -13,6 +13,13 @@
 int GameCount();
 // The places that hold a game (not free): what the limit of 15 games counts.
 int GamesInUse();
+// Every game in a place that holds one, with its number, in registry order
+// (one scan): what the lists show.
+struct NumberedGame {
+  int number = 0;
+  GameRecord record;
+};
+std::vector<NumberedGame> ReadGamesInUse();
 // Every game, in registry order (one scan); empty when the file does not exist.
 std::vector<GameRecord> ReadAllGames();
 // Reads game n (record n - 1); the game must exist.

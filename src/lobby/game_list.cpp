@@ -35,11 +35,7 @@ bool CallerIsListed(const GameRecord& game) {
 
 std::vector<int> ListedGames() {
   std::vector<int> listed;
-  int n = 0;
-  for (const GameRecord& game : ReadAllGames()) {
-    ++n;
-    if (!GamePlaceFree(game)) listed.push_back(n);
-  }
+  for (const NumberedGame& game : ReadGamesInUse()) listed.push_back(game.number);
   return listed;
 }
 

@@ -179,9 +179,8 @@ int ListCommand(const CommandLine& line) {
 
 int ShowCommand(const CommandLine& line) {
   int n = 0;
-  if (!ParseGameNumber(line.operands[0], n)) return kExitUsage;
   GameRecord game;
-  if (!ReadGameInUse(n, game)) return kExitNoSuchGame;
+  if (const int problem = ReadGameOperand(line.operands[0], n, game); problem != kExitOk) return problem;
   const bool json = line.Has("--json");
   if (line.operands.size() == 1) return ShowGame(n, game, json);
   return ShowPlanet(n, line.operands[1], json);

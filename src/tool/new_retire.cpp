@@ -97,9 +97,8 @@ int NewCommand(const CommandLine& line) {
 
 int RetireCommand(const CommandLine& line) {
   int n = 0;
-  if (!ParseGameNumber(line.operands[0], n)) return kExitUsage;
   GameRecord game;
-  if (!ReadGameInUse(n, game)) return kExitNoSuchGame;
+  if (const int problem = ReadGameOperand(line.operands[0], n, game); problem != kExitOk) return problem;
   if (!GameEnded(game) && !line.Has("--force")) {
     Err(Named(n, game) + " has not ended: add --force to retire it all the same");
     return kExitUsage;

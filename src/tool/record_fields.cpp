@@ -177,36 +177,22 @@ uint32_t Unsigned(std::span<const uint8_t> r, size_t at, size_t width) {
   return v;
 }
 
+// Each table is built once, at its first use.
+template <RecordLayout (*Make)()>
+const RecordLayout& Cached() {
+  static const RecordLayout layout = Make();
+  return layout;
+}
+
 }  // namespace
 
-const RecordLayout& GameLayout() {
-  static const RecordLayout l = MakeGameLayout();
-  return l;
-}
-const RecordLayout& PlanetLayout() {
-  static const RecordLayout l = MakePlanetLayout();
-  return l;
-}
-const RecordLayout& MessageLayout() {
-  static const RecordLayout l = MakeMessageLayout();
-  return l;
-}
-const RecordLayout& NewsLayout() {
-  static const RecordLayout l = MakeNewsLayout();
-  return l;
-}
-const RecordLayout& TransactionLayout() {
-  static const RecordLayout l = MakeTransactionLayout();
-  return l;
-}
-const RecordLayout& AttackLayout() {
-  static const RecordLayout l = MakeAttackLayout();
-  return l;
-}
-const RecordLayout& AuctionLayout() {
-  static const RecordLayout l = MakeAuctionLayout();
-  return l;
-}
+const RecordLayout& GameLayout() { return Cached<MakeGameLayout>(); }
+const RecordLayout& PlanetLayout() { return Cached<MakePlanetLayout>(); }
+const RecordLayout& MessageLayout() { return Cached<MakeMessageLayout>(); }
+const RecordLayout& NewsLayout() { return Cached<MakeNewsLayout>(); }
+const RecordLayout& TransactionLayout() { return Cached<MakeTransactionLayout>(); }
+const RecordLayout& AttackLayout() { return Cached<MakeAttackLayout>(); }
+const RecordLayout& AuctionLayout() { return Cached<MakeAuctionLayout>(); }
 
 const FieldSpec* FindField(const RecordLayout& layout, std::string_view name) {
   for (const FieldSpec& f : layout.fields)

@@ -16,22 +16,19 @@ void WriteLine(std::FILE* to, std::string_view text) {
   std::fflush(to);
 }
 
-}  // namespace
+std::string Hex(uint8_t b) { return {kHex[b >> 4], kHex[b & 15]}; }
 
-void Out(std::string_view text) { WriteLine(stdout, text); }
-
-void Err(std::string_view text) { WriteLine(stderr, "vantool: " + std::string(text)); }
-
-std::string Shown(std::string_view bytes) {
+// Stored bytes as UTF-8: 80h-FFh as their code page 437 characters, every
+// other byte as itself unless `escape` gives a text for it.
+template <class Escape>
+std::string Utf8Escaped(std::string_view bytes, Escape escape) {
   std::string out;
   for (char c : bytes) {
     const auto b = static_cast<uint8_t>(c);
-    if (b < 0x20 || b == 0x7f || b == '\\') {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else if (b >= 0x80) {
+    if (b >= 0x80) {
       platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
+    } else if (const std::string e = escape(b); !e.empty()) {
+      out += e;
     } else {
       out += c;
     }
@@ -39,24 +36,25 @@ std::string Shown(std::string_view bytes) {
   return out;
 }
 
+}  // namespace
+
+void Out(std::string_view text) { WriteLine(stdout, text); }
+
+void Err(std::string_view text) { WriteLine(stderr, "vantool: " + std::string(text)); }
+
+std::string Shown(std::string_view bytes) {
+  return Utf8Escaped(bytes, [](uint8_t b) -> std::string {
+    if (b < 0x20 || b == 0x7f || b == '\\') return "\\x" + Hex(b);
+    return "";
+  });
+}
+
 std::string JsonString(std::string_view bytes) {
-  std::string out = "\"";
-  for (char c : bytes) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b == '"' || b == '\\') {
-      out += '\\';
-      out += c;
-    } else if (b < 0x20 || b == 0x7f) {
-      out += "\\u00";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else if (b >= 0x80) {
-      platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  return "\"" + Utf8Escaped(bytes, [](uint8_t b) -> std::string {
+           if (b == '"' || b == '\\') return std::string("\\") + static_cast<char>(b);
+           if (b < 0x20 || b == 0x7f) return "\\u00" + Hex(b);
+           return "";
+         }) + "\"";
 }
 
 std::string DateText(int32_t d) {

@@ -139,6 +139,12 @@ bool ReadGameInUse(int game, GameRecord& record) {
   return true;
 }
 
+int ReadGameOperand(const std::string& text, int& game, GameRecord& record) {
+  if (!ParseGameNumber(text, game)) return kExitUsage;
+  if (!ReadGameInUse(game, record)) return kExitNoSuchGame;
+  return kExitOk;
+}
+
 int RunTool(const std::vector<std::string>& args) {
   CommandLine line;
   std::string problem;

@@ -44,6 +44,9 @@ int RetireCommand(const CommandLine& line);
 bool ParseGameNumber(const std::string& text, int& game);
 // A decimal number without sign or blanks that fits `long`; false otherwise.
 bool ParseNumber(const std::string& text, long& value);
+// The GAME operand: a number from 1 to 15 whose place holds a game, read into
+// `record`. Returns 0, or the exit code once it said what is wrong.
+int ReadGameOperand(const std::string& text, int& game, GameRecord& record);
 // Reads game n when its place holds a game; otherwise says so on standard
 // error and gives false (no such game, or a free place).
 bool ReadGameInUse(int game, GameRecord& record);

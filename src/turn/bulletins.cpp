@@ -100,12 +100,7 @@ bool WriteBulletin(const std::string& directory, const std::string& name, const 
 
 std::vector<GameScores> ReadGameScores() {
   std::vector<GameScores> games;
-  int n = 0;
-  for (const GameRecord& record : ReadAllGames()) {
-    ++n;
-    if (GamePlaceFree(record)) continue;
-    games.push_back({n, record, ReadStandings(n, record)});
-  }
+  for (const NumberedGame& g : ReadGamesInUse()) games.push_back({g.number, g.record, ReadStandings(g.number, g.record)});
   return games;
 }
 

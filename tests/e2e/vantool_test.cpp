@@ -245,6 +245,7 @@ TEST_F(VantoolTest, CheckAndRepairDamagedFiles) {
   a.game.planetNames[2] = "Renamed";    // the registry disagrees with the planet file
   b.game.planetNames[1] = "Booplanet1";  // listed twice
   WriteGames(dir, {a, b});
+  dir.Write(kGamesFileName, dir.Read(kGamesFileName) + std::string(100, 'y'));  // the registry's own torn tail
   std::string mail = Bytes(std::vector<MessageRecord>{Message("Andplanet1", "one"), Message("Andplanet2", "two")});
   dir.Write(MessageFileName(1), mail + std::string(100, 'x'));  // a torn tail
   dir.Write(AuctionFileName(2), Bytes(Auction(6, 0, 0, 99, 40)));  // an item no table holds
@@ -257,6 +258,7 @@ TEST_F(VantoolTest, CheckAndRepairDamagedFiles) {
   EXPECT_EQ(Changed(before, Snapshot(dir)), kNone);
   const std::vector<std::string> expected = {
       "GAME2.USE: a stale lock (no program holds it)",
+      "GAMES.DAT: 3490 bytes are not a whole number of 1695-byte records (a torn tail of 100 bytes)",
       "GAMES.DAT: game 2 \"Bootes\": minPlayers is 30, outside 1..20",
       "game 1 lists planet \"Renamed\" at position 3, but GAME1.DAT holds \"Andplanet3\" there",
       "GAME1.DAT: planet 2 \"Andplanet2\": taxRate is 150, outside 0..99",
@@ -266,7 +268,7 @@ TEST_F(VantoolTest, CheckAndRepairDamagedFiles) {
       "game 2 lists planet \"Booplanet1\" twice, at positions 1 and 2",
       "AUCT2.DAT: record 1: item is 99, outside 1..12",
       "TEMP.FIL: left behind by a turn run that stopped (the file it would have replaced is intact)",
-      "10 problems found.",
+      "11 problems found.",
   };
   EXPECT_EQ(Lines(check.out), expected) << check.out;
 
@@ -275,6 +277,7 @@ TEST_F(VantoolTest, CheckAndRepairDamagedFiles) {
   const auto repaired = Lines(repair.out);
   for (const char* line : {
            "GAME2.USE: a stale lock (no program holds it) -- removed",
+           "GAMES.DAT: 3490 bytes are not a whole number of 1695-byte records (a torn tail of 100 bytes) -- cut",
            "GAMES.DAT: game 2 \"Bootes\": minPlayers is 30, outside 1..20 -- clamped",
            "GAME1.DAT: planet 2 \"Andplanet2\": taxRate is 150, outside 0..99 -- clamped",
            "GAME1.DAT: planet 3 \"Andplanet3\": armyLevel is -5, outside 0..100 -- clamped",
@@ -282,7 +285,7 @@ TEST_F(VantoolTest, CheckAndRepairDamagedFiles) {
            "AUCT2.DAT: record 1: item is 99, outside 1..12 -- left for the sysop",
            "game 2 lists planet \"Booplanet1\" twice, at positions 1 and 2 -- left for the sysop",
            "TEMP.FIL: left behind by a turn run that stopped (the file it would have replaced is intact) -- removed",
-           "10 problems found, 6 repaired, 4 left.",
+           "11 problems found, 7 repaired, 4 left.",
        })
     EXPECT_NE(std::find(repaired.begin(), repaired.end(), line), repaired.end()) << line << "\n" << repair.out;
 
