@@ -472,6 +472,19 @@ std::vector<std::string> CheckDay(const std::string& directory) {
   if (static_cast<size_t>(game.playerCount) != planets.size())
     faults.push_back("the registry lists " + std::to_string(game.playerCount) + " planets, " +
                      PlayerFileName(kGame) + " holds " + std::to_string(planets.size()));
+  if (game.turn < 1 || game.turn > std::max<int16_t>(game.lastTurnOfGame, 1))
+    faults.push_back("the game's turn is " + std::to_string(game.turn) + " of " + std::to_string(game.lastTurnOfGame));
+  for (const AttackRecord& a : ReadRecords<AttackRecord>(d + AttackFileName(kGame)))
+    if ((a.kind != kAttackLaunch && a.kind != kAttackLanding) || a.count <= 0)
+      faults.push_back("an attack of kind " + std::to_string(a.kind) + " and count " + std::to_string(a.count) +
+                       " is queued");
+  for (const TransactionRecord& t : ReadRecords<TransactionRecord>(d + TransactionFileName(kGame))) {
+    const TradeGoods* sides[] = {&t.sendGoods, &t.receiveGoods};
+    for (const TradeGoods* g : sides)
+      for (int32_t amount : {g->oil, g->ore, g->exotics, g->food, g->troops, g->atts, g->ipbms, g->abms, g->credits})
+        if (amount < 0) faults.push_back("an offer from " + t.fromPlanet.str() + " holds " + std::to_string(amount));
+    if (t.cost < 0) faults.push_back("an offer from " + t.fromPlanet.str() + " costs " + std::to_string(t.cost));
+  }
   for (size_t k = 0; k < planets.size() && k < kMaxPlanets; ++k) {
     if (planets[k].planetName.view() != game.planetNames[k].view())
       faults.push_back("slot " + std::to_string(k) + " holds " + planets[k].planetName.str() + " but the game lists " +

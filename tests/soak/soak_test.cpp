@@ -44,6 +44,8 @@ TEST(CampaignSoak, TheDaysChecksFindEachKindOfDamage) {
   auto write = [&](const std::vector<PlanetRecord>& planets, int listed, std::string extra = {}) {
     GameRecord g;
     g.gameName = "Campaign";
+    g.turn = 3;
+    g.lastTurnOfGame = 10;
     g.playerCount = static_cast<int16_t>(listed);
     std::string bytes;
     for (size_t i = 0; i < planets.size(); ++i) {
@@ -75,9 +77,21 @@ TEST(CampaignSoak, TheDaysChecksFindEachKindOfDamage) {
       {"wrap", [&] { write({planet("Terra"), wrapped}, 2); }, "Mars satellites is -32768"},
       {"rate", [&] { write({planet("Terra"), badRate}, 2); }, "Mars taxRate is 140"},
       {"lock", [&] { write({planet("Terra"), planet("Mars")}, 2); dir.Write("GAME1.USE", ""); }, "GAME1.USE was left behind"},
+      {"offer",
+       [&] {
+         write({planet("Terra"), planet("Mars")}, 2);
+         TransactionRecord t;
+         t.fromPlanet = "Terra";
+         t.sendGoods.ore = -5;  // goods moving backwards
+         uint8_t b[TransactionRecord::kSize];
+         EncodeRecord(t, b);
+         dir.Write("TRANS1.DAT", std::string(reinterpret_cast<char*>(b), sizeof b));
+       },
+       "an offer from Terra holds -5"},
   };
   for (const Case& c : cases) {
     ::unlink(dir.File("GAME1.USE").c_str());
+    ::unlink(dir.File("TRANS1.DAT").c_str());
     c.damage();
     const std::vector<std::string> faults = campaign::CheckDay(dir.path());
     ASSERT_EQ(faults.size(), 1u) << c.what;
