@@ -43,18 +43,6 @@ MessagePlace refusal(4, 9, static_cast<int>(kItemWidth));
 
 std::string TitleLine() { return MenuTitleRule(7, Colored(color::kTitleOnBlue, " Game Over "), 8); }
 
-void DrawEndedGameMenu() {
-  SelectMenuPanel();
-  BlankMenuPanel();
-  WriteAt(1, 1, TitleLine());
-  for (size_t i = 0; i < kItems.size(); ++i) {
-    std::string text(kItems[i].text);
-    text.resize(kItemWidth - 4, ' ');
-    WriteAt(4, kFirstRow + static_cast<int>(i), " " + MenuChoice(kItems[i].key, text));
-  }
-  refusal.Redraw();
-  SetPanelView(Panel::kMenu, DrawEndedGameMenu);
-}
 
 void DrawFinalStandings(const std::vector<Standing>& standings) {
   const GameRecord& g = CurrentGameRecord;
@@ -87,6 +75,19 @@ void DrawFinalStandings(const std::vector<Standing>& standings) {
 
 
 }  // namespace
+
+void DrawEndedGameMenu() {
+  SelectMenuPanel();
+  BlankMenuPanel();
+  WriteAt(1, 1, TitleLine());
+  for (size_t i = 0; i < kItems.size(); ++i) {
+    std::string text(kItems[i].text);
+    text.resize(kItemWidth - 4, ' ');
+    WriteAt(4, kFirstRow + static_cast<int>(i), " " + MenuChoice(kItems[i].key, text));
+  }
+  refusal.Redraw();
+  SetPanelView(Panel::kMenu, DrawEndedGameMenu);
+}
 
 void ShowFinalStandings() {
   const std::vector<Standing> standings = ReadStandings(CurrentGame, CurrentGameRecord);

@@ -8,6 +8,8 @@
 // the top of the ranking and, when it is further down, the caller's planet.
 void ShowFinalStandings();
 
+// The menu panel of an ended game (its title and items, a refusal shown).
+void DrawEndedGameMenu();
 // The menu of an ended game, until the caller leaves with X.
 void EndedGameMenu();
 

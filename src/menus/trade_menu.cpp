@@ -3,7 +3,9 @@
 #include <array>
 #include <cctype>
 
+#include "data/season.h"
 #include "menus/cursor_menu.h"
+#include "menus/ended_game.h"
 #include "menus/messages_menu.h"
 #include "menus/news_menu.h"
 #include "menus/quick_status.h"
@@ -45,6 +47,12 @@ std::string MenuChoice(char key, std::string_view text) {
 }
 
 void DrawTradeMenu() {
+  // An ended game has no trade menu: its readers are entered from the ended
+  // game's own menu and stand under that one.
+  if (GameEnded(CurrentGameRecord)) {
+    DrawEndedGameMenu();
+    return;
+  }
   SelectMenuPanel();
   WriteAt(1, 1, TitleLine());
   WriteAt(4, 2, std::string(kItemWidth, ' '));

@@ -20,11 +20,13 @@
 #include "data/auction.h"
 #include "data/games.h"
 #include "data/messages.h"
+#include "data/season.h"
 #include "data/transactions.h"
 #include "door/constants.h"
 #include "door/session.h"
 #include "game_fixture.h"
 #include "menus/cursor_menu.h"
+#include "menus/ended_game.h"
 #include "menus/game_header.h"
 #include "menus/main_menu.h"
 #include "menus/quick_status.h"
@@ -259,7 +261,7 @@ class RedrawOracle : public GameScreenTest {
   // One walk: the game screen as entering play leaves it, then the main menu
   // with random keys until they run out (the door then ends as after two
   // silent minutes).
-  void Walk(unsigned walkSeed, int steps) {
+  void Walk(unsigned walkSeed, int steps, bool ended = false) {
     seed = walkSeed;
     rng.seed(walkSeed);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry.path());
@@ -269,6 +271,10 @@ class RedrawOracle : public GameScreenTest {
     localTaken = local.size();
     history.clear();
     MakeRandomGame();
+    if (ended) {
+      SetGameState(CurrentGameRecord, GameState::Ended);
+      RewriteGame(1, CurrentGameRecord);
+    }
     stepsLeft = steps;
     SetKeyWaitObserver([this](const BracketCursor* c) { Check(c); });
     try {
@@ -281,7 +287,10 @@ class RedrawOracle : public GameScreenTest {
       SetPanelView(Panel::kContent, [] { ClearContentPanel(); });
       for (;;) {
         QuickStatus();
-        MainMenu();
+        if (ended)
+          EndedGameMenu();
+        else
+          MainMenu();
       }
     } catch (const ProgramEnded&) {
     } catch (const OracleFailed&) {
@@ -304,6 +313,18 @@ TEST_F(RedrawOracle, EveryMenuKeyWaitShowsWhatARedrawShows) {
     SetUp();
   }
   std::printf("redraw oracle: %d full checks, %d with a panel left out\n", checks, partialChecks);
+  EXPECT_GT(checks + partialChecks, 0);
+}
+
+// The one menu of an ended game, with the readers behind it.
+TEST_F(RedrawOracle, EndedGameKeyWaitsShowWhatARedrawShows) {
+  const int seeds = EnvInt("ORACLE_SEEDS", 3);
+  for (unsigned s = 1; s <= static_cast<unsigned>(seeds); ++s) {
+    Walk(s, EnvInt("ORACLE_STEPS", 200), true);
+    if (HasFailure()) break;
+    TearDown();
+    SetUp();
+  }
   EXPECT_GT(checks + partialChecks, 0);
 }
 
