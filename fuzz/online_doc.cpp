@@ -35,6 +35,13 @@ class PagingKeyboard : public platform::LocalKeyboard {
   int count_ = 0;
 };
 
+// A short run of digits as a number (the caller bounds its length).
+int Number(std::string_view digits) {
+  int n = 0;
+  for (char d : digits) n = n * 10 + (d - '0');
+  return n;
+}
+
 // Follows the cursor through the viewer's output: false when a character is
 // written outside the content panel or a sequence other than a cursor move,
 // a colour or a clear to the end of the line is sent.
@@ -47,12 +54,12 @@ bool StaysInContentPanel(std::string_view out) {
       size_t end = i + 2;
       while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
       if (end >= out.size()) return false;
-      const std::string params(out.substr(i + 2, end - i - 2));
+      const std::string_view params = out.substr(i + 2, end - i - 2);
       if (out[end] == 'H') {
         const size_t semi = params.find(';');
-        if (semi == std::string::npos) return false;
-        row = std::stoi(params.substr(0, semi));
-        col = std::stoi(params.substr(semi + 1));
+        if (semi == std::string_view::npos || semi > 3 || params.size() - semi > 4) return false;
+        row = Number(params.substr(0, semi));
+        col = Number(params.substr(semi + 1));
       } else if (out[end] != 'm' && out[end] != 'K') {
         return false;
       }
