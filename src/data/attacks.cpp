@@ -5,6 +5,7 @@
 
 #include "data/record_blocks.h"
 #include "data/record_file.h"
+#include "data/staged_game.h"
 
 int64_t AppendAttack(const AttackRecord& record) {
   return record_file::Append(AttackFileName(CurrentGame), record);
@@ -47,6 +48,9 @@ int64_t ReadAndClearAttacks(const std::function<void(const AttackRecord&)>& reso
     if (static_cast<int64_t>(block.size()) < kAttacksPerBlock) break;
     if (!ReadAttackBlock(name, k, block) || block.empty()) break;
   }
-  EraseFile(name);
+  if (GameStage* stage = CurrentStage())
+    stage->eraseAttackQueue = true;  // with the rest of the advance
+  else
+    EraseFile(name);
   return k;
 }

@@ -1,6 +1,7 @@
 #include "data/auction.h"
 
 #include "data/record_file.h"
+#include "data/staged_game.h"
 #include "door/random.h"
 
 namespace {
@@ -44,6 +45,11 @@ void ReadAuction(int game, AuctionRecord& record) {
 }
 
 void WriteAuction(int game, const AuctionRecord& record) {
+  if (GameStage* stage = StageOf(game)) {
+    stage->auction = record;
+    stage->auctionWritten = true;
+    return;
+  }
   SharedFile file(AuctionFileName(game));
   record_file::OpenForWriting(file, AuctionRecord::kSize, kOpenCreate);
   SeekRecord(file, 0);

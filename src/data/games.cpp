@@ -1,6 +1,7 @@
 #include "data/games.h"
 
 #include "data/record_file.h"
+#include "data/staged_game.h"
 #include "data/season.h"
 
 int GameCount() { return static_cast<int>(record_file::Count<GameRecord>(kGamesFileName)); }
@@ -15,6 +16,10 @@ std::vector<GameRecord> ReadAllGames() {
 }
 
 void ReadGame(int game, GameRecord& record) {
+  if (const GameStage* stage = StageOf(game)) {
+    record = stage->registry;
+    return;
+  }
   record_file::ReadAt(kGamesFileName, game - 1, record);
 }
 
@@ -56,6 +61,11 @@ int AppendGame(const GameRecord& record) {
 }
 
 bool RewriteGame(int game, const GameRecord& record) {
+  if (GameStage* stage = StageOf(game)) {
+    stage->registry = record;
+    stage->registryChanged = true;
+    return true;
+  }
   return record_file::Rewrite(kGamesFileName, game - 1, record);
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/planets.h"
 #include "data/record_file.h"
+#include "data/staged_game.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ int64_t AppendMessageRecord(const MessageRecord& record) {
 }
 
 int64_t AppendNewsRecord(const NewsRecord& record) {
+  if (GameStage* stage = CurrentStage()) {
+    stage->news.push_back(record);
+    return static_cast<int64_t>(stage->news.size()) - 1;
+  }
   return record_file::Append(NewsFileName(CurrentGame), record);
 }
 

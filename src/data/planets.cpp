@@ -1,12 +1,20 @@
 #include "data/planets.h"
 
 #include "data/record_file.h"
+#include "data/staged_game.h"
+#include "door/invariant.h"
 
 namespace {
 std::string PlayerFile() { return PlayerFileName(CurrentGame); }
 }  // namespace
 
 void ReadPlanetRecord(int k, PlanetRecord& record) {
+  if (GameStage* stage = CurrentStage()) {
+    // The advance reads only slots it checked when it opened the stage.
+    Invariant(k >= 0 && k < static_cast<int>(stage->planets.size()), "a staged planet slot outside the player file");
+    record = stage->planets[static_cast<size_t>(k)];
+    return;
+  }
   record_file::ReadAt(PlayerFile(), k, record);
 }
 
@@ -41,10 +49,17 @@ bool SavePlanet(const PlanetRecord& record) {
 }
 
 bool WritePlanetRecord(int k, const PlanetRecord& record) {
+  if (GameStage* stage = CurrentStage()) {
+    if (k < 0 || k >= static_cast<int>(stage->planets.size())) return false;
+    stage->planets[static_cast<size_t>(k)] = record;
+    stage->planetsChanged = true;
+    return true;
+  }
   return record_file::Rewrite(PlayerFile(), k, record);
 }
 
 int PlanetRecordCount() {
+  if (const GameStage* stage = CurrentStage()) return static_cast<int>(stage->planets.size());
   return static_cast<int>(record_file::Count<PlanetRecord>(PlayerFile()));
 }
 

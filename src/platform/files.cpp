@@ -51,7 +51,30 @@ constexpr NumberText kNumberTexts[] = {
 
 int LastError() { return ErrorNumberFromErrno(errno); }
 
+bool skipDiskWaits = false;
+int64_t changeCount = 0;
+int64_t failAt = 0;
+int failError = 0;
+
+// Counts one operation that changes a file; the injected failure's error when
+// this is the one chosen to fail, else 0.
+int ChangeFails() {
+  ++changeCount;
+  return failAt > 0 && changeCount == failAt ? failError : 0;
+}
+
 }  // namespace
+
+void InjectChangeFailure(int64_t count, int error) {
+  changeCount = 0;
+  failAt = count;
+  failError = error;
+}
+
+int64_t ChangeOperations() { return changeCount; }
+
+void SkipDiskWaits(bool skip) { skipDiskWaits = skip; }
+bool DiskWaitsSkipped() { return skipDiskWaits; }
 
 int ErrorNumberFromErrno(int err) {
   for (const auto& e : kErrnoTable)
@@ -142,6 +165,7 @@ int64_t ReadSome(int fd, int64_t offset, void* buf, size_t len) {
 
 int WriteAt(int fd, int64_t offset, const void* buf, size_t len) {
   if (fd < 0) return 103;
+  if (const int injected = ChangeFails()) return injected;
   size_t done = 0;
   auto* p = static_cast<const char*>(buf);
   while (done < len) {
@@ -158,6 +182,7 @@ int WriteAt(int fd, int64_t offset, const void* buf, size_t len) {
 
 int WriteAll(int fd, const void* buf, size_t len) {
   if (fd < 0) return 103;
+  if (const int injected = ChangeFails()) return injected;
   size_t done = 0;
   auto* p = static_cast<const char*>(buf);
   while (done < len) {
@@ -182,11 +207,14 @@ int FileSize(int fd, int64_t& size) {
 
 int SyncFile(int fd) {
   if (fd < 0) return 103;
+  if (const int injected = ChangeFails()) return injected;
+  if (skipDiskWaits) return 0;
   return ::fsync(fd) == 0 ? 0 : 101;
 }
 
 int Truncate(int fd, int64_t size) {
   if (fd < 0) return 103;
+  if (const int injected = ChangeFails()) return injected;
   return ftruncate(fd, size) == 0 ? 0 : 101;
 }
 
@@ -195,10 +223,26 @@ int CloseFile(int fd) {
   return ::close(fd) == 0 ? 0 : LastError();
 }
 
-int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : LastError(); }
+int RemoveFile(const std::string& path) {
+  if (const int injected = ChangeFails()) return injected;
+  return ::unlink(path.c_str()) == 0 ? 0 : LastError();
+}
 
 int RenameFile(const std::string& from, const std::string& to) {
+  if (const int injected = ChangeFails()) return injected;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : LastError();
+}
+
+int SyncDirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  if (const int injected = ChangeFails()) return injected;
+  if (skipDiskWaits) return 0;
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  const int result = ::fsync(fd) == 0 ? 0 : 101;
+  ::close(fd);
+  return result;
 }
 
 bool PathExists(const std::string& path) {

@@ -41,6 +41,22 @@ int RemoveFile(const std::string& path);
 // Replaces `to` by `from` in one atomic step.
 int RenameFile(const std::string& from, const std::string& to);
 
+// Waits until the directory entries of `path`'s directory (a rename, a new
+// file) are on the disk.
+int SyncDirectoryOf(const std::string& path);
+
+// Tests of what a failed write leaves behind: the `count`-th operation that
+// changes a file from now on (a write, truncation, sync, rename or removal)
+// fails with `error` instead of running; 0 turns the injection off. The
+// operations are counted whether or not one fails.
+void InjectChangeFailure(int64_t count, int error);
+// How many changing operations ran since the injection was last set.
+int64_t ChangeOperations();
+// Tests that run many whole runs on a scratch directory: syncs are counted
+// (and can fail) as always but do not wait for the disk.
+void SkipDiskWaits(bool skip);
+bool DiskWaitsSkipped();
+
 bool IsDirectory(const std::string& path);
 // The size of a file by its name; -1 when it cannot be found.
 int64_t FileSizeOf(const std::string& path);

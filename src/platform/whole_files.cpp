@@ -41,7 +41,7 @@ int ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     if (n <= 0) error = n < 0 ? ErrorNumberFromErrno(errno) : 101;
     else done += static_cast<size_t>(n);
   }
-  if (error == 0 && ::fsync(fd) != 0) error = ErrorNumberFromErrno(errno);
+  if (error == 0 && !DiskWaitsSkipped() && ::fsync(fd) != 0) error = ErrorNumberFromErrno(errno);
   if (::close(fd) != 0 && error == 0) error = ErrorNumberFromErrno(errno);
   if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = ErrorNumberFromErrno(errno);
   if (error != 0) ::unlink(temp.c_str());

@@ -7,6 +7,7 @@
 #include "data/games.h"
 #include "data/run_lock.h"
 #include "data/season.h"
+#include "data/staged_game.h"
 #include "door/constants.h"
 #include "door/exit.h"
 #include "door/output.h"
@@ -19,7 +20,9 @@
 #include "turn/bulletins.h"
 #include "turn/console.h"
 #include "turn/economy.h"
+#include "turn/game_commit.h"
 #include "turn/housekeeping.h"
+#include "turn/run_progress.h"
 #include "turn/season_end.h"
 
 TurnRunState TurnRun;
@@ -29,6 +32,8 @@ namespace {
 constexpr int64_t kDefaultPauseMs = 500;
 constexpr int64_t kDefaultLockWaitSeconds = 300;
 constexpr int64_t kLockPollMs = 1000;
+
+constexpr int kExitGamesLeftUntouched = 2;
 
 bool leftForNextRun[kMaxGames + 1];
 
@@ -43,6 +48,15 @@ int64_t EnvCount(const char* name, int64_t fallback) {
   return std::stoll(value);
 }
 
+// At the end of the run, also when it stops: the run lock goes, and so does a
+// game's stage a stop left open (nothing of it was written).
+void EndOfRun() {
+  DropGameStage();
+  ReleaseRunLock();
+}
+
+void WorkOnGame(int game);
+
 void ProcessGame(int game) {
   ReadGame(game, CurrentGameRecord);
   // A place left free by a retired game holds no game to work on.
@@ -52,14 +66,20 @@ void ProcessGame(int game) {
        CurrentGameRecord.gameName.str());
   if (LeftAloneAsEnded(CurrentGameRecord)) return;
   if (!TakeGameLock(game)) return;
+  if (BeginGameWork(game)) {
+    WorkOnGame(game);
+    CommitGameWork(game);
+  }
+  ReleaseGameLock(game);
+}
+
+// Everything of one game's work, under its lock and on its stage.
+void WorkOnGame(int game) {
   // Read again under the lock: a caller may have changed it while we waited.
   ReadGame(game, CurrentGameRecord);
   TurnRun.registryChanged = false;
   GameRecord& g = CurrentGameRecord;
-  if (LeftAloneAsEnded(g)) {
-    ReleaseGameLock(game);
-    return;
-  }
+  if (LeftAloneAsEnded(g)) return;
   if (g.turn >= g.protectionTurns) ResolveAttacks();
   const bool tooFewPlayers = g.playerCount < g.minPlayers;
   if (tooFewPlayers || g.turn >= g.lastTurnOfGame) {
@@ -79,7 +99,6 @@ void ProcessGame(int game) {
     if (game <= kMaxGames) TurnRun.advancedTurn[game] = g.turn;
     RewriteGame(game, g);
   }
-  ReleaseGameLock(game);
 }
 
 }  // namespace
@@ -142,6 +161,12 @@ bool TakeGameLock(int game) {
   return false;
 }
 
+void LeaveGameUntouched(int game, const std::string& problem) {
+  Line(std::string(kBrightRed) + "Game " + std::to_string(game) + " is left untouched: " + problem + ".");
+  ++TurnRun.gamesLeftUntouched;
+  if (game >= 1 && game <= kMaxGames) leftForNextRun[game] = true;
+}
+
 void AdvanceGame() {
   GameRecord& g = CurrentGameRecord;
   if (!FileExists(PlayerFileName(CurrentGame))) {
@@ -170,19 +195,26 @@ int RunTurnProcessor() {
     DoorFlushOutput();
     return 1;
   }
+  RegisterExitHandler(EndOfRun);
   Line("");
   Line("");
   Line(std::string(kBrightWhite) + "Vanturn Version " + std::string(kVersion));
   Line("");
+  if (LoadRunProgress()) {
+    Line(std::string(kBrightYellow) + "The last run stopped before its end: this run finishes it.");
+    Line("");
+  }
   const int gameCount = GameCount();
   for (CurrentGame = 1; CurrentGame <= gameCount && FileExists(kGamesFileName); ++CurrentGame)
     ProcessGame(CurrentGame);
   Line("");
   CompactGameFiles();
   WriteBulletins();
+  EndRunProgress();
   Line("");
   Line(std::string(kBrightRed) + "Vanturn is now DONE!");
   DoorWrite(kBrightWhite, false);
   DoorFlushOutput();
-  return 0;
+  EndOfRun();
+  return TurnRun.gamesLeftUntouched > 0 ? kExitGamesLeftUntouched : 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "data/records.h"
@@ -17,6 +18,7 @@ struct TurnRunState {
   bool firstStatusOfPlanet = true;      // the next status text sets bright white
   int64_t statusPauseMs = 500;          // pause after each status text
   int64_t lockWaitSeconds = 300;        // how long a game in play is waited for
+  int gamesLeftUntouched = 0;           // games whose files were found damaged
 };
 
 extern TurnRunState TurnRun;
@@ -34,7 +36,8 @@ void DrawPlanetStatusRows(std::string_view planetName);
 void AdvanceGame();
 
 // The whole run after start-up: banner, every game, compaction, closing line.
-// Returns the exit code (0; 1 when another run holds the directory).
+// Returns the exit code (0; 1 when another run holds the directory; 2 when a
+// game was left untouched because its files are damaged).
 int RunTurnProcessor();
 
 // The game lock of game n, taken before the turn processor touches the game's
@@ -42,3 +45,8 @@ int RunTurnProcessor();
 // line); false when it is still in play then, or was already left for the next
 // run in this run. Released with ReleaseGameLock (data/game_lock.h).
 bool TakeGameLock(int game);
+
+// Reports that game n's files are damaged (what was found) and leaves the
+// game alone for the rest of the run, compaction included; the run ends with
+// exit code 2.
+void LeaveGameUntouched(int game, const std::string& problem);

@@ -6,6 +6,7 @@
 #include "data/auction.h"
 #include "data/game_lock.h"
 #include "data/planets.h"
+#include "data/staged_game.h"
 #include "data/record_blocks.h"
 #include "data/record_file.h"
 #include "door/output.h"
@@ -44,6 +45,7 @@ void CompactEach(std::string (*fileName)(int), size_t recordSize,
     const std::string name = fileName(game);
     if (!FileExists(name)) continue;
     if (GameEndedInRegistry(game)) continue;  // its files stay as the end left them
+    if (GameJournalPending(game)) continue;   // the news count of its journal must hold
     if (!TakeGameLock(game)) continue;
     CompactFile(name, recordSize, [&](const uint8_t* r) { return keep(game, r); });
     ReleaseGameLock(game);

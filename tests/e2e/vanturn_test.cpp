@@ -408,16 +408,28 @@ TEST_F(VanturnTest, SameSeedSameFiles) {
   EXPECT_GE(news.size(), 7u);
 }
 
-TEST_F(VanturnTest, IoErrorStopEndsTheRunWithTheErrorNumber) {
-  GameFixture g("Broken", 5, 2, 3);
-  WriteGames(dir, {g});
-  // The player file lacks its third record: reading it is a short read.
-  dir.Write(PlayerFileName(1), Bytes(std::vector<PlanetRecord>{g.planets[0], g.planets[1]}));
+// A truncated player file: the game is reported and left as it is, the run
+// goes on with the other games and ends with exit code 2 for cron to mail.
+TEST_F(VanturnTest, DamagedGameIsReportedAndTheRunGoesOn) {
+  GameFixture broken("Broken", 5, 2, 3), sound("Sound", 5, 1, 1);
+  WriteGames(dir, {broken, sound});
+  // The player file lacks its third record.
+  dir.Write(PlayerFileName(1), Bytes(std::vector<PlanetRecord>{broken.planets[0], broken.planets[1]}));
+  const std::string planetsBefore = dir.Read(PlayerFileName(1));
   VanturnRun run = RunVanturn(dir.path(), kQuick);
-  EXPECT_EQ(run.exitCode, 100);
-  EXPECT_TRUE(Contains(run.output, "Runtime error 100")) << run.output;
-  EXPECT_FALSE(Contains(run.output, "Vanturn is now DONE!"));
-  EXPECT_FALSE(dir.Exists(GameLockFileName(1)));  // the lock went with the run
+  EXPECT_EQ(run.exitCode, 2);
+  const std::string text = PlainText(run.output);
+  EXPECT_TRUE(Contains(text, "Updating: Broken\nGame 1 is left untouched: GAME1.DAT holds 2 planets, the registry lists 3.\n"))
+      << text;
+  EXPECT_TRUE(Contains(text, "Vanturn is now DONE!"));
+  EXPECT_EQ(dir.Read(PlayerFileName(1)), planetsBefore);
+  EXPECT_FALSE(dir.Exists(AuctionFileName(1)));
+  auto registry = Registry();
+  ASSERT_EQ(registry.size(), 2u);
+  EXPECT_EQ(registry[0].turn, 5);
+  EXPECT_EQ(registry[1].turn, 6);
+  EXPECT_FALSE(dir.Exists(GameLockFileName(1)));
+  EXPECT_FALSE(dir.Exists("VANTURN.RUN"));
 }
 
 TEST_F(VanturnTest, StatusPauseOnlyOnATerminal) {

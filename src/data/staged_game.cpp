@@ -1,0 +1,282 @@
+#include "data/staged_game.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+
+#include "data/games.h"
+#include "data/record_file.h"
+#include "door/exit.h"
+#include "door/shared_files.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr char kJournalMagic[4] = {'V', 'T', 'J', '1'};
+constexpr size_t kJournalHeader = 20;
+constexpr size_t kJournalFixed = kJournalHeader + GameRecord::kSize;
+constexpr size_t kChecksumSize = 4;
+
+constexpr uint8_t kPlayersStaged = 1;
+constexpr uint8_t kAuctionStaged = 2;
+constexpr uint8_t kEraseAttacks = 4;
+constexpr uint8_t kRegistryChanged = 8;
+
+constexpr int16_t kFileNotFound = 2;
+constexpr int16_t kPathNotFound = 3;
+
+std::optional<GameStage>& Stage() {
+  static std::optional<GameStage> stage;
+  return stage;
+}
+
+std::string JournalTempName(int game) { return GameFileName("TURN", game, ".TMP"); }
+
+// Reads a whole file without stopping the program: 0, or the error number.
+// A missing file is `exists` false and no error.
+int ReadWholeFile(const std::string& name, std::string& bytes, bool& exists) {
+  bytes.clear();
+  exists = false;
+  SharedFile file(name);
+  const int16_t opened = OpenShared(file, 1, kReadDenyNone, kOpenExisting);
+  if (opened == kFileNotFound || opened == kPathNotFound) return 0;
+  if (opened != 0) return opened;
+  exists = true;
+  int64_t size = 0;
+  int error = platform::FileSize(file.fd, size);
+  if (error == 0 && size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    error = platform::ReadAt(file.fd, 0, bytes.data(), bytes.size());
+  }
+  platform::CloseFile(file.fd);
+  file.fd = -1;
+  return error;
+}
+
+std::string CannotRead(const std::string& name, int error) {
+  return name + " cannot be read (Runtime error " + std::to_string(error) + ": " +
+         platform::ErrorNumberText(error) + ")";
+}
+
+// Writes `bytes` as the whole new content of `name`, synced before it closes.
+void WriteSyncedFile(const std::string& name, const std::string& bytes) {
+  SharedFile file(name);
+  if (const int16_t opened = OpenShared(file, 1, kWriteDenyAll, kOpenCreate)) IoErrorStop(opened, name);
+  SeekRecord(file, 0);
+  WriteRecords(file, bytes.data(), static_cast<int64_t>(bytes.size()));
+  CommitToDisk(file);
+  CloseShared(file);
+}
+
+void SyncDirectory(const std::string& name) {
+  if (const int error = platform::SyncDirectoryOf(name)) IoErrorStop(error, name);
+}
+
+uint32_t Checksum(const uint8_t* bytes, size_t size) {
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+  return hash;
+}
+
+void Put16(std::string& out, int16_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void Put32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+uint32_t Get32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+int16_t Get16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
+
+template <class R>
+void PutRecord(std::string& out, const R& record) {
+  std::array<uint8_t, R::kSize> bytes{};
+  EncodeRecord(record, bytes.data());
+  out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::string EncodeJournal(const GameJournal& j) {
+  std::string out(kJournalMagic, sizeof kJournalMagic);
+  Put16(out, static_cast<int16_t>(j.game));
+  Put16(out, j.recordedTurn);
+  out.push_back(static_cast<char>(j.flags));
+  out.append(3, '\0');
+  Put32(out, static_cast<uint32_t>(j.newsBase));
+  Put32(out, static_cast<uint32_t>(j.news.size()));
+  PutRecord(out, j.registry);
+  for (const NewsRecord& n : j.news) PutRecord(out, n);
+  Put32(out, Checksum(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
+  return out;
+}
+
+bool DecodeJournal(const std::string& bytes, int game, GameJournal& j) {
+  if (bytes.size() < kJournalFixed + kChecksumSize) return false;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t body = bytes.size() - kChecksumSize;
+  if (Get32(p + body) != Checksum(p, body)) return false;
+  if (std::memcmp(p, kJournalMagic, sizeof kJournalMagic) != 0 || Get16(p + 4) != game) return false;
+  const uint32_t count = Get32(p + 16);
+  if (body != kJournalFixed + size_t{count} * NewsRecord::kSize) return false;
+  j.game = game;
+  j.recordedTurn = Get16(p + 6);
+  j.flags = p[8];
+  j.newsBase = static_cast<int32_t>(Get32(p + 12));
+  DecodeRecord(p + kJournalHeader, j.registry);
+  j.news.resize(count);
+  for (uint32_t i = 0; i < count; ++i) DecodeRecord(p + kJournalFixed + size_t{i} * NewsRecord::kSize, j.news[i]);
+  return j.newsBase >= 0;
+}
+
+void RemoveIfPresent(const std::string& name) {
+  if (platform::PathExists(name)) EraseFile(name);
+}
+
+void RenameIfPresent(const std::string& from, const std::string& to) {
+  if (platform::PathExists(from)) RenameFile(from, to);
+}
+
+// The news of the journal after the records the file held before: a repeat
+// after a stop cuts what the stopped attempt appended and writes it again.
+void AppendJournalNews(const GameJournal& j) {
+  if (j.news.empty()) return;
+  SharedFile file(NewsFileName(j.game));
+  record_file::OpenForWriting(file, NewsRecord::kSize, kOpenCreateKeep);
+  TruncateRecords(file, j.newsBase);
+  SeekRecord(file, j.newsBase);
+  std::string bytes;
+  for (const NewsRecord& n : j.news) PutRecord(bytes, n);
+  WriteRecords(file, bytes.data(), static_cast<int64_t>(j.news.size()));
+  CommitToDisk(file);
+  CloseShared(file);
+}
+
+void RewriteRegistryRecord(const GameJournal& j) {
+  SharedFile file(kGamesFileName);
+  record_file::OpenForWriting(file, GameRecord::kSize, kOpenExisting);
+  if (j.game - 1 < FileSizeRecords(file)) {
+    SeekRecord(file, j.game - 1);
+    record_file::Write(file, j.registry);
+    CommitToDisk(file);
+  }
+  CloseShared(file);
+}
+
+}  // namespace
+
+std::string JournalFileName(int game) { return GameFileName("TURN", game, ".JNL"); }
+std::string StagedPlayerFileName(int game) { return GameFileName("GAME", game, ".NEW"); }
+std::string StagedAuctionFileName(int game) { return GameFileName("AUCT", game, ".NEW"); }
+
+GameStage* StageOf(int game) {
+  auto& stage = Stage();
+  return stage && stage->game == game ? &*stage : nullptr;
+}
+
+GameStage* CurrentStage() { return StageOf(CurrentGame); }
+
+std::string OpenGameStage(int game, bool resolvesAttacks) {
+  DropGameStage();
+  GameStage s;
+  s.game = game;
+  ReadGame(game, s.registry);
+  const int listed = PlanetsListed(s.registry);
+
+  const std::string playerName = PlayerFileName(game);
+  std::string bytes;
+  if (const int error = ReadWholeFile(playerName, bytes, s.playerFileExists)) return CannotRead(playerName, error);
+  const size_t whole = bytes.size() / PlanetRecord::kSize;
+  s.planets.resize(whole);
+  for (size_t k = 0; k < whole; ++k)
+    DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + k * PlanetRecord::kSize, s.planets[k]);
+  s.playerTail = bytes.substr(whole * PlanetRecord::kSize);
+  if (s.playerFileExists) {
+    if (static_cast<int>(whole) < listed)
+      return playerName + " holds " + std::to_string(whole) + " planets, the registry lists " +
+             std::to_string(listed);
+    for (int k = 0; k < listed; ++k)
+      if (s.planets[static_cast<size_t>(k)].planetName != s.registry.planetNames[static_cast<size_t>(k)].view())
+        return "slot " + std::to_string(k + 1) + " of " + playerName + " holds " +
+               s.planets[static_cast<size_t>(k)].planetName.str() + ", the registry lists " +
+               s.registry.planetNames[static_cast<size_t>(k)].str();
+  }
+
+  const std::string attackName = AttackFileName(game);
+  bool queueExists = false;
+  if (const int error = ReadWholeFile(attackName, bytes, queueExists)) return CannotRead(attackName, error);
+  if (resolvesAttacks && !s.playerFileExists && bytes.size() >= AttackRecord::kSize)
+    return attackName + " holds attacks, but " + playerName + " is missing";
+
+  for (const std::string& name : {AuctionFileName(game), NewsFileName(game)}) {
+    bool exists = false;
+    if (const int error = ReadWholeFile(name, bytes, exists)) return CannotRead(name, error);
+  }
+  Stage() = std::move(s);
+  return "";
+}
+
+void DropGameStage() { Stage().reset(); }
+
+bool WriteGameJournal(int16_t recordedTurn, GameJournal& j) {
+  auto& stage = Stage();
+  if (!stage) return false;
+  GameStage s = std::move(*stage);
+  stage.reset();
+  j = GameJournal{};
+  j.game = s.game;
+  j.recordedTurn = recordedTurn;
+  j.registry = s.registry;
+  if (s.planetsChanged) j.flags |= kPlayersStaged;
+  if (s.auctionWritten) j.flags |= kAuctionStaged;
+  if (s.eraseAttackQueue) j.flags |= kEraseAttacks;
+  if (s.registryChanged) j.flags |= kRegistryChanged;
+  j.news = std::move(s.news);
+  if (j.flags == 0 && j.news.empty()) return false;
+
+  if (s.planetsChanged) {
+    std::string bytes;
+    for (const PlanetRecord& p : s.planets) PutRecord(bytes, p);
+    bytes += s.playerTail;
+    WriteSyncedFile(StagedPlayerFileName(s.game), bytes);
+  }
+  if (s.auctionWritten) {
+    std::string bytes;
+    PutRecord(bytes, s.auction);
+    WriteSyncedFile(StagedAuctionFileName(s.game), bytes);
+  }
+  j.newsBase = static_cast<int32_t>(record_file::Count<NewsRecord>(NewsFileName(s.game)));
+  WriteSyncedFile(JournalTempName(s.game), EncodeJournal(j));
+  RenameFile(JournalTempName(s.game), JournalFileName(s.game));
+  SyncDirectory(JournalFileName(s.game));
+  return true;
+}
+
+JournalState ReadGameJournal(int game, GameJournal& journal) {
+  std::string bytes;
+  bool exists = false;
+  if (ReadWholeFile(JournalFileName(game), bytes, exists) != 0) return JournalState::Damaged;
+  if (!exists) return JournalState::None;
+  return DecodeJournal(bytes, game, journal) ? JournalState::Valid : JournalState::Damaged;
+}
+
+void ApplyGameJournal(const GameJournal& j) {
+  if (j.flags & kPlayersStaged) RenameIfPresent(StagedPlayerFileName(j.game), PlayerFileName(j.game));
+  if (j.flags & kAuctionStaged) RenameIfPresent(StagedAuctionFileName(j.game), AuctionFileName(j.game));
+  if (j.flags & (kPlayersStaged | kAuctionStaged)) SyncDirectory(PlayerFileName(j.game));
+  AppendJournalNews(j);
+  if (j.flags & kEraseAttacks) RemoveIfPresent(AttackFileName(j.game));
+  if (j.flags & kRegistryChanged) RewriteRegistryRecord(j);
+}
+
+void RemoveGameJournal(int game) {
+  RemoveIfPresent(JournalFileName(game));
+  SyncDirectory(JournalFileName(game));
+}
+
+bool GameJournalPending(int game) { return platform::PathExists(JournalFileName(game)); }
+
+void RemoveStagedLeftovers(int game) {
+  for (const std::string& name : {JournalTempName(game), StagedPlayerFileName(game), StagedAuctionFileName(game)})
+    RemoveIfPresent(name);
+}

@@ -1,0 +1,57 @@
+#include "turn/run_progress.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "door/exit.h"
+#include "door/shared_files.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr const char* kProgressFileName = "VANTURN.RUN";
+
+std::map<int, int16_t>& DoneBefore() {
+  static std::map<int, int16_t> done;
+  return done;
+}
+
+}  // namespace
+
+bool LoadRunProgress() {
+  DoneBefore().clear();
+  SharedFile file(kProgressFileName);
+  if (OpenSharedText(file, kReadDenyNone, kOpenExisting) != 0) return false;
+  std::string line;
+  while (ReadTextLine(file, line)) {
+    int game = 0, turn = 0;
+    char done[5] = {};
+    if (std::sscanf(line.c_str(), "game %d turn %d %4s", &game, &turn, done) == 3 && std::string(done) == "done")
+      DoneBefore()[game] = static_cast<int16_t>(turn);
+  }
+  CloseShared(file);
+  return true;
+}
+
+bool GameDoneInStoppedRun(int game, int16_t& recordedTurn) {
+  const auto it = DoneBefore().find(game);
+  if (it == DoneBefore().end()) return false;
+  recordedTurn = it->second;
+  return true;
+}
+
+void MarkGameDone(int game, int16_t recordedTurn) {
+  SharedFile file(kProgressFileName);
+  if (const int16_t opened = OpenSharedText(file, kWriteDenyAll, kOpenAppend)) {
+    if (OpenSharedText(file, kWriteDenyAll, kOpenCreate) != 0) IoErrorStop(opened, kProgressFileName);
+  }
+  WriteTextLine(file, "game " + std::to_string(game) + " turn " + std::to_string(recordedTurn) + " done");
+  CommitToDisk(file);
+  CloseShared(file);
+}
+
+void EndRunProgress() {
+  DoneBefore().clear();
+  if (platform::PathExists(kProgressFileName)) EraseFile(kProgressFileName);
+}

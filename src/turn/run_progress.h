@@ -1,0 +1,19 @@
+// The run's progress, VANTURN.RUN: one line per game whose work in this run is
+// complete ("game 3 turn 12 done", the turn recorded for the transaction
+// expiry), appended and synced as each game is committed. A complete run
+// removes the file at its end. A run that finds it was started after a run
+// that stopped: it finishes that run, passing over the games already done, so
+// a stop anywhere never advances a game twice. A line cut short by the stop
+// (no "done") does not count.
+#pragma once
+
+#include <cstdint>
+
+// Reads what a stopped run left; true when there was such a run.
+bool LoadRunProgress();
+// Whether the stopped run completed game n; `recordedTurn` is its turn then.
+bool GameDoneInStoppedRun(int game, int16_t& recordedTurn);
+// Notes game n as done in this run.
+void MarkGameDone(int game, int16_t recordedTurn);
+// The run is complete: the progress file goes.
+void EndRunProgress();
