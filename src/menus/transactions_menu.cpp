@@ -32,6 +32,7 @@ struct Good {
   int32_t TradeGoods::*slot;
   int64_t (*stock)(const PlanetRecord&);
   void (*store)(PlanetRecord&, int64_t);
+  int64_t most;  // the largest value the planet field holds
 };
 
 template <typename T, T PlanetRecord::*field>
@@ -44,7 +45,8 @@ void Store(PlanetRecord& p, int64_t value) {
   p.*field = static_cast<T>(
       std::clamp<int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
-#define VANTO_GOOD(type, field) &Stock<type, &PlanetRecord::field>, &Store<type, &PlanetRecord::field>
+#define VANTO_GOOD(type, field) \
+  &Stock<type, &PlanetRecord::field>, &Store<type, &PlanetRecord::field>, std::numeric_limits<type>::max()
 
 constexpr std::array<Good, 9> kGoods = {{
     {6, "Oil", 24, 5, &TradeGoods::oil, VANTO_GOOD(int32_t, oil)},
@@ -407,6 +409,10 @@ void AcceptTransaction(Viewer& viewer) {
     viewer.message.Show(color::kBrightWhite, "The sender is no longer in this game.");
     return;
   }
+  if (!TransactionFits(viewer.record)) {
+    viewer.message.Show(color::kBrightWhite, "  No room to store what would be traded");
+    return;
+  }
   if (!SettleTransaction(viewer.record)) {
     viewer.message.Show(color::kBrightWhite, "   Insufficient Resources for Transaction");
     return;
@@ -576,8 +582,18 @@ void ShowOtherAmounts(const PlanetRecord& other) {
   }
 }
 
+bool TransactionFits(const TransactionRecord& record) {
+  for (const Good& good : kGoods) {
+    const int64_t sent = record.sendGoods.*good.slot;
+    const int64_t asked = record.receiveGoods.*good.slot;
+    if (good.stock(CurrentPlanet) + sent - asked > good.most) return false;
+    if (good.stock(OtherPlanet) + asked - sent > good.most) return false;
+  }
+  return true;
+}
+
 bool SettleTransaction(const TransactionRecord& record) {
-  if (!TransactionAmountsValid(record)) return false;
+  if (!TransactionAmountsValid(record) || !TransactionFits(record)) return false;
   for (const Good& good : kGoods) {
     if (good.stock(CurrentPlanet) < record.receiveGoods.*good.slot) return false;
     if (good.stock(OtherPlanet) < record.sendGoods.*good.slot) return false;

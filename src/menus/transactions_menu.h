@@ -26,4 +26,8 @@ void WriteTradingNews(const TransactionRecord& record);
 // originator) when both still hold what they give: goods change hands and the
 // originator pays the cost, a shortfall becoming loan. False, and nothing
 // changed, when either side lacks a good.
+// Whether both planets can hold what the offer would leave them (no stock
+// carried past its field's largest value); an offer that does not fit is
+// refused, not settled with goods lost.
+bool TransactionFits(const TransactionRecord& record);
 bool SettleTransaction(const TransactionRecord& record);

@@ -274,6 +274,38 @@ TEST_F(TransactionsTest, AcceptanceTestsBothSidesAgain) {
   }
 }
 
+TEST_F(TransactionsTest, AnOfferThatWouldPassAFieldIsRefused) {
+  struct Case {
+    int32_t sendOre;   // Vega gives ore to Terra, who holds `terraOre`
+    int32_t terraOre;
+    int32_t askedOil;  // Terra gives oil to Vega, who holds `vegaOil`
+    int32_t vegaOil;
+  };
+  for (const Case& c : {Case{50, 2147483600, 0, 0}, Case{0, 20, 100, 2147483647}}) {
+    std::remove(TransactionFileName(1).c_str());
+    CurrentPlanet.ore = c.terraOre;
+    SavePlanet(CurrentPlanet);
+    PlanetRecord vega = Stored(1);
+    vega.oil = c.vegaOil;
+    ASSERT_TRUE(WritePlanetRecord(1, vega));
+    TransactionRecord t = Offer("Vega", "Terra");
+    t.sendGoods.ore = c.sendOre;
+    t.receiveGoods.oil = c.askedOil;
+    AppendTransaction(t);
+    std::string bytes;
+    line.onSend = [&](std::string_view b) { bytes += b; };
+    line.Type("ax");
+    ViewTransactions();
+    EXPECT_EQ(Leftover(), "");
+    EXPECT_NE(bytes.find("No room to store what would be traded"), std::string::npos);
+    EXPECT_EQ(Offers()[0].done, 0);
+    EXPECT_EQ(CurrentPlanet.ore, c.terraOre);
+    EXPECT_EQ(CurrentPlanet.oil, 100);
+    EXPECT_EQ(Stored(1).ore, 50);
+    EXPECT_EQ(Stored(1).oil, c.vegaOil);
+  }
+}
+
 TEST_F(TransactionsTest, OfferScreenShowsTheRecipientsView) {
   TransactionRecord t = Offer("Vega", "Terra");
   t.sendGoods.ore = 30;
