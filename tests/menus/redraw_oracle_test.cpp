@@ -61,10 +61,9 @@ Panel PanelAt(int col, int row) {
 
 // What a cell shows: a blank shows only its background.
 bool SameLook(const ScreenModel& a, const ScreenModel& b, int col, int row) {
-  const uint8_t g = a.Glyph(col, row);
-  if (g != b.Glyph(col, row) || a.Background(col, row) != b.Background(col, row)) return false;
-  return g == ' ' || (a.Foreground(col, row) == b.Foreground(col, row) && a.Bold(col, row) == b.Bold(col, row) &&
-                      a.Blink(col, row) == b.Blink(col, row));
+  const ScreenModel::Cell x = a.CellAt(col, row), y = b.CellAt(col, row);
+  if (x.glyph != y.glyph || x.background != y.background) return false;
+  return x.glyph == ' ' || (x.foreground == y.foreground && x.bold == y.bold && x.blink == y.blink);
 }
 
 std::string Look(const ScreenModel& s, int col, int row) {
@@ -84,6 +83,8 @@ class RedrawOracle : public GameScreenTest {
   std::string history;        // the keys typed so far, printable
   int stepsLeft = 0;
   int checks = 0, partialChecks = 0;
+  int walks = 0;
+  long keysTyped = 0;
   unsigned seed = 0;
 
   void SetUp() override {
@@ -101,6 +102,7 @@ class RedrawOracle : public GameScreenTest {
     ResetPanelViews();
     platform::LocalTerminal().CaptureTo(nullptr);
     GameScreenTest::TearDown();
+    clock.ClearInputProbes();  // the next walk's set-up adds its own
   }
 
   int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
@@ -206,6 +208,7 @@ class RedrawOracle : public GameScreenTest {
     if (!line.input.empty()) return true;
     if (stepsLeft <= 0) return false;
     --stepsLeft;
+    ++keysTyped;
     const char key = RandomKey();
     line.Type(std::string(1, key));
     if (key == kEnterKey) history += "<CR>";
@@ -263,6 +266,7 @@ class RedrawOracle : public GameScreenTest {
   // silent minutes).
   void Walk(unsigned walkSeed, int steps, bool ended = false) {
     seed = walkSeed;
+    ++walks;
     rng.seed(walkSeed);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry.path());
     remoteScreen = std::make_unique<ScreenModel>();
@@ -312,7 +316,8 @@ TEST_F(RedrawOracle, EveryMenuKeyWaitShowsWhatARedrawShows) {
     TearDown();
     SetUp();
   }
-  std::printf("redraw oracle: %d full checks, %d with a panel left out\n", checks, partialChecks);
+  std::printf("redraw oracle: %d walks, %ld keys, %d screens compared whole, %d with a panel left out\n", walks,
+              keysTyped, checks, partialChecks);
   EXPECT_GT(checks + partialChecks, 0);
 }
 

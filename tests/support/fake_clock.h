@@ -28,6 +28,7 @@ class FakeClock : public platform::Clock {
   void At(int64_t atMs, std::function<void()> action);
   // A wait counts as readable while any probe returns true.
   void AddInputProbe(std::function<bool()> probe) { probes.push_back(std::move(probe)); }
+  void ClearInputProbes() { probes.clear(); }
 
   int64_t now = 0;
   platform::DateTime localNow{2026, 12, 18, 5, 9, 5, 7, 0};

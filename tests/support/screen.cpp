@@ -52,14 +52,34 @@ int ColourIndex(const VTermColor& c) {
 
 }  // namespace
 
-uint8_t ScreenModel::Glyph(int col, int row) const {
-  VTermScreenCell cell{};
-  if (!GetCell(screen_, cols_, rows_, col, row, cell)) return 0;
+namespace {
+
+uint8_t GlyphOf(const VTermScreenCell& cell) {
   char32_t c = cell.chars[0];
   if (c == 0) return ' ';
   if (c >= kPrivateBase + 0x80 && c <= kPrivateBase + 0xFF) return static_cast<uint8_t>(c - kPrivateBase);
   uint8_t b = platform::UnicodeToCp437(c);
   return b ? b : '?';
+}
+
+}  // namespace
+
+uint8_t ScreenModel::Glyph(int col, int row) const {
+  VTermScreenCell cell{};
+  if (!GetCell(screen_, cols_, rows_, col, row, cell)) return 0;
+  return GlyphOf(cell);
+}
+
+ScreenModel::Cell ScreenModel::CellAt(int col, int row) const {
+  VTermScreenCell cell{};
+  Cell c;
+  if (!GetCell(screen_, cols_, rows_, col, row, cell)) return c;
+  c.glyph = GlyphOf(cell);
+  c.foreground = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? -1 : ColourIndex(cell.fg);
+  c.background = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? -1 : ColourIndex(cell.bg);
+  c.bold = cell.attrs.bold;
+  c.blink = cell.attrs.blink;
+  return c;
 }
 
 std::string ScreenModel::Text(int col, int row, int len) const {

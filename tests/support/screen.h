@@ -41,6 +41,15 @@ class ScreenModel {
   int Background(int col, int row) const;
   std::pair<int, int> Cursor() const;  // (col, row), 1-based
 
+  // Everything a cell shows, read at once (Glyph and the colour queries above
+  // each read the cell again).
+  struct Cell {
+    uint8_t glyph = 0;
+    int foreground = -1, background = -1;
+    bool bold = false, blink = false;
+  };
+  Cell CellAt(int col, int row) const;
+
   int cols() const { return cols_; }
   int rows() const { return rows_; }
 
