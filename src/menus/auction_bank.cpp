@@ -89,12 +89,23 @@ void DrawBank() {
 
 // The amount prompt of the bank: 6 and 4 in steps of 100, held within 0 and
 // `most` (never below 0) after every key; ENTER or Q carries it out.
+void DrawBankPrompt(int64_t amount) {
+  WriteAt(18, 12, Label("Amount"));
+  WriteAt(12, 13, IncreaseDecreaseHelp());
+  WriteNumber(kAmountField, amount, color::kBrightWhite);
+}
+
 int32_t ReadBankAmount(int64_t most) {
   WriteAt(18, 12, Label("Amount"));
   WriteAt(12, 13, IncreaseDecreaseHelp());
   int64_t amount = 0;
   for (;;) {
     WriteNumber(kAmountField, amount, color::kBrightWhite);
+    SetPanelView(Panel::kContent, [amount] {
+      DrawBank();
+      DrawBankPrompt(amount);
+    });
+    NoteKeyWait();
     const char key = Upper(DoorReadKey());
     if (key == '4') amount -= kAmountStep;
     if (key == '6') amount += kAmountStep;
@@ -107,6 +118,7 @@ int32_t ReadBankAmount(int64_t most) {
     DoorGotoXY(1, static_cast<uint8_t>(row));
     DoorClearEol();
   }
+  SetPanelView(Panel::kContent, DrawBank);
   return static_cast<int32_t>(amount);
 }
 
@@ -146,6 +158,15 @@ void ShowAuction() {
   WriteAt(5, 10, Label("High Bidder") + white + bidder);
 }
 
+void DrawAuctionScreen();
+
+void DrawBidPrompt(int32_t bid) {
+  WriteAt(16, 12, Colored(color::kBrightYellow, "Your Bid:"));
+  WriteAt(12, 15, IncreaseDecreaseHelp());
+  WriteAt(20, 16, Colored(color::kBrightRed, "Q") + Colored(color::kBrightWhite, " Quits"));
+  WriteAt(27, 12, Colored(color::kBrightWhite, IntToStr(bid, 5) + " "));
+}
+
 void PlaceBid() {
   // Without a lot there is nothing to bid on: the screen says so already.
   if (!AuctionExists(CurrentGame)) return;
@@ -160,6 +181,11 @@ void PlaceBid() {
   int32_t bid = std::clamp<int32_t>(lot.highBid, 0, kMaxBid);
   for (;;) {
     WriteAt(27, 12, IntToStr(bid, 5) + " ");
+    SetPanelView(Panel::kContent, [bid] {
+      DrawAuctionScreen();
+      DrawBidPrompt(bid);
+    });
+    NoteKeyWait();
     const char key = Upper(DoorReadKey());
     if (key == '4') bid = BidStepDown(bid);
     if (key == '6') bid = BidStepUp(bid);

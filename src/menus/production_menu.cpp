@@ -174,11 +174,38 @@ void ClearRow(int row, int fromCol = 1) {
 
 char UpperKey() { return static_cast<char>(std::toupper(static_cast<unsigned char>(DoorReadKey()))); }
 
+void DrawTableOf(Mode mode);
+
+// The build or demolition question under the table (rows 16 to 19).
+void DrawDialogue(Mode mode, int32_t max) {
+  if (mode == Mode::kConstruction) {
+    WriteAt(20, 16, Colored(color::kBrightWhite, "Build how many?"));
+    WriteAt(24, 17, Colored(color::kBrightRed, "(") + Colored(color::kBrightYellow, IntToStr(max, 2) + " Max") +
+                        Colored(color::kBrightRed, ")"));
+    ClearRow(18);
+    WriteAt(8, 19, KeyLegend("4", " Lowers  ") + KeyLegend("6", " Raises  ") + KeyLegend("ENTER", " Builds"));
+  } else {
+    WriteAt(14, 16, Colored(color::kBrightWhite, "Disassemble how many?"));
+    ClearRow(18);
+    WriteAt(2, 19,
+            KeyLegend("4", " Lowers  ") + KeyLegend("6", " Raises  ") + KeyLegend("ENTER", " Disassembles"));
+  }
+}
+
 // The 4 / 6 / ENTER count between 0 and max, shown at column 36 of row 16.
-int32_t ReadCount(int32_t max) {
+int32_t ReadCount(Mode mode, int32_t max) {
   int32_t count = 0;
   for (;;) {
     WriteNumber(kCountField, count, color::kBrightWhite);
+    // The table's legend row 19 gave way to the dialogue's.
+    SetPanelView(Panel::kContent, [mode, max, count] {
+      DrawTableOf(mode);
+      WriteAt(20, 18, KeyLegend("2", " Down ") + KeyLegend("8", " Up"));
+      ClearRow(19, 2);
+      DrawDialogue(mode, max);
+      WriteNumber(kCountField, count, color::kBrightWhite);
+    });
+    NoteKeyWait();
     char key;
     do key = UpperKey();
     while (key != '4' && key != '6' && key != kEnterKey);
@@ -198,12 +225,8 @@ void EndDialogue() {
 void BuildDialogue(int item) {
   const ProductionItem& it = Item(item);
   const int32_t max = MaxBuild(item);
-  WriteAt(20, 16, Colored(color::kBrightWhite, "Build how many?"));
-  WriteAt(24, 17, Colored(color::kBrightRed, "(") + Colored(color::kBrightYellow, IntToStr(max, 2) + " Max") +
-                      Colored(color::kBrightRed, ")"));
-  ClearRow(18);
-  WriteAt(8, 19, KeyLegend("4", " Lowers  ") + KeyLegend("6", " Raises  ") + KeyLegend("ENTER", " Builds"));
-  const int32_t count = ReadCount(max);
+  DrawDialogue(Mode::kConstruction, max);
+  const int32_t count = ReadCount(Mode::kConstruction, max);
   PlanetRecord& p = CurrentPlanet;
   AddAmount(p, it, count);
   Add(p.oil, -int64_t{it.oil} * count);
@@ -217,11 +240,8 @@ void BuildDialogue(int item) {
 void DemolishDialogue(int item) {
   const ProductionItem& it = Item(item);
   const int32_t max = MaxDemolish(item);
-  WriteAt(14, 16, Colored(color::kBrightWhite, "Disassemble how many?"));
-  ClearRow(18);
-  WriteAt(2, 19,
-          KeyLegend("4", " Lowers  ") + KeyLegend("6", " Raises  ") + KeyLegend("ENTER", " Disassembles"));
-  const int32_t count = ReadCount(max);
+  DrawDialogue(Mode::kDemolition, max);
+  const int32_t count = ReadCount(Mode::kDemolition, max);
   PlanetRecord& p = CurrentPlanet;
   AddAmount(p, it, -count);
   Add(p.oil, int64_t{it.oil} * count);
