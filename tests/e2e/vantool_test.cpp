@@ -339,7 +339,13 @@ TEST_F(VantoolTest, RepairLeavesAGameInPlayAndWaitsForVanturn) {
         << repair.out;
   }
   {
+    // While a turn run holds the directory, its TEMP.FIL is no damage.
     HeldLock running(dir.File("VANTURN.LCK"));
+    dir.Write(kTempFileName, "compacting");
+    ToolRun check = Tool({"check"});
+    EXPECT_TRUE(Contains(check.out, "note: vanturn is running: TEMP.FIL is its work file\n")) << check.out;
+    EXPECT_FALSE(Contains(check.out, "TEMP.FIL: left behind")) << check.out;
+    std::filesystem::remove(dir.File(kTempFileName));
     ToolRun repair = Tool({"check", "--repair"});
     EXPECT_EQ(repair.exitCode, 75);
     EXPECT_EQ(repair.err,
