@@ -7,9 +7,9 @@
 // Each size is also copied file by file (128 KB reads and writes, like cat),
 // with and without syncing each copy, and vanturn's time is reported against
 // those copies with its peak resident memory. --syscalls runs it once more
-// under strace -c -f -w and reports its file system calls and the time it
-// waited in fsync and rename (the disk's share, which the copy lacks: it
-// syncs nothing and frees no blocks).
+// under strace -c -f and reports its file system calls, and once more with
+// fsync and rename alone traced (-w: their wall time), which is the disk's
+// share the copy lacks: it syncs nothing and frees no blocks.
 //
 // Usage: vanturn-run [--syscalls] [--build-only DIR] [records per file, default 3000]
 // (--build-only writes the registry into DIR and runs nothing.)
@@ -148,6 +148,7 @@ struct Result {
   std::string syscalls;        // strace -c summary line, when asked for
   double syncSeconds = -1;     // wall time vanturn spent in fsync (strace -c -w), when asked for
   double renameSeconds = 0;    // and in rename (freeing the old file's blocks)
+  double tracedSeconds = 0;    // the whole traced run
 };
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -177,15 +178,20 @@ double CopyFiles(const std::string& from, const std::string& to, bool sync) {
 }
 
 // Runs vanturn in the current directory; with `strace` set, under strace -c -f
+// (with `waits`, timing fsync and rename alone, the other calls untraced)
 // writing its summary to that file.
-pid_t StartVanturn(const std::string& strace) {
+pid_t StartVanturn(const std::string& strace, bool waits = false) {
   pid_t pid = fork();
   if (pid == 0) {
     if (!freopen("/dev/null", "w", stdout)) _exit(126);
     setenv("VANTURN_PAUSE_MS", "0", 1);
     setenv("VANTO_SEED", "1", 1);
     if (!strace.empty()) {
-      execlp("strace", "strace", "-f", "-c", "-w", "-o", strace.c_str(), VANTURN_BIN, static_cast<char*>(nullptr));
+      if (waits)
+        execlp("strace", "strace", "-f", "-c", "-w", "--seccomp-bpf", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+               "-o", strace.c_str(), VANTURN_BIN, static_cast<char*>(nullptr));
+      else
+        execlp("strace", "strace", "-f", "-c", "-o", strace.c_str(), VANTURN_BIN, static_cast<char*>(nullptr));
       _exit(127);
     }
     execl(VANTURN_BIN, VANTURN_BIN, static_cast<char*>(nullptr));
@@ -216,6 +222,13 @@ std::string SummariseStrace(const std::string& file, double& syncSeconds, double
   return total.empty() ? "no strace summary" : total + " system calls (" + parts + ")";
 }
 
+// Lets the disk finish what earlier steps left it (written-back pages, the
+// blocks of deleted copies), so one measurement does not pay for another.
+void Settle() {
+  sync();
+  usleep(1500 * 1000);
+}
+
 bool EveryGameAdvanced() {
   std::ifstream in(kGamesFileName, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -244,8 +257,11 @@ Result RunOnce(int64_t messages, int64_t records, bool countCalls) {
   BuildRegistry(messages, records);
   for (const auto& e : std::filesystem::directory_iterator(dir)) result.bytes += e.file_size();
   // The copies read the files from the page cache, as vanturn does after them.
+  Settle();
   result.copySeconds = CopyFiles(dir, dir + ".copy", false);
+  Settle();
   result.copySyncSeconds = CopyFiles(dir, dir + ".copy", true);
+  Settle();
 
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
@@ -260,13 +276,28 @@ Result RunOnce(int64_t messages, int64_t records, bool countCalls) {
   if (result.exitCode == 0 && !EveryGameAdvanced()) result.exitCode = 200;
 
   if (countCalls && result.exitCode == 0) {
-    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
-    BuildRegistry(messages, records);
-    const std::string summary = dir + ".strace";
-    pid = StartVanturn(summary);
-    waitpid(pid, &status, 0);
-    result.syscalls = SummariseStrace(summary, result.syncSeconds, result.renameSeconds);
-    std::filesystem::remove(summary);
+    auto traced = [&](bool waits) {
+      for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+      BuildRegistry(messages, records);
+      Settle();
+      const std::string summary = dir + ".strace";
+      const auto tracedStart = std::chrono::steady_clock::now();
+      pid = StartVanturn(summary, waits);
+      waitpid(pid, &status, 0);
+      const double seconds = Since(tracedStart);
+      double sync = -1, rename = 0;
+      const std::string calls = SummariseStrace(summary, sync, rename);
+      std::filesystem::remove(summary);
+      if (!waits) {
+        result.syscalls = calls;
+        return;
+      }
+      result.tracedSeconds = seconds;
+      result.syncSeconds = sync;
+      result.renameSeconds = rename;
+    };
+    traced(false);
+    traced(true);
   }
   std::filesystem::current_path(cwd);
   std::filesystem::remove_all(dir);
@@ -313,10 +344,10 @@ int main(int argc, char** argv) {
                 r.peakKb);
     if (!r.syscalls.empty()) std::printf("%36s %s\n", "", r.syscalls.c_str());
     if (r.syncSeconds >= 0) {
-      const double rest = r.seconds - r.syncSeconds - r.renameSeconds;
-      std::printf("%36s traced run: %.3f s in fsync, %.3f s in rename (the old file's blocks freed); "
+      const double rest = r.tracedSeconds - r.syncSeconds - r.renameSeconds;
+      std::printf("%36s traced run %.3f s: %.3f s in fsync, %.3f s in rename (the old file's blocks freed); "
                   "the rest, %.3f s, is %.2f times the copy\n",
-                  "", r.syncSeconds, r.renameSeconds, rest, rest / r.copySeconds);
+                  "", r.tracedSeconds, r.syncSeconds, r.renameSeconds, rest, rest / r.copySeconds);
     }
   }
   return 0;
