@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/records.h"
+#include "data/staged_game.h"
 #include "door/exit.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
@@ -21,7 +22,35 @@ std::map<int, HeldLock>& Held() {
   return held;
 }
 
+// The turn marks this program holds, by game number.
+std::map<int, HeldLock>& Marks() {
+  static std::map<int, HeldLock> marks;
+  return marks;
+}
+
 }  // namespace
+
+std::string TurnMarkFileName(int game) { return GameFileName("TURN", game, ".USE"); }
+
+void MarkTurnProcessing(int game) {
+  if (Marks().count(game)) return;
+  const std::string path = TurnMarkFileName(game);
+  const platform::LockFileResult r = platform::TakeLockFile(path);
+  if (r.error == 0 && !r.held) Marks()[game] = HeldLock{path, r.fd};
+}
+
+void UnmarkTurnProcessing(int game) {
+  auto it = Marks().find(game);
+  if (it == Marks().end()) return;
+  const HeldLock mark = it->second;
+  Marks().erase(it);
+  // Quietly: a mark left behind is stale and does not count.
+  platform::ReleaseLockFile(mark.path, mark.fd);
+}
+
+bool TurnBeingProcessed(int game) {
+  return platform::LockFileHeld(TurnMarkFileName(game)) || GameJournalPending(game);
+}
 
 void LockFileErrorStop(const std::string& path, const platform::LockFileResult& r) {
   const std::string full = path.find('/') == std::string::npos ? platform::CurrentDirectory() + "/" + path : path;
@@ -39,6 +68,7 @@ bool TryTakeGameLock(int game) {
 }
 
 void ReleaseGameLock(int game) {
+  UnmarkTurnProcessing(game);
   auto it = Held().find(game);
   if (it == Held().end()) return;
   const HeldLock lock = it->second;
@@ -52,6 +82,8 @@ void ReleaseGameLocks() {
   // start another stop.
   for (auto& [game, lock] : Held()) platform::ReleaseLockFile(lock.path, lock.fd);
   Held().clear();
+  for (auto& [game, mark] : Marks()) platform::ReleaseLockFile(mark.path, mark.fd);
+  Marks().clear();
 }
 
 bool HoldsGameLock(int game) { return Held().count(game) != 0; }

@@ -36,3 +36,18 @@ bool HoldsGameLock(int game);
 // Whether someone holds the lock of game n (a live holder; a stale file left
 // behind by a dead run does not count).
 bool GameInUse(int game);
+
+// The turn processor's mark on game n, TURN<n>.USE: it takes the mark as soon
+// as it wants the game (before it waits for a caller inside to leave) and
+// keeps it until it releases the game, so that no new caller enters the game
+// meanwhile and the run gets it when the caller inside leaves. Like the game
+// lock it is an open-file-description lock, so a killed run's mark dies with
+// it. A mark that cannot be made (a directory we may not write) is left out:
+// the run then waits as it always did.
+void MarkTurnProcessing(int game);
+// Drops the mark (ReleaseGameLock and ReleaseGameLocks drop it too).
+void UnmarkTurnProcessing(int game);
+// For the door's game entry: the turn processor holds the mark, or a turn it
+// committed waits in the game's journal for the next run to finish it.
+bool TurnBeingProcessed(int game);
+std::string TurnMarkFileName(int game);

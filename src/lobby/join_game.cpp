@@ -249,6 +249,21 @@ void ShowGameDamaged(const std::string& damage, int row) {
   WriteAt(6, row, " ");
 }
 
+// The turn processor waits for the game or works on it: the caller comes back
+// when its turn is done.
+void ShowTurnBeingProcessed(int row) {
+  SelectContentPanel();
+  for (int r : {2, 3}) {
+    WriteAt(1, r, "");
+    DoorClearEol();
+  }
+  WriteAt(4, 2, Colored(color::kBrightYellow, "The turn is being processed."));
+  WriteAt(4, 3, Colored(color::kBrightWhite, "Please come back in a few minutes."));
+  WriteAt(3, row, " ");
+  WriteAt(6, row, " ");
+  ShowGameList();
+}
+
 // An ended game founds no planet; its standings stay open to the scoreboard.
 void ShowGameEndedToNewcomer(int row) {
   SelectContentPanel();
@@ -365,11 +380,22 @@ void JoinGame() {
   WriteAt(13, 2, Colored(color::kBrightWhite, "Select Which Game To Play"));
   const int row = ChooseListedGame(static_cast<int>(listed.size()));
   const int k = listed[row - 5];
+  if (TurnBeingProcessed(k)) {
+    ShowTurnBeingProcessed(row);
+    return;
+  }
   if (!LockGame(k)) {
     WriteAt(9, 2, "Sorry-Game in use on another Node");
     WriteAt(3, row, " ");
     WriteAt(6, row, " ");
     ShowGameList();
+    return;
+  }
+  if (TurnBeingProcessed(k)) {
+    // The turn processor came for the game between the look and the lock:
+    // it gets the game as soon as we let go.
+    UnlockGame();
+    ShowTurnBeingProcessed(row);
     return;
   }
   ReadGame(k, CurrentGameRecord);

@@ -141,6 +141,8 @@ bool TakeGameLock(int game) {
   if (game < 1) return false;
   const bool listed = game <= kMaxGames;
   if (listed && leftForNextRun[game]) return false;
+  // From now on no new caller enters the game.
+  MarkTurnProcessing(game);
   if (TryTakeGameLock(game)) return true;
   const int64_t waitMs = TurnRun.lockWaitSeconds * 1000;
   Line(std::string(kBrightYellow) + "Game " + std::to_string(game) +
@@ -158,6 +160,7 @@ bool TakeGameLock(int game) {
   Line(std::string(kBrightRed) + "Game " + std::to_string(game) +
        " is still in play - it is left for the next run.");
   if (listed) leftForNextRun[game] = true;
+  UnmarkTurnProcessing(game);
   return false;
 }
 

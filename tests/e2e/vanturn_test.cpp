@@ -3,7 +3,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "data/game_lock.h"
 #include "data/season.h"
@@ -430,6 +433,58 @@ TEST_F(VanturnTest, DamagedGameIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(registry[1].turn, 6);
   EXPECT_FALSE(dir.Exists(GameLockFileName(1)));
   EXPECT_FALSE(dir.Exists("VANTURN.RUN"));
+}
+
+// While vanturn waits for a game a caller plays, a new caller is refused
+// (the turn is being processed), so the run gets the game as soon as the
+// caller inside leaves; afterwards the game is open again, one turn on.
+TEST_F(VanturnTest, NoNewCallerEntersAGameTheRunWaitsFor) {
+  GameFixture g("Andromeda", 3, 1, 1);
+  WriteGames(dir, {g});
+  PtyProcess::Options options;
+  options.directory = dir.path();
+  options.env = {"VANTO_SEED=4711"};
+  auto enter = [&](PtyProcess& door) {
+    ASSERT_TRUE(door.WaitForText("Enter Name:"));
+    door.Send("User Andplanet1\r");
+    ASSERT_TRUE(door.WaitForText("Do you have ANSI? (Y/n)"));
+    door.Send("\r");
+    ASSERT_TRUE(door.WaitForText("Quit Vanto"));
+    door.Send("e\r");
+  };
+  PtyProcess inside(VANTO_BIN, {"/L"}, options);
+  enter(inside);
+  ASSERT_TRUE(inside.WaitForText("Main Menu"));
+
+  std::future<VanturnRun> turn = std::async(std::launch::async, [&] {
+    return RunVanturn(dir.path(), {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=60"});
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!platform::LockFileHeld(dir.File("TURN1.USE")) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(platform::LockFileHeld(dir.File("TURN1.USE")));
+
+  PtyProcess newcomer(VANTO_BIN, {"/L"}, options);
+  enter(newcomer);
+  ASSERT_TRUE(newcomer.WaitForText("The turn is being processed.")) << newcomer.screen().Dump();
+  EXPECT_TRUE(newcomer.WaitForText("Please come back in a few minutes."));
+  EXPECT_EQ(Registry()[0].turn, 3);
+
+  inside.Send("x");
+  ASSERT_TRUE(inside.WaitForText("Enter A Game"));
+  const VanturnRun run = turn.get();
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Registry()[0].turn, 4);
+  EXPECT_FALSE(dir.Exists("TURN1.USE"));
+
+  newcomer.Send("e\r");
+  EXPECT_TRUE(newcomer.WaitForText("Main Menu")) << newcomer.screen().Dump();
+  newcomer.Send("x");
+  ASSERT_TRUE(newcomer.WaitForText("Enter A Game"));
+  newcomer.Send("q");
+  EXPECT_EQ(newcomer.WaitExit(), 0);
+  inside.Send("q");
+  EXPECT_EQ(inside.WaitExit(), 0);
 }
 
 TEST_F(VanturnTest, StatusPauseOnlyOnATerminal) {
