@@ -1,5 +1,6 @@
 #include "door/dropfile.h"
 
+#include "door/activity_log.h"
 #include "door/dropfile_readers.h"
 #include "door/exit.h"
 #include "door/shared_files.h"
@@ -107,6 +108,7 @@ void ReadDropFile(const DropFileKind& kind, std::string_view argument) {
     rest.erase(2, 1);
   }
   const std::string fullName = LocateDropFile(rest, fileName);
+  NoteDropFile(fullName);
   if (kind.reader) kind.reader(fullName);
 }
 

@@ -21,6 +21,7 @@ EndProgramHook& Hook() {
 }
 bool reportToStderr = false;
 bool ioErrorStopping = false;
+int endingCode = 0;
 std::string stopDetail;  // the named cause of the I/O error stop, if any
 
 void RunExitHandlers() {
@@ -38,6 +39,7 @@ void RunExitHandlers() {
 void RegisterExitHandler(ExitHandler handler) { Handlers().push_back(std::move(handler)); }
 
 void EndProgram(int exitCode) {
+  endingCode = exitCode;
   RunExitHandlers();
   if (Hook()) Hook()(exitCode);
   platform::ExitProcess(exitCode);
@@ -48,9 +50,11 @@ void SetReportToStandardError(bool toStderr) { reportToStderr = toStderr; }
 void WriteConsoleReport(const std::string& text) { platform::WriteReport(text, reportToStderr); }
 
 bool InIoErrorStop() { return ioErrorStopping; }
+int EndingExitCode() { return endingCode; }
 
 void ErrorStop(int errorNumber, const std::string& text, const std::string& detail) {
   ioErrorStopping = true;
+  endingCode = errorNumber;
   RunExitHandlers();
   const std::string cause = stopDetail.empty() ? "" : "\r\n" + stopDetail;
   std::string report = cause + "\r\nRuntime error " + std::to_string(errorNumber) + ": " + text;
@@ -81,5 +85,6 @@ void SetEndProgramHook(EndProgramHook hook) { Hook() = std::move(hook); }
 void ResetExitHandlers() {
   Handlers().clear();
   ioErrorStopping = false;
+  endingCode = 0;
   stopDetail.clear();
 }

@@ -27,6 +27,8 @@ void RegisterExitHandler(ExitHandler handler);
 // error stop (no data file is written), then "Runtime error N: text (detail)."
 // and the exit code N. The detail may be empty.
 [[noreturn]] void ErrorStop(int errorNumber, const std::string& text, const std::string& detail);
+// The exit code of the end in progress (for the exit handlers), 0 before.
+int EndingExitCode();
 // True while the I/O error stop runs the exit handlers: a handler then writes
 // no data file.
 bool InIoErrorStop();

@@ -1,5 +1,6 @@
 #include "door/input.h"
 
+#include "door/activity_log.h"
 #include "door/exit.h"
 #include "door/keys.h"
 #include "door/output.h"
@@ -57,8 +58,10 @@ int64_t Sooner(int64_t a, int64_t b) {
 [[noreturn]] void EndOnSignal(int sig) {
   if (sig == platform::kHangupSignal) {
     Session.carrierLost = true;
+    NoteRunEnd("carrier");
     EndWithLocalReport("Carrier Dropped.");
   }
+  NoteRunEnd("signal " + platform::SignalName(sig));
   ClearLocalScreen();
   DoorWriteLocal("Program terminated.\r\nReturning control to BBS.\r\n");
   DoorFlushOutput();
@@ -74,6 +77,7 @@ void OnSysopTerminalLost() {
     platform::LocalTerminal().SetDiscard(true);
     return;
   }
+  NoteRunEnd("sysop terminal closed");
   EndProgram(0);
 }
 
@@ -81,6 +85,7 @@ void OnSysopTerminalLost() {
 [[noreturn]] void TimeUpExit() {
   DoorWrite("", true);
   DoorWrite("Your time is up.", true);
+  NoteRunEnd("time limit");
   EndWithLocalReport("Time limit reached.", true);
 }
 
@@ -290,6 +295,7 @@ void SysopKey(uint8_t scan) {
         HangUp();
       }
       DoorFlushOutput();
+      NoteRunEnd("sysop F9");
       EndProgram(0);
     case platform::kScanF10:
       DoorWindow(1, 1, 80, Session.pageLength);
@@ -297,6 +303,7 @@ void SysopKey(uint8_t scan) {
       DoorWrite("The SysOp has terminated this program.", true);
       DoorWrite("Please standby as control returns to the BBS.", false);
       DoorFlushOutput();
+      NoteRunEnd("sysop F10");
       EndProgram(0);
     default:
       return;
@@ -306,5 +313,6 @@ void SysopKey(uint8_t scan) {
 void TimeoutExit(bool bell) {
   if (bell) DoorWrite(std::string_view(&kBel, 1), true);
   const bool carrier = CarrierPresent();
+  NoteRunEnd(carrier ? "time-out" : "carrier");
   EndWithLocalReport(carrier ? "No input for 2 minutes." : "Carrier Dropped.", carrier);
 }

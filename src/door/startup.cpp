@@ -12,6 +12,7 @@
 
 #include <array>
 
+#include "door/activity_log.h"
 #include "door/constants.h"
 #include "door/dropfile.h"
 #include "door/error_log.h"
@@ -359,6 +360,7 @@ std::string FatalErrorMessage(uint8_t code, std::string_view text) {
 }
 
 void FatalError(uint8_t code, std::string_view text) {
+  NoteRunEnd("error " + std::to_string(code));
   const std::string logName = GetFileNameConstant(kErrorLogFile);
   SharedFile log(logName);
   // Appending to the log, or creating it, in one open: two nodes that both

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/game_lock.h"
+#include "door/activity_log.h"
 #include "data/games.h"
 #include "data/planets.h"
 #include "data/records.h"
@@ -400,6 +401,7 @@ void JoinGame() {
   }
   ReadGame(k, CurrentGameRecord);
   CurrentGame = static_cast<int16_t>(k);
+  NoteGameEntered(k, CurrentGameRecord.gameName.str());
   const int slot = CallerSlot(CurrentGameRecord);
   const std::string damage = PlayerFileDamage(CurrentGameRecord);
   if (GamePlaceFree(CurrentGameRecord)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "door/constants.h"
+#include "door/activity_log.h"
 #include "door/dropfile.h"
 #include "door/error_log.h"
 #include "door/exit.h"
@@ -17,6 +18,9 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // A run for a caller is logged (first registered, so written last); the
+  // usage screen is no run for anyone.
+  if (!arguments.empty()) StartRunLog();
   if (AsksForVersion(arguments)) {
     std::puts(VersionLine("vanto").c_str());
     return 0;

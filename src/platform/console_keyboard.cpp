@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <string>
 
 namespace platform {
 namespace {
@@ -175,6 +176,15 @@ void WatchEndingSignals() {
 }
 
 int EndingSignal() { return pendingSignal; }
+
+std::string SignalName(int sig) {
+  switch (sig) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return std::to_string(sig);
+  }
+}
 
 int EndingSignalWakeDescriptor() { return wakePipe[0]; }
 

@@ -37,6 +37,8 @@ void WatchEndingSignals();
 // The signal that asked for the end, or 0; kHangupSignal is SIGHUP.
 extern const int kHangupSignal;
 int EndingSignal();
+// "SIGTERM", "SIGINT", "SIGHUP" (or the number) for the activity log.
+std::string SignalName(int sig);
 int EndingSignalWakeDescriptor();
 // Empties that pipe once a wait woke on it; EndingSignal() keeps the signal.
 void ClearEndingSignalWake();

@@ -223,6 +223,20 @@ int CloseFile(int fd) {
   return ::close(fd) == 0 ? 0 : LastError();
 }
 
+int AppendToFile(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return LastError();
+  ssize_t n;
+  do {
+    n = ::write(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  // One write or none: a second write for a short one could land after
+  // another node's line.
+  int result = n < 0 ? LastError() : static_cast<size_t>(n) == bytes.size() ? 0 : 101;
+  if (::close(fd) != 0 && result == 0) result = LastError();
+  return result;
+}
+
 int RemoveFile(const std::string& path) {
   if (const int injected = ChangeFails()) return injected;
   return ::unlink(path.c_str()) == 0 ? 0 : LastError();

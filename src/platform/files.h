@@ -37,6 +37,9 @@ int Truncate(int fd, int64_t size);
 // Waits until the file's data is on the disk.
 int SyncFile(int fd);
 int CloseFile(int fd);
+// Appends the bytes to the file (created when missing) with one write on an
+// O_APPEND open: writers in several processes never tear each other's lines.
+int AppendToFile(const std::string& path, const std::string& bytes);
 int RemoveFile(const std::string& path);
 // Replaces `to` by `from` in one atomic step.
 int RenameFile(const std::string& from, const std::string& to);

@@ -9,6 +9,7 @@
 #include "data/season.h"
 #include "data/staged_game.h"
 #include "door/constants.h"
+#include "door/activity_log.h"
 #include "door/exit.h"
 #include "door/output.h"
 #include "door/shared_files.h"
@@ -61,15 +62,17 @@ void ProcessGame(int game) {
   ReadGame(game, CurrentGameRecord);
   // A place left free by a retired game holds no game to work on.
   if (GamePlaceFree(CurrentGameRecord)) return;
+  BeginGameLog(game, CurrentGameRecord.gameName.str());
   Line("");
   Line(std::string(kBrightCyan) + "Updating" + std::string(kBrightRed) + ": " + std::string(kBrightYellow) +
        CurrentGameRecord.gameName.str());
-  if (LeftAloneAsEnded(CurrentGameRecord)) return;
-  if (!TakeGameLock(game)) return;
+  if (LeftAloneAsEnded(CurrentGameRecord)) return LogGameResult("ended");
+  if (!TakeGameLock(game)) return LogGameResult("skipped: in play");
   if (BeginGameWork(game)) {
     WorkOnGame(game);
     CommitGameWork(game);
   }
+  LogGameResult("finished by the run that stopped");  // unless a result was noted
   ReleaseGameLock(game);
 }
 
@@ -79,7 +82,7 @@ void WorkOnGame(int game) {
   ReadGame(game, CurrentGameRecord);
   TurnRun.registryChanged = false;
   GameRecord& g = CurrentGameRecord;
-  if (LeftAloneAsEnded(g)) return;
+  if (LeftAloneAsEnded(g)) return NoteGameResult("ended");
   if (g.turn >= g.protectionTurns) ResolveAttacks();
   const bool tooFewPlayers = g.playerCount < g.minPlayers;
   if (tooFewPlayers || g.turn >= g.lastTurnOfGame) {
@@ -93,11 +96,14 @@ void WorkOnGame(int game) {
     // A take-over changed the owners' names: keep the registry in step with
     // the conquered planet's record although the game does not advance.
     if (TurnRun.registryChanged || ends) RewriteGame(game, g);
+    NoteGameResult(ends ? "ended at turn " + std::to_string(g.turn)
+                       : tooFewPlayers ? "not advanced: too few players" : "not advanced: last turn reached");
   } else {
     AdvanceGame();
     // (a damaged registry may hold more games than the table covers)
     if (game <= kMaxGames) TurnRun.advancedTurn[game] = g.turn;
     RewriteGame(game, g);
+    NoteGameResult("advanced to turn " + std::to_string(g.turn));
   }
 }
 
@@ -166,6 +172,7 @@ bool TakeGameLock(int game) {
 
 void LeaveGameUntouched(int game, const std::string& problem) {
   Line(std::string(kBrightRed) + "Game " + std::to_string(game) + " is left untouched: " + problem + ".");
+  NoteGameResult("left untouched: " + problem);
   ++TurnRun.gamesLeftUntouched;
   if (game >= 1 && game <= kMaxGames) leftForNextRun[game] = true;
 }

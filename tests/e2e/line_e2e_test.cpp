@@ -232,6 +232,8 @@ TEST_F(StdioE2E, IoErrorStopIsReportedToTheCaller) {
   const std::string report = "Runtime error " + std::to_string(code) + ": ";
   EXPECT_TRUE(caller->WaitForText(report)) << caller->screen().Dump();
   EXPECT_NE(ReadAll(errPipe[0], 500).find(report), std::string::npos);
+  EXPECT_NE(dir.Read("VANTO.LOG").find(" end=\"error " + std::to_string(code) + "\"\n"), std::string::npos)
+      << dir.Read("VANTO.LOG");
 }
 
 TEST_F(StdioE2E, CallerHangingUpEndsTheRun) {

@@ -403,6 +403,7 @@ TEST_F(VanturnTest, SameSeedSameFiles) {
   for (const auto& e : std::filesystem::directory_iterator(first.path())) names.push_back(e.path().filename());
   EXPECT_GE(names.size(), 8u);
   for (const auto& name : names) {
+    if (name == "VANTO.LOG") continue;  // the activity log holds the time of each run
     ASSERT_TRUE(second.Exists(name)) << name;
     EXPECT_EQ(first.Read(name), second.Read(name)) << name;
   }

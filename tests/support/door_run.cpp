@@ -1,5 +1,6 @@
 #include "support/door_run.h"
 
+#include "door/activity_log.h"
 #include "door/constants.h"
 #include "door/exit.h"
 #include "door/keys.h"
@@ -16,6 +17,7 @@ void ForgetRunState() {
   ResetComms();
   ResetKeyStreams();
   ResetExitHandlers();
+  ResetRunLog();
   ResetStartupState();
   ResetSessionState();
 }
