@@ -190,6 +190,7 @@ TEST_F(SeasonEnd, TwoRunsThenTheDoorBulletinsAndHallOfFame) {
   auto doorAfter = Snapshot(dir);
   for (const auto& [name, bytes] : doorBefore) {
     if (name == "GAME1.DAT") continue;
+    if (name == "VANTO.LOG") continue;  // the activity log gained the run's line
     EXPECT_EQ(doorAfter[name], bytes) << name;
   }
   auto planetsAfter = Records<PlanetRecord>(dir.Read(PlayerFileName(1)));
