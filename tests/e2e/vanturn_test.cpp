@@ -434,6 +434,10 @@ TEST_F(VanturnTest, DamagedGameIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(registry[1].turn, 6);
   EXPECT_FALSE(dir.Exists(GameLockFileName(1)));
   EXPECT_FALSE(dir.Exists("VANTURN.RUN"));
+  EXPECT_NE(dir.Read("VANTO.LOG").find(" vanturn game=1 name=Broken result=\"left untouched: GAME1.DAT holds 2 "
+                                        "planets, the registry lists 3\"\n"),
+            std::string::npos)
+      << dir.Read("VANTO.LOG");
 }
 
 // While vanturn waits for a game a caller plays, a new caller is refused
