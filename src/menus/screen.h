@@ -91,7 +91,9 @@ struct Field {
   int Room() const { return room > width ? room : width; }
 };
 
-// The text aligned in the field's width and padded with blanks to its room.
+// The text aligned in the field's width and padded with blanks to its room. The
+// text carries no colour codes (they would count as columns): the colour is
+// WriteField's argument.
 std::string FieldText(const Field& field, std::string_view text);
 // The number in decimal when it fits in `room` columns, else in thousands,
 // millions or billions with a k, M or G after it (1234567 in 6 columns is

@@ -438,15 +438,23 @@ void DrawBrowseFrame() {
   ShowOwnName();
 }
 
+// "k of n" owns the rest of its row (columns 26 to 49), the validity turn the
+// rest of its own, so a count or turn of three digits shown before leaves
+// nothing behind.
+constexpr size_t kPositionRoom = 24;
+constexpr Field kValidTurnField{34, 17, 2, 6};
+
 void ShowOfferPosition(const Viewer& viewer) {
+  const std::string k = IntToStr(viewer.k, 2), open = IntToStr(viewer.open, 2);
+  const size_t shown = k.size() + 4 + open.size();
   WriteAt(26, 2,
-          Colored(color::kBrightWhite, IntToStr(viewer.k, 2)) + Colored(color::kBrightCyan, " of ") +
-              Colored(color::kBrightWhite, IntToStr(viewer.open, 2)));
+          Colored(color::kBrightWhite, k) + Colored(color::kBrightCyan, " of ") + Colored(color::kBrightWhite, open) +
+              std::string(shown < kPositionRoom ? kPositionRoom - shown : 0, ' '));
 }
 
 void ShowOffer(const Viewer& viewer, const PlanetRecord& originator, bool amounts = true) {
   ShowOtherAmounts(originator);
-  WriteAt(34, 17, Colored(color::kBrightYellow, IntToStr(viewer.record.validUntilTurn, 2)));
+  WriteNumber(kValidTurnField, viewer.record.validUntilTurn, color::kBrightYellow);
   ShowOriginatorName(viewer.record.fromPlanet.view());
   ShowOfferAmounts(viewer.record, !amounts);
 }
