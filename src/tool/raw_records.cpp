@@ -39,7 +39,7 @@ void WriteRaw(const std::string& name, size_t recordSize, const std::vector<std:
               bool cutTail) {
   SharedFile file(name);
   const int16_t result = OpenShared(file, static_cast<uint16_t>(recordSize), kWriteDenyAll, kOpenExisting);
-  if (result != 0) IoErrorStop(result);
+  if (result != 0) IoErrorStop(result, name);
   const int64_t count = FileSizeRecords(file);
   for (const auto& [index, bytes] : records) {
     if (index < 0 || index >= count || bytes.size() != recordSize) continue;

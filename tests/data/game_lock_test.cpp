@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "data_fixture.h"
 
@@ -64,6 +65,32 @@ TEST_F(GameLockTest, AnotherNodeIsKeptOutUntilTheHolderIsGone) {
   const pid_t late = TakeInChild(1, answer);
   EXPECT_EQ(answer, 'n');
   Kill(late);
+}
+
+// The turn mark tells callers the turn is being processed while the run
+// holds it, and so does a committed turn waiting in its journal; the file a
+// killed run leaves behind does not count; releasing the game drops the mark.
+TEST_F(GameLockTest, TurnBeingProcessed) {
+  EXPECT_FALSE(TurnBeingProcessed(1));
+  const pid_t run = fork();
+  if (run == 0) {
+    MarkTurnProcessing(1);
+    for (;;) pause();
+  }
+  for (int i = 0; i < 500 && !platform::LockFileHeld(TurnMarkFileName(1)); ++i) usleep(2000);
+  EXPECT_TRUE(TurnBeingProcessed(1));
+  EXPECT_FALSE(TurnBeingProcessed(2));
+  Kill(run);
+  EXPECT_TRUE(dir.Exists("TURN1.USE"));
+  EXPECT_FALSE(TurnBeingProcessed(1));
+
+  MarkTurnProcessing(1);  // a stale file is taken over
+  ASSERT_TRUE(TryTakeGameLock(1));
+  ReleaseGameLock(1);
+  EXPECT_FALSE(dir.Exists("TURN1.USE"));
+
+  dir.Write("TURN2.JNL", "a committed turn");
+  EXPECT_TRUE(TurnBeingProcessed(2));
 }
 
 TEST_F(GameLockTest, ReleaseAllOnTheWayOut) {
