@@ -448,7 +448,9 @@ TEST_F(SharedDirectory, MountLossStopsTheDoor) {
   const size_t at = report.rfind("Runtime error");
   ASSERT_NE(at, std::string::npos) << report;
   EXPECT_EQ(code, std::atoi(report.c_str() + at + 14)) << report;  // the exit code is the error number
-  std::printf("REPORT %s\n", report.substr(report.rfind('\n', at > 200 ? at - 200 : 0)).c_str());
+  const std::string line = report.substr(at, report.find('\n', at) - at);
+  EXPECT_NE(line.find(" ("), std::string::npos) << "the report names no file: " << line;
+  std::printf("REPORT %s\n", line.c_str());
 
   Door second(b);
   ASSERT_TRUE(second.ToLobby());
