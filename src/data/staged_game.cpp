@@ -3,8 +3,10 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "data/games.h"
+#include "data/record_blocks.h"
 #include "data/record_file.h"
 #include "door/exit.h"
 #include "door/shared_files.h"
@@ -32,16 +34,38 @@ std::optional<GameStage>& Stage() {
 
 std::string JournalTempName(int game) { return GameFileName("TURN", game, ".TMP"); }
 
-// Reads a whole file without stopping the program: 0, or the error number.
-// A missing file is `exists` false and no error.
-int ReadWholeFile(const std::string& name, std::string& bytes, bool& exists) {
-  bytes.clear();
+// Opens a file to read it without stopping the program: 0, or the error
+// number. A missing file is `exists` false and no error.
+int OpenToRead(SharedFile& file, bool& exists) {
   exists = false;
-  SharedFile file(name);
   const int16_t opened = OpenShared(file, 1, kReadDenyNone, kOpenExisting);
   if (opened == kFileNotFound || opened == kPathNotFound) return 0;
   if (opened != 0) return opened;
   exists = true;
+  return 0;
+}
+
+// Reads a file through, a block at a time, keeping nothing: every byte of it
+// can be read (a mailbox may be large; memory stays flat). 0, or the error.
+int ReadThrough(const std::string& name) {
+  SharedFile file(name);
+  bool exists = false;
+  if (const int error = OpenToRead(file, exists); error != 0 || !exists) return error;
+  std::vector<char> block(kRecordBlockBytes);
+  for (int64_t at = 0;;) {
+    const int64_t n = platform::ReadSome(file.fd, at, block.data(), block.size());
+    if (n < 0) return static_cast<int>(-n);
+    if (n == 0) return 0;
+    at += n;
+  }
+}
+
+// Reads a whole file without stopping the program: 0, or the error number.
+// A missing file is `exists` false and no error.
+int ReadWholeFile(const std::string& name, std::string& bytes, bool& exists) {
+  bytes.clear();
+  SharedFile file(name);
+  if (const int error = OpenToRead(file, exists); error != 0 || !exists) return error;
   int64_t size = 0;
   int error = platform::FileSize(file.fd, size);
   if (error == 0 && size > 0) {
@@ -208,10 +232,8 @@ std::string OpenGameStage(int game, bool resolvesAttacks) {
   if (resolvesAttacks && !s.playerFileExists && bytes.size() >= AttackRecord::kSize)
     return attackName + " holds attacks, but " + playerName + " is missing";
 
-  for (const std::string& name : {AuctionFileName(game), NewsFileName(game)}) {
-    bool exists = false;
-    if (const int error = ReadWholeFile(name, bytes, exists)) return CannotRead(name, error);
-  }
+  for (const std::string& name : {AuctionFileName(game), NewsFileName(game)})
+    if (const int error = ReadThrough(name)) return CannotRead(name, error);
   Stage() = std::move(s);
   return "";
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+
 #include <functional>
 #include <map>
 
@@ -204,6 +206,11 @@ TEST_F(CommitTest, DamagedGameIsLeftUntouchedAndTheRunGoesOn) {
        }},
       {"an attack queue without its player file", [](TempDir& d) { std::remove(d.File(PlayerFileName(1)).c_str()); }},
       {"a damaged journal", [](TempDir& d) { d.Write(JournalFileName(1), "VTJ1 cut short"); }},
+      {"a news file that is a directory",
+       [](TempDir& d) {
+         std::remove(d.File(NewsFileName(1)).c_str());
+         ::mkdir(d.File(NewsFileName(1)).c_str(), 0755);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
