@@ -109,7 +109,14 @@ class RedrawOracle : public GameScreenTest {
   bool Chance(int percent) { return Pick(1, 100) <= percent; }
 
   // Small or very large, within the type's range.
-  int32_t Amount(int32_t large) { return Chance(50) ? Pick(0, 20) : Pick(large / 10, large); }
+  // Small, large, or now and then the type's extremes and a debt below zero.
+  int32_t Amount(int32_t large) {
+    const int roll = Pick(1, 100);
+    if (roll <= 45) return Pick(0, 20);
+    if (roll <= 90) return Pick(large / 10, large);
+    if (roll <= 95) return large > 32767 ? 2147483647 : 32767;
+    return -Pick(1, 999);
+  }
 
   PlanetRecord RandomPlanet(int i) {
     PlanetRecord p;
