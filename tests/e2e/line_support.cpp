@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -33,6 +34,24 @@ constexpr unsigned char IAC = 255, SB = 250, SE = 240, WILL = 251, DONT = 254;
 std::string Door32(int commType, int handle, const std::string& alias) {
   return std::to_string(commType) + "\r\n" + std::to_string(handle) +
          "\r\n38400\r\nSome BBS 1.0\r\n7\r\nJohn Smith\r\n" + alias + "\r\n100\r\n45\r\n1\r\n3\r\n";
+}
+
+std::string FoundPlanetInFirstGame(CallerEnd& caller) {
+  static const std::pair<const char*, const char*> kSteps[] = {
+      {"e", "Select Which Game To Play"},
+      {"\r", "Welcome to Vantorum"},
+      {"terra\r", "Now you need to choose a name that"},
+      {"Bossman\r", "A Aborts - Any Other Key Enters Game"},
+      {"g", "Quick Game Background"},
+      {" ", "Each planet has a"},
+      {" ", "Starting Statistics"},
+      {" ", "Main Menu"},
+  };
+  for (const auto& [keys, shown] : kSteps) {
+    caller.Send(keys);
+    if (!caller.WaitForText(shown)) return std::string("no \"") + shown + "\" on\n" + caller.screen().Dump();
+  }
+  return "";
 }
 
 CallerEnd::~CallerEnd() { Close(); }

@@ -80,6 +80,11 @@ class DoorProcess {
 // 2 telnet socket) for the caller John Smith, alias `alias`, 45 minutes left.
 std::string Door32(int commType, int handle, const std::string& alias = "Neo");
 
+// From the lobby menu: enters the first game and founds the planet Terra led
+// by Bossman, through the game's introduction up to the main menu. Returns ""
+// or what the caller did not get to see, with the screen.
+std::string FoundPlanetInFirstGame(CallerEnd& caller);
+
 // Reads everything from fd until end of file or the time is up.
 std::string ReadAll(int fd, int timeoutMs = 5000);
 // Marks a descriptor close-on-exec (the test's own end of a connection).

@@ -94,22 +94,7 @@ TEST_F(SysopTerminal, ClosedDuringACallOnlyTurnsTheLocalScreenOff) {
   console->CloseTerminal();
 
   // The caller goes on: into the game, a planet founded, back out, quit.
-  caller->Send("e");
-  ASSERT_TRUE(Shows(*caller, "Select Which Game To Play"));
-  caller->Send("\r");
-  ASSERT_TRUE(Shows(*caller, "Welcome to Vantorum"));
-  caller->Send("terra\r");
-  ASSERT_TRUE(Shows(*caller, "Now you need to choose a name that"));
-  caller->Send("Bossman\r");
-  ASSERT_TRUE(Shows(*caller, "A Aborts - Any Other Key Enters Game"));
-  caller->Send("g");
-  ASSERT_TRUE(Shows(*caller, "Quick Game Background"));
-  caller->Send(" ");
-  ASSERT_TRUE(Shows(*caller, "Each planet has a"));
-  caller->Send(" ");
-  ASSERT_TRUE(Shows(*caller, "Starting Statistics"));
-  caller->Send(" ");
-  ASSERT_TRUE(Shows(*caller, "Main Menu"));
+  ASSERT_EQ(FoundPlanetInFirstGame(*caller), "");
   caller->Send("x");
   ASSERT_TRUE(Shows(*caller, "Enter A Game"));
   caller->Send("q");
