@@ -26,11 +26,6 @@ const std::string IAC = "\xFF", WILL = "\xFB", WONT = "\xFC", DO = "\xFD", DONT 
 const std::string ECHO_ = "\x01", SGA = "\x03", BINARY = std::string(1, '\0'), TTYPE = "\x18", NAWS = "\x1F";
 const std::string kUp = "\x1b[A", kDown = "\x1b[B";
 
-::testing::AssertionResult Shows(CallerEnd& caller, std::string_view text, int timeoutMs = 5000) {
-  if (caller.WaitForText(text, timeoutMs)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the caller sees no \"" << text << "\" on\n" << caller.screen().Dump();
-}
-
 ::testing::AssertionResult Shows(PtyProcess& console, std::string_view text, int timeoutMs = 5000) {
   if (console.WaitForText(text, timeoutMs)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the sysop sees no \"" << text << "\" on\n" << console.screen().Dump();

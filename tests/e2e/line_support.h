@@ -4,6 +4,7 @@
 // commands in it are taken out and noted.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -50,6 +51,12 @@ class CallerEnd {
   int state_ = 0;
   std::string command_;
 };
+
+// Waits for the text on the caller's screen; the failure message shows the screen.
+inline ::testing::AssertionResult Shows(CallerEnd& caller, std::string_view text, int timeoutMs = 5000) {
+  if (caller.WaitForText(text, timeoutMs)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the caller sees no \"" << text << "\" on\n" << caller.screen().Dump();
+}
 
 // A child process (vanto unless said otherwise) started the way a BBS starts a door: given descriptors
 // in place of standard input, output and error, others inherited as they are.

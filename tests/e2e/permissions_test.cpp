@@ -21,11 +21,6 @@
 namespace lobby_e2e {
 namespace {
 
-::testing::AssertionResult Shows(CallerEnd& caller, std::string_view text, int timeoutMs = 5000) {
-  if (caller.WaitForText(text, timeoutMs)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the caller sees no \"" << text << "\" on\n" << caller.screen().Dump();
-}
-
 std::set<std::string> Names(const std::string& directory) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(directory)) names.insert(e.path().filename().string());

@@ -21,11 +21,6 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-::testing::AssertionResult Shows(CallerEnd& caller, std::string_view text, int timeoutMs = 5000) {
-  if (caller.WaitForText(text, timeoutMs)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the caller sees no \"" << text << "\" on\n" << caller.screen().Dump();
-}
-
 class SysopTerminal : public ::testing::Test {
  protected:
   TempDir dir;
