@@ -101,12 +101,23 @@ void AskCustomSettings(GameRecord& game) {
                    AdjustSetting(s, GameSettingValue(game, s.setting), GameSettingHigh(s.setting, game)));
 }
 
+// The refusal has its place in the status panel, over no key help; the
+// lobby's next key takes it away.
+MessagePlace gameLimitNotice{1, 2, 28};
+
 void ShowGameLimit() {
   SelectStatusPanel();
-  WriteAt(1, 2, Colored(color::kBrightWhite, "Only 15 Games can be active"));
+  gameLimitNotice.Show(color::kBrightWhite, "Only 15 Games can be active");
 }
 
 }  // namespace
+
+void ClearGameLimitNotice() {
+  if (!gameLimitNotice.Showing()) return;
+  SelectStatusPanel();
+  gameLimitNotice.Clear();
+  SelectMenuPanel();
+}
 
 void CreateGame() {
   SelectContentPanel();

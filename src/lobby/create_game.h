@@ -8,4 +8,6 @@
 #include "data/records.h"
 
 void CreateGame();
+// Takes the "Only 15 Games" refusal away (the lobby's next state).
+void ClearGameLimitNotice();
 

@@ -192,6 +192,7 @@ void LobbyLoop() {
     HotkeyMenu(kLobbyFirstRow, kLobbyFirstRow + static_cast<int>(kLobbyItems.size()) - 1, 4, 1, row,
                key, kLobbyHotkeys);
     key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    ClearGameLimitNotice();
     switch (key) {
       case 'E':
         JoinGame();

@@ -107,6 +107,9 @@ TEST_F(LobbyScreens, AFreePlaceIsLeftOutAndTakenByTheNextGame) {
   ASSERT_TRUE(ShowsAt(ContentCol(8), ContentRow(19), "Game 15"));
   Send("s");
   ASSERT_TRUE(ShowsAt(2, 15, "Only 15 Games can be active"));
+  // The refusal goes with the lobby's next key (here a cursor move).
+  Send("2");
+  EXPECT_TRUE(ShowsAt(2, 15, std::string(27, ' ')));
   Quit();
   const std::string registry = dir.Read("GAMES.DAT");
   ASSERT_EQ(registry.size(), 15 * kGameSize);
