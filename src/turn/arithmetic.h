@@ -1,13 +1,18 @@
 // The turn processor's arithmetic: game quantities are computed in 64 bits and
-// stored back in their field's width (wrapping as the stored width does).
+// stored back in their field's width, held at the field's limits. Cutting the
+// value to the width instead would turn a rich planet's credits or a crowded
+// planet's population negative overnight.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
-// Stores a wide result in a field of its own width.
+// Stores a wide result in a field of its own width, held within its range.
 template <class Field>
 void Store(Field& field, int64_t value) {
-  field = static_cast<Field>(value);
+  field = static_cast<Field>(std::clamp<int64_t>(value, std::numeric_limits<Field>::min(),
+                                                 std::numeric_limits<Field>::max()));
 }
 
 template <class Field>

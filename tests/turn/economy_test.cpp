@@ -1,4 +1,5 @@
 #include "turn/economy.h"
+#include "turn/arithmetic.h"
 
 #include "turn_fixture.h"
 
@@ -539,15 +540,25 @@ TEST_F(EconomyTest, DamagedFieldsDoNotBreakTheArithmetic) {
   EXPECT_EQ(q.troops, -40);
   EXPECT_EQ(q.armyLevel, 40);
   // Tax and contentment at their stored limits: the income is computed in
-  // full width and stored in the 32-bit credits.
+  // full width and the 32-bit credits are held at their limit, not wrapped.
   PlanetRecord rich = Planet("Pictor");
   rich.population = 2000000000;
   rich.contentment = 32767;
   rich.taxRate = 32767;
   rich.credits = 0;
   CalculateIncome(rich);
-  const int64_t income = static_cast<int64_t>(static_cast<__int128>(2000000000) * 75 * 32767 * 32767 / 100000);
-  EXPECT_EQ(rich.credits, static_cast<int32_t>(income));
+  EXPECT_EQ(rich.credits, INT32_MAX);
+  // Every field of the turn's arithmetic is held at both ends of its width.
+  int16_t small = 32000;
+  AddTo(small, 1000);
+  EXPECT_EQ(small, INT16_MAX);
+  AddTo(small, -70000);
+  EXPECT_EQ(small, INT16_MIN);
+  int32_t wide = -2147483000;
+  AddTo(wide, -1000);
+  EXPECT_EQ(wide, INT32_MIN);
+  Store(wide, 12345);
+  EXPECT_EQ(wide, 12345);
 }
 
 TEST_F(EconomyTest, UpdatePlanetRunsEveryStepAndStoresOnce) {
