@@ -6,6 +6,7 @@
 #include "data/records.h"
 #include "data/staged_game.h"
 #include "door/exit.h"
+#include "door/shared_files.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
 
@@ -52,9 +53,28 @@ bool TurnBeingProcessed(int game) {
   return platform::LockFileHeld(TurnMarkFileName(game)) || GameJournalPending(game);
 }
 
+namespace {
+
+std::string FullPath(const std::string& path) {
+  return path.find('/') == std::string::npos ? platform::CurrentDirectory() + "/" + path : path;
+}
+
+}  // namespace
+
 void LockFileErrorStop(const std::string& path, const platform::LockFileResult& r) {
-  const std::string full = path.find('/') == std::string::npos ? platform::CurrentDirectory() + "/" + path : path;
-  FileErrorStop(r.error, "Lock file " + full + " " + r.cause + ".");
+  FileErrorStop(r.error, "Lock file " + FullPath(path) + " " + r.cause + ".");
+}
+
+void CheckGameLocksHeld() {
+  if (InIoErrorStop()) return;  // the stop's own last writes
+  for (auto it = Held().begin(); it != Held().end(); ++it) {
+    const int error = platform::CheckLockFileHeld(it->second.path, it->second.fd);
+    if (error == 0) continue;
+    const HeldLock lost = it->second;
+    Held().erase(it);
+    platform::CloseFile(lost.fd);  // kept: the file may be another node's lock now
+    FileErrorStop(error, "Lock file " + FullPath(lost.path) + " is no longer held: another node may play the game.");
+  }
 }
 
 bool TryTakeGameLock(int game) {
@@ -64,13 +84,15 @@ bool TryTakeGameLock(int game) {
   if (r.held) return false;
   if (r.error != 0) LockFileErrorStop(path, r);
   Held()[game] = HeldLock{path, r.fd};
+  SetWriteGuard(CheckGameLocksHeld);
   return true;
 }
 
 void ReleaseGameLock(int game) {
   UnmarkTurnProcessing(game);
+  if (!Held().count(game)) return;
+  CheckGameLocksHeld();  // a lost lock stops here, its file left to its new holder
   auto it = Held().find(game);
-  if (it == Held().end()) return;
   const HeldLock lock = it->second;
   Held().erase(it);
   const int error = platform::ReleaseLockFile(lock.path, lock.fd);
@@ -80,7 +102,10 @@ void ReleaseGameLock(int game) {
 void ReleaseGameLocks() {
   // Quietly: this also runs from the exit handlers, where a failure must not
   // start another stop.
-  for (auto& [game, lock] : Held()) platform::ReleaseLockFile(lock.path, lock.fd);
+  for (auto& [game, lock] : Held()) {
+    if (platform::CheckLockFileHeld(lock.path, lock.fd) == 0) platform::ReleaseLockFile(lock.path, lock.fd);
+    else platform::CloseFile(lock.fd);  // lost: the file may be another node's lock now
+  }
   Held().clear();
   for (auto& [game, mark] : Marks()) platform::ReleaseLockFile(mark.path, mark.fd);
   Marks().clear();

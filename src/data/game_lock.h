@@ -33,6 +33,13 @@ void ReleaseGameLocks();
 
 bool HoldsGameLock(int game);
 
+// Checks that every game lock this program holds is still its own (see
+// platform::CheckLockFileHeld); a lost one ends the program through the I/O
+// error stop naming the lock file, without removing the file (another node
+// may hold it now). Run before every write of the shared files while a game
+// lock is held, so a program whose lock was lost never writes again.
+void CheckGameLocksHeld();
+
 // Whether someone holds the lock of game n (a live holder; a stale file left
 // behind by a dead run does not count).
 bool GameInUse(int game);

@@ -21,6 +21,12 @@ platform::FileLock LockFor(uint8_t mode) {
   }
 }
 
+WriteGuard writeGuard = nullptr;
+
+void GuardWrite() {
+  if (writeGuard) writeGuard();
+}
+
 void Check(int error, const std::string& fileName) {
   if (error != 0) IoErrorStop(error, fileName);
 }
@@ -61,6 +67,8 @@ platform::OpenHow HowFor(uint8_t kind) {
 }
 
 }  // namespace
+
+void SetWriteGuard(WriteGuard guard) { writeGuard = guard; }
 
 SharedFile::~SharedFile() {
   if (fd >= 0) platform::CloseFile(fd);
@@ -108,6 +116,7 @@ void CutToWholeRecords(SharedFile& file) {
 
 void WriteRecords(SharedFile& file, const void* records, int64_t count) {
   if (count <= 0) return;
+  GuardWrite();
   const size_t bytes = static_cast<size_t>(count) * file.recordSize;
   const int error = platform::WriteAt(file.fd, file.position * file.recordSize, records, bytes);
   if (error != 0) {
@@ -132,6 +141,7 @@ bool EndsInPartialRecord(SharedFile& file) {
 void CommitToDisk(SharedFile& file) { Check(platform::SyncFile(file.fd), file.name); }
 
 void TruncateRecords(SharedFile& file, int64_t records) {
+  GuardWrite();
   Check(platform::Truncate(file.fd, records * file.recordSize), file.name);
 }
 
@@ -170,6 +180,7 @@ bool ReadTextLine(SharedFile& file, std::string& line) {
 }
 
 void WriteText(SharedFile& file, std::string_view text) {
+  GuardWrite();
   Check(platform::WriteAll(file.fd, text.data(), text.size()), file.name);
 }
 
@@ -186,9 +197,13 @@ void CloseShared(SharedFile& file) {
   Check(platform::CloseFile(fd), file.name);
 }
 
-void EraseFile(const std::string& name) { Check(platform::RemoveFile(name), name); }
+void EraseFile(const std::string& name) {
+  GuardWrite();
+  Check(platform::RemoveFile(name), name);
+}
 
 void RenameFile(const std::string& from, const std::string& to) {
+  GuardWrite();
   Check(platform::RenameFile(from, to), from + " -> " + to);
 }
 

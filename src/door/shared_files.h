@@ -49,6 +49,12 @@ struct SharedFile {
   bool IsOpen() const { return fd >= 0; }
 };
 
+// A check run before every write of a record or text, truncation, erase and
+// rename, which ends the program when the write must not happen (the game
+// lock's: no write to a game's files once its lock is lost). None by default.
+using WriteGuard = void (*)();
+void SetWriteGuard(WriteGuard guard);
+
 int16_t OpenShared(SharedFile& file, uint16_t recordSize, uint8_t mode, uint8_t kind);
 int16_t OpenSharedText(SharedFile& file, uint8_t mode, uint8_t kind);
 

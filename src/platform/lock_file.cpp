@@ -158,6 +158,15 @@ int ReleaseLockFile(const std::string& path, int fd) {
   return result;
 }
 
+int CheckLockFileHeld(const std::string& path, int fd) {
+  struct flock fl = WholeFile(F_WRLCK);
+  if (fcntl(fd, F_OFD_SETLK, &fl) != 0) return LockRefused(errno) ? 5 : ErrorNumberFromErrno(errno);
+  struct stat byPath {}, byFd {};
+  if (fstat(fd, &byFd) != 0) return ErrorNumberFromErrno(errno);
+  if (::stat(path.c_str(), &byPath) != 0) return errno == ENOENT ? 5 : ErrorNumberFromErrno(errno);
+  return SameFile(byPath, byFd) ? 0 : 5;
+}
+
 bool LockFileHeld(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;

@@ -34,4 +34,13 @@ int ReleaseLockFile(const std::string& path, int fd);
 // Whether a live holder (in any process, or another open of this one) holds it.
 bool LockFileHeld(const std::string& path);
 
+// Whether the holder of `fd` (a lock taken by TakeLockFile) still holds the
+// lock of `path`: its lock asked for again on the descriptor, and the path
+// still naming that file. A client of a network file system cut off from its
+// server long enough loses its locks there without being told; asking again
+// finds it out (another holder has the lock or the file now, or the
+// descriptor fails). 0 while held, 5 when the lock or the path is another
+// holder's, else the run-time error number of the failure.
+int CheckLockFileHeld(const std::string& path, int fd);
+
 }  // namespace platform

@@ -1,8 +1,12 @@
 #include "data/game_lock.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "data_fixture.h"
 
@@ -105,6 +109,67 @@ TEST_F(GameLockTest, ReleaseAllOnTheWayOut) {
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
   EXPECT_FALSE(dir.Exists("GAME12.USE"));
   EXPECT_FALSE(HoldsGameLock(1));
+}
+
+// A lock lost under its holder (on a network file system: the server dropped
+// it while the holder's host was cut off) ends the holder at its next write,
+// before the write, and leaves the lock file to whoever has it now.
+TEST_F(GameLockTest, LostLockStopsTheNextWrite) {
+  struct Case {
+    const char* what;
+    void (*lose)();  // takes the lock of game 1 away from this process
+  } cases[] = {
+      {"lock dropped, then taken by another holder",
+       [] {
+         // Drop this process's lock on its own descriptor, as the server did.
+         for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+           std::error_code ec;
+           const auto target = std::filesystem::read_symlink(e.path(), ec);
+           if (ec || target.filename() != "GAME1.USE") continue;
+           struct flock fl {};
+           fl.l_type = F_UNLCK;
+           fl.l_whence = SEEK_SET;
+           (void)fcntl(std::stoi(e.path().filename().string()), F_OFD_SETLK, &fl);
+         }
+         static int other = -1;
+         if (other >= 0) close(other);
+         other = open("GAME1.USE", O_RDWR | O_CLOEXEC);
+         struct flock fl {};
+         fl.l_type = F_WRLCK;
+         fl.l_whence = SEEK_SET;
+         ASSERT_EQ(fcntl(other, F_OFD_SETLK, &fl), 0);
+       }},
+      {"lock file replaced by another holder's",
+       [] {
+         std::ofstream("GAME1.NEW").put('x');
+         ASSERT_EQ(rename("GAME1.NEW", "GAME1.USE"), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(TryTakeGameLock(1));
+    {
+      SharedFile ok("GAME1.DAT");
+      ASSERT_EQ(OpenShared(ok, 4, kReadWriteDenyAll, kOpenCreate), 0);
+      WriteRecord(ok, "abcd");  // held: written
+    }
+    c.lose();
+    SharedFile file("GAME1.DAT");
+    ASSERT_EQ(OpenShared(file, 4, kReadWriteDenyAll, kOpenExisting), 0);
+    int code = 0;
+    try {
+      WriteRecord(file, "wxyz");
+    } catch (const ProgramStopped& stopped) {
+      code = stopped.code;
+    }
+    EXPECT_EQ(code, 5);
+    EXPECT_FALSE(HoldsGameLock(1));
+    EXPECT_TRUE(dir.Exists("GAME1.USE"));  // not removed: it is the other holder's
+    EXPECT_EQ(dir.Read("GAME1.DAT"), "abcd");
+    SetWriteGuard(nullptr);
+    ResetExitHandlers();  // the stop is over; the next case starts afresh
+    std::filesystem::remove(dir.File("GAME1.USE"));
+  }
 }
 
 }  // namespace

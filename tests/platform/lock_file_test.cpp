@@ -2,6 +2,7 @@
 // lock is stale and taken over, and racing takers never both win.
 #include "platform/lock_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -261,6 +262,50 @@ TEST_F(LockFileTest, TakeReleaseLoopsAreMutuallyExclusive) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: two holders at once; 5: never took it";
   }
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
+}
+
+// The holder asks whether its lock is still its own: held, the lock dropped
+// and taken by another open, the path replaced or removed, the descriptor gone.
+TEST_F(LockFileTest, CheckLockFileHeld) {
+  const std::string path = dir.File("GAME1.USE");
+  struct Case {
+    const char* what;
+    int (*lose)(const std::string& path, int fd);  // returns a descriptor to close after, or -1
+    int expected;
+  } cases[] = {
+      {"still held", [](const std::string&, int) { return -1; }, 0},
+      {"dropped and taken by another",
+       [](const std::string& p, int fd) {
+         struct flock fl {};
+         fl.l_whence = SEEK_SET;
+         fl.l_type = F_UNLCK;
+         fcntl(fd, F_OFD_SETLK, &fl);
+         const int other = open(p.c_str(), O_RDWR | O_CLOEXEC);
+         fl.l_type = F_WRLCK;
+         EXPECT_EQ(fcntl(other, F_OFD_SETLK, &fl), 0);
+         return other;
+       },
+       5},
+      {"path replaced",
+       [](const std::string& p, int) {
+         std::ofstream(p + ".new").put('x');
+         rename((p + ".new").c_str(), p.c_str());
+         return -1;
+       },
+       5},
+      {"path removed", [](const std::string& p, int) { return unlink(p.c_str()), -1; }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = TakeLockFile(path);
+    ASSERT_EQ(r.error, 0);
+    const int other = c.lose(path, r.fd);
+    EXPECT_EQ(platform::CheckLockFileHeld(path, r.fd), c.expected);
+    if (other >= 0) close(other);
+    close(r.fd);
+    unlink(path.c_str());
+  }
+  EXPECT_EQ(platform::CheckLockFileHeld(path, 1000), 6);  // not an open descriptor
 }
 
 }  // namespace
