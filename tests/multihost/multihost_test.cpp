@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/game_lock.h"
+#include "door/shared_files.h"
 #include "e2e/lobby_support.h"
 #include "e2e/vanturn_fixture.h"
 #include "platform/files.h"
@@ -221,22 +222,22 @@ TEST_F(SharedDirectory, ReadsAfterLocksSeeTheLastWrite) {
     const size_t size = 300 + static_cast<size_t>(round % 3) * 97;
     std::string bytes(size, static_cast<char>('A' + round % 26));
     std::snprintf(bytes.data(), size, "round %d", round);
+    // Through the programs' own opens, which wait out a lock held a moment
+    // longer: a close's release of its lock reaches the server after close
+    // returns.
     {
-      platform::OpenResult w = platform::OpenLocked(writer + "/GAME1.DAT", 2, platform::OpenHow::CreateEmpty,
-                                                    platform::FileLock::Exclusive);
-      ASSERT_EQ(w.error, 0);
-      ASSERT_EQ(platform::WriteAt(w.fd, 0, bytes.data(), bytes.size()), 0);
-      ASSERT_EQ(platform::Truncate(w.fd, static_cast<int64_t>(size)), 0);
-      ASSERT_EQ(platform::CloseFile(w.fd), 0);
+      SharedFile w(writer + "/GAME1.DAT");
+      ASSERT_EQ(OpenShared(w, 1, kReadWriteDenyAll, kOpenCreate), 0);
+      WriteRecords(w, bytes.data(), static_cast<int64_t>(bytes.size()));
+      TruncateRecords(w, static_cast<int64_t>(size));
+      CloseShared(w);
     }
-    platform::OpenResult r =
-        platform::OpenLocked(reader + "/GAME1.DAT", 0, platform::OpenHow::Existing, platform::FileLock::Shared);
-    ASSERT_EQ(r.error, 0);
-    int64_t seenSize = -1;
-    ASSERT_EQ(platform::FileSize(r.fd, seenSize), 0);
+    SharedFile r(reader + "/GAME1.DAT");
+    ASSERT_EQ(OpenShared(r, 1, kReadDenyNone, kOpenExisting), 0);
+    const int64_t seenSize = FileSizeRecords(r);
     std::string seen(size, '\0');
     const int64_t got = platform::ReadSome(r.fd, 0, seen.data(), seen.size());
-    platform::CloseFile(r.fd);
+    CloseShared(r);
     if (seenSize != static_cast<int64_t>(size) || got != static_cast<int64_t>(size) || seen != bytes) {
       ++stale;
       ADD_FAILURE() << "round " << round << ": size " << seenSize << " of " << size << ", read " << got
