@@ -73,6 +73,9 @@ void CheckGameLocksHeld() {
     const HeldLock lost = it->second;
     Held().erase(it);
     platform::CloseFile(lost.fd);  // kept: the file may be another node's lock now
+    // A failure of the file system (a mount gone) is the usual I/O error stop
+    // naming the file; a lock that went to another holder is said so.
+    if (error != 5) IoErrorStop(error, lost.path);
     FileErrorStop(error, "Lock file " + FullPath(lost.path) + " is no longer held: another node may play the game.");
   }
 }
