@@ -11,7 +11,8 @@
 // fsync and rename alone traced (-w: their wall time), which is the disk's
 // share the copy lacks: it syncs nothing and frees no blocks.
 //
-// Usage: vanturn-run [--syscalls] [--build-only DIR] [records per file, default 3000]
+// Usage: vanturn-run [--syscalls] [--build-only DIR] [--vanturn PROGRAM] [records per file, default 3000]
+// (--vanturn measures another build of the turn processor.)
 // (--build-only writes the registry into DIR and runs nothing.)
 #include <fcntl.h>
 #include <stdlib.h>
@@ -138,6 +139,9 @@ void BuildGame(int game, int64_t messages, int64_t news, int64_t offers, std::st
   WriteFile(TransactionFileName(game), trans);
 }
 
+// The program measured: the built vanturn, or another build (--vanturn).
+std::string vanturnProgram = VANTURN_BIN;
+
 struct Result {
   double seconds = 0;
   double copySeconds = 0;      // the same files copied through a 128 KB buffer
@@ -189,12 +193,12 @@ pid_t StartVanturn(const std::string& strace, bool waits = false) {
     if (!strace.empty()) {
       if (waits)
         execlp("strace", "strace", "-f", "-c", "-w", "--seccomp-bpf", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
-               "-o", strace.c_str(), VANTURN_BIN, static_cast<char*>(nullptr));
+               "-o", strace.c_str(), vanturnProgram.c_str(), static_cast<char*>(nullptr));
       else
-        execlp("strace", "strace", "-f", "-c", "-o", strace.c_str(), VANTURN_BIN, static_cast<char*>(nullptr));
+        execlp("strace", "strace", "-f", "-c", "-o", strace.c_str(), vanturnProgram.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    execl(VANTURN_BIN, VANTURN_BIN, static_cast<char*>(nullptr));
+    execl(vanturnProgram.c_str(), vanturnProgram.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
@@ -316,6 +320,8 @@ int main(int argc, char** argv) {
       countCalls = true;
     else if (a == "--build-only" && i + 1 < argc)
       buildOnly = argv[++i];
+    else if (a == "--vanturn" && i + 1 < argc)
+      vanturnProgram = std::filesystem::absolute(argv[++i]);
     else
       records = std::atoll(argv[i]);
   }
