@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -82,14 +83,22 @@ std::string CannotRead(const std::string& name, int error) {
          platform::ErrorNumberText(error) + ")";
 }
 
-// Writes `bytes` as the whole new content of `name`, synced before it closes.
-void WriteSyncedFile(const std::string& name, const std::string& bytes) {
-  SharedFile file(name);
-  if (const int16_t opened = OpenShared(file, 1, kWriteDenyAll, kOpenCreate)) IoErrorStop(opened, name);
+// Writes `bytes` as the whole new content of `file` (its name set) and starts
+// its write-out; it stays open for SyncAndClose.
+void WriteStagedFile(SharedFile& file, const std::string& bytes) {
+  if (const int16_t opened = OpenShared(file, 1, kWriteDenyAll, kOpenCreate)) IoErrorStop(opened, file.name);
   SeekRecord(file, 0);
   WriteRecords(file, bytes.data(), static_cast<int64_t>(bytes.size()));
-  CommitToDisk(file);
-  CloseShared(file);
+  StartCommit(file);
+}
+
+// Waits until each open file is on the disk, then closes it. Their write-outs
+// were all started before: the waits overlap instead of queueing.
+void SyncAndClose(std::initializer_list<SharedFile*> files) {
+  for (SharedFile* file : files)
+    if (file->IsOpen()) CommitToDisk(*file);
+  for (SharedFile* file : files)
+    if (file->IsOpen()) CloseShared(*file);
 }
 
 void SyncDirectory(const std::string& name) {
@@ -163,28 +172,28 @@ void RenameIfPresent(const std::string& from, const std::string& to) {
 
 // The news of the journal after the records the file held before: a repeat
 // after a stop cuts what the stopped attempt appended and writes it again.
-void AppendJournalNews(const GameJournal& j) {
+// `file` (named NEWS<n>.DAT) is left open, its write-out started.
+void AppendJournalNews(const GameJournal& j, SharedFile& file) {
   if (j.news.empty()) return;
-  SharedFile file(NewsFileName(j.game));
   record_file::OpenForWriting(file, NewsRecord::kSize, kOpenCreateKeep);
   TruncateRecords(file, j.newsBase);
   SeekRecord(file, j.newsBase);
   std::string bytes;
   for (const NewsRecord& n : j.news) PutRecord(bytes, n);
   WriteRecords(file, bytes.data(), static_cast<int64_t>(j.news.size()));
-  CommitToDisk(file);
-  CloseShared(file);
+  StartCommit(file);
 }
 
-void RewriteRegistryRecord(const GameJournal& j) {
-  SharedFile file(kGamesFileName);
+// `file` (named GAMES.DAT) is left open, its write-out started.
+void RewriteRegistryRecord(const GameJournal& j, SharedFile& file) {
   record_file::OpenForWriting(file, GameRecord::kSize, kOpenExisting);
   if (j.game - 1 < FileSizeRecords(file)) {
     SeekRecord(file, j.game - 1);
     record_file::Write(file, j.registry);
-    CommitToDisk(file);
+    StartCommit(file);
+  } else {
+    CloseShared(file);
   }
-  CloseShared(file);
 }
 
 }  // namespace
@@ -256,19 +265,25 @@ bool WriteGameJournal(int16_t recordedTurn, GameJournal& j) {
   j.news = std::move(s.news);
   if (j.flags == 0 && j.news.empty()) return false;
 
+  // The new files and the journal are written, then synced together: all of
+  // them are on the disk before the rename makes the journal count.
+  SharedFile players(StagedPlayerFileName(s.game));
+  SharedFile auction(StagedAuctionFileName(s.game));
+  SharedFile journal(JournalTempName(s.game));
   if (s.planetsChanged) {
     std::string bytes;
     for (const PlanetRecord& p : s.planets) PutRecord(bytes, p);
     bytes += s.playerTail;
-    WriteSyncedFile(StagedPlayerFileName(s.game), bytes);
+    WriteStagedFile(players, bytes);
   }
   if (s.auctionWritten) {
     std::string bytes;
     PutRecord(bytes, s.auction);
-    WriteSyncedFile(StagedAuctionFileName(s.game), bytes);
+    WriteStagedFile(auction, bytes);
   }
   j.newsBase = static_cast<int32_t>(record_file::Count<NewsRecord>(NewsFileName(s.game)));
-  WriteSyncedFile(JournalTempName(s.game), EncodeJournal(j));
+  WriteStagedFile(journal, EncodeJournal(j));
+  SyncAndClose({&players, &auction, &journal});
   RenameFile(JournalTempName(s.game), JournalFileName(s.game));
   SyncDirectory(JournalFileName(s.game));
   return true;
@@ -286,9 +301,13 @@ void ApplyGameJournal(const GameJournal& j) {
   if (j.flags & kPlayersStaged) RenameIfPresent(StagedPlayerFileName(j.game), PlayerFileName(j.game));
   if (j.flags & kAuctionStaged) RenameIfPresent(StagedAuctionFileName(j.game), AuctionFileName(j.game));
   if (j.flags & (kPlayersStaged | kAuctionStaged)) SyncDirectory(PlayerFileName(j.game));
-  AppendJournalNews(j);
+  SharedFile news(NewsFileName(j.game));
+  SharedFile registry(kGamesFileName);
+  AppendJournalNews(j, news);
   if (j.flags & kEraseAttacks) RemoveIfPresent(AttackFileName(j.game));
-  if (j.flags & kRegistryChanged) RewriteRegistryRecord(j);
+  if (j.flags & kRegistryChanged) RewriteRegistryRecord(j, registry);
+  // Both on the disk before the journal may go.
+  SyncAndClose({&news, &registry});
 }
 
 void RemoveGameJournal(int game) {

@@ -140,6 +140,8 @@ bool EndsInPartialRecord(SharedFile& file) {
 
 void CommitToDisk(SharedFile& file) { Check(platform::SyncFile(file.fd), file.name); }
 
+void StartCommit(SharedFile& file) { platform::StartWriteOut(file.fd); }
+
 void TruncateRecords(SharedFile& file, int64_t records) {
   GuardWrite();
   Check(platform::Truncate(file.fd, records * file.recordSize), file.name);

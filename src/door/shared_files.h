@@ -77,6 +77,9 @@ bool EndsInPartialRecord(SharedFile& file);
 void TruncateRecords(SharedFile& file, int64_t records);
 // Waits until what was written is on the disk (before a file replaces another).
 void CommitToDisk(SharedFile& file);
+// Starts writing it to the disk without waiting (several files, then
+// CommitToDisk of each).
+void StartCommit(SharedFile& file);
 
 // Text files: lines end in CR LF (a lone LF is accepted too; Ctrl-Z ends the file).
 bool ReadTextLine(SharedFile& file, std::string& line);  // false at the end of the file

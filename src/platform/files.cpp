@@ -212,6 +212,11 @@ int SyncFile(int fd) {
   return ::fsync(fd) == 0 ? 0 : 101;
 }
 
+void StartWriteOut(int fd) {
+  if (fd < 0 || skipDiskWaits) return;
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // only a hint: SyncFile reports the errors
+}
+
 int Truncate(int fd, int64_t size) {
   if (fd < 0) return 103;
   if (const int injected = ChangeFails()) return injected;

@@ -36,6 +36,10 @@ int FileSize(int fd, int64_t& size);
 int Truncate(int fd, int64_t size);
 // Waits until the file's data is on the disk.
 int SyncFile(int fd);
+// Starts writing the file's data to the disk without waiting: several files
+// started first and synced one after another then share the disk's work
+// instead of waiting for it in turn. It changes nothing a reader sees.
+void StartWriteOut(int fd);
 int CloseFile(int fd);
 // Appends the bytes to the file (created when missing) with one write on an
 // O_APPEND open: writers in several processes never tear each other's lines.

@@ -29,7 +29,7 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
   return 0;
 }
 
-int ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+int ReplaceWholeFile(const std::string& path, std::string_view bytes, DiskWait wait) {
   const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return ErrorNumberFromErrno(errno);
@@ -41,7 +41,7 @@ int ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     if (n <= 0) error = n < 0 ? ErrorNumberFromErrno(errno) : 101;
     else done += static_cast<size_t>(n);
   }
-  if (error == 0 && !DiskWaitsSkipped() && ::fsync(fd) != 0) error = ErrorNumberFromErrno(errno);
+  if (error == 0 && wait == DiskWait::Before && !DiskWaitsSkipped() && ::fsync(fd) != 0) error = ErrorNumberFromErrno(errno);
   if (::close(fd) != 0 && error == 0) error = ErrorNumberFromErrno(errno);
   if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = ErrorNumberFromErrno(errno);
   if (error != 0) ::unlink(temp.c_str());

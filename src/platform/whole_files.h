@@ -11,11 +11,18 @@ namespace platform {
 // (2 when the file does not exist).
 int ReadWholeFile(const std::string& path, std::string& bytes);
 
+// Whether a replacement waits until the new bytes are on the disk before the
+// rename. Files made again from the game's data on every run (the score
+// bulletins) need not: the rename still shows a reader the old file or the
+// whole new one, and a power loss at worst leaves an older or empty copy the
+// next run writes again.
+enum class DiskWait { Before, None };
+
 // Writes the bytes to a temporary file beside `path` (the same name with
-// ".<process id>.tmp" added), flushes it to the disk and renames it over
-// `path`: a reader opens either the old file or the whole new one, never half
-// of it. Returns 0 or a run-time error number; on an error the temporary file
-// is removed and `path` is left as it was.
-int ReplaceWholeFile(const std::string& path, std::string_view bytes);
+// ".<process id>.tmp" added), flushes it to the disk (unless `wait` is None)
+// and renames it over `path`: a reader opens either the old file or the whole
+// new one, never half of it. Returns 0 or a run-time error number; on an
+// error the temporary file is removed and `path` is left as it was.
+int ReplaceWholeFile(const std::string& path, std::string_view bytes, DiskWait wait = DiskWait::Before);
 
 }  // namespace platform

@@ -88,8 +88,10 @@ std::string LocalTimeText() {
 }
 
 // Writes one file; false (with a console line) when it could not be written.
+// No wait for the disk: every run writes the bulletins again from the game's
+// files, so a power loss can only leave an older or empty one until then.
 bool WriteBulletin(const std::string& directory, const std::string& name, const std::string& bytes) {
-  const int error = platform::ReplaceWholeFile(BulletinPath(directory, name), bytes);
+  const int error = platform::ReplaceWholeFile(BulletinPath(directory, name), bytes, platform::DiskWait::None);
   if (error == 0) return true;
   Line(std::string(kBrightRed) + "Bulletin " + BulletinPath(directory, name) +
        " not written: " + platform::ErrorNumberText(error));

@@ -18,6 +18,11 @@ TEST(WholeFiles, ReplaceThenReadAndFailuresLeaveNothingBehind) {
   ASSERT_EQ(platform::ReadWholeFile(path, bytes), 0);
   EXPECT_EQ(bytes, std::string(100000, 'x'));
   EXPECT_FALSE(dir.Exists("SCORES.TXT." + std::to_string(getpid()) + ".tmp"));
+  // Without the wait for the disk: replaced all the same, nothing left beside it.
+  ASSERT_EQ(platform::ReplaceWholeFile(path, "new\r\n", platform::DiskWait::None), 0);
+  ASSERT_EQ(platform::ReadWholeFile(path, bytes), 0);
+  EXPECT_EQ(bytes, "new\r\n");
+  EXPECT_FALSE(dir.Exists("SCORES.TXT." + std::to_string(getpid()) + ".tmp"));
 
   // A directory in the way: the rename fails, the temporary file goes away.
   ASSERT_EQ(::mkdir(dir.File("HALLFAME.TXT").c_str(), 0755), 0);
