@@ -33,6 +33,22 @@ class TransactionsTest : public TradeTest {
     rigel.locationY = 1;  // where Terra is
     MakeGame({terra, vega, rigel});
   }
+  // Vega offers ore for Terra's oil as the only offer; Terra tries to accept it
+  // and leaves. Returns what the caller was sent.
+  std::string TryToAccept(int32_t sendOre, int32_t askedOil) {
+    std::remove(TransactionFileName(1).c_str());
+    TransactionRecord t = Offer("Vega", "Terra");
+    t.sendGoods.ore = sendOre;
+    t.receiveGoods.oil = askedOil;
+    AppendTransaction(t);
+    std::string bytes;
+    line.onSend = [&](std::string_view b) { bytes += b; };
+    line.Type("ax");
+    ViewTransactions();
+    EXPECT_EQ(Leftover(), "");
+    line.onSend = nullptr;
+    return bytes;
+  }
   std::vector<TransactionRecord> Offers() {
     std::vector<TransactionRecord> all;
     const std::string bytes = dir.Read(TransactionFileName(1));
@@ -256,17 +272,7 @@ TEST_F(TransactionsTest, AcceptanceTestsBothSidesAgain) {
     int32_t askedOil;   // from Terra (has 100)
   };
   for (const Case& c : {Case{51, 0}, Case{0, 101}}) {
-    std::remove(TransactionFileName(1).c_str());
-    TransactionRecord t = Offer("Vega", "Terra");
-    t.sendGoods.ore = c.sendOre;
-    t.receiveGoods.oil = c.askedOil;
-    AppendTransaction(t);
-    std::string bytes;
-    line.onSend = [&](std::string_view b) { bytes += b; };
-    line.Type("ax");
-    ViewTransactions();
-    EXPECT_EQ(Leftover(), "");
-    EXPECT_NE(bytes.find("Insufficient Resources for Transaction"), std::string::npos);
+    EXPECT_NE(TryToAccept(c.sendOre, c.askedOil).find("Insufficient Resources for Transaction"), std::string::npos);
     EXPECT_EQ(Offers()[0].done, 0);
     EXPECT_EQ(Stored(1).ore, 50);
     EXPECT_EQ(CurrentPlanet.oil, 100);
@@ -282,22 +288,12 @@ TEST_F(TransactionsTest, AnOfferThatWouldPassAFieldIsRefused) {
     int32_t vegaOil;
   };
   for (const Case& c : {Case{50, 2147483600, 0, 0}, Case{0, 20, 100, 2147483647}}) {
-    std::remove(TransactionFileName(1).c_str());
     CurrentPlanet.ore = c.terraOre;
     SavePlanet(CurrentPlanet);
     PlanetRecord vega = Stored(1);
     vega.oil = c.vegaOil;
     ASSERT_TRUE(WritePlanetRecord(1, vega));
-    TransactionRecord t = Offer("Vega", "Terra");
-    t.sendGoods.ore = c.sendOre;
-    t.receiveGoods.oil = c.askedOil;
-    AppendTransaction(t);
-    std::string bytes;
-    line.onSend = [&](std::string_view b) { bytes += b; };
-    line.Type("ax");
-    ViewTransactions();
-    EXPECT_EQ(Leftover(), "");
-    EXPECT_NE(bytes.find("No room to store what would be traded"), std::string::npos);
+    EXPECT_NE(TryToAccept(c.sendOre, c.askedOil).find("No room to store what would be traded"), std::string::npos);
     EXPECT_EQ(Offers()[0].done, 0);
     EXPECT_EQ(CurrentPlanet.ore, c.terraOre);
     EXPECT_EQ(CurrentPlanet.oil, 100);
