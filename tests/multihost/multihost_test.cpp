@@ -4,8 +4,10 @@
 // namespaces). VANTO_LOCAL names a local directory for the cost figures.
 // Without the two mounts every test skips. The figures print as "FIGURE ...".
 //
-// The mount-loss test kills the client of host A (VANTO_HOST_A_CLIENT_PID)
-// and so runs alone, last: --gtest_filter=*MountLoss*
+// The link-cut test cuts host A from the network and back (the commands
+// VANTO_CUT_A and VANTO_RESTORE_A); the mount-loss test kills the client of
+// host A (VANTO_HOST_A_CLIENT_PID) and so runs alone, last:
+// --gtest_filter=*MountLoss*
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -425,6 +427,50 @@ TEST_F(SharedDirectory, CostsOnTheVolumeAgainstLocal) {
     EXPECT_EQ(door.pty().WaitExit(), 0);
     std::filesystem::remove_all(p.dir);
   }
+}
+
+// Host A cut from the network while its door plays, for longer than the
+// volume keeps a silent client's locks: once the door on host B has entered
+// the game, host A's door, its link back, stops with a clear error at its
+// next step instead of playing on (it neither writes nor removes B's lock).
+TEST_F(SharedDirectory, LinkCutNeverLetsTwoDoorsPlayOneGame) {
+  const std::string cut = Env("VANTO_CUT_A"), restore = Env("VANTO_RESTORE_A");
+  if (cut.empty() || restore.empty()) GTEST_SKIP() << "VANTO_CUT_A and VANTO_RESTORE_A name no commands";
+  WritePlayedGameTo(a);
+  Door first(a);
+  ASSERT_TRUE(first.ToLobby());
+  first.pty().Send("e\r");
+  ASSERT_TRUE(first.Shows("Main Menu"));
+  ASSERT_EQ(std::system(cut.c_str()), 0);
+  const auto start = Clock::now();
+  Door second(b);
+  ASSERT_TRUE(second.ToLobby());
+  bool entered = false;
+  while (!entered && MsSince(start) < 120000) {
+    second.pty().Send("e\r");
+    entered = second.pty().WaitFor(
+        [](const ScreenModel& s) { return s.Contains("Main Menu") || s.Contains("Sorry-Game in use"); }, 5000) &&
+              second.pty().screen().Contains("Main Menu");
+    if (!entered) second.pty().Drain(2000);
+  }
+  Figure("link cut: game free on the other host after", MsSince(start), "ms");
+  ASSERT_EQ(std::system(restore.c_str()), 0);
+  ASSERT_TRUE(entered) << second.pty().screen().Dump();
+  usleep(15 * 1000 * 1000);  // host A's client back on the network
+  first.pty().Send("x");
+  const int code = first.pty().WaitExit(60000);
+  const std::string report = PlainText(first.pty().output());
+  EXPECT_NE(code, -1) << "the cut-off door did not end\n" << first.pty().screen().Dump();
+  EXPECT_NE(code, 0) << report;
+  EXPECT_NE(report.find("Runtime error"), std::string::npos) << report;
+  const size_t at = report.rfind("Lock file");
+  if (at != std::string::npos) std::printf("REPORT %s\n", report.substr(at, report.find('\n', at) - at).c_str());
+  // The game is still the second door's, its lock file in place.
+  EXPECT_TRUE(std::filesystem::exists(b + "/" + GameLockFileName(1)));
+  second.pty().Send("x");
+  ASSERT_TRUE(second.Shows("Enter A Game"));
+  second.pty().Send("q");
+  EXPECT_EQ(second.pty().WaitExit(), 0);
 }
 
 // Host A loses its mount (its client killed) while its door plays: the door
