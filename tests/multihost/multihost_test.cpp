@@ -26,6 +26,7 @@
 #include "e2e/lobby_support.h"
 #include "e2e/vanturn_fixture.h"
 #include "platform/files.h"
+#include "platform/lock_file.h"
 #include "support/pty_process.h"
 
 namespace {
@@ -443,17 +444,18 @@ TEST_F(SharedDirectory, LinkCutNeverLetsTwoDoorsPlayOneGame) {
   ASSERT_TRUE(first.Shows("Main Menu"));
   ASSERT_EQ(std::system(cut.c_str()), 0);
   const auto start = Clock::now();
-  Door second(b);
-  ASSERT_TRUE(second.ToLobby());
-  bool entered = false;
-  while (!entered && MsSince(start) < 120000) {
-    second.pty().Send("e\r");
-    entered = second.pty().WaitFor(
-        [](const ScreenModel& s) { return s.Contains("Main Menu") || s.Contains("Sorry-Game in use"); }, 5000) &&
-              second.pty().screen().Contains("Main Menu");
-    if (!entered) second.pty().Drain(2000);
+  // The lock as host B sees it, asked every half second until the server
+  // has given host A up.
+  bool freed = false;
+  while (!freed && MsSince(start) < 120000) {
+    freed = !platform::LockFileHeld(b + "/" + GameLockFileName(1));
+    if (!freed) usleep(500 * 1000);
   }
   Figure("link cut: game free on the other host after", MsSince(start), "ms");
+  Door second(b);
+  const bool entering = freed && second.ToLobby();
+  if (entering) second.pty().Send("e\r");
+  const bool entered = entering && second.Shows("Main Menu");
   ASSERT_EQ(std::system(restore.c_str()), 0);
   ASSERT_TRUE(entered) << second.pty().screen().Dump();
   usleep(15 * 1000 * 1000);  // host A's client back on the network
