@@ -145,18 +145,21 @@ class Writer {
   // comment of its own (a backslash ends no comment).
   void Code(const std::string& text) {
     std::string rest = text;
-    const size_t indent = Indent(rest);
+    const size_t width = static_cast<size_t>(columns_ - 2);
+    // Continuations are indented under the line, but never so far that the
+    // continued text could not move on: each turn must shorten what is left.
+    const size_t more = std::min(Indent(rest) + 4, width / 2);
     while (TextWidth(rest) > columns_) {
-      size_t cut = rest.rfind(' ', static_cast<size_t>(columns_ - 2));
-      if (cut == std::string::npos || cut <= indent) cut = static_cast<size_t>(columns_ - 2);
-      const size_t comment = rest.find(" #");
-      if (comment != std::string::npos && comment < cut) {
+      size_t cut = rest.rfind(' ', width);
+      if (cut == std::string::npos || cut <= more) cut = width;
+      const size_t comment = rest.find(" #", Indent(rest));
+      if (comment != std::string::npos && comment + 3 < cut) {
         Line(rest.substr(0, cut));
         rest = std::string(comment + 1, ' ') + "# " + Trim(rest.substr(cut));
         continue;
       }
       Line(rest.substr(0, cut) + " \\");
-      rest = std::string(indent + 4, ' ') + Trim(rest.substr(cut));
+      rest = std::string(more, ' ') + Trim(rest.substr(cut));
     }
     Line(rest);
   }

@@ -74,7 +74,11 @@ TEST(DocText, BlocksFoldToPlainText) {
 TEST(DocText, NoLineWiderThanThePageWhateverTheSource) {
   const std::string word(120, 'w');
   const std::string md = "# " + word + "\n\n" + word + " x\n\n- " + word + "\n\n    " + word + "\n\n| a | " + word +
-                         " |\n|---|---|\n| " + word + " | b |\n";
+                         " |\n|---|---|\n| " + word + " | b |\n\n" +
+                         // code: a long word after a continuation, a comment at the right edge,
+                         // and an indent deeper than the page is wide
+                         "    aaaa " + word + "\n" + "    " + std::string(70, 'c') + " # " + word + "\n" +
+                         std::string(90, ' ') + "d " + word + "\n";
   for (const auto& line : Lines(MarkdownToDoc(md))) EXPECT_LE(doctext::TextWidth(line), 79) << line;
 }
 
