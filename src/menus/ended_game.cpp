@@ -15,7 +15,6 @@
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
-#include "menus/trade_menu.h"
 
 namespace {
 
@@ -80,11 +79,8 @@ void DrawEndedGameMenu() {
   SelectMenuPanel();
   BlankMenuPanel();
   WriteAt(1, 1, TitleLine());
-  for (size_t i = 0; i < kItems.size(); ++i) {
-    std::string text(kItems[i].text);
-    text.resize(kItemWidth - 4, ' ');
-    WriteAt(4, kFirstRow + static_cast<int>(i), " " + MenuChoice(kItems[i].key, text));
-  }
+  for (size_t i = 0; i < kItems.size(); ++i)
+    WriteAt(4, kFirstRow + static_cast<int>(i), MenuItemRow(1, kItems[i].key, kItems[i].text, kItemWidth));
   refusal.Redraw();
   SetPanelView(Panel::kMenu, DrawEndedGameMenu);
 }
