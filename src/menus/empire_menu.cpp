@@ -39,23 +39,20 @@ constexpr std::array<EmpireItem, 7> kEmpireItems = {{
 }};
 constexpr std::string_view kEmpireHotkeys = "PSTDALM";
 constexpr int kFirstRow = 3;
-constexpr int kEmpireItemWidth = 21;
+constexpr size_t kEmpireItemWidth = 21;
 
 std::string EmpireTitleLine() { return MenuTitleRule(7, Colored(color::kTitleOnBlue, " Empire Menu "), 6); }
 
 // A menu row: a blank, the letter in bright cyan, two blanks, the text.
 std::string MenuItem(char key, std::string_view text) {
-  return " " + Colored(color::kBrightCyan, std::string(1, key)) + "  " + Colored(color::kBrightWhite, text);
+  return MenuItemRow(1, key, text, 0);
 }
 
 void DrawEmpireMenu() {
   SelectMenuPanel();
   WriteAt(1, 1, EmpireTitleLine());
-  for (size_t i = 0; i < kEmpireItems.size(); ++i) {
-    std::string text(kEmpireItems[i].text);
-    text.resize(kEmpireItemWidth - 4, ' ');
-    WriteAt(4, kFirstRow + static_cast<int>(i), MenuItem(kEmpireItems[i].key, text));
-  }
+  for (size_t i = 0; i < kEmpireItems.size(); ++i)
+    WriteAt(4, kFirstRow + static_cast<int>(i), MenuItemRow(1, kEmpireItems[i].key, kEmpireItems[i].text, kEmpireItemWidth));
   WriteAt(4, 10, std::string(kEmpireItemWidth, ' '));
   SetPanelView(Panel::kMenu, DrawEmpireMenu);
 }
