@@ -4,15 +4,14 @@
 // planet's population negative overnight.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
+
+#include "data/field_limits.h"
 
 // Stores a wide result in a field of its own width, held within its range.
 template <class Field>
 void Store(Field& field, int64_t value) {
-  field = static_cast<Field>(std::clamp<int64_t>(value, std::numeric_limits<Field>::min(),
-                                                 std::numeric_limits<Field>::max()));
+  field = HeldInField<Field>(value);
 }
 
 template <class Field>
