@@ -19,9 +19,7 @@ constexpr std::string_view kTitle = "Vantorum - Galactic Analysis";
 
 void Line(std::string_view text) { DoorWrite(text, true); }
 
-std::string ScoresName(int game, std::string_view extension) {
-  return "SCORES" + std::to_string(game) + std::string(extension);
-}
+std::string ScoresName(int game, std::string_view extension) { return GameFileName("SCORES", game, extension); }
 
 std::string Painted(TextStyle style, std::string_view colour, const std::string& text) {
   return style == TextStyle::Ansi ? std::string(colour) + text : text;
