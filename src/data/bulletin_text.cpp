@@ -125,6 +125,14 @@ std::vector<RankRow> RankRows(const std::vector<Standing>& standings) {
   return rows;
 }
 
+std::string Painted(TextStyle style, std::string_view colour, const std::string& text) {
+  return style == TextStyle::Ansi ? std::string(colour) + text : text;
+}
+
+std::string RuleLine(char c, TextStyle style) {
+  return Painted(style, "\x1b[0;34m", std::string(kTextWidth, c)) + std::string(kLineEnd);
+}
+
 std::string ShownName(std::string_view cp437, TextStyle style) {
   return style == TextStyle::Plain ? AsciiText(cp437) : AnsiText(cp437);
 }
@@ -134,20 +142,17 @@ std::string NameField(std::string_view cp437, size_t width, TextStyle style) {
 }
 
 std::string RankingTable(const std::vector<RankRow>& rows, TextStyle style) {
-  const bool ansi = style == TextStyle::Ansi;
-  auto paint = [ansi](std::string_view colour, const std::string& text) {
-    return ansi ? std::string(colour) + text : text;
-  };
-  std::string out = paint(kYellow, "    #  " + PadRight("Planet", kNameWidth + 2) + PadRight("Leader", kNameWidth) +
-                                       PadLeft("Score", 14));
+  std::string out = Painted(style, kYellow,
+                            "    #  " + PadRight("Planet", kNameWidth + 2) + PadRight("Leader", kNameWidth) +
+                                PadLeft("Score", 14));
   out += kLineEnd;
   for (const RankRow& r : rows) {
-    out += paint(kCyan, IntToStr(r.rank, 5)) + "  " + paint(kWhite, NameField(r.planet, kNameWidth, style)) +
-           "  " + paint(kGreen, NameField(r.leader, kNameWidth, style)) +
-           paint(kRed, IntToStr(r.score, 14));
+    out += Painted(style, kCyan, IntToStr(r.rank, 5)) + "  " +
+           Painted(style, kWhite, NameField(r.planet, kNameWidth, style)) + "  " +
+           Painted(style, kGreen, NameField(r.leader, kNameWidth, style)) + Painted(style, kRed, IntToStr(r.score, 14));
     out += kLineEnd;
   }
-  if (ansi) out += "\x1b[0m";
+  if (style == TextStyle::Ansi) out += "\x1b[0m";
   return out;
 }
 

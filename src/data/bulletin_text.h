@@ -49,6 +49,11 @@ constexpr size_t kTextWidth = 79;
 // The ranking table, heading and one line per planet, each ended by CR LF. The
 // ANSI form has the colours of the game's "Galactic Analysis" screen.
 std::string RankingTable(const std::vector<RankRow>& rows, TextStyle style);
+// `text` after `colour` in the ANSI style; the plain style shows the text alone.
+std::string Painted(TextStyle style, std::string_view colour, const std::string& text);
+// A full-width line of `c` ended by CR LF; in dark blue in the ANSI style.
+std::string RuleLine(char c, TextStyle style);
+
 // A name as the style shows it (AsciiText or AnsiText).
 std::string ShownName(std::string_view cp437, TextStyle style);
 // The same, cut to `width` and padded to it.

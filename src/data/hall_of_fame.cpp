@@ -92,19 +92,10 @@ int TakeHallOfFameLock(const std::string& directory, int& fd) {
   }
 }
 
-std::string Rule(char c, TextStyle style) {
-  const std::string line(kTextWidth, c);
-  return style == TextStyle::Ansi ? "\x1b[0;34m" + line + std::string(kLineEnd) : line + std::string(kLineEnd);
-}
-
-std::string Painted(TextStyle style, std::string_view colour, const std::string& text) {
-  return style == TextStyle::Ansi ? std::string(colour) + text : text;
-}
-
 std::string EntryText(const HallOfFameEntry& e, TextStyle style) {
   const bool ansi = style == TextStyle::Ansi;
   // 0xCD: the double horizontal line of code page 437.
-  std::string out = Rule(ansi ? '\xCD' : '=', style);
+  std::string out = RuleLine(ansi ? '\xCD' : '=', style);
   out += Painted(style, "\x1b[1;33m", " " + ShownName(e.name, style)) +
          Painted(style, "\x1b[0;36m", "  (game " + std::to_string(e.game) + ")") + std::string(kLineEnd);
   std::string played = e.startDate > 0 ? " Started " + DateText(e.startDate) + ", ended" : " Ended";

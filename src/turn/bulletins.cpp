@@ -21,17 +21,10 @@ void Line(std::string_view text) { DoorWrite(text, true); }
 
 std::string ScoresName(int game, std::string_view extension) { return GameFileName("SCORES", game, extension); }
 
-std::string Painted(TextStyle style, std::string_view colour, const std::string& text) {
-  return style == TextStyle::Ansi ? std::string(colour) + text : text;
-}
-
 std::string Ended(const std::string& text) { return text + std::string(kLineEnd); }
 
 // 0xC4: the single horizontal line of code page 437.
-std::string Rule(TextStyle style) {
-  return style == TextStyle::Ansi ? Ended("\x1b[0;34m" + std::string(kTextWidth, '\xC4'))
-                                  : Ended(std::string(kTextWidth, '-'));
-}
+std::string Rule(TextStyle style) { return RuleLine(style == TextStyle::Ansi ? '\xC4' : '-', style); }
 
 std::string StateName(const GameRecord& g) { return GameEnded(g) ? "ended" : "open"; }
 
