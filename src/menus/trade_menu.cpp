@@ -43,7 +43,7 @@ std::string TitleLine() { return MenuTitleRule(7, Colored(color::kTitleOnBlue, "
 }  // namespace
 
 std::string MenuChoice(char key, std::string_view text) {
-  return Colored(color::kBrightCyan, std::string(1, key)) + "  " + Colored(color::kBrightWhite, text);
+  return MenuItemRow(0, key, text, 0);
 }
 
 void DrawTradeMenu() {
