@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 
 namespace platform {
@@ -21,12 +21,6 @@ constexpr size_t kFlushThreshold = 16384;
 // screens, so a moment's stall (a scrolled-back window, a slow link) loses
 // nothing, and a stalled terminal costs one write per flush and no memory.
 constexpr size_t kBacklogLimit = 65536;
-
-int64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
-}
 
 }  // namespace
 
@@ -114,7 +108,7 @@ void TerminalWriter::Flush(int waitMs) {
 }
 
 void TerminalWriter::FlushNonBlocking(int waitMs) {
-  const int64_t deadline = NowMs() + waitMs;
+  const int64_t deadline = CurrentClock().MonotonicMs() + waitMs;
   size_t done = 0;
   while (done < buffer_.size()) {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -124,7 +118,7 @@ void TerminalWriter::FlushNonBlocking(int waitMs) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      const int64_t left = deadline - NowMs();
+      const int64_t left = deadline - CurrentClock().MonotonicMs();
       pollfd p{fd_, POLLOUT, 0};
       if (left > 0 && ::poll(&p, 1, static_cast<int>(left)) > 0) continue;
       break;
