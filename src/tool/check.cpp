@@ -97,7 +97,7 @@ class Checker {
 void Checker::CheckRecordFile(const std::string& file, const RecordLayout& layout, int game,
                               const std::function<bool(const FieldSpec&, const RawRecord&)>& checked,
                               const std::function<std::string(const RawRecord&, int64_t)>& label) {
-  const int64_t size = StoredSize(file);
+  const int64_t size = platform::FileSizeOf(file);
   if (size < 0) return;
   if (size % static_cast<int64_t>(layout.size) != 0) {
     const int64_t whole = size / static_cast<int64_t>(layout.size);
@@ -145,12 +145,12 @@ void Checker::CheckLocks(int places) {
 
 void Checker::CheckFilesOfNoGame(int n, std::string_view why) {
   for (const std::string& file : GameDataFileNames(n))
-    if (StoredSize(file) >= 0) Add(file + ": a file of " + std::string(why) + " (left as it is)");
+    if (platform::FileSizeOf(file) >= 0) Add(file + ": a file of " + std::string(why) + " (left as it is)");
 }
 
 void Checker::CheckRegistryAgainstPlayers(int n, const GameRecord& g) {
   const std::string file = PlayerFileName(n);
-  const int64_t size = StoredSize(file);
+  const int64_t size = platform::FileSizeOf(file);
   const int64_t held = size < 0 ? 0 : size / static_cast<int64_t>(kPlanetRecordSize);
   const int listed = PlanetsListed(g);
   const std::string game = "game " + std::to_string(n);
@@ -208,7 +208,7 @@ void Checker::CheckGame(int n, const RawRecord& raw) {
   CheckRecordFile(TransactionFileName(n), TransactionLayout(), n, all, numbered);
   CheckRecordFile(AttackFileName(n), AttackLayout(), n, all, numbered);
   CheckRecordFile(AuctionFileName(n), AuctionLayout(), n, all, numbered);
-  const int64_t auctionSize = StoredSize(AuctionFileName(n));
+  const int64_t auctionSize = platform::FileSizeOf(AuctionFileName(n));
   if (auctionSize >= 2 * static_cast<int64_t>(kAuctionRecordSize))
     Add(AuctionFileName(n) + ": holds " + std::to_string(auctionSize / kAuctionRecordSize) +
         " lots; only the first is read");
@@ -256,7 +256,7 @@ void Checker::Run() {
       CheckGame(n, records[n - 1]);
   }
   for (int n = places + 1; n <= kMaxGames; ++n) CheckFilesOfNoGame(n, "no game");
-  if (StoredSize(kTempFileName) >= 0) {
+  if (platform::FileSizeOf(kTempFileName) >= 0) {
     if (!repair_ && RunLockHeld()) {
       notes.push_back("vanturn is running: TEMP.FIL is its work file");
     } else {

@@ -3,11 +3,8 @@
 #include "data/record_file.h"
 #include "door/exit.h"
 #include "door/shared_files.h"
-#include "platform/files.h"
 
 namespace tool {
-
-int64_t StoredSize(const std::string& name) { return platform::FileSizeOf(name); }
 
 void ScanRaw(const std::string& name, size_t recordSize,
              const std::function<bool(const RawRecord&, int64_t)>& visit) {

@@ -12,8 +12,6 @@ namespace tool {
 
 using RawRecord = std::vector<uint8_t>;
 
-// The file's size in bytes; -1 when it does not exist.
-int64_t StoredSize(const std::string& name);
 // Every whole record, one sequential scan; visit(record, index) returns false
 // to stop. A missing file is an empty scan.
 void ScanRaw(const std::string& name, size_t recordSize,
