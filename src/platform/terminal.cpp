@@ -129,10 +129,7 @@ void TerminalWriter::FlushNonBlocking(int waitMs) {
     return;
   }
   buffer_.erase(0, done);
-  if (buffer_.size() > kBacklogLimit) {
-    dropped_ += buffer_.size();
-    buffer_.clear();
-  }
+  if (buffer_.size() > kBacklogLimit) buffer_.clear();
   pending_ = buffer_.size();
 }
 

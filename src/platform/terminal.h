@@ -30,8 +30,6 @@ class TerminalWriter {
   // The terminal has gone (a write failed: hung up, closed): nothing more is
   // written. The door ends a local run on this, a remote call plays on.
   bool lost() const { return lost_; }
-  // Bytes dropped so far because the terminal was not reading.
-  size_t droppedBytes() const { return dropped_; }
 
   // Text in code page 437: bytes 80h-FFh become UTF-8 when utf8() is set;
   // everything below 80h (ANSI sequences included) passes unchanged.
@@ -54,7 +52,6 @@ class TerminalWriter {
   bool discard_ = false;
   bool nonBlocking_ = false;
   bool lost_ = false;
-  size_t dropped_ = 0;
   size_t pending_ = 0;  // what the last flush left unwritten
   std::string buffer_;
   std::string* capture_ = nullptr;
