@@ -1,12 +1,19 @@
 #include "data/records.h"
 
+#include "data/game_context.h"
+
 #include <algorithm>
 #include <cstring>
 
-int16_t CurrentGame = 0;
-GameRecord CurrentGameRecord;
-PlanetRecord CurrentPlanet;
-PlanetRecord OtherPlanet;
+namespace {
+GameContext transitionalContext;
+}  // namespace
+
+GameContext& TransitionalContext() { return transitionalContext; }
+int16_t& CurrentGame = transitionalContext.game;
+GameRecord& CurrentGameRecord = transitionalContext.record;
+PlanetRecord& CurrentPlanet = transitionalContext.planet;
+PlanetRecord& OtherPlanet = transitionalContext.other;
 
 namespace {
 

@@ -207,10 +207,13 @@ std::string AuctionFileName(int game);      // AUCT<n>.DAT
 // transaction, attack and auction file.
 std::array<std::string, 6> GameDataFileNames(int game);
 
-// The game being played or processed (its 1-based position in GAMES.DAT), its
-// record in memory, the caller's planet and a scratch record for another planet.
-// The file operations of every game file work on CurrentGame.
-extern int16_t CurrentGame;
-extern GameRecord CurrentGameRecord;
-extern PlanetRecord CurrentPlanet;
-extern PlanetRecord OtherPlanet;
+// The game being played or processed, as one context (data/game_context.h).
+// While the code moves to passing a GameContext explicitly, the four names
+// below are references into one transitional context object, so a converted
+// function (given that object) and an unconverted one see the same state.
+struct GameContext;
+GameContext& TransitionalContext();
+extern int16_t& CurrentGame;
+extern GameRecord& CurrentGameRecord;
+extern PlanetRecord& CurrentPlanet;
+extern PlanetRecord& OtherPlanet;
