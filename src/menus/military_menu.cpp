@@ -17,6 +17,7 @@
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "rules/protection.h"
 
 namespace {
 
@@ -100,8 +101,9 @@ void DrawProtectionNotice() {
               Colored(color::kBrightYellow, std::to_string(CurrentGameRecord.protectionTurns)));
 }
 
-bool ProtectionOver() {
-  if (CurrentGameRecord.turn >= CurrentGameRecord.protectionTurns) return true;
+// The attack screens open once the protection is over; until then the notice says when.
+bool AttacksOpen() {
+  if (ProtectionOver(TransitionalContext())) return true;
   DrawProtectionNotice();
   SetPanelView(Panel::kContent, DrawProtectionNotice);
   SelectMenuPanel();
@@ -474,7 +476,7 @@ void MilitaryMenu() {
       key = Upper(key);
     } while (kMenuKeys.find(key) == std::string_view::npos);
     for (const AttackScreen& screen : kScreens)
-      if (screen.menuKey == key && ProtectionOver()) RunAttackScreen(screen);
+      if (screen.menuKey == key && AttacksOpen()) RunAttackScreen(screen);
     QuickStatusRefresh();
     SavePlanet(CurrentPlanet);
     if (key == 'M') return;
