@@ -3,55 +3,24 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "data/field_limits.h"
 #include "data/planets.h"
 #include "data/records.h"
 #include "door/input.h"
+#include "door/invariant.h"
 #include "door/output.h"
 #include "door/strings.h"
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
-
-// Two departures from the plain reading of the demolition and build limits,
-// both to keep the planet's counts sound:
-// - the last facility of a producing kind stays by capping the count at one
-//   less than the facilities there are; when the credits are the tighter
-//   bound they are not lowered once more (that would refuse a demolition the
-//   planet can pay for while keeping several facilities);
-// - a build never raises a count past the largest value of its field (32767
-//   for the 16-bit counts, 2147483647 for electronics), and a demolition never
-//   gives back more resources than their stocks can hold (either would wrap).
+#include "rules/production.h"
 
 namespace {
 
 enum class Mode { kConstruction, kDemolition };
-
-struct ProductionItem {
-  std::string_view name;
-  int32_t oil, ore, exotics, electronics, cost;
-  // The planet field counted: exactly one of the two is set.
-  int32_t PlanetRecord::* count32;
-  int16_t PlanetRecord::* count16;
-  bool keepLast;  // the last one of this kind can never be taken apart
-};
-
-const std::array<ProductionItem, kProductionItems> kItems = {{
-    {"Electronics", 2, 2, 3, 0, 250, &PlanetRecord::electronics, nullptr, false},
-    {"Oil Rig", 8, 8, 9, 0, 1000, nullptr, &PlanetRecord::oilRigs, true},
-    {"Ore Mine", 8, 8, 9, 0, 1000, nullptr, &PlanetRecord::oreMines, true},
-    {"Exotic Plant", 8, 8, 9, 0, 1000, nullptr, &PlanetRecord::exoticMines, true},
-    {"Food Plant", 4, 5, 3, 0, 500, nullptr, &PlanetRecord::foodPlants, true},
-    {"Science Lab", 3, 4, 5, 2, 2000, nullptr, &PlanetRecord::scienceLabs, false},
-    {"ATT", 3, 4, 2, 1, 500, nullptr, &PlanetRecord::atts, false},
-    {"ABM", 2, 3, 4, 1, 250, nullptr, &PlanetRecord::abms, false},
-    {"IPBM", 5, 7, 3, 2, 1000, nullptr, &PlanetRecord::ipbms, false},
-}};
 
 constexpr int kFirstItemRow = 5;
 constexpr int kLastItemRow = kFirstItemRow + kProductionItems - 1;
@@ -61,27 +30,10 @@ constexpr int kCountCol = 36;
 // the count owns the rest of its row.
 constexpr Field AmountField(int row) { return {kAmountCol, row, 4, 7}; }
 constexpr Field kCountField{kCountCol, 16, 3, 15};
-constexpr int32_t kNoElectronicsLimit = 99;
 constexpr char kBlockMark = '\xFE';  // code page 437, 254
 constexpr char kBottomTee = '\xC1';  // code page 437, 193
 
-const ProductionItem& Item(int item) { return kItems[static_cast<size_t>(item - 1)]; }
-
-int32_t Amount(const PlanetRecord& p, const ProductionItem& it) {
-  return it.count32 != nullptr ? p.*it.count32 : int32_t{p.*it.count16};
-}
-
-void AddAmount(PlanetRecord& p, const ProductionItem& it, int32_t delta) {
-  if (it.count32 != nullptr)
-    p.*it.count32 = static_cast<int32_t>(int64_t{p.*it.count32} + delta);
-  else
-    p.*it.count16 = static_cast<int16_t>(int32_t{p.*it.count16} + delta);
-}
-
-// Adds to a 32-bit stock, wrapping as the stored field does.
-void Add(int32_t& field, int64_t delta) { field = static_cast<int32_t>(int64_t{field} + delta); }
-
-int32_t Credits(const ProductionItem& it, Mode mode) { return mode == Mode::kConstruction ? it.cost : it.cost / 2; }
+int32_t Credits(const ProductionItem& it, Mode mode) { return mode == Mode::kConstruction ? it.cost : DemolitionCost(it); }
 
 // ---- menu panel ----
 
@@ -135,36 +87,16 @@ std::string TableRow(const ProductionItem& it, int32_t amount, Mode mode) {
          Colored(color::kBrightGreen, IntToStr(Credits(it, mode), 4)) + Bar();
 }
 
-// The amounts as last shown on the table, so that only changes are rewritten.
-std::array<int32_t, kProductionItems> shownAmounts{};
-
 // The table with the planet's amounts now.
-void DrawTableOf(Mode mode) {
+void DrawTableOf(const PlanetRecord& planet, Mode mode) {
   ClearContentPanel();
   WriteAt(1, 3, Colored(color::kBrightWhite, "     Type         Cur Amt Oil Ore Exo Elec Cost"));
   WriteAt(1, 4, BorderLine(box::kTopLeft, box::kTopTee, box::kTopRight));
   for (int i = 0; i < kProductionItems; ++i) {
-    const ProductionItem& it = kItems[static_cast<size_t>(i)];
-    WriteAt(1, kFirstItemRow + i, TableRow(it, Amount(CurrentPlanet, it), mode));
+    const ProductionItem& it = kProductionTable[static_cast<size_t>(i)];
+    WriteAt(1, kFirstItemRow + i, TableRow(it, ProductionAmount(planet, it), mode));
   }
   WriteAt(1, kLastItemRow + 1, BorderLine(box::kBottomLeft, kBottomTee, box::kBottomRight));
-}
-
-void DrawTable(Mode mode) {
-  DrawTableOf(mode);
-  for (int i = 0; i < kProductionItems; ++i)
-    shownAmounts[static_cast<size_t>(i)] = Amount(CurrentPlanet, kItems[static_cast<size_t>(i)]);
-}
-
-void RefreshAmounts() {
-  bool first = true;
-  for (int i = 0; i < kProductionItems; ++i) {
-    const int32_t amount = Amount(CurrentPlanet, kItems[static_cast<size_t>(i)]);
-    if (amount == shownAmounts[static_cast<size_t>(i)]) continue;
-    WriteNumber(AmountField(kFirstItemRow + i), amount, first ? color::kBrightWhite : std::string_view{});
-    first = false;
-    shownAmounts[static_cast<size_t>(i)] = amount;
-  }
 }
 
 void ClearRow(int row, int fromCol = 1) {
@@ -174,7 +106,11 @@ void ClearRow(int row, int fromCol = 1) {
 
 char UpperKey() { return static_cast<char>(std::toupper(static_cast<unsigned char>(DoorReadKey()))); }
 
-void DrawTableOf(Mode mode);
+void DrawTableLegend() {
+  WriteAt(20, 18, KeyLegend("2", " Down ") + KeyLegend("8", " Up"));
+  ClearRow(19, 2);
+  WriteAt(10, 19, KeyLegend("ENTER", " Selects ") + KeyLegend("H", " Help ") + KeyLegend("Q", " Quits"));
+}
 
 // The build or demolition question under the table (rows 16 to 19).
 void DrawDialogue(Mode mode, int32_t max) {
@@ -193,13 +129,13 @@ void DrawDialogue(Mode mode, int32_t max) {
 }
 
 // The 4 / 6 / ENTER count between 0 and max, shown at column 36 of row 16.
-int32_t ReadCount(Mode mode, int32_t max) {
+int32_t ReadCount(const GameContext& ctx, Mode mode, int32_t max) {
   int32_t count = 0;
   for (;;) {
     WriteNumber(kCountField, count, color::kBrightWhite);
     // The table's legend row 19 gave way to the dialogue's.
-    SetPanelView(Panel::kContent, [mode, max, count] {
-      DrawTableOf(mode);
+    SetPanelView(Panel::kContent, [&ctx, mode, max, count] {
+      DrawTableOf(ctx.planet, mode);
       WriteAt(20, 18, KeyLegend("2", " Down ") + KeyLegend("8", " Up"));
       ClearRow(19, 2);
       DrawDialogue(mode, max);
@@ -213,43 +149,6 @@ int32_t ReadCount(Mode mode, int32_t max) {
     if (key == '4') count = std::max<int32_t>(0, count - 1);
     if (key == '6') count = std::min<int32_t>(max, count + 1);
   }
-}
-
-void EndDialogue() {
-  ClearRow(16);
-  ClearRow(17);
-  QuickStatusRefresh();
-  SelectContentPanel();
-}
-
-void BuildDialogue(int item) {
-  const ProductionItem& it = Item(item);
-  const int32_t max = MaxBuild(item);
-  DrawDialogue(Mode::kConstruction, max);
-  const int32_t count = ReadCount(Mode::kConstruction, max);
-  PlanetRecord& p = CurrentPlanet;
-  AddAmount(p, it, count);
-  Add(p.oil, -int64_t{it.oil} * count);
-  Add(p.ore, -int64_t{it.ore} * count);
-  Add(p.exotics, -int64_t{it.exotics} * count);
-  Add(p.electronics, -int64_t{it.electronics} * count);
-  Add(p.credits, -int64_t{it.cost} * count);
-  EndDialogue();
-}
-
-void DemolishDialogue(int item) {
-  const ProductionItem& it = Item(item);
-  const int32_t max = MaxDemolish(item);
-  DrawDialogue(Mode::kDemolition, max);
-  const int32_t count = ReadCount(Mode::kDemolition, max);
-  PlanetRecord& p = CurrentPlanet;
-  AddAmount(p, it, -count);
-  Add(p.oil, int64_t{it.oil} * count);
-  Add(p.ore, int64_t{it.ore} * count);
-  Add(p.exotics, int64_t{it.exotics} * count);
-  Add(p.electronics, int64_t{it.electronics} * count);
-  Add(p.credits, -int64_t{it.cost / 2} * count);
-  EndDialogue();
 }
 
 // ---- help ----
@@ -340,19 +239,62 @@ void ShowHelp(Mode mode) {
   }
 }
 
-void DrawTableLegend() {
-  WriteAt(20, 18, KeyLegend("2", " Down ") + KeyLegend("8", " Up"));
-  ClearRow(19, 2);
-  WriteAt(10, 19, KeyLegend("ENTER", " Selects ") + KeyLegend("H", " Help ") + KeyLegend("Q", " Quits"));
+// A construction or demolition table: the cursor's item, and the amounts as
+// last shown on the table, so that only changes are rewritten.
+class TableScreen {
+ public:
+  TableScreen(GameContext& ctx, Mode mode) : ctx_(ctx), mode_(mode) {}
+  void Run();
+
+ private:
+  void Draw();
+  void RefreshAmounts();
+  void Dialogue(int item);
+
+  GameContext& ctx_;
+  Mode mode_;
+  std::array<int32_t, kProductionItems> shownAmounts_{};
+};
+
+void TableScreen::Draw() {
+  DrawTableOf(ctx_.planet, mode_);
+  for (int i = 0; i < kProductionItems; ++i)
+    shownAmounts_[static_cast<size_t>(i)] = ProductionAmount(ctx_.planet, kProductionTable[static_cast<size_t>(i)]);
 }
 
-void TableScreen(Mode mode) {
-  DrawTable(mode);
+void TableScreen::RefreshAmounts() {
+  bool first = true;
+  for (int i = 0; i < kProductionItems; ++i) {
+    const int32_t amount = ProductionAmount(ctx_.planet, kProductionTable[static_cast<size_t>(i)]);
+    if (amount == shownAmounts_[static_cast<size_t>(i)]) continue;
+    WriteNumber(AmountField(kFirstItemRow + i), amount, first ? color::kBrightWhite : std::string_view{});
+    first = false;
+    shownAmounts_[static_cast<size_t>(i)] = amount;
+  }
+}
+
+// The build or demolition of the item chosen: its maximum, the count read
+// and the rule carried out.
+void TableScreen::Dialogue(int item) {
+  const bool building = mode_ == Mode::kConstruction;
+  const int32_t max = building ? MaxBuild(ctx_, item) : MaxDemolish(ctx_, item);
+  DrawDialogue(mode_, max);
+  const int32_t count = ReadCount(ctx_, mode_, max);
+  const ProductionOutcome outcome = building ? TryBuild(ctx_, item, count) : TryDemolish(ctx_, item, count);
+  Invariant(outcome == ProductionOutcome::kDone, "a production count the dialogue bounded was refused");
+  ClearRow(16);
+  ClearRow(17);
+  QuickStatusRefresh();
+  SelectContentPanel();
+}
+
+void TableScreen::Run() {
+  Draw();
   int row = kFirstItemRow;
   for (;;) {
     DrawTableLegend();
-    SetPanelView(Panel::kContent, [mode] {
-      DrawTableOf(mode);
+    SetPanelView(Panel::kContent, [&ctx = ctx_, mode = mode_] {
+      DrawTableOf(ctx.planet, mode);
       DrawTableLegend();
     });
     char key;
@@ -363,15 +305,11 @@ void TableScreen(Mode mode) {
     WriteAt(2, row, " ");
     WriteAt(4, row, " ");
     if (key == kEnterKey) {
-      const int item = row - kFirstItemRow + 1;
-      if (mode == Mode::kConstruction)
-        BuildDialogue(item);
-      else
-        DemolishDialogue(item);
+      Dialogue(row - kFirstItemRow + 1);
       RefreshAmounts();
     } else if (key == 'H') {
-      ShowHelp(mode);
-      DrawTable(mode);
+      ShowHelp(mode_);
+      Draw();
       DoorFlushInput();
     } else {
       SelectMenuPanel();
@@ -380,35 +318,9 @@ void TableScreen(Mode mode) {
   }
 }
 
-int32_t AtLeastZero(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max())); }
-
 }  // namespace
 
-int32_t MaxBuild(int item) {
-  const ProductionItem& it = Item(item);
-  const PlanetRecord& p = CurrentPlanet;
-  int64_t max = std::min({int64_t{p.oil} / it.oil, int64_t{p.ore} / it.ore, int64_t{p.exotics} / it.exotics,
-                          int64_t{p.credits} / it.cost});
-  max = std::min<int64_t>(max, it.electronics != 0 ? p.electronics / it.electronics : kNoElectronicsLimit);
-  max = std::min<int64_t>(max, it.count16 != nullptr ? Headroom(p.*it.count16) : Headroom(p.*it.count32));
-  return AtLeastZero(max);
-}
-
-int32_t MaxDemolish(int item) {
-  const ProductionItem& it = Item(item);
-  const PlanetRecord& p = CurrentPlanet;
-  int64_t amount = Amount(p, it);
-  if (it.keepLast) amount -= 1;
-  amount = std::min<int64_t>(amount, int64_t{p.credits} / (it.cost / 2));
-  // The resources a demolition gives back must fit their stocks.
-  const std::pair<int32_t, int32_t> returned[] = {
-      {p.oil, it.oil}, {p.ore, it.ore}, {p.exotics, it.exotics}, {p.electronics, it.electronics}};
-  for (const auto& [stock, each] : returned)
-    if (each > 0) amount = std::min<int64_t>(amount, Headroom(stock) / each);
-  return AtLeastZero(amount);
-}
-
-void ProductionMenu() {
+void ProductionMenu(GameContext& ctx) {
   DrawProductionMenu();
   int row = 3;
   for (;;) {
@@ -416,8 +328,10 @@ void ProductionMenu() {
     HotkeyMenu(3, 5, 8, 1, row, key, "CDM");
     key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
     if (key != 'C' && key != 'D' && key != 'M') continue;
-    if (key != 'M') TableScreen(key == 'C' ? Mode::kConstruction : Mode::kDemolition);
-    (void)SavePlanet(CurrentPlanet);
+    if (key != 'M') TableScreen(ctx, key == 'C' ? Mode::kConstruction : Mode::kDemolition).Run();
+    (void)SavePlanet(ctx.planet);
     if (key == 'M') return;
   }
 }
+
+void ProductionMenu() { ProductionMenu(TransitionalContext()); }

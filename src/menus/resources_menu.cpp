@@ -3,31 +3,28 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "data/field_limits.h"
 #include "data/planets.h"
 #include "data/records.h"
 #include "door/input.h"
+#include "door/invariant.h"
 #include "door/output.h"
 #include "door/strings.h"
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "rules/resources.h"
 
-// A technology level is one byte: at 255 the level stays and no points are
-// taken, and the screen says so where it would say the points are lacking.
-// Contentment is a 16-bit count: it is never raised past 32767.
+// A technology at its highest level (255) is refused where a lack of points
+// would be, with its own message.
 
 namespace {
 
 constexpr char kBlockMark = '\xFE';  // code page 437, 254
-constexpr uint8_t kTopLevel = 255;
-constexpr int32_t kInt16Max = std::numeric_limits<int16_t>::max();
 
 std::string W(std::string_view s) { return Colored(color::kBrightWhite, s); }
 std::string Y(std::string_view s) { return Colored(color::kBrightYellow, s); }
@@ -43,8 +40,6 @@ char ReadOneOf(std::string_view keys) {
     if (keys.find(key) != std::string_view::npos) return key;
   }
 }
-
-void Save() { (void)SavePlanet(CurrentPlanet); }
 
 struct TextLine {
   int col, row;
@@ -88,65 +83,42 @@ void DrawResourcesMenu() {
 
 // ---- Advance Technology ----
 
-struct Technology {
+struct TechnologyRow {
   std::string_view name;
-  uint8_t PlanetRecord::* level;
+  Technology tech;
   Field field;  // where the summary shows the level, and a raise rewrites it
 };
 // In the order of the cursor rows 9 to 12.
-const std::array<Technology, 4> kTechnologies = {{
-    {"General", &PlanetRecord::generalTech, {16, 3, 3}},
-    {"Military", &PlanetRecord::militaryTech, {41, 3, 3}},
-    {"Manufacturing", &PlanetRecord::manufacturingTech, {41, 4, 3}},
-    {"Medical", &PlanetRecord::medicalTech, {16, 4, 3}},
+constexpr std::array<TechnologyRow, 4> kTechnologies = {{
+    {"General", Technology::kGeneral, {16, 3, 3}},
+    {"Military", Technology::kMilitary, {41, 3, 3}},
+    {"Manufacturing", Technology::kManufacturing, {41, 4, 3}},
+    {"Medical", Technology::kMedical, {16, 4, 3}},
 }};
 constexpr int kFirstTechRow = 9;
 constexpr int kLastTechRow = kFirstTechRow + 3;
 // The points own the rest of their row.
 constexpr Field kTechPointsField{29, 2, 3, 22};
 
-// A refusal of a raise, below the legends (which it must not cover).
-MessagePlace techMessage{10, 18, 28};
-
-void DrawTechnologyScreen() {
-  const PlanetRecord& p = CurrentPlanet;
+// The technology screen with the planet's points and levels now, and the
+// refusal message shown below the legends (which it must not cover).
+void DrawTechnologyScreen(const PlanetRecord& p, const MessagePlace& message) {
   ClearContentPanel();
   WriteAt(16, 2, Y("Tech Points") + R(": "));
   WriteNumber(kTechPointsField, p.techPoints, color::kBrightWhite);
   WriteAt(7, 3, Y("General") + R(": ") + "   " + Y("            Military") + R(": "));
   WriteAt(7, 4, Y("Medical") + R(": ") + "   " + Y("       Manufacturing") + R(": "));
-  for (const Technology& t : kTechnologies) WriteNumber(t.field, p.*t.level, color::kBrightWhite);
+  for (const TechnologyRow& t : kTechnologies) WriteNumber(t.field, TechLevel(p, t.tech), color::kBrightWhite);
   WriteAt(15, 6, Y("Raise which Technology"));
   WriteAt(16, 8, C("Cost    Technology"));
   int row = kFirstTechRow;
-  for (const Technology& t : kTechnologies)
-    WriteAt(18, row++, W(IntToStr(TechCost(p.*t.level), 1)) + "  " +
+  for (const TechnologyRow& t : kTechnologies)
+    WriteAt(18, row++, W(IntToStr(TechCost(TechLevel(p, t.tech)), 1)) + "  " +
                            Colored(color::kBrightBlue, std::string(1, kBlockMark)) + "  " + Y(t.name));
   WriteAt(14, 14, KeyLegend("Q", " to Quit When Done"));
   WriteAt(18, 15, KeyLegend("H", " for Hints"));
   WriteAt(17, 16, KeyLegend("ENTER", " Advances"));
-  techMessage.Redraw();
-}
-
-void RaiseTechnology(int row) {
-  const Technology& t = kTechnologies[static_cast<size_t>(row - kFirstTechRow)];
-  PlanetRecord& p = CurrentPlanet;
-  uint8_t& level = p.*t.level;
-  const int32_t cost = TechCost(level);
-  if (level >= kTopLevel) {
-    techMessage.Show(color::kBrightRed, "Technology At Its Highest!");
-  } else if (p.techPoints < cost) {
-    techMessage.Show(color::kBrightRed, "Not Enough Science Points!");
-  } else {
-    ++level;
-    p.techPoints -= cost;
-    if (TechCost(level) != cost) WriteAt(18, row, W(IntToStr(TechCost(level), 1)));
-  }
-  WriteNumber(kTechPointsField, p.techPoints, color::kBrightWhite);
-  WriteNumber(t.field, level);
-  // The points spent show in the status panel at once.
-  QuickStatusRefresh();
-  SelectContentPanel();
+  message.Redraw();
 }
 
 struct HintPage {
@@ -201,27 +173,70 @@ void ShowHints() {
   }
 }
 
-void AdvanceTechnology() {
-  techMessage.Forget();
-  DrawTechnologyScreen();
-  SetPanelView(Panel::kContent, DrawTechnologyScreen);
+// The technology screen: the cursor over the four technologies, and the
+// refusal of the last raise.
+class TechnologyScreen {
+ public:
+  explicit TechnologyScreen(GameContext& ctx) : ctx_(ctx) {}
+  void Run();
+
+ private:
+  void Draw();
+  void SetView();
+  void Raise(int row);
+
+  GameContext& ctx_;
+  MessagePlace message_{10, 18, 28};
+};
+
+void TechnologyScreen::Draw() {
+  DrawTechnologyScreen(ctx_.planet, message_);
+  SetView();
+}
+
+// The view draws the message as it stands now: it is set again whenever the
+// message changes, and holds no reference to this screen, which ends before
+// its picture does.
+void TechnologyScreen::SetView() {
+  SetPanelView(Panel::kContent, [&ctx = ctx_, message = message_] { DrawTechnologyScreen(ctx.planet, message); });
+}
+
+void TechnologyScreen::Raise(int row) {
+  const TechnologyRow& t = kTechnologies[static_cast<size_t>(row - kFirstTechRow)];
+  const TechRaise raise = TryRaiseTechnology(ctx_, t.tech);
+  if (raise.outcome == TechOutcome::kAtTop) {
+    message_.Show(color::kBrightRed, "Technology At Its Highest!");
+  } else if (raise.outcome == TechOutcome::kLackingPoints) {
+    message_.Show(color::kBrightRed, "Not Enough Science Points!");
+  } else if (raise.nextCost != raise.cost) {
+    WriteAt(18, row, W(IntToStr(raise.nextCost, 1)));
+  }
+  WriteNumber(kTechPointsField, ctx_.planet.techPoints, color::kBrightWhite);
+  WriteNumber(t.field, TechLevel(ctx_.planet, t.tech));
+  // The points spent show in the status panel at once.
+  QuickStatusRefresh();
+  SelectContentPanel();
+}
+
+void TechnologyScreen::Run() {
+  Draw();
   int row = kFirstTechRow;
   for (;;) {
     char key;
     CursorMenu(kFirstTechRow, kLastTechRow, 18, 1, row, key);
     key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
-    techMessage.Clear();
+    message_.Clear();
     if (key == kEnterKey) {
-      RaiseTechnology(row);
+      Raise(row);
     } else if (key == 'H') {
       ShowHints();
-      DrawTechnologyScreen();
-      SetPanelView(Panel::kContent, DrawTechnologyScreen);
+      DrawTechnologyScreen(ctx_.planet, message_);
     }
+    SetView();
     DoorFlushInput();
     if (key == 'Q') break;
   }
-  Save();
+  (void)SavePlanet(ctx_.planet);
   WriteAt(17, row, " ");
   WriteAt(19, row, " ");
 }
@@ -231,11 +246,8 @@ void AdvanceTechnology() {
 // Each action's screen stays until the next action: its drawing from
 // scratch is the text and the steps taken so far (the views below).
 
-constexpr int32_t kSatelliteResource = 10;
-constexpr int32_t kSatelliteCredits = 15000;
-
 // How far an action's dialogue got.
-enum class Step { kText, kLacking, kFull, kAsked, kRefused, kDone };
+enum class Step { kText, kLacking, kFull, kAsked, kDone };
 
 void DrawSatelliteScreen(Step step) {
   ClearContentPanel();
@@ -263,26 +275,16 @@ void ShowSatelliteScreen(Step step) {
   SetPanelView(Panel::kContent, [step] { DrawSatelliteScreen(step); });
 }
 
-void BuySatellite() {
-  PlanetRecord& p = CurrentPlanet;
-  if (p.oil < kSatelliteResource || p.ore < kSatelliteResource || p.exotics < kSatelliteResource ||
-      p.credits < kSatelliteCredits) {
-    ShowSatelliteScreen(Step::kLacking);
-    return;
-  }
-  if (Headroom(p.satellites) == 0) {  // the 16-bit count is at its largest
-    ShowSatelliteScreen(Step::kFull);
+void BuySatellite(GameContext& ctx) {
+  const SatelliteOutcome offer = SatelliteOffer(ctx);
+  if (offer != SatelliteOutcome::kBought) {
+    ShowSatelliteScreen(offer == SatelliteOutcome::kLacking ? Step::kLacking : Step::kFull);
     return;
   }
   ShowSatelliteScreen(Step::kAsked);
   NoteKeyWait();
   if (ReadOneOf("YN") != 'Y') return;
-  p.credits -= kSatelliteCredits;
-  p.oil -= kSatelliteResource;
-  p.ore -= kSatelliteResource;
-  p.exotics -= kSatelliteResource;
-  p.satellites = static_cast<int16_t>(p.satellites + 1);
-  Save();
+  Invariant(TryBuySatellite(ctx) == SatelliteOutcome::kBought, "a satellite offered was refused");
   WriteAt(20, 19, R("Done!"));
   SetPanelView(Panel::kContent, [] { DrawSatelliteScreen(Step::kDone); });
 }
@@ -315,30 +317,23 @@ void ShowHealScreen(Step step, int64_t cost) {
   SetPanelView(Panel::kContent, [step, cost] { DrawHealScreen(step, cost); });
 }
 
-void HealPopulation() {
-  PlanetRecord& p = CurrentPlanet;
-  if (p.diseasedPop <= 0) {
+void HealPopulation(GameContext& ctx) {
+  const Healing offer = HealingOffer(ctx);
+  if (offer.outcome == HealOutcome::kNoDiseased) {
     ShowHealScreen(Step::kText, 0);
     return;
   }
-  // Wide, so that a huge diseased count can never come out as a small price.
-  const int64_t cost = int64_t{HealingPrice(p.medicalTech)} * p.diseasedPop;
-  ShowHealScreen(Step::kAsked, cost);
+  ShowHealScreen(Step::kAsked, offer.cost);
   NoteKeyWait();
   if (ReadOneOf("YN") != 'Y') return;
-  if (p.credits < cost) {
-    ShowHealScreen(Step::kLacking, cost);
-    return;
+  const Healing healing = TryHealPopulation(ctx);
+  switch (healing.outcome) {
+    case HealOutcome::kHealed: ShowHealScreen(Step::kDone, healing.cost); return;
+    case HealOutcome::kLackingCredits: ShowHealScreen(Step::kLacking, healing.cost); return;
+    case HealOutcome::kNoRoom: ShowHealScreen(Step::kFull, healing.cost); return;
+    case HealOutcome::kNoDiseased: break;
   }
-  if (Headroom(p.population) < p.diseasedPop) {  // past the population's field
-    ShowHealScreen(Step::kFull, cost);
-    return;
-  }
-  p.credits = static_cast<int32_t>(p.credits - cost);
-  p.population = static_cast<int32_t>(int64_t{p.population} + p.diseasedPop);
-  p.diseasedPop = 0;
-  Save();
-  ShowHealScreen(Step::kDone, cost);
+  InvariantBroken("the diseased people of a healing asked for were gone");
 }
 
 // ---- the 6 / 4 amount screens ----
@@ -407,18 +402,11 @@ void DrawContentmentText(int32_t) {
   AmountLegends(13);
 }
 
-void RaiseContentment() {
-  PlanetRecord& p = CurrentPlanet;
-  const int32_t maximum = std::clamp<int32_t>(std::min({p.oil, p.ore, p.exotics, kInt16Max - p.contentment}), 0,
-                                              kInt16Max);
+void RaiseContentment(GameContext& ctx) {
   AmountScreen screen{DrawContentmentText, {32, 11, 3, 19}};
-  if (!ReadAmount(screen, 1, maximum)) return;
-  const int32_t amount = screen.value;
-  p.oil -= amount;
-  p.ore -= amount;
-  p.exotics -= amount;
-  p.contentment = static_cast<int16_t>(p.contentment + amount);
-  Save();
+  if (!ReadAmount(screen, 1, MaxContentmentRaise(ctx))) return;
+  Invariant(TryRaiseContentment(ctx, screen.value) == PurchaseOutcome::kDone,
+            "a contentment raise the screen bounded was refused");
 }
 
 constexpr int32_t kAdvertisingStep = 50;
@@ -436,50 +424,17 @@ void DrawAdvertisingText(int32_t rate) {
   AmountLegends(15);
 }
 
-void IncreasePopulation() {
-  PlanetRecord& p = CurrentPlanet;
+void IncreasePopulation(GameContext& ctx) {
   // The rate of this offer: the screen keeps showing it after the purchase.
-  AmountScreen screen{DrawAdvertisingText, {30, 13, 5, 21}, AdvertisingRate()};
-  // No more people set out than the count in route can hold.
-  const int64_t room = Headroom(p.popInRoute) * 100 / std::max<int32_t>(screen.rate, 1);
-  if (!ReadAmount(screen, kAdvertisingStep, static_cast<int32_t>(std::min<int64_t>(p.credits, room)))) return;
-  const int32_t amount = screen.value;
-  p.popInRoute = static_cast<int32_t>(p.popInRoute + int64_t{amount} * screen.rate / 100);
-  p.credits -= amount;
-  Save();
+  AmountScreen screen{DrawAdvertisingText, {30, 13, 5, 21}, AdvertisingRate(ctx)};
+  if (!ReadAmount(screen, kAdvertisingStep, MaxAdvertising(ctx))) return;
+  Invariant(TryAdvertise(ctx, screen.value).outcome == PurchaseOutcome::kDone,
+            "an advertising amount the screen bounded was refused");
 }
 
 }  // namespace
 
-int32_t TechCost(int32_t level) {
-  if (level < 10) return 1;
-  if (level < 20) return 2;
-  if (level < 30) return 3;
-  if (level < 40) return 4;
-  return 5;
-}
-
-int32_t HealingPrice(int32_t medicalTech) {
-  struct Band {
-    int32_t upTo, price;
-  };
-  static constexpr std::array<Band, 9> kBands = {{
-      {10, 20}, {20, 15}, {30, 10}, {40, 8}, {50, 7}, {70, 5}, {80, 3}, {90, 2}, {100, 1},
-  }};
-  for (const Band& b : kBands)
-    if (medicalTech <= b.upTo) return b.price;
-  return 20;  // above 100
-}
-
-int32_t AdvertisingRate() {
-  const PlanetRecord& p = CurrentPlanet;
-  const int64_t capacity = int64_t{p.satellites} * 5000 + 25000;
-  const int64_t room = capacity - static_cast<int64_t>(p.population + p.popInRoute * 0.5);
-  const int64_t rate = static_cast<int64_t>(static_cast<double>(room) * p.contentment / 1000.0);
-  return static_cast<int32_t>(std::clamp<int64_t>(rate, 10, std::numeric_limits<int32_t>::max()));
-}
-
-void ResourcesMenu() {
+void ResourcesMenu(GameContext& ctx) {
   DrawResourcesMenu();
   int row = 3;
   for (;;) {
@@ -490,11 +445,11 @@ void ResourcesMenu() {
     if (key != 'M') {
       ClearContentPanel();
       switch (key) {
-        case 'A': AdvanceTechnology(); break;
-        case 'B': BuySatellite(); break;
-        case 'H': HealPopulation(); break;
-        case 'R': RaiseContentment(); break;
-        case 'I': IncreasePopulation(); break;
+        case 'A': TechnologyScreen(ctx).Run(); break;
+        case 'B': BuySatellite(ctx); break;
+        case 'H': HealPopulation(ctx); break;
+        case 'R': RaiseContentment(ctx); break;
+        case 'I': IncreasePopulation(ctx); break;
       }
       SelectMenuPanel();
     }
@@ -502,3 +457,5 @@ void ResourcesMenu() {
     if (key == 'M') return;
   }
 }
+
+void ResourcesMenu() { ResourcesMenu(TransitionalContext()); }

@@ -10,40 +10,6 @@ namespace {
 
 using ResourcesTest = EconomyScreenTest;
 
-TEST_F(ResourcesTest, CostTables) {
-  struct {
-    int32_t level, cost;
-  } techCases[] = {{0, 1}, {9, 1}, {10, 2}, {19, 2}, {20, 3}, {29, 3}, {30, 4}, {39, 4}, {40, 5}, {255, 5}};
-  for (const auto& c : techCases) EXPECT_EQ(TechCost(c.level), c.cost) << c.level;
-
-  struct {
-    int32_t medical, price;
-  } healCases[] = {{0, 20},  {1, 20},  {10, 20}, {11, 15}, {20, 15}, {21, 10}, {30, 10}, {31, 8},
-                   {40, 8},  {41, 7},  {50, 7},  {51, 5},  {70, 5},  {71, 3},  {80, 3},  {81, 2},
-                   {90, 2},  {91, 1},  {100, 1}, {101, 20}, {255, 20}};
-  for (const auto& c : healCases) EXPECT_EQ(HealingPrice(c.medical), c.price) << c.medical;
-
-  struct {
-    int16_t satellites;
-    int32_t population, popInRoute;
-    int16_t contentment;
-    int32_t rate;
-  } rateCases[] = {
-      {0, 5000, 0, 2, 40},
-      {3, 20000, 1001, 50, 975},  // capacity 40000, room 40000 - 20500 (half in route, truncated)
-      {0, 5000, 0, 0, 10},        // at least 10
-      {0, 30000, 0, 50, 10},      // overcrowded: the room is negative
-      {0, 24000, 0, 9, 10},       // 1000 x 9 / 1000 = 9
-  };
-  for (const auto& c : rateCases) {
-    CurrentPlanet.satellites = c.satellites;
-    CurrentPlanet.population = c.population;
-    CurrentPlanet.popInRoute = c.popInRoute;
-    CurrentPlanet.contentment = c.contentment;
-    EXPECT_EQ(AdvertisingRate(), c.rate) << c.satellites << " " << c.population;
-  }
-}
-
 TEST_F(ResourcesTest, MenuDrawsItsItemsAndIgnoresOtherKeys) {
   StorePlanet();
   Keys("zq");
