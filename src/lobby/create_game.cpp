@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 
-#include "data/games.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/strings.h"
 #include "lobby/game_list.h"
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
+#include "rules/create_game.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ char ChooseGameType() {
   }
 }
 
+// The name as typed (cut to 20 characters by the prompt).
 std::string AskGameName() {
   ClearContentPanel();
   WriteAt(4, 2, Colored(color::kBrightGreen, "          (5 Characters Minimum)"));
@@ -62,7 +64,7 @@ std::string AskGameName() {
   DoorGotoXY(21, 3);
   std::string name;
   DoorReadLine(name, 20, '.');
-  return StoredGameName(name);
+  return name;
 }
 
 // One setting with the amount keys: 6 raises, 4 lowers, ENTER accepts.
@@ -119,22 +121,18 @@ void ClearGameLimitNotice() {
   SelectMenuPanel();
 }
 
-void CreateGame() {
+void CreateGame(const GameContext& ctx) {
   SelectContentPanel();
-  if (GamesInUse() >= kMaxGames) {
+  if (GameLimitReached(ctx)) {
     ShowGameLimit();
     return;
   }
   DrawCreationMenu();
   const char type = ChooseGameType();
   if (type == 'D' || type == 'C') {
-    const std::string name = AskGameName();
-    if (GameNameAllowed(name)) {
-      CurrentGameRecord = NewGameRecord(name);
-      if (type == 'C') AskCustomSettings(CurrentGameRecord);
-      // The registry decides the number under its exclusive open; 0 means
-      // another node filled the last place meanwhile.
-      if (CreateGameRecordPlace(CurrentGameRecord) == 0) ShowGameLimit();
+    if (std::optional<GameRecord> draft = DraftGame(AskGameName())) {
+      if (type == 'C') AskCustomSettings(*draft);
+      if (PlaceGame(ctx, *draft).outcome == CreationOutcome::GameLimit) ShowGameLimit();
     }
   }
   ClearContentPanel();

@@ -2,12 +2,11 @@
 // name, the registry append and the game's first auction.
 #pragma once
 
-#include <cstdint>
+#include "data/game_context.h"
 
-#include "data/new_game.h"
-#include "data/records.h"
-
-void CreateGame();
+// The creation screens over the rules of rules/create_game; ctx names the
+// data directory the registry is in.
+void CreateGame(const GameContext& ctx);
 // Takes the "Only 15 Games" refusal away (the lobby's next state).
 void ClearGameLimitNotice();
 

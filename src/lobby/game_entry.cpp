@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/game_context.h"
+#include "data/records.h"  // TransitionalContext
 #include "door/constants.h"
 #include "door/input.h"
 #include "door/keys.h"
@@ -179,7 +181,7 @@ void DrawLobbyMenu() {
   }
 }
 
-void LobbyLoop() {
+void LobbyLoop(GameContext& ctx) {
   ShowGameList();
   int row = kLobbyFirstRow;
   bool drawMenu = true;
@@ -195,7 +197,7 @@ void LobbyLoop() {
     ClearGameLimitNotice();
     switch (key) {
       case 'E':
-        JoinGame();
+        JoinGame(ctx);
         break;
       case 'G':
         ShowScoreboard();
@@ -207,7 +209,7 @@ void LobbyLoop() {
         ShowGameList();
         break;
       case 'S':
-        CreateGame();
+        CreateGame(ctx);
         contentPanelDirty = true;
         break;
       default:
@@ -230,6 +232,6 @@ void GameEntry(bool commandLineEmpty) {
   DrawGameScreen();
   contentPanelDirty = false;
   SelectMenuPanel();
-  LobbyLoop();
+  LobbyLoop(TransitionalContext());
   ShowClosingScreen();
 }

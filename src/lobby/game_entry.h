@@ -3,11 +3,13 @@
 // screen.
 #pragma once
 
+#include "data/game_context.h"
+
 // commandLineEmpty: the program was started without any argument.
 void GameEntry(bool commandLineEmpty);
 
 // The lobby: game list, scoreboard, online docs, game creation, entering a game.
-void LobbyLoop();
+void LobbyLoop(GameContext& ctx);
 void DrawLobbyMenu();
 
 // When true, the next game list first clears the content panel.

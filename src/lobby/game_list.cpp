@@ -16,6 +16,7 @@
 #include "lobby/game_entry.h"
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
+#include "rules/join_game.h"  // CallerSlot
 
 namespace {
 
@@ -24,12 +25,6 @@ constexpr std::string_view kNoGamesText = "Sorry - No Games Are Currently Active
 // An ended game is marked after its player count.
 constexpr int kEndedColumn = 46;
 constexpr std::string_view kEndedMark = "Ended";
-
-bool CallerIsListed(const GameRecord& game) {
-  for (const auto& name : game.userNames)
-    if (name == Session.userName.view()) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -65,7 +60,7 @@ void ShowGameList() {
     // Fields up to the next column: a list drawn over another leaves nothing of it.
     WriteField({8, row, 19, 19, Align::kLeft}, game.gameName.view(), color::kBrightWhite);
     WriteField({27, row, 2, 5}, IntToStr(game.turn, 2), color::kBrightRed);
-    if (CallerIsListed(game))
+    if (CallerSlot(game, Session.userName.view()) >= 0)
       WriteAt(34, row, Colored(color::kBrightGreen, "Yes"));
     else
       WriteAt(34, row, Colored(color::kDarkGreen, "No"));
@@ -92,27 +87,29 @@ void ShowScoreboard() {
   const int row = ChooseListedGame(static_cast<int>(listed.size()));
   WriteAt(3, row, " ");
   WriteAt(6, row, " ");
-  const int k = listed[row - kFirstGameRow];
-  ReadGame(k, CurrentGameRecord);
+  const int k = listed[static_cast<size_t>(row - kFirstGameRow)];
+  GameRecord game;
+  ReadGame(k, game);
   if (!FileExists(PlayerFileName(k))) {
     SelectMenuPanel();
     return;
   }
   // A planet listed in the game but missing from its file (a run that ended
   // between the two writes of a join) is left out rather than read past the end.
-  const std::vector<Standing> entries = ReadStandings(k, CurrentGameRecord);
+  const std::vector<Standing> entries = ReadStandings(k, game);
   ClearContentPanel();
   WriteAt(15, 2, Colored(color::kBrightGreen, "Galactic Analysis"));
-  if (GameEnded(CurrentGameRecord))
+  if (GameEnded(game))
     WriteAt(12, 3, Colored(color::kBrightRed, "Final standings: the game ended"));
   WriteAt(5, 4, Colored(color::kBrightYellow, " #  Planet                       Score"));
   const int shown = std::min<int>(10, static_cast<int>(entries.size()));
-  for (int i = 1; i <= shown; ++i) {
-    std::string name(entries[i - 1].planet.planetName.view());
+  for (int i = 0; i < shown; ++i) {
+    const Standing& s = entries[static_cast<size_t>(i)];
+    std::string name(s.planet.planetName.view());
     if (name.size() < 20) name.resize(20, ' ');
-    WriteAt(2, i + 4,
-            Colored(color::kBrightCyan, IntToStr(i, 5)) + "  " + Colored(color::kBrightWhite, name) +
-                Colored(color::kBrightRed, IntToStr(entries[i - 1].score, 14)));
+    WriteAt(2, 5 + i,
+            Colored(color::kBrightCyan, IntToStr(s.rank, 5)) + "  " + Colored(color::kBrightWhite, name) +
+                Colored(color::kBrightRed, IntToStr(s.score, 14)));
   }
   PausePrompt();
   SelectMenuPanel();

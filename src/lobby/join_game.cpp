@@ -1,7 +1,6 @@
 #include "lobby/join_game.h"
 
 #include <array>
-#include <cctype>
 #include <string>
 
 #include "data/game_lock.h"
@@ -13,8 +12,8 @@
 #include "door/constants.h"
 #include "door/exit.h"
 #include "door/input.h"
+#include "door/invariant.h"
 #include "door/output.h"
-#include "door/random.h"
 #include "door/session.h"
 #include "door/strings.h"
 #include "lobby/game_entry.h"
@@ -25,74 +24,67 @@
 #include "menus/game_header.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "rules/join_game.h"
 
 namespace {
 
-// The game whose lock this run holds (0: none), and whether CurrentPlanet is
-// the caller's planet, listed in CurrentGameRecord and stored in its slot.
-int lockedGame = 0;
-bool planetInPlay = false;
+// The game this run plays, for the end-of-run handlers: the context the
+// lobby passed to JoinGame, the game taken for it (0: none) and whether
+// ctx->planet is the caller's planet, listed in ctx->record and stored in
+// its slot.
+struct Visit {
+  GameContext* ctx = nullptr;
+  int game = 0;
+  bool planetInPlay = false;
+};
+Visit visit;
 
 // The end of a run inside a game, in two handlers: the newer one stores the
 // planet, the older one removes the lock, so that a store that fails (and ends
 // the program through the I/O error stop, which runs the handlers left) still
 // frees the game.
 void StorePlanetAtEndOfRun() {
-  if (lockedGame == 0 || !planetInPlay || InIoErrorStop()) return;
-  planetInPlay = false;
-  SavePlanet(CurrentPlanet);
+  if (visit.game == 0 || !visit.planetInPlay || InIoErrorStop()) return;
+  visit.planetInPlay = false;
+  SavePlanet(visit.ctx->planet);
 }
 
 // Leaving the game, normally or at the end of the run: the targets of the
-// caller's failed attempts are told, then the game is freed.
+// caller's failed attempts are told, then the game is freed. A game the entry
+// refused was freed by it already.
 void UnlockGame() {
-  if (lockedGame != 0 && !InIoErrorStop()) ReportFailedAttempts();
-  planetInPlay = false;
-  if (lockedGame != 0) ReleaseGameLock(lockedGame);
-  lockedGame = 0;
+  const bool held = visit.game != 0 && HoldsGameLock(visit.game);
+  if (held && !InIoErrorStop()) ReportFailedAttempts();
+  visit.planetInPlay = false;
+  if (held) ReleaseGameLock(visit.game);
+  visit.game = 0;
 }
 
-// Takes the lock of game k for this run; false when another node plays it.
-bool LockGame(int k) {
-  if (!TryTakeGameLock(k)) return false;
-  lockedGame = k;
-  // Registered with every game entered: handlers cannot be withdrawn, and one
-  // that finds no game played does nothing.
+// Game k is about to be taken: the handlers that free it at the end of the
+// run are registered first, so they cover the entry's own reads too.
+// Registered with every game entered: handlers cannot be withdrawn, and one
+// that finds no game held does nothing.
+void BeginVisit(GameContext& ctx, int k) {
+  visit = {&ctx, k, false};
   RegisterExitHandler(UnlockGame);
   RegisterExitHandler(StorePlanetAtEndOfRun);
-  return true;
-}
-
-// The first list position (0-based) that holds the caller's user name, or -1.
-int CallerSlot(const GameRecord& game) {
-  for (int i = 0; i < kMaxPlanets; ++i)
-    if (game.userNames[i] == Session.userName.view()) return i;
-  return -1;
-}
-
-template <size_t N>
-bool NameTaken(const std::array<PString<N>, kMaxPlanets>& list, int count, std::string_view name) {
-  for (int i = 0; i < count; ++i)
-    if (list[i] == name) return true;
-  return false;
 }
 
 // One name prompt: the dotted field at (13, row), repeated until the trimmed
-// name has 5 characters and is not in the list; a taken name is reported at
+// name has 5 characters and is not taken; a taken name is reported at
 // (11, row - 1).
-template <size_t N>
-std::string AskUniqueName(int row, const std::array<PString<N>, kMaxPlanets>& list, int count) {
+std::string AskUniqueName(int row, const GameRecord& game, NameCheck (*check)(const GameRecord&, std::string_view)) {
   for (;;) {
-    std::string name;
+    NameCheck named;
     do {
       WriteAt(13, row, Colored(color::kDarkRed, "[") + Colored(color::kBrightRed, std::string(20, '.')) +
                            Colored(color::kDarkRed, "]") + std::string(color::kBrightRed));
       DoorGotoXY(14, static_cast<uint8_t>(row));
-      DoorReadLine(name, 20, '.');
-      TrimSpaces(name);
-    } while (static_cast<int>(name.size()) < kPlanetNameMinimum);
-    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    if (!NameTaken(list, count, name)) return name;
+      std::string typed;
+      DoorReadLine(typed, 20, '.');
+      named = check(game, typed);
+    } while (named.outcome == NameOutcome::TooShort);
+    if (named.outcome == NameOutcome::Allowed) return named.name;
     WriteAt(11, row - 1, Colored(color::kBrightYellow, "That name is already in use."));
   }
 }
@@ -152,10 +144,10 @@ struct StatisticLine {
   int32_t value;
 };
 
-void ShowStartingStatistics() {
+void ShowStartingStatistics(const GameContext& ctx) {
   ClearContentPanel();
   WriteAt(16, 2, Colored(color::kBrightYellow, "Starting Statistics"));
-  const GameRecord& g = CurrentGameRecord;
+  const GameRecord& g = ctx.record;
   const std::array<StatisticLine, 4> lines = {{
       {15, 6, "Starting Money", g.startingCredits},
       {10, 7, "Turns of Protection", g.protectionTurns},
@@ -167,15 +159,14 @@ void ShowStartingStatistics() {
             Colored(color::kBrightCyan, line.label) + Colored(color::kBrightRed, ": ") +
                 Colored(color::kBrightWhite, IntToStr(line.value, 0)));
   constexpr std::array<std::string_view, 3> kMajorNames = {"Oil.", "Ore.", "Exotics."};
-  WriteAt(10, 12, "Your planets major is " + std::string(kMajorNames[CurrentPlanet.majorResource % 3]));
+  WriteAt(10, 12, "Your planets major is " + std::string(kMajorNames[ctx.planet.majorResource % 3]));
   WriteAt(17, 19, Colored(color::kBrightYellow, "Any Key Continues"));
   DoorFlushInput();
   DoorWaitKeyAvailable();
   DoorFlushInput();
 }
 
-void ShowTurnOneNotice() {
-  const GameRecord& g = CurrentGameRecord;
+void ShowTurnOneNotice(const GameRecord& g) {
   WriteAt(20, 3, Colored(color::kBrightYellow, "NOTICE!"));
   const std::array<std::string, 9> lines = {
       "It is currently Turn 1 of this game.",
@@ -197,72 +188,23 @@ void ShowTitlePanel() {
   WriteAt(19, 8, Colored(color::kLightGrey, "version " + std::string(kVersion)));
 }
 
-// The damage when GAME<n>.DAT holds fewer whole records than the game lists
-// planets (cut short, emptied or deleted); empty when the two agree. Founding
-// into such a file would store the new planet at a slot other than the one it
-// is listed at, so that another player would play it from then on.
-std::string PlayerFileDamage(const GameRecord& game) {
-  const int listed = PlanetsListed(game);
-  const int stored = PlanetRecordCount();
-  if (stored >= listed) return {};
-  return PlayerFileName(CurrentGame) + " holds " + IntToStr(stored, 0) + " of " + IntToStr(listed, 0) + " planets.";
+// Takes the bracket cursor away from the game chosen at `row`.
+void EraseChoice(int row) {
+  WriteAt(3, row, " ");
+  WriteAt(6, row, " ");
 }
 
-// Founds the caller's planet in game k and lists it in the registry. The
-// planet's record is written first, into the slot the game will list it at,
-// and the registry only then: a scoreboard on another node never finds a
-// listed planet without its record, and a run that ends between the two
-// writes leaves an unlisted record that the next founding overwrites. The
-// registry record is read again under the lock and only the joining entries
-// and playerCount change, so a turn advanced meanwhile stays advanced.
-bool FoundAndList(int k, const std::string& planetName, const std::string& alias) {
-  GameRecord latest;
-  ReadGame(k, latest);
-  const int slot = PlanetsListed(latest);
-  if (slot >= kMaxPlanets || !PlayerFileDamage(latest).empty()) return false;
-  CurrentGameRecord = latest;
-  FoundPlanet(planetName, alias);
-  if (PlanetRecordCount() > slot)
-    WritePlanetRecord(slot, CurrentPlanet);
-  else
-    AppendPlanet(CurrentPlanet);
-  latest.playerCount = static_cast<int16_t>(slot + 1);
-  latest.userNames[slot] = Session.userName.view();
-  latest.planetNames[slot] = planetName;
-  latest.aliases[slot] = alias;
-  RewriteGame(k, latest);
-  CurrentGameRecord = latest;
-  planetInPlay = true;
-  return true;
-}
-
-// Refuses entry to a damaged game: the damage on row 2, what to do on row 3
-// (the game list follows below them).
-void ShowGameDamaged(const std::string& damage, int row) {
+// A refusal on rows 2 and 3 of the content panel (the game list follows
+// below them): what happened and what to do.
+void ShowTwoLineRefusal(const std::string& what, std::string_view todo, int row) {
   SelectContentPanel();
   for (int r : {2, 3}) {
     WriteAt(1, r, "");
     DoorClearEol();
   }
-  WriteAt(4, 2, Colored(color::kBrightYellow, "Game damaged: " + damage));
-  WriteAt(4, 3, Colored(color::kBrightWhite, "Please tell the sysop; try again later."));
-  WriteAt(3, row, " ");
-  WriteAt(6, row, " ");
-}
-
-// The turn processor waits for the game or works on it: the caller comes back
-// when its turn is done.
-void ShowTurnBeingProcessed(int row) {
-  SelectContentPanel();
-  for (int r : {2, 3}) {
-    WriteAt(1, r, "");
-    DoorClearEol();
-  }
-  WriteAt(4, 2, Colored(color::kBrightYellow, "The turn is being processed."));
-  WriteAt(4, 3, Colored(color::kBrightWhite, "Please come back in a few minutes."));
-  WriteAt(3, row, " ");
-  WriteAt(6, row, " ");
-  ShowGameList();
+  WriteAt(4, 2, Colored(color::kBrightYellow, what));
+  WriteAt(4, 3, Colored(color::kBrightWhite, todo));
+  EraseChoice(row);
 }
 
 // An ended game founds no planet; its standings stay open to the scoreboard.
@@ -271,8 +213,7 @@ void ShowGameEndedToNewcomer(int row) {
   WriteAt(1, 2, "");
   DoorClearEol();
   WriteAt(9, 2, Colored(color::kBrightYellow, std::string(kGameEndedText) + " No new planets."));
-  WriteAt(3, row, " ");
-  WriteAt(6, row, " ");
+  EraseChoice(row);
 }
 
 void ShowGameFull() {
@@ -281,21 +222,68 @@ void ShowGameFull() {
   ShowGameList();
 }
 
+// The refusals of the entry, each with its screen; a game the caller's list
+// showed and that is gone (retired) needs none: the list shown next leaves
+// it out.
+void ShowEntryRefused(const EntryResult& entry, int row) {
+  switch (entry.outcome) {
+    case EntryOutcome::TurnBeingProcessed:
+      ShowTwoLineRefusal("The turn is being processed.", "Please come back in a few minutes.", row);
+      break;
+    case EntryOutcome::InUse:
+      WriteAt(9, 2, "Sorry-Game in use on another Node");
+      EraseChoice(row);
+      break;
+    case EntryOutcome::PlaceFreed:
+      contentPanelDirty = true;
+      return;
+    case EntryOutcome::Damaged:
+      ShowTwoLineRefusal("Game damaged: " + entry.damage, "Please tell the sysop; try again later.", row);
+      return;
+    case EntryOutcome::Ended:
+      ShowGameEndedToNewcomer(row);
+      return;
+    case EntryOutcome::Full:
+      ShowGameFull();
+      return;
+    case EntryOutcome::Returning:
+    case EntryOutcome::Newcomer:
+      InvariantBroken("an admitted entry shown as refused");
+  }
+  ShowGameList();
+}
+
+// A new player's planet: the names, the background, then the founding; a
+// refusal of the founding (the game filled up or was damaged meanwhile)
+// shows the game as full.
+void JoinAsNewcomer(GameContext& ctx) {
+  contentPanelDirty = true;
+  std::string planetName, alias;
+  bool aborted = false;
+  AskNames(ctx.record, planetName, alias, aborted);
+  if (aborted) return;
+  if (FoundPlanet(ctx, Session.userName.view(), planetName, alias).outcome != FoundingOutcome::Founded) {
+    ShowGameFull();
+    return;
+  }
+  visit.planetInPlay = true;
+  ShowStartingStatistics(ctx);
+  EnterPlay(ctx);
+}
+
 }  // namespace
 
-void AskNames(std::string& planetName, std::string& alias, bool& aborted) {
+void AskNames(const GameRecord& game, std::string& planetName, std::string& alias, bool& aborted) {
   aborted = false;
-  const GameRecord& g = CurrentGameRecord;
-  const int listed = PlanetsListed(g);
   ClearContentPanel();
   WriteAt(8, 2, Colored(color::kBrightWhite, "Welcome to Vantorum"));
   WriteAt(5, 4, Colored(color::kBrightCyan, "First of all, you should choose a name"));
   WriteAt(5, 5, "for your Planet. (Minimum 5 characters)");
-  planetName = AskUniqueName(7, g.planetNames, listed);
+  planetName = AskUniqueName(7, game, CheckPlanetName);
   WriteAt(7, 9, Colored(color::kBrightCyan, "Now you need to choose a name that"));
   WriteAt(8, 10, "you will be known by in the game.");
   WriteAt(14, 11, "(Minimum 5 characters)");
-  alias = AskUniqueName(13, g.aliases, listed);
+  alias = AskUniqueName(13, game, CheckAlias);
   WriteAt(5, 15, Colored(color::kBrightYellow, "A Aborts - Any Other Key Enters Game"));
   const char key = DoorReadKey();
   if (key == 'A' || key == 'a') {
@@ -306,68 +294,25 @@ void AskNames(std::string& planetName, std::string& alias, bool& aborted) {
   ShowBackgroundPage(kBackgroundPage2);
 }
 
-void FoundPlanet(std::string_view planetName, std::string_view alias) {
-  PlanetRecord p;
-  const int32_t r = Random(14) + 1;
-  p.locationX = static_cast<int16_t>(Random(50) + 1);
-  p.locationY = static_cast<int16_t>(Random(50) + 1);
-  p.majorResource = r <= 4 ? 0 : (r <= 9 ? 1 : 2);
-  auto threeDice = [] { return static_cast<uint8_t>(Random(6) + 1 + Random(6) + 1 + Random(6) + 1); };
-  p.generalTech = threeDice();
-  p.militaryTech = threeDice();
-  p.medicalTech = threeDice();
-  p.manufacturingTech = threeDice();
-  p.leaderAlias = alias;
-  p.userName = Session.userName.view();
-  p.planetName = planetName;
-  p.credits = CurrentGameRecord.startingCredits;
-  p.population = 5000;
-  p.oil = p.ore = p.exotics = 100;
-  if (p.majorResource == 0) p.oil = 200;
-  if (p.majorResource == 1) p.ore = 200;
-  if (p.majorResource == 2) p.exotics = 200;
-  p.food = 200;
-  p.techPoints = 50;
-  p.electronics = 0;
-  p.oilRigs = p.exoticMines = p.oreMines = p.foodPlants = 1;
-  p.scienceLabs = 0;
-  p.abms = 5;
-  p.ipbms = p.atts = p.satellites = 0;
-  p.troops = 0;
-  p.armyLevel = 0;
-  p.contentment = 50;
-  p.taxRate = 5;
-  p.draftRate = 0;
-  p.popInRoute = p.loan = p.diseasedPop = 0;
-  p.lastTurn = 0;
-  p.newTransactionsFlag = p.reserved168 = p.newMessagesFlag = p.newNewsFlag = 0;
-  CurrentPlanet = p;
-}
-
-void EnterPlay() {
-  const GameRecord& g = CurrentGameRecord;
-  // An ended game is only looked at: the planet keeps the turn of its last play.
-  if (!GameEnded(g)) {
-    CurrentPlanet.lastTurn = g.turn;
-    SavePlanet(CurrentPlanet);
-  }
+void EnterPlay(GameContext& ctx) {
+  BeginPlay(ctx);
   BlankStatusPanel();
   ClearContentPanel();
   ShowGameHeader();
   QuickStatus();
   SelectContentPanel();
-  if (GameEnded(g)) {
+  if (GameEnded(ctx.record)) {
     EndedGameMenu();
     return;
   }
-  if (g.turn == 1)
-    ShowTurnOneNotice();
+  if (ctx.record.turn == 1)
+    ShowTurnOneNotice(ctx.record);
   else
     ShowTitlePanel();
   MainMenu();
 }
 
-void JoinGame() {
+void JoinGame(GameContext& ctx) {
   contentPanelDirty = false;
   SelectContentPanel();
   const std::vector<int> listed = ListedGames();
@@ -380,58 +325,20 @@ void JoinGame() {
   DoorClearEol();
   WriteAt(13, 2, Colored(color::kBrightWhite, "Select Which Game To Play"));
   const int row = ChooseListedGame(static_cast<int>(listed.size()));
-  const int k = listed[row - 5];
-  if (TurnBeingProcessed(k)) {
-    ShowTurnBeingProcessed(row);
-    return;
-  }
-  if (!LockGame(k)) {
-    WriteAt(9, 2, "Sorry-Game in use on another Node");
-    WriteAt(3, row, " ");
-    WriteAt(6, row, " ");
-    ShowGameList();
-    return;
-  }
-  if (TurnBeingProcessed(k)) {
-    // The turn processor came for the game between the look and the lock:
-    // it gets the game as soon as we let go.
-    UnlockGame();
-    ShowTurnBeingProcessed(row);
-    return;
-  }
-  ReadGame(k, CurrentGameRecord);
-  CurrentGame = static_cast<int16_t>(k);
-  NoteGameEntered(k, CurrentGameRecord.gameName.str());
-  const int slot = CallerSlot(CurrentGameRecord);
-  const std::string damage = PlayerFileDamage(CurrentGameRecord);
-  if (GamePlaceFree(CurrentGameRecord)) {
-    // Retired by the sysop after the list was drawn: the list shown next
-    // leaves it out.
+  const int k = listed[static_cast<size_t>(row - 5)];
+  BeginVisit(ctx, k);
+  const EntryResult entry = EnterGame(ctx, k, Session.userName.view());
+  if (entry.recordRead) NoteGameEntered(k, ctx.record.gameName.str());
+  if (!Admitted(entry)) {
+    visit.game = 0;
+    ShowEntryRefused(entry, row);
+    if (!entry.recordRead) return;
+  } else if (entry.outcome == EntryOutcome::Returning) {
     contentPanelDirty = true;
-  } else if (!damage.empty() && (slot < 0 || slot >= PlanetRecordCount())) {
-    ShowGameDamaged(damage, row);
-  } else if (slot >= 0) {
-    contentPanelDirty = true;
-    ReadPlanetRecord(slot, CurrentPlanet);
-    planetInPlay = true;
-    EnterPlay();
-  } else if (GameEnded(CurrentGameRecord)) {
-    ShowGameEndedToNewcomer(row);
-  } else if (PlanetsListed(CurrentGameRecord) < kMaxPlanets) {
-    contentPanelDirty = true;
-    std::string planetName, alias;
-    bool aborted = false;
-    AskNames(planetName, alias, aborted);
-    if (!aborted) {
-      if (FoundAndList(k, planetName, alias)) {
-        ShowStartingStatistics();
-        EnterPlay();
-      } else {
-        ShowGameFull();
-      }
-    }
+    visit.planetInPlay = true;
+    EnterPlay(ctx);
   } else {
-    ShowGameFull();
+    JoinAsNewcomer(ctx);
   }
   UnlockGame();
   ShowGameList();

@@ -223,7 +223,7 @@ void Visit(Dice& dice, const Player& player, Outcome& outcome, bool trace) {
   caller.script.assign(keys.begin(), keys.end());
   caller.keep = trace;
   try {
-    JoinGame();
+    JoinGame(TransitionalContext());
   } catch (const ProgramEnded&) {
     // The caller fell silent: the door's time-out ended the run.
   }

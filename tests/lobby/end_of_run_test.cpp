@@ -87,7 +87,7 @@ class EndOfRunTest : public ::testing::Test {
       end();
     };
     try {
-      JoinGame();
+      JoinGame(TransitionalContext());
     } catch (const RunEnded& e) {
       return e.code;
     }
@@ -129,7 +129,7 @@ TEST_F(EndOfRunTest, AStoreThatFailsStillFreesTheGame) {
 
 TEST_F(EndOfRunTest, LeavingTheGameNormallyEndsTheHandlersWork) {
   line.Type("\rx");
-  JoinGame();
+  JoinGame(TransitionalContext());
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
   std::string planet = dir.Read("GAME1.DAT");
   PutInt32(planet, 116, 1);

@@ -77,7 +77,7 @@ class EnterGameTest : public ::testing::Test {
     line.Type("\r" + then);
     const std::string gamesBefore = dir.Read("GAMES.DAT"), planetsBefore = dir.Read("GAME1.DAT");
     try {
-      JoinGame();
+      JoinGame(TransitionalContext());
     } catch (const RunEnded&) {
       return false;  // the caller got in and the keys ran out
     }
@@ -109,7 +109,7 @@ TEST_F(EnterGameTest, APlanetStoredBeforeTheDamageIsStillPlayed) {
   MakeGame(1);
   Session.userName = "Tester";
   line.Type("\rx");
-  JoinGame();
+  JoinGame(TransitionalContext());
   EXPECT_EQ(line.Take().find("Game damaged"), std::string::npos);
   EXPECT_EQ(Int16At(dir.Read("GAME1.DAT"), 144), 3);  // entered play: lastTurn stored
 }
@@ -128,7 +128,7 @@ TEST_F(EnterGameTest, LeavingTheGameReportsTheFailedAttempts) {
     Session.userName = "Tester";
     line.Type(std::string("\r" "m" "by" "t" "t" "a" "m") + (timedOut ? "" : "x"));
     try {
-      JoinGame();
+      JoinGame(TransitionalContext());
       EXPECT_FALSE(timedOut);
     } catch (const RunEnded&) {
       EXPECT_TRUE(timedOut);

@@ -2,26 +2,22 @@
 
 #include <cstdlib>
 
+#include "data/new_game.h"
 #include "data/records.h"
 #include "door/random.h"
-#include "door/session.h"
-#include "lobby/create_game.h"
-#include "lobby/join_game.h"
+#include "rules/join_game.h"
 
 namespace {
 
 // The draws come in a fixed order (major, location, the four techs as three
 // dice each), so a seed replays a founding exactly.
-TEST(FoundPlanet, FoundingValuesAndTheOrderOfTheDraws) {
+TEST(NewPlanet, FoundingValuesAndTheOrderOfTheDraws) {
   for (const char* seed : {"1", "99", "4711"}) {
     ::setenv("VANTO_SEED", seed, 1);
-    ResetSessionState();
-    Session.userName = "Tester";
-    CurrentGameRecord = NewGameRecord("Andromeda");
-    CurrentGameRecord.startingCredits = 7000;
+    GameRecord game = NewGameRecord("Andromeda");
+    game.startingCredits = 7000;
     SeedRandomForRun();
-    FoundPlanet("Terra", "Bossman");
-    const PlanetRecord p = CurrentPlanet;
+    const PlanetRecord p = NewPlanet(game, "Tester", "Terra", "Bossman");
 
     SetRandomSeed(static_cast<uint32_t>(std::atoi(seed)));
     const int r = Random(14) + 1;

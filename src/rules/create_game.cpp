@@ -1,0 +1,33 @@
+#include "rules/create_game.h"
+
+#include <string>
+
+#include "data/games.h"
+
+bool GameLimitReached(const GameContext&) { return GamesInUse() >= kMaxGames; }
+
+std::optional<GameRecord> DraftGame(std::string_view typedName) {
+  const std::string name = StoredGameName(typedName);
+  if (!GameNameAllowed(name)) return std::nullopt;
+  return NewGameRecord(name);
+}
+
+CreationResult PlaceGame(const GameContext&, GameRecord draft) {
+  // The registry decides the number under its exclusive open; 0 means
+  // another node filled the last place meanwhile.
+  const int number = CreateGameRecordPlace(draft);
+  if (number == 0) return {CreationOutcome::GameLimit, 0, draft};
+  return {CreationOutcome::Created, number, draft};
+}
+
+CreationResult StartNewGame(const GameContext& ctx, std::string_view typedName,
+                            std::span<const CustomSetting> settings) {
+  if (GameLimitReached(ctx)) return {CreationOutcome::GameLimit, 0, {}};
+  std::optional<GameRecord> draft = DraftGame(typedName);
+  if (!draft) return {CreationOutcome::NameNotAllowed, 0, {}};
+  for (const CustomSetting& s : settings) {
+    if (!GameSettingAllowed(s.setting, s.value, *draft)) return {CreationOutcome::SettingNotAllowed, 0, *draft};
+    SetGameSetting(*draft, s.setting, s.value);
+  }
+  return PlaceGame(ctx, *draft);
+}
