@@ -2,11 +2,9 @@
 
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 
 #include "data/field_limits.h"
-#include "data/planets.h"
 #include "data/records.h"
 #include "door/input.h"
 #include "door/strings.h"
@@ -16,6 +14,7 @@
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "rules/empire.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigne
 struct EmpireItem {
   char key;
   std::string_view text;
-  void (*action)();  // nullptr for M, which leaves
+  void (*action)(GameContext&);  // nullptr for M, which leaves
 };
 
 // The rows of the empire menu, from row 3 down.
@@ -58,6 +57,22 @@ void DrawEmpireMenu() {
 }
 
 // ---- Planet report ----
+
+// A label in its colour whose colons are written in bright red, the colour
+// coming back after each of them.
+std::string ColonLabel(std::string_view colour, std::string_view text) {
+  std::string s(colour);
+  for (char c : text) {
+    if (c == ':') {
+      s += color::kBrightRed;
+      s += ':';
+      s += colour;
+    } else {
+      s += c;
+    }
+  }
+  return s;
+}
 
 struct ReportLabel {
   int x, y;
@@ -161,7 +176,7 @@ void DrawReportLabels() {
   for (const ReportLabel& l : kReportLabels) WriteAt(l.x, l.y, ColonLabel(l.colour, l.text));
 }
 
-void DrawReportValues(const PlanetRecord& shown) {
+void DrawReportValues(const GameContext& ctx, const PlanetRecord& shown) {
   SelectContentPanel();
   WriteField(kNameField, shown.planetName.view(), color::kBrightWhite);
   WriteField(kAliasField, shown.leaderAlias.view());
@@ -171,8 +186,7 @@ void DrawReportValues(const PlanetRecord& shown) {
     const size_t numberRoom = static_cast<size_t>(n.field.Room()) - n.suffix.size();
     WriteField(f, FitNumber(n.value(shown), numberRoom) + std::string(n.suffix));
   }
-  WriteNumber(kDistanceField,
-              PlanetDistance(shown.locationX, shown.locationY, CurrentPlanet.locationX, CurrentPlanet.locationY));
+  WriteNumber(kDistanceField, ReportedDistance(ctx, shown));
   for (const StockRow& r : kStockRows) {
     WriteField(StockRowField(r.y), StockAndCount(r.stock(shown), r.buildings(shown)));
     if (r.major < 0) continue;
@@ -184,10 +198,10 @@ void DrawReportValues(const PlanetRecord& shown) {
 }
 
 // The report of a planet as a screen drawn anew shows it.
-void ShowReportView(const PlanetRecord& shown) {
-  SetPanelView(Panel::kContent, [shown] {
+void ShowReportView(const GameContext& ctx, const PlanetRecord& shown) {
+  SetPanelView(Panel::kContent, [&ctx, shown] {
     DrawReportLabels();
-    DrawReportValues(shown);
+    DrawReportValues(ctx, shown);
   });
 }
 
@@ -215,7 +229,7 @@ struct RateScreen {
   std::array<std::string_view, 6> hint;  // unused lines are empty
   int valueLabelX;
   std::string_view valueLabel;
-  int16_t PlanetRecord::*field;
+  Rate rate;
 };
 
 const RateScreen kTaxScreen = {
@@ -224,7 +238,7 @@ const RateScreen kTaxScreen = {
      "empires contentment, which means", "more people will try to avoid paying", "taxes."},
     12,
     "Current Tax Rate",
-    &PlanetRecord::taxRate,
+    Rate::kTax,
 };
 
 const RateScreen kDraftScreen = {
@@ -233,13 +247,13 @@ const RateScreen kDraftScreen = {
      "rate will cause your contentment", "drop drastically.", ""},
     10,
     "Current Draft Rate",
-    &PlanetRecord::draftRate,
+    Rate::kDraft,
 };
 
 // The rate owns the two columns before its "%".
 constexpr Field kRateField{30, 13, 2};
 
-void DrawRateScreen(const RateScreen& s) {
+void DrawRateScreen(const RateScreen& s, int16_t rate) {
   ClearContentPanel();
   WriteAt(14, 4, Colored(color::kBrightYellow, s.title) + Colored(color::kBrightRed, ":"));
   WriteAt(6, 6, Colored(color::kBrightCyan, "Hint") + Colored(color::kBrightRed, ": ") +
@@ -251,117 +265,53 @@ void DrawRateScreen(const RateScreen& s) {
   WriteAt(12, 15, Colored(color::kBrightRed, "6") + Colored(color::kBrightWhite, " Increases, ") +
                       Colored(color::kBrightRed, "4") + Colored(color::kBrightWhite, " Decreases"));
   WriteAt(20, 16, Colored(color::kBrightRed, "Q") + Colored(color::kBrightWhite, " Quits"));
-  WriteNumber(kRateField, CurrentPlanet.*s.field);
+  WriteNumber(kRateField, rate);
 }
 
-void ChangeRate(const RateScreen& s) {
-  int16_t& rate = CurrentPlanet.*s.field;
-  rate = RateInRange(rate);  // a damaged file's rate is shown and stored within range
-  DrawRateScreen(s);
-  SetPanelView(Panel::kContent, [&s] { DrawRateScreen(s); });
+void ChangeRate(GameContext& ctx, const RateScreen& s) {
+  int16_t rate = BeginRateChange(ctx, s.rate);
+  DrawRateScreen(s, rate);
+  SetPanelView(Panel::kContent, [&ctx, &s] { DrawRateScreen(s, RateOf(ctx.planet, s.rate)); });
   for (;;) {
     WriteNumber(kRateField, rate);
     NoteKeyWait();
     char key = 0;
     do key = Upper(DoorReadKey());
     while (key != '4' && key != '6' && key != 'Q' && key != 'X' && key != kEnterKey);
-    if (key == '6' && rate < kHighestRate) ++rate;
-    if (key == '4' && rate > kLowestRate) --rate;
+    if (key == '6') rate = RaiseRate(ctx, s.rate);
+    if (key == '4') rate = LowerRate(ctx, s.rate);
     if (key == 'Q' || key == 'X' || key == kEnterKey) break;
   }
-  SavePlanet(CurrentPlanet);
+  StoreRates(ctx);
 }
 
 }  // namespace
 
-std::string ColonLabel(std::string_view colour, std::string_view text) {
-  std::string s(colour);
-  for (char c : text) {
-    if (c == ':') {
-      s += color::kBrightRed;
-      s += ':';
-      s += colour;
-    } else {
-      s += c;
-    }
-  }
-  return s;
+namespace {
+
+// N, P, J or X from the report's menu.
+char ReadReportChoice(int& row) {
+  SelectMenuPanel();
+  char key = 0;
+  do {
+    HotkeyMenu(3, 6, 5, 1, row, key, "NPJX");
+    key = Upper(key);
+  } while (key != 'N' && key != 'P' && key != 'J' && key != 'X');
+  return key;
 }
 
-int PlanetDistance(int x1, int y1, int x2, int y2) {
-  if (x1 == x2 && y1 == y2) return 0;
-  const double dx = x1 - x2, dy = y1 - y2;
-  return static_cast<int>(std::sqrt(dx * dx + dy * dy));
-}
-
-bool OwnsPlanet(int k) {
-  LoadPlanet(k);
-  return OtherPlanet.leaderAlias == CurrentPlanet.leaderAlias;
-}
-
-void PlanetReport() {
-  PlanetRecord shown = CurrentPlanet;
-  int index = FindPlanetSlot(CurrentGameRecord, CurrentPlanet.planetName);
-  if (index < 0) index = 0;
-
-  DrawReportMenu();
-  DrawReportLabels();
-  DrawReportValues(shown);
-  ShowReportView(shown);
-
-  int row = kFirstRow;
-  for (;;) {
-    SelectMenuPanel();
-    char key = 0;
-    do {
-      HotkeyMenu(3, 6, 5, 1, row, key, "NPJX");
-      key = Upper(key);
-    } while (key != 'N' && key != 'P' && key != 'J' && key != 'X');
-    SelectContentPanel();
-    if (key == 'X') break;
-    if (key == 'N' || key == 'P') {
-      if (key == 'N')
-        NextPlanet(index);
-      else
-        PreviousPlanet(index);
-      shown = OtherPlanet;
-      DrawReportValues(shown);
-    } else {
-      DrawJumpChoice();
-      SetPanelView(Panel::kContent, DrawJumpChoice);
-      int number = 0;
-      PickPlanet(number);
-      if (number > 0) {
-        index = number - 1;
-        LoadPlanet(index);
-        shown = OtherPlanet;
-      }
-      DrawReportLabels();
-      DrawReportValues(shown);
-    }
-    ShowReportView(shown);
-    DoorFlushInput();
-  }
-}
-
-void DrawSwitchChoice() {
-  ClearContentPanel();
-  WriteAt(10, 5, Colored(color::kBrightYellow, "Choose the Planet to Switch to") + Colored(color::kBrightRed, ":"));
-  ShowPlanetList();
-}
-
-void SwitchPlanet() {
-  DrawSwitchChoice();
-  SetPanelView(Panel::kContent, DrawSwitchChoice);
+// J: the planet picked from the list; an aborted choice keeps the one shown.
+ShownPlanet JumpInReport(GameContext& ctx, const ShownPlanet& shown) {
+  DrawJumpChoice();
+  SetPanelView(Panel::kContent, DrawJumpChoice);
   int number = 0;
   PickPlanet(number);
-  if (number < 1) {
-    ErasePickerBrackets();  // nothing chosen: the list shows no cursor
-    SelectMenuPanel();
-    return;
-  }
-  // The picker leaves its brackets around the number chosen.
-  const bool twoColumns = PlanetsListed(CurrentGameRecord) > 10;
+  return number > 0 ? JumpReported(ctx, number - 1) : shown;
+}
+
+// The picker leaves its brackets around the number chosen.
+void ErasePickedBrackets(const GameContext& ctx, int number) {
+  const bool twoColumns = PlanetsListed(ctx.record) > 10;
   if (!twoColumns) {
     WriteAt(12, number + 7, " ");
     WriteAt(15, number + 7, " ");
@@ -372,25 +322,72 @@ void SwitchPlanet() {
     WriteAt(26, number - 3, " ");
     WriteAt(29, number - 3, " ");
   }
-  if (OwnsPlanet(number - 1)) {
-    SavePlanet(CurrentPlanet);
-    CurrentPlanet = OtherPlanet;
+}
+
+void DrawSwitchChoice() {
+  ClearContentPanel();
+  WriteAt(10, 5, Colored(color::kBrightYellow, "Choose the Planet to Switch to") + Colored(color::kBrightRed, ":"));
+  ShowPlanetList();
+}
+
+void DrawNotOwner() { WriteAt(8, 3, Colored(color::kBrightRed, "You Arent the Owner of that Planet!")); }
+
+}  // namespace
+
+void PlanetReport(GameContext& ctx) {
+  ShownPlanet shown = FirstReported(ctx);
+
+  DrawReportMenu();
+  DrawReportLabels();
+  DrawReportValues(ctx, shown.planet);
+  ShowReportView(ctx, shown.planet);
+
+  int row = kFirstRow;
+  for (;;) {
+    const char key = ReadReportChoice(row);
+    SelectContentPanel();
+    if (key == 'X') break;
+    if (key == 'N' || key == 'P') {
+      shown = key == 'N' ? NextReported(ctx, shown.slot) : PreviousReported(ctx, shown.slot);
+      DrawReportValues(ctx, shown.planet);
+    } else {
+      shown = JumpInReport(ctx, shown);
+      DrawReportLabels();
+      DrawReportValues(ctx, shown.planet);
+    }
+    ShowReportView(ctx, shown.planet);
+    DoorFlushInput();
+  }
+}
+
+void SwitchPlanet(GameContext& ctx) {
+  DrawSwitchChoice();
+  SetPanelView(Panel::kContent, DrawSwitchChoice);
+  int number = 0;
+  PickPlanet(number);
+  if (number < 1) {
+    ErasePickerBrackets();  // nothing chosen: the list shows no cursor
+    SelectMenuPanel();
+    return;
+  }
+  ErasePickedBrackets(ctx, number);
+  if (SwitchToPlanet(ctx, number - 1) == SwitchOutcome::kSwitched) {
     // The arrival tabs belong to the planet played: show those of this one.
     ShowIndicators();
   } else {
-    WriteAt(8, 3, Colored(color::kBrightRed, "You Arent the Owner of that Planet!"));
+    DrawNotOwner();
     SetPanelView(Panel::kContent, [] {
       DrawSwitchChoice();
-      WriteAt(8, 3, Colored(color::kBrightRed, "You Arent the Owner of that Planet!"));
+      DrawNotOwner();
     });
   }
   SelectMenuPanel();
 }
 
-void ChangeTaxRate() { ChangeRate(kTaxScreen); }
-void ChangeDraftRate() { ChangeRate(kDraftScreen); }
+void ChangeTaxRate(GameContext& ctx) { ChangeRate(ctx, kTaxScreen); }
+void ChangeDraftRate(GameContext& ctx) { ChangeRate(ctx, kDraftScreen); }
 
-void EmpireMenu() {
+void EmpireMenu(GameContext& ctx) {
   DrawEmpireMenu();
   int row = kFirstRow;
   for (;;) {
@@ -406,7 +403,7 @@ void EmpireMenu() {
     WriteAt(4, row, " ");
     WriteAt(6, row, " ");
     if (chosen->key == 'M') break;
-    if (chosen->action != nullptr) chosen->action();
+    if (chosen->action != nullptr) chosen->action(ctx);
     if (chosen->key == 'P') {
       DrawEmpireMenu();
       DoorFlushInput();

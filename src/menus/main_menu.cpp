@@ -26,8 +26,8 @@ struct MainMenuItem {
 // The menus of a game, one row each. An in-game menu module puts its entry
 // operation here.
 constexpr std::array<MainMenuItem, 7> kItems = {{
-    {'E', "Empire", EmpireMenu, false},
-    {'T', "Trading", TradeMenu, false},
+    {'E', "Empire", [] { EmpireMenu(TransitionalContext()); }, false},
+    {'T', "Trading", [] { TradeMenu(TransitionalContext()); }, false},
     {'M', "Military", MilitaryMenu, false},
     {'R', "Resources", ResourcesMenu, false},
     {'P', "Production", ProductionMenu, false},

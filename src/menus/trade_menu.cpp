@@ -18,16 +18,16 @@ namespace {
 struct TradeMenuItem {
   char key;
   std::string_view text;
-  void (*action)();
+  void (*action)(GameContext&);
   bool leaves;  // back to the main menu
 };
 
 constexpr std::array<TradeMenuItem, 6> kItems = {{
-    {'R', "Read Messages", ReadMessages, false},
-    {'W', "Write Messages", WriteMessage, false},
-    {'V', "View Transactions", ViewTransactions, false},
-    {'S', "Send Transactions", SendTransactions, false},
-    {'N', "Recent News", RecentNews, false},
+    {'R', "Read Messages", [](GameContext&) { ReadMessages(); }, false},
+    {'W', "Write Messages", [](GameContext&) { WriteMessage(); }, false},
+    {'V', "View Transactions", [](GameContext&) { ViewTransactions(); }, false},
+    {'S', "Send Transactions", [](GameContext&) { SendTransactions(); }, false},
+    {'N', "Recent News", [](GameContext&) { RecentNews(); }, false},
     {'M', "Main Menu", nullptr, true},
 }};
 constexpr std::string_view kHotkeys = "RWVSNM";
@@ -46,10 +46,12 @@ std::string MenuChoice(char key, std::string_view text) {
   return MenuItemRow(0, key, text, 0);
 }
 
-void DrawTradeMenu() {
+void DrawTradeMenu() { DrawTradeMenu(TransitionalContext()); }
+
+void DrawTradeMenu(const GameContext& ctx) {
   // An ended game has no trade menu: its readers are entered from the ended
   // game's own menu and stand under that one.
-  if (GameEnded(CurrentGameRecord)) {
+  if (GameEnded(ctx.record)) {
     DrawEndedGameMenu();
     return;
   }
@@ -63,11 +65,11 @@ void DrawTradeMenu() {
   }
   WriteAt(4, 9, std::string(kItemWidth, ' '));
   WriteAt(4, 10, std::string(kItemWidth, ' '));
-  SetPanelView(Panel::kMenu, DrawTradeMenu);
+  SetPanelView(Panel::kMenu, [&ctx] { DrawTradeMenu(ctx); });
 }
 
-void TradeMenu() {
-  DrawTradeMenu();
+void TradeMenu(GameContext& ctx) {
+  DrawTradeMenu(ctx);
   int row = kFirstRow;
   for (;;) {
     char key = 0;
@@ -78,7 +80,7 @@ void TradeMenu() {
     for (const TradeMenuItem& item : kItems)
       if (item.key == key) chosen = &item;
     if (chosen == nullptr) continue;
-    if (chosen->action != nullptr) chosen->action();
+    if (chosen->action != nullptr) chosen->action(ctx);
     QuickStatusRefresh();
     if (chosen->leaves) return;
   }

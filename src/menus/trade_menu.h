@@ -5,10 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "data/game_context.h"
+
 // Draws the menu in the menu panel (title line, six items, two blank lines).
+void DrawTradeMenu(const GameContext& ctx);
+// The same for the readers of the trade menu that are not handed the context
+// yet: draws it over the game being played.
 void DrawTradeMenu();
 // Runs the menu until M goes back to the main menu.
-void TradeMenu();
+void TradeMenu(GameContext& ctx);
 
 // A choice of the reader menus: the letter in bright cyan, two blanks and the
 // text in bright white.

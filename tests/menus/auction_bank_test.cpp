@@ -15,6 +15,11 @@ namespace {
 
 using AuctionBankTest = GameScreenTest;
 
+// A screen run on the game the fixture sets up.
+auto Played(void (*screen)(GameContext&)) {
+  return [screen] { screen(TransitionalContext()); };
+}
+
 TEST(BidSteps, StepsBySizeAndUpAndDownPassTheSameValues) {
   struct Case {
     int32_t bid, up, down;
@@ -64,7 +69,7 @@ TEST_F(AuctionBankTest, BidsAboveTheHighBidAreRecorded) {
     MakeGame({other, own}, 1);
     WriteAuction(1, Lot(c.highBid, 1));
     screen.FeedCp437("\x1b[2J");
-    EXPECT_TRUE(Run(PlaceBid, c.keys)) << c.keys;
+    EXPECT_TRUE(Run(Played(PlaceBid), c.keys)) << c.keys;
     AuctionRecord stored;
     ReadAuction(1, stored);
     EXPECT_EQ(stored.highBid, c.storedBid) << c.credits << " " << c.keys;
@@ -94,7 +99,7 @@ TEST_F(AuctionBankTest, TheLotAsShown) {
   for (const Case& c : cases) {
     WriteAuction(1, c.lot);
     ClearContentPanel();
-    ShowAuction();
+    ShowAuction(TransitionalContext());
     Update();
     EXPECT_EQ(At(ContentCol(15), ContentRow(5), 23), "Auction Ends On Turn: 4");
     EXPECT_EQ(screen.Foreground(ContentCol(15), ContentRow(5)), 6);
@@ -110,7 +115,7 @@ TEST_F(AuctionBankTest, TheLotAsShown) {
 TEST_F(AuctionBankTest, AuctionMenuBidsAndLeaves) {
   MakeGame({NewPlanet("Terra", "Boss")});
   WriteAuction(1, Lot(0, 0));
-  EXPECT_TRUE(Run(AuctionMenu, "z22\r" "66\r" "x"));  // ENTER on the B row (wrapped), then a bid of 20
+  EXPECT_TRUE(Run(Played(AuctionMenu), "z22\r" "66\r" "x"));  // ENTER on the B row (wrapped), then a bid of 20
   AuctionRecord stored;
   ReadAuction(1, stored);
   EXPECT_EQ(stored.highBid, 20);
@@ -125,7 +130,7 @@ TEST_F(AuctionBankTest, AuctionMenuBidsAndLeaves) {
 
   // With no lot, B changes nothing and asks nothing.
   ::unlink(AuctionFileName(1).c_str());
-  EXPECT_TRUE(Run(AuctionMenu, "b6\rx"));  // 6 and ENTER are ignored by the menu
+  EXPECT_TRUE(Run(Played(AuctionMenu), "b6\rx"));  // 6 and ENTER are ignored by the menu
   EXPECT_FALSE(FileExists(AuctionFileName(1)));
   EXPECT_EQ(At(ContentCol(9), ContentRow(9), 29), "No Items Currently Up For Bid");
   EXPECT_EQ(screen.Foreground(ContentCol(9), ContentRow(9)), 1);
@@ -174,7 +179,7 @@ TEST_F(AuctionBankTest, TakingAndPayingStayWithinTheLimitTheCreditsAndTheLoan) {
   };
   for (const Case& c : cases) {
     MakeGame({BankPlanet(c.loan, c.credits)});
-    EXPECT_TRUE(Run(Bank, c.keys + "x")) << c.keys;
+    EXPECT_TRUE(Run(Played(Bank), c.keys + "x")) << c.keys;
     EXPECT_EQ(CurrentPlanet.loan, c.loanAfter) << c.keys;
     EXPECT_EQ(CurrentPlanet.credits, c.creditsAfter) << c.keys;
     EXPECT_EQ(RecordBytes(Stored(0)), RecordBytes(CurrentPlanet)) << c.keys;  // stored on leaving
@@ -183,7 +188,7 @@ TEST_F(AuctionBankTest, TakingAndPayingStayWithinTheLimitTheCreditsAndTheLoan) {
 
 TEST_F(AuctionBankTest, BankScreen) {
   MakeGame({BankPlanet(100, 1000)});
-  EXPECT_TRUE(Run(Bank, "t6\rx"));  // a loan of 200 after taking out 100
+  EXPECT_TRUE(Run(Played(Bank), "t6\rx"));  // a loan of 200 after taking out 100
   const char* rows[] = {
       "",
       "    Welcome to First Universe Savings & Loan",
@@ -218,11 +223,11 @@ TEST_F(AuctionBankTest, BankScreen) {
 
   // No loan: 0 percent and no interest; a loan of 4000 of 7400 is 54 percent, 270 due.
   MakeGame({BankPlanet(0, 1000)});
-  EXPECT_TRUE(Run(Bank, "x"));
+  EXPECT_TRUE(Run(Played(Bank), "x"));
   EXPECT_EQ(At(ContentCol(32), ContentRow(7), 4), "0 % ");
   EXPECT_EQ(At(ContentCol(32), ContentRow(10), 7), "0      ");
   MakeGame({BankPlanet(4000, 1000)});
-  EXPECT_TRUE(Run(Bank, "x"));
+  EXPECT_TRUE(Run(Played(Bank), "x"));
   EXPECT_EQ(At(ContentCol(32), ContentRow(7), 5), "54 % ");
   EXPECT_EQ(At(ContentCol(32), ContentRow(10), 9), "270      ");
 }
@@ -235,7 +240,7 @@ TEST_F(AuctionBankTest, BankValuesThatShrinkLeaveNothingBehind) {
   // Pay it all off in steps of 100, then look.
   std::string keys = "p";
   for (int32_t paid = 0; paid < p.loan; paid += 100) keys += '6';
-  EXPECT_TRUE(Run(Bank, keys + "\rx"));
+  EXPECT_TRUE(Run(Played(Bank), keys + "\rx"));
   EXPECT_EQ(CurrentPlanet.loan, 0);
   EXPECT_EQ(At(ContentCol(32), ContentRow(7), 8), "0 %     ");
   EXPECT_EQ(At(ContentCol(32), ContentRow(5), 8), "     0  ");
@@ -248,7 +253,7 @@ TEST_F(AuctionBankTest, BankValuesThatShrinkLeaveNothingBehind) {
 TEST_F(AuctionBankTest, EmpireMenuOpensTheAuctionAndTheBank) {
   MakeGame({BankPlanet(0, 1000)});
   WriteAuction(1, Lot(0, 0));
-  EXPECT_TRUE(Run(EmpireMenu, "a" "b6\r" "x" "l" "t6\r" "x" "m"));
+  EXPECT_TRUE(Run(Played(EmpireMenu), "a" "b6\r" "x" "l" "t6\r" "x" "m"));
   AuctionRecord stored;
   ReadAuction(1, stored);
   EXPECT_EQ(stored.highBid, 10);

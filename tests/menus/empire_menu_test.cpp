@@ -12,10 +12,15 @@ namespace {
 
 using EmpireMenuTest = GameScreenTest;
 
+// A screen run on the game the fixture sets up.
+auto Played(void (*screen)(GameContext&)) {
+  return [screen] { screen(TransitionalContext()); };
+}
+
 TEST_F(EmpireMenuTest, MenuRowsAndLeavingWithM) {
   MakeGame({NewPlanet("Terra", "Boss")});
   // z is ignored; 8 from row 3 wraps to row 9 (M), ENTER chooses it.
-  EXPECT_TRUE(Run(EmpireMenu, "z8\r"));
+  EXPECT_TRUE(Run(Played(EmpireMenu), "z8\r"));
   EXPECT_TRUE(line.input.empty());
   EXPECT_EQ(At(2, 3, 28), "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4 Empire Menu \xC3\xC4\xC4\xC4\xC4\xC4\xC4");
   EXPECT_EQ(screen.Background(10, 3), 4);
@@ -32,7 +37,7 @@ TEST_F(EmpireMenuTest, MenuRowsAndLeavingWithM) {
   EXPECT_EQ(At(MenuCol(4), MenuRow(9), 3), " M ");
 
   // Typed in lower case too.
-  EXPECT_TRUE(Run(EmpireMenu, "m"));
+  EXPECT_TRUE(Run(Played(EmpireMenu), "m"));
 }
 
 TEST_F(EmpireMenuTest, MainMenuOpensTheEmpireMenu) {
@@ -44,7 +49,7 @@ TEST_F(EmpireMenuTest, MainMenuOpensTheEmpireMenu) {
 
 TEST_F(EmpireMenuTest, TaxAndDraftRatesStayWithinTheirRangeAndAreStored) {
   struct Case {
-    void (*screenOperation)();
+    void (*screenOperation)(GameContext&);
     int16_t PlanetRecord::*field;
     int16_t start;
     std::string keys;
@@ -68,7 +73,7 @@ TEST_F(EmpireMenuTest, TaxAndDraftRatesStayWithinTheirRangeAndAreStored) {
     PlanetRecord p = NewPlanet("Terra", "Boss");
     p.*c.field = c.start;
     MakeGame({NewPlanet("Alpha", "Other"), p}, 1);
-    EXPECT_TRUE(Run(c.screenOperation, c.keys)) << c.keys;
+    EXPECT_TRUE(Run(Played(c.screenOperation), c.keys)) << c.keys;
     EXPECT_EQ(CurrentPlanet.*c.field, c.result) << c.keys;
     EXPECT_EQ(Stored(1).*c.field, c.result) << c.keys;
     EXPECT_EQ(Stored(0).taxRate, 5);  // the other planet is untouched
@@ -77,7 +82,7 @@ TEST_F(EmpireMenuTest, TaxAndDraftRatesStayWithinTheirRangeAndAreStored) {
 
 TEST_F(EmpireMenuTest, TaxScreenTexts) {
   MakeGame({NewPlanet("Terra", "Boss")});
-  EXPECT_TRUE(Run(ChangeTaxRate, "6\r"));
+  EXPECT_TRUE(Run(Played(ChangeTaxRate), "6\r"));
   EXPECT_EQ(At(ContentCol(14), ContentRow(4), 16), "Change Tax Rate:");
   EXPECT_EQ(screen.Foreground(ContentCol(14), ContentRow(4)), 3);
   EXPECT_EQ(screen.Foreground(ContentCol(29), ContentRow(4)), 1);
@@ -92,18 +97,11 @@ TEST_F(EmpireMenuTest, TaxScreenTexts) {
   EXPECT_EQ(screen.Foreground(ContentCol(12), ContentRow(15)), 1);
   EXPECT_EQ(At(ContentCol(20), ContentRow(16), 7), "Q Quits");
 
-  EXPECT_TRUE(Run(ChangeDraftRate, "\r"));
+  EXPECT_TRUE(Run(Played(ChangeDraftRate), "\r"));
   EXPECT_EQ(At(ContentCol(14), ContentRow(4), 18), "Change Draft Rate:");
   EXPECT_EQ(At(ContentCol(6), ContentRow(10), 17), "drop drastically.");
   EXPECT_EQ(At(ContentCol(6), ContentRow(11), 10), std::string(10, ' '));
   EXPECT_EQ(At(ContentCol(10), ContentRow(13), 24), "Current Draft Rate:  0 %");
-}
-
-TEST_F(EmpireMenuTest, DistanceOnTheMap) {
-  struct Case {
-    int x1, y1, x2, y2, distance;
-  } cases[] = {{5, 5, 5, 5, 0}, {1, 1, 4, 5, 5}, {4, 5, 1, 1, 5}, {1, 1, 2, 2, 1}, {1, 1, 50, 50, 69}, {3, 9, 3, 1, 8}};
-  for (const Case& c : cases) EXPECT_EQ(PlanetDistance(c.x1, c.y1, c.x2, c.y2), c.distance) << c.x2 << "," << c.y2;
 }
 
 PlanetRecord ReportedPlanet() {
@@ -149,7 +147,7 @@ TEST_F(EmpireMenuTest, ReportShowsEveryLabelAndValue) {
   own.locationX = 10;
   own.locationY = 20;
   MakeGame({own, ReportedPlanet()});
-  EXPECT_TRUE(Run(PlanetReport, "nx"));
+  EXPECT_TRUE(Run(Played(PlanetReport), "nx"));
   const char* rows[] = {
       "          Planet: Abcdefghijklmnopqrst",
       "        Owned By: Twenty Letters Alias",
@@ -223,7 +221,7 @@ TEST_F(EmpireMenuTest, BrowsingWrapsAndNeverChangesTheOwnPlanet) {
     MakeGame({a, b, c}, t.current);
     const PlanetRecord before = CurrentPlanet;
     screen.FeedCp437("\x1b[2J");
-    EXPECT_TRUE(Run(PlanetReport, t.keys + "x")) << t.keys;
+    EXPECT_TRUE(Run(Played(PlanetReport), t.keys + "x")) << t.keys;
     EXPECT_EQ(At(ContentCol(19), ContentRow(1), 21), (t.shown + std::string(21 - t.shown.size(), ' '))) << t.keys;
     EXPECT_EQ(At(ContentCol(28), ContentRow(4), 2), t.distance) << t.keys;
     EXPECT_EQ(At(ContentCol(2), ContentRow(3), 10), "Last Turn:") << t.keys;
@@ -252,7 +250,7 @@ TEST_F(EmpireMenuTest, SwitchingOnlyToAPlanetOfTheSameOwner) {
     MakeGame({a, b, c});
     CurrentPlanet.credits = 4242;  // changed in memory only, so far
     screen.FeedCp437("\x1b[2J");
-    EXPECT_TRUE(Run(SwitchPlanet, t.keys)) << t.keys;
+    EXPECT_TRUE(Run(Played(SwitchPlanet), t.keys)) << t.keys;
     EXPECT_EQ(CurrentPlanet.planetName, t.playing) << t.keys;
     EXPECT_EQ(Stored(0).credits, t.stored ? 4242 : 10000) << t.keys;
     EXPECT_EQ(Stored(1).credits, 10000);
@@ -282,11 +280,11 @@ TEST_F(EmpireMenuTest, SwitchingInTwoColumnsErasesTheBracketsThere) {
   for (int i = 1; i <= 12; ++i) planets.push_back(NewPlanet("Planet" + std::to_string(i), i == 12 ? "Boss" : "X"));
   MakeGame(planets, 11);
   // Down past planet 10 to the right column, down again to planet 12: itself.
-  EXPECT_TRUE(Run(SwitchPlanet, std::string(11, '2') + "\r"));
+  EXPECT_TRUE(Run(Played(SwitchPlanet), std::string(11, '2') + "\r"));
   EXPECT_EQ(CurrentPlanet.planetName, "Planet12");
   EXPECT_EQ(At(ContentCol(26), ContentRow(9), 4), " 12 ");
   MakeGame(planets, 11);
-  EXPECT_TRUE(Run(SwitchPlanet, "2\r"));
+  EXPECT_TRUE(Run(Played(SwitchPlanet), "2\r"));
   EXPECT_EQ(At(ContentCol(1), ContentRow(9), 4), "  2 ");
   EXPECT_EQ(At(ContentCol(8), ContentRow(3), 35), "You Arent the Owner of that Planet!");
 }
@@ -315,11 +313,11 @@ TEST_F(EmpireMenuTest, ReportValuesReplaceWiderOnesWhole) {
   narrow.abms = 2;
   MakeGame({wide, narrow});
 
-  EXPECT_TRUE(Run(PlanetReport, "x"));
+  EXPECT_TRUE(Run(Played(PlanetReport), "x"));
   EXPECT_EQ(At(ContentCol(10), ContentRow(13), 25), "Oil:12345       3 Well(s)");
   EXPECT_EQ(At(ContentCol(41), ContentRow(5), 10), "123456789 ");
 
-  EXPECT_TRUE(Run(PlanetReport, "nx"));
+  EXPECT_TRUE(Run(Played(PlanetReport), "nx"));
   EXPECT_EQ(At(ContentCol(10), ContentRow(13), 25), "Oil:   5        1 Well(s)");
   EXPECT_EQ(At(ContentCol(35), ContentRow(5), 16), "dits:    10000  ");
   EXPECT_EQ(At(ContentCol(6), ContentRow(5), 26), "Population:       5       ");

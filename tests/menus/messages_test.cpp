@@ -24,7 +24,7 @@ class MessagesTest : public TradeTest {
 
 TEST_F(MessagesTest, TradeMenuItemsAndLeavingWithM) {
   line.Type("zqm");  // keys outside the menu are ignored
-  TradeMenu();
+  TradeMenu(TransitionalContext());
   Update();
   EXPECT_EQ(Leftover(), "");
   EXPECT_EQ(Menu(1, 1, 28), "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4 Trade Menu \xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
