@@ -7,13 +7,9 @@
 #include "data/record_file.h"
 #include "data/staged_game.h"
 
-int64_t AppendAttack(const AttackRecord& record) {
-  return record_file::Append(AttackFileName(CurrentGame), record);
-}
-
-bool AttackQueueExists() { return FileExists(AttackFileName(CurrentGame)); }
-
 namespace {
+
+std::string AttackFile(const GameContext& ctx) { return GamePath(ctx, AttackFileName(ctx.game)); }
 
 constexpr int64_t kAttacksPerBlock = static_cast<int64_t>(kRecordBlockBytes / kAttackRecordSize);
 
@@ -35,8 +31,14 @@ bool ReadAttackBlock(const std::string& name, int64_t first, std::vector<AttackR
 
 }  // namespace
 
-int64_t ReadAndClearAttacks(const std::function<void(const AttackRecord&)>& resolve) {
-  const std::string name = AttackFileName(CurrentGame);
+int64_t AppendAttack(const GameContext& ctx, const AttackRecord& record) {
+  return record_file::Append(AttackFile(ctx), record);
+}
+
+bool AttackQueueExists(const GameContext& ctx) { return FileExists(AttackFile(ctx)); }
+
+int64_t ReadAndClearAttacks(const GameContext& ctx, const std::function<void(const AttackRecord&)>& resolve) {
+  const std::string name = AttackFile(ctx);
   std::vector<AttackRecord> block;
   if (!ReadAttackBlock(name, 0, block)) return 0;
   int64_t k = 0;
@@ -48,9 +50,15 @@ int64_t ReadAndClearAttacks(const std::function<void(const AttackRecord&)>& reso
     if (static_cast<int64_t>(block.size()) < kAttacksPerBlock) break;
     if (!ReadAttackBlock(name, k, block) || block.empty()) break;
   }
-  if (GameStage* stage = CurrentStage())
+  if (GameStage* stage = StageOf(ctx))
     stage->eraseAttackQueue = true;  // with the rest of the advance
   else
     EraseFile(name);
   return k;
+}
+
+int64_t AppendAttack(const AttackRecord& record) { return AppendAttack(TransitionalContext(), record); }
+bool AttackQueueExists() { return AttackQueueExists(TransitionalContext()); }
+int64_t ReadAndClearAttacks(const std::function<void(const AttackRecord&)>& resolve) {
+  return ReadAndClearAttacks(TransitionalContext(), resolve);
 }

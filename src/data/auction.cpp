@@ -38,24 +38,34 @@ const AuctionItem* ItemFor(int item) {
 
 }  // namespace
 
-bool AuctionExists(int game) { return FileExists(AuctionFileName(game)); }
+namespace {
+std::string AuctionFile(const GameContext& ctx) { return GamePath(ctx, AuctionFileName(ctx.game)); }
+}  // namespace
 
-void ReadAuction(int game, AuctionRecord& record) {
-  record_file::ReadAt(AuctionFileName(game), 0, record);
+bool AuctionExists(const GameContext& ctx) { return FileExists(AuctionFile(ctx)); }
+
+AuctionRecord ReadAuction(const GameContext& ctx) {
+  AuctionRecord record;
+  record_file::ReadAt(AuctionFile(ctx), 0, record);
+  return record;
 }
 
-void WriteAuction(int game, const AuctionRecord& record) {
-  if (GameStage* stage = StageOf(game)) {
+void WriteAuction(const GameContext& ctx, const AuctionRecord& record) {
+  if (GameStage* stage = StageOf(ctx)) {
     stage->auction = record;
     stage->auctionWritten = true;
     return;
   }
-  SharedFile file(AuctionFileName(game));
+  SharedFile file(AuctionFile(ctx));
   record_file::OpenForWriting(file, AuctionRecord::kSize, kOpenCreate);
   SeekRecord(file, 0);
   record_file::Write(file, record);
   CloseShared(file);
 }
+
+bool AuctionExists(int game) { return AuctionExists(TransitionalContextOf(game)); }
+void ReadAuction(int game, AuctionRecord& record) { record = ReadAuction(TransitionalContextOf(game)); }
+void WriteAuction(int game, const AuctionRecord& record) { WriteAuction(TransitionalContextOf(game), record); }
 
 AuctionRecord DrawAuctionLot(int16_t turn) {
   AuctionRecord lot;

@@ -4,14 +4,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/game_context.h"
 #include "data/records.h"
 
 constexpr int kAuctionItems = 12;
 
-bool AuctionExists(int game);
+bool AuctionExists(const GameContext& ctx);
 // Reads record 0; the file must exist (see AuctionExists).
-void ReadAuction(int game, AuctionRecord& record);
+AuctionRecord ReadAuction(const GameContext& ctx);
 // Creates or empties the file and writes the record as its only record.
+void WriteAuction(const GameContext& ctx, const AuctionRecord& record);
+
+// The same in the transitional context's directory, for game n.
+bool AuctionExists(int game);
+void ReadAuction(int game, AuctionRecord& record);
 void WriteAuction(int game, const AuctionRecord& record);
 
 // A new lot drawn at `turn`: ends at turn + 1, no bid, a random item and the

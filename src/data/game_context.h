@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "data/records.h"
 
@@ -15,3 +16,12 @@ struct GameContext {
   PlanetRecord planet;    // the caller's planet (the turn processor: the planet at hand)
   PlanetRecord other;     // the other planet of the operation at hand
 };
+
+// The path of a data file of the context's directory: the bare name when the
+// directory is empty (so every name shown and opened stays as it was), else
+// directory/name.
+std::string GamePath(const GameContext& ctx, std::string_view name);
+
+// For the functions that still name a game by its number: a context of the
+// transitional context's directory for game n (no record, no planets).
+GameContext TransitionalContextOf(int game);

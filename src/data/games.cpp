@@ -1,41 +1,46 @@
 #include "data/games.h"
 
 #include "data/record_file.h"
-#include "data/staged_game.h"
 #include "data/season.h"
+#include "data/staged_game.h"
 
-int GameCount() { return static_cast<int>(record_file::Count<GameRecord>(kGamesFileName)); }
+namespace {
+std::string RegistryFile(const GameContext& ctx) { return GamePath(ctx, kGamesFileName); }
+}  // namespace
 
-std::vector<GameRecord> ReadAllGames() {
+int GameCount(const GameContext& ctx) {
+  return static_cast<int>(record_file::Count<GameRecord>(RegistryFile(ctx)));
+}
+
+std::vector<GameRecord> ReadAllGames(const GameContext& ctx) {
   std::vector<GameRecord> games;
-  record_file::Scan<GameRecord>(kGamesFileName, [&](const GameRecord& g, int64_t) {
+  record_file::Scan<GameRecord>(RegistryFile(ctx), [&](const GameRecord& g, int64_t) {
     games.push_back(g);
     return true;
   });
   return games;
 }
 
-void ReadGame(int game, GameRecord& record) {
-  if (const GameStage* stage = StageOf(game)) {
-    record = stage->registry;
-    return;
-  }
-  record_file::ReadAt(kGamesFileName, game - 1, record);
+GameRecord ReadGame(const GameContext& ctx) {
+  if (const GameStage* stage = StageOf(ctx)) return stage->registry;
+  GameRecord record;
+  record_file::ReadAt(RegistryFile(ctx), ctx.game - 1, record);
+  return record;
 }
 
-std::vector<NumberedGame> ReadGamesInUse() {
+std::vector<NumberedGame> ReadGamesInUse(const GameContext& ctx) {
   std::vector<NumberedGame> games;
-  record_file::Scan<GameRecord>(kGamesFileName, [&](const GameRecord& g, int64_t index) {
+  record_file::Scan<GameRecord>(RegistryFile(ctx), [&](const GameRecord& g, int64_t index) {
     if (!GamePlaceFree(g)) games.push_back({static_cast<int>(index + 1), g});
     return true;
   });
   return games;
 }
 
-int GamesInUse() { return static_cast<int>(ReadGamesInUse().size()); }
+int GamesInUse(const GameContext& ctx) { return static_cast<int>(ReadGamesInUse(ctx).size()); }
 
-int AppendGame(const GameRecord& record) {
-  SharedFile file(kGamesFileName);
+int AppendGame(const GameContext& ctx, const GameRecord& record) {
+  SharedFile file(RegistryFile(ctx));
   // Read and write under one exclusive open: the free place found is still
   // free when the record goes in.
   const int16_t result = OpenShared(file, GameRecord::kSize, kReadWriteDenyAll, kOpenCreateKeep);
@@ -60,17 +65,26 @@ int AppendGame(const GameRecord& record) {
   return static_cast<int>(index + 1);
 }
 
-bool RewriteGame(int game, const GameRecord& record) {
-  if (GameStage* stage = StageOf(game)) {
+bool RewriteGame(const GameContext& ctx, const GameRecord& record) {
+  if (GameStage* stage = StageOf(ctx)) {
     stage->registry = record;
     stage->registryChanged = true;
     return true;
   }
-  return record_file::Rewrite(kGamesFileName, game - 1, record);
+  return record_file::Rewrite(RegistryFile(ctx), ctx.game - 1, record);
 }
 
-bool FreeGamePlace(int game) {
+bool FreeGamePlace(const GameContext& ctx) {
   GameRecord free;
   SetGameState(free, GameState::Free);
-  return RewriteGame(game, free);
+  return RewriteGame(ctx, free);
 }
+
+int GameCount() { return GameCount(TransitionalContext()); }
+int GamesInUse() { return GamesInUse(TransitionalContext()); }
+std::vector<NumberedGame> ReadGamesInUse() { return ReadGamesInUse(TransitionalContext()); }
+std::vector<GameRecord> ReadAllGames() { return ReadAllGames(TransitionalContext()); }
+void ReadGame(int game, GameRecord& record) { record = ReadGame(TransitionalContextOf(game)); }
+int AppendGame(const GameRecord& record) { return AppendGame(TransitionalContext(), record); }
+bool RewriteGame(int game, const GameRecord& record) { return RewriteGame(TransitionalContextOf(game), record); }
+bool FreeGamePlace(int game) { return FreeGamePlace(TransitionalContextOf(game)); }

@@ -1,39 +1,52 @@
 // The game registry GAMES.DAT: record n - 1 is game n. A game's number never
 // changes: a retired game leaves a free place (see data/season.h) that keeps
 // the numbers of the games after it, and the next game created takes the
-// lowest free place and its number.
+// lowest free place and its number. The registry of a context is the one in
+// its directory; the functions about one game work on the context's game.
 #pragma once
 
 #include <vector>
 
+#include "data/game_context.h"
 #include "data/records.h"
 
 // The number of places (whole records, free ones too); 0 when the file does
 // not exist. Game numbers run from 1 to this count.
-int GameCount();
+int GameCount(const GameContext& ctx);
 // The places that hold a game (not free): what the limit of 15 games counts.
-int GamesInUse();
+int GamesInUse(const GameContext& ctx);
 // Every game in a place that holds one, with its number, in registry order
 // (one scan): what the lists show.
 struct NumberedGame {
   int number = 0;
   GameRecord record;
 };
-std::vector<NumberedGame> ReadGamesInUse();
+std::vector<NumberedGame> ReadGamesInUse(const GameContext& ctx);
 // Every game, in registry order (one scan); empty when the file does not exist.
-std::vector<GameRecord> ReadAllGames();
-// Reads game n (record n - 1); the game must exist.
-void ReadGame(int game, GameRecord& record);
+std::vector<GameRecord> ReadAllGames(const GameContext& ctx);
+// Reads the context's game (record ctx.game - 1); the game must exist.
+GameRecord ReadGame(const GameContext& ctx);
 // Adds a game, creating the file when it is missing, and returns its number:
 // the lowest free place, or else the end of the file. The place is chosen
 // under the exclusive open, so two nodes creating games at once each learn
 // their own number. Returns 0 and writes nothing when every place of the most
 // games there may be holds a game.
+int AppendGame(const GameContext& ctx, const GameRecord& record);
+// Writes the context's game back; false (nothing written) when there is no
+// such game.
+bool RewriteGame(const GameContext& ctx, const GameRecord& record);
+// Makes the context's game's place free: its record becomes an empty one
+// marked free (no name, no players), which the lists leave out and the next
+// created game takes. The caller holds the game's lock and removes its files.
+// False when there is no such game.
+bool FreeGamePlace(const GameContext& ctx);
+
+// The same on the transitional context's directory; game n by number.
+int GameCount();
+int GamesInUse();
+std::vector<NumberedGame> ReadGamesInUse();
+std::vector<GameRecord> ReadAllGames();
+void ReadGame(int game, GameRecord& record);
 int AppendGame(const GameRecord& record);
-// Writes game n back; false (nothing written) when there is no such game.
 bool RewriteGame(int game, const GameRecord& record);
-// Makes game n's place free: its record becomes an empty one marked free
-// (no name, no players), which the lists leave out and the next created game
-// takes. The caller holds the game's lock and removes its files. False when
-// there is no such game.
 bool FreeGamePlace(int game);

@@ -6,6 +6,9 @@
 
 namespace {
 
+std::string MessageFile(const GameContext& ctx) { return GamePath(ctx, MessageFileName(ctx.game)); }
+std::string NewsFile(const GameContext& ctx) { return GamePath(ctx, NewsFileName(ctx.game)); }
+
 template <class R>
 bool AnyAddressedTo(const std::string& name, std::string_view planetName) {
   bool found = false;
@@ -28,82 +31,116 @@ void Walk(const std::string& name, std::string_view planetName, const Show& show
   }
 }
 
-template <class R, class Rewrite>
-void MarkDeleted(R& record, int64_t index, Rewrite rewrite) {
-  const auto recipient = record.toPlanet;
-  record.toPlanet = kDeletedMarker;
-  rewrite(record, index);
-  record.toPlanet = recipient;
+template <class R>
+R MarkedDeleted(const R& record) {
+  R marked = record;
+  marked.toPlanet = kDeletedMarker;
+  return marked;
 }
 
-void FlagNewMessages(int slot) {
-  LoadPlanet(slot);
-  OtherPlanet.newMessagesFlag = 1;
-  SavePlanet(OtherPlanet);
+void FlagNewMessages(const GameContext& ctx, int slot) {
+  PlanetRecord recipient = LoadPlanet(ctx, slot);
+  recipient.newMessagesFlag = 1;
+  SavePlanet(ctx, recipient);
 }
 
 }  // namespace
 
-int64_t AppendMessageRecord(const MessageRecord& record) {
-  return record_file::Append(MessageFileName(CurrentGame), record);
+int64_t AppendMessageRecord(const GameContext& ctx, const MessageRecord& record) {
+  return record_file::Append(MessageFile(ctx), record);
 }
 
-int64_t AppendNewsRecord(const NewsRecord& record) {
-  if (GameStage* stage = CurrentStage()) {
+int64_t AppendNewsRecord(const GameContext& ctx, const NewsRecord& record) {
+  if (GameStage* stage = StageOf(ctx)) {
     stage->news.push_back(record);
     return static_cast<int64_t>(stage->news.size()) - 1;
   }
-  return record_file::Append(NewsFileName(CurrentGame), record);
+  return record_file::Append(NewsFile(ctx), record);
 }
 
-bool RewriteMessageRecord(const MessageRecord& record, int64_t index) {
-  return record_file::Rewrite(MessageFileName(CurrentGame), index, record);
+bool RewriteMessageRecord(const GameContext& ctx, const MessageRecord& record, int64_t index) {
+  return record_file::Rewrite(MessageFile(ctx), index, record);
 }
 
-bool RewriteNewsRecord(const NewsRecord& record, int64_t index) {
-  return record_file::Rewrite(NewsFileName(CurrentGame), index, record);
+bool RewriteNewsRecord(const GameContext& ctx, const NewsRecord& record, int64_t index) {
+  return record_file::Rewrite(NewsFile(ctx), index, record);
 }
 
-void MarkMessageDeleted(MessageRecord& record, int64_t index) {
-  MarkDeleted(record, index, RewriteMessageRecord);
+void MarkMessageDeleted(const GameContext& ctx, const MessageRecord& record, int64_t index) {
+  RewriteMessageRecord(ctx, MarkedDeleted(record), index);
 }
 
-void MarkNewsDeleted(NewsRecord& record, int64_t index) {
-  MarkDeleted(record, index, RewriteNewsRecord);
+void MarkNewsDeleted(const GameContext& ctx, const NewsRecord& record, int64_t index) {
+  RewriteNewsRecord(ctx, MarkedDeleted(record), index);
 }
 
-void DeliverMessage(MessageRecord& record) {
-  const GameRecord& game = CurrentGameRecord;
+std::vector<int> DeliverMessage(const GameContext& ctx, const MessageRecord& record) {
+  const GameRecord& game = ctx.record;
   const int count = PlanetsListed(game);
   int recipient = -1;  // the last listed entry of that name
   for (int slot = 0; slot < count; ++slot)
     if (game.planetNames[slot].view() == record.toPlanet.view()) recipient = slot;
 
+  std::vector<int> delivered;
   if (record.toAll == 0 && recipient >= 0) {
-    AppendMessageRecord(record);
-    FlagNewMessages(recipient);
-    return;
+    AppendMessageRecord(ctx, record);
+    FlagNewMessages(ctx, recipient);
+    delivered.push_back(recipient);
+    return delivered;
   }
+  MessageRecord copy = record;
   for (int slot = 0; slot < count; ++slot) {
-    if (game.planetNames[slot].view() == CurrentPlanet.planetName.view()) continue;
-    record.toPlanet = game.planetNames[slot];
-    AppendMessageRecord(record);
-    FlagNewMessages(slot);
+    if (game.planetNames[slot].view() == ctx.planet.planetName.view()) continue;
+    copy.toPlanet = game.planetNames[slot];
+    AppendMessageRecord(ctx, copy);
+    FlagNewMessages(ctx, slot);
+    delivered.push_back(slot);
   }
+  return delivered;
 }
 
-bool MessagesWaiting(std::string_view planetName) {
-  return AnyAddressedTo<MessageRecord>(MessageFileName(CurrentGame), planetName);
+bool MessagesWaiting(const GameContext& ctx, std::string_view planetName) {
+  return AnyAddressedTo<MessageRecord>(MessageFile(ctx), planetName);
 }
 
-bool NewsWaiting(std::string_view planetName) {
-  return AnyAddressedTo<NewsRecord>(NewsFileName(CurrentGame), planetName);
+bool NewsWaiting(const GameContext& ctx, std::string_view planetName) {
+  return AnyAddressedTo<NewsRecord>(NewsFile(ctx), planetName);
 }
 
+void WalkMessages(const GameContext& ctx, std::string_view planetName, const MessageReader& show) {
+  Walk<MessageRecord>(MessageFile(ctx), planetName, show);
+}
+
+void WalkNews(const GameContext& ctx, std::string_view planetName, const NewsReader& show) {
+  Walk<NewsRecord>(NewsFile(ctx), planetName, show);
+}
+
+int64_t AppendMessageRecord(const MessageRecord& record) { return AppendMessageRecord(TransitionalContext(), record); }
+int64_t AppendNewsRecord(const NewsRecord& record) { return AppendNewsRecord(TransitionalContext(), record); }
+bool RewriteMessageRecord(const MessageRecord& record, int64_t index) {
+  return RewriteMessageRecord(TransitionalContext(), record, index);
+}
+bool RewriteNewsRecord(const NewsRecord& record, int64_t index) {
+  return RewriteNewsRecord(TransitionalContext(), record, index);
+}
+void MarkMessageDeleted(MessageRecord& record, int64_t index) {
+  MarkMessageDeleted(TransitionalContext(), record, index);
+}
+void MarkNewsDeleted(NewsRecord& record, int64_t index) { MarkNewsDeleted(TransitionalContext(), record, index); }
+void DeliverMessage(MessageRecord& record) {
+  const GameContext& ctx = TransitionalContext();
+  const std::vector<int> delivered = DeliverMessage(ctx, record);
+  if (delivered.empty()) return;
+  // A copy to every planet leaves the last one's name; a message to one planet
+  // keeps its recipient as it was.
+  const auto& last = ctx.record.planetNames[static_cast<size_t>(delivered.back())];
+  if (record.toAll != 0 || record.toPlanet.view() != last.view()) record.toPlanet = last;
+}
+bool MessagesWaiting(std::string_view planetName) { return MessagesWaiting(TransitionalContext(), planetName); }
+bool NewsWaiting(std::string_view planetName) { return NewsWaiting(TransitionalContext(), planetName); }
 void WalkMessages(std::string_view planetName, const MessageReader& show) {
-  Walk<MessageRecord>(MessageFileName(CurrentGame), planetName, show);
+  WalkMessages(TransitionalContext(), planetName, show);
 }
-
 void WalkNews(std::string_view planetName, const NewsReader& show) {
-  Walk<NewsRecord>(NewsFileName(CurrentGame), planetName, show);
+  WalkNews(TransitionalContext(), planetName, show);
 }

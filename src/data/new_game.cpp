@@ -85,14 +85,20 @@ GameRecord NewGameRecord(std::string_view name) {
   return game;
 }
 
-int CreateGameRecordPlace(GameRecord& game) {
+int CreateGameRecordPlace(const GameContext& ctx, GameRecord& game) {
   SetGameState(game, GameState::Open);
   SetGameStartDate(game, TodaysDate());
-  const int n = AppendGame(game);
-  if (n > 0) CreateAuction(n, game.turn);
+  const int n = AppendGame(ctx, game);
+  if (n > 0) {
+    GameContext created;
+    created.directory = ctx.directory;
+    created.game = static_cast<int16_t>(n);
+    CreateAuction(created, game.turn);
+  }
   return n;
 }
 
-void CreateAuction(int n, int16_t turn) {
-  WriteAuction(n, DrawAuctionLot(turn));
-}
+void CreateAuction(const GameContext& ctx, int16_t turn) { WriteAuction(ctx, DrawAuctionLot(turn)); }
+
+int CreateGameRecordPlace(GameRecord& game) { return CreateGameRecordPlace(TransitionalContext(), game); }
+void CreateAuction(int n, int16_t turn) { CreateAuction(TransitionalContextOf(n), turn); }

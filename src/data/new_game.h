@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/game_context.h"
 #include "data/records.h"
 
 constexpr int kGameNameMinimum = 5;
@@ -44,10 +45,16 @@ bool GameNameAllowed(std::string_view name);
 // A record with the name and the default settings of a new game.
 GameRecord NewGameRecord(std::string_view name);
 
-// Places the game in the registry (the lowest free place, else the end),
-// stamps its start date and writes its first auction. Returns the game's
-// number, or 0 when every place holds a game (nothing is written then).
-int CreateGameRecordPlace(GameRecord& game);
+// Places the game in the registry of the context's directory (the lowest free
+// place, else the end), stamps its start date and writes its first auction.
+// Returns the game's number, or 0 when every place holds a game (nothing is
+// written then).
+int CreateGameRecordPlace(const GameContext& ctx, GameRecord& game);
 
-// Writes the first auction of game n, a random lot that ends on turn + 1.
+// Writes the first auction of the context's game, a random lot that ends on
+// turn + 1.
+void CreateAuction(const GameContext& ctx, int16_t turn);
+
+// The same in the transitional context's directory; game n by number.
+int CreateGameRecordPlace(GameRecord& game);
 void CreateAuction(int n, int16_t turn);

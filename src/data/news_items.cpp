@@ -41,8 +41,13 @@ NewsRecord BuildTurnNews(std::string_view recipientName, std::string_view subjec
   return record;
 }
 
-void WriteTurnNews(PlanetRecord& recipient, std::string_view subject, const NewsBody& body) {
+void WriteTurnNews(const GameContext& ctx, PlanetRecord& recipient, std::string_view subject,
+                   const NewsBody& body) {
   NewsRecord record = BuildTurnNews(recipient.planetName.view(), subject, body);
   recipient.newNewsFlag = 1;
-  AppendNewsRecord(record);
+  AppendNewsRecord(ctx, record);
+}
+
+void WriteTurnNews(PlanetRecord& recipient, std::string_view subject, const NewsBody& body) {
+  WriteTurnNews(TransitionalContext(), recipient, subject, body);
 }

@@ -1,6 +1,5 @@
 // News items: a NewsRecord addressed to one planet, with a subject line on
-// line 1 and the body from line 4, appended to NEWS<n>.DAT of the current
-// game. Both programs write them (the turn processor its turn results, the
+// line 1 and the body from line 4, appended to NEWS<n>.DAT of a game. Both programs write them (the turn processor its turn results, the
 // door the warning of an incoming missile launch).
 #pragma once
 
@@ -9,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/game_context.h"
 #include "data/records.h"
 
 // Colours inside news texts: each is the bold attribute with the colour,
@@ -29,6 +29,9 @@ using NewsBody = std::vector<std::pair<int, std::string>>;
 // The record of one item: the subject line on line 1, the body from line 4.
 NewsRecord BuildTurnNews(std::string_view recipientName, std::string_view subject,
                          const NewsBody& body);
-// Appends the item and sets the recipient's newNewsFlag in memory; the caller
-// stores that planet record.
+// Appends the item to the context's game and sets the recipient's newNewsFlag
+// in memory; the caller stores that planet record.
+void WriteTurnNews(const GameContext& ctx, PlanetRecord& recipient, std::string_view subject,
+                   const NewsBody& body);
+// The same on the transitional context.
 void WriteTurnNews(PlanetRecord& recipient, std::string_view subject, const NewsBody& body);

@@ -5,34 +5,33 @@
 #include "door/invariant.h"
 
 namespace {
-std::string PlayerFile() { return PlayerFileName(CurrentGame); }
+std::string PlayerFile(const GameContext& ctx) { return GamePath(ctx, PlayerFileName(ctx.game)); }
 }  // namespace
 
-void ReadPlanetRecord(int k, PlanetRecord& record) {
-  if (GameStage* stage = CurrentStage()) {
+PlanetRecord LoadPlanet(const GameContext& ctx, int k) {
+  if (const GameStage* stage = StageOf(ctx)) {
     // The advance reads only slots it checked when it opened the stage.
     Invariant(k >= 0 && k < static_cast<int>(stage->planets.size()), "a staged planet slot outside the player file");
-    record = stage->planets[static_cast<size_t>(k)];
-    return;
+    return stage->planets[static_cast<size_t>(k)];
   }
-  record_file::ReadAt(PlayerFile(), k, record);
+  PlanetRecord record;
+  record_file::ReadAt(PlayerFile(ctx), k, record);
+  return record;
 }
-
-void LoadPlanet(int k) { ReadPlanetRecord(k, OtherPlanet); }
 
 // With no planet listed (a damaged count of 0) both steps land on slot 0.
-void NextPlanet(int& k) {
-  const int count = PlanetsListed(CurrentGameRecord);
+PlanetRecord NextPlanet(const GameContext& ctx, int& k) {
+  const int count = PlanetsListed(ctx.record);
   k = k + 1;
   if (k >= count || k < 0) k = 0;
-  LoadPlanet(k);
+  return LoadPlanet(ctx, k);
 }
 
-void PreviousPlanet(int& k) {
-  const int count = PlanetsListed(CurrentGameRecord);
+PlanetRecord PreviousPlanet(const GameContext& ctx, int& k) {
+  const int count = PlanetsListed(ctx.record);
   k = k - 1;
   if (k < 0 || k >= count) k = count > 0 ? count - 1 : 0;
-  LoadPlanet(k);
+  return LoadPlanet(ctx, k);
 }
 
 int FindPlanetSlot(const GameRecord& game, std::string_view planetName) {
@@ -42,40 +41,55 @@ int FindPlanetSlot(const GameRecord& game, std::string_view planetName) {
   return -1;
 }
 
-bool SavePlanet(const PlanetRecord& record) {
-  const int slot = FindPlanetSlot(CurrentGameRecord, record.planetName);
+bool SavePlanet(const GameContext& ctx, const PlanetRecord& record) {
+  const int slot = FindPlanetSlot(ctx.record, record.planetName);
   if (slot < 0) return false;
-  return WritePlanetRecord(slot, record);
+  return WritePlanetRecord(ctx, slot, record);
 }
 
-bool WritePlanetRecord(int k, const PlanetRecord& record) {
-  if (GameStage* stage = CurrentStage()) {
+bool WritePlanetRecord(const GameContext& ctx, int k, const PlanetRecord& record) {
+  if (GameStage* stage = StageOf(ctx)) {
     if (k < 0 || k >= static_cast<int>(stage->planets.size())) return false;
     stage->planets[static_cast<size_t>(k)] = record;
     stage->planetsChanged = true;
     return true;
   }
-  return record_file::Rewrite(PlayerFile(), k, record);
+  return record_file::Rewrite(PlayerFile(ctx), k, record);
 }
 
-int PlanetRecordCount() {
-  if (const GameStage* stage = CurrentStage()) return static_cast<int>(stage->planets.size());
-  return static_cast<int>(record_file::Count<PlanetRecord>(PlayerFile()));
+int PlanetRecordCount(const GameContext& ctx) {
+  if (const GameStage* stage = StageOf(ctx)) return static_cast<int>(stage->planets.size());
+  return static_cast<int>(record_file::Count<PlanetRecord>(PlayerFile(ctx)));
 }
 
-int AppendPlanet(const PlanetRecord& record) {
-  return static_cast<int>(record_file::Append(PlayerFile(), record));
+int AppendPlanet(const GameContext& ctx, const PlanetRecord& record) {
+  return static_cast<int>(record_file::Append(PlayerFile(ctx), record));
 }
 
-int FindPlanetRecord(std::string_view planetName, PlanetRecord& record) {
-  int found = -1;
-  record_file::Scan<PlanetRecord>(PlayerFile(), [&](const PlanetRecord& r, int64_t index) {
+PlanetMatch FindPlanetRecord(const GameContext& ctx, std::string_view planetName) {
+  PlanetMatch found;
+  record_file::Scan<PlanetRecord>(PlayerFile(ctx), [&](const PlanetRecord& r, int64_t index) {
     if (r.planetName != planetName) return true;
-    record = r;
-    found = static_cast<int>(index);
+    found = {static_cast<int>(index), r};
     return false;
   });
   return found;
+}
+
+void LoadPlanet(int k) { OtherPlanet = LoadPlanet(TransitionalContext(), k); }
+void NextPlanet(int& k) { OtherPlanet = NextPlanet(TransitionalContext(), k); }
+void PreviousPlanet(int& k) { OtherPlanet = PreviousPlanet(TransitionalContext(), k); }
+bool SavePlanet(const PlanetRecord& record) { return SavePlanet(TransitionalContext(), record); }
+void ReadPlanetRecord(int k, PlanetRecord& record) { record = LoadPlanet(TransitionalContext(), k); }
+bool WritePlanetRecord(int k, const PlanetRecord& record) {
+  return WritePlanetRecord(TransitionalContext(), k, record);
+}
+int PlanetRecordCount() { return PlanetRecordCount(TransitionalContext()); }
+int AppendPlanet(const PlanetRecord& record) { return AppendPlanet(TransitionalContext(), record); }
+int FindPlanetRecord(std::string_view planetName, PlanetRecord& record) {
+  PlanetMatch found = FindPlanetRecord(TransitionalContext(), planetName);
+  if (found.slot >= 0) record = found.record;
+  return found.slot;
 }
 
 int32_t LoanLimit(const PlanetRecord& p) {

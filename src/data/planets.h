@@ -1,37 +1,57 @@
-// The player file GAME<n>.DAT of the current game: one PlanetRecord per planet,
-// record k being the planet in slot k (the (k+1)-th to join). Slots are found
-// through the planet-name list of CurrentGameRecord.
+// The player file GAME<n>.DAT of a game: one PlanetRecord per planet, record k
+// being the planet in slot k (the (k+1)-th to join). Slots are found through
+// the planet-name list of the context's game record.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "data/game_context.h"
 #include "data/records.h"
 
-// Reads record k into OtherPlanet.
-void LoadPlanet(int k);
-// Steps k to the next / previous slot, wrapping within playerCount, and loads it.
-void NextPlanet(int& k);
-void PreviousPlanet(int& k);
+// Reads the record of slot k.
+PlanetRecord LoadPlanet(const GameContext& ctx, int k);
+// Steps k to the next / previous slot, wrapping within playerCount, and reads it.
+PlanetRecord NextPlanet(const GameContext& ctx, int& k);
+PlanetRecord PreviousPlanet(const GameContext& ctx, int& k);
 
 // The slot of a planet name among the first playerCount entries of the game's
 // planet-name list (exact comparison, case matters); -1 when it is not listed.
 int FindPlanetSlot(const GameRecord& game, std::string_view planetName);
 
-// Writes the record into the slot its planetName has in CurrentGameRecord.
-// Writes nothing, and gives false, when the name is not listed or the file
-// holds no whole record in that slot.
-bool SavePlanet(const PlanetRecord& record);
+// Writes the record into the slot its planetName has in ctx.record. Writes
+// nothing, and gives false, when the name is not listed or the file holds no
+// whole record in that slot.
+bool SavePlanet(const GameContext& ctx, const PlanetRecord& record);
 
-// By slot, for the turn processor and the scoreboard.
+// By slot, for the turn processor and the scoreboard. The write gives false
+// (nothing written) when the file holds no whole record in slot k.
+bool WritePlanetRecord(const GameContext& ctx, int k, const PlanetRecord& record);
+// The number of whole records in GAME<n>.DAT; 0 when it does not exist.
+int PlanetRecordCount(const GameContext& ctx);
+// Appends a new planet (creating the file when it is missing); returns its slot.
+int AppendPlanet(const GameContext& ctx, const PlanetRecord& record);
+
+// A planet found by a scan of the file: its slot (-1: no record carries the
+// name) and its record (an empty one when none was found).
+struct PlanetMatch {
+  int slot = -1;
+  PlanetRecord record;
+};
+// Scans the file from the first record for the planet of that name.
+PlanetMatch FindPlanetRecord(const GameContext& ctx, std::string_view planetName);
+
+// The same operations on the transitional context; LoadPlanet, NextPlanet and
+// PreviousPlanet put the record into its other planet.
+void LoadPlanet(int k);
+void NextPlanet(int& k);
+void PreviousPlanet(int& k);
+bool SavePlanet(const PlanetRecord& record);
 void ReadPlanetRecord(int k, PlanetRecord& record);
 bool WritePlanetRecord(int k, const PlanetRecord& record);
-// The number of whole records in GAME<n>.DAT; 0 when it does not exist.
 int PlanetRecordCount();
-// Appends a new planet (creating the file when it is missing); returns its slot.
 int AppendPlanet(const PlanetRecord& record);
-// Scans the file from the first record for the planet of that name; returns its
-// slot and fills `record`, or -1 when no record carries the name.
+// Returns the slot and fills `record`, or -1 (record untouched).
 int FindPlanetRecord(std::string_view planetName, PlanetRecord& record);
 
 // The bank's loan limit of a planet (at least 1): what the bank lends up to and

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/game_context.h"
 #include "data/games.h"
 #include "data/record_blocks.h"
 #include "data/record_file.h"
@@ -202,21 +203,36 @@ std::string JournalFileName(int game) { return GameFileName("TURN", game, ".JNL"
 std::string StagedPlayerFileName(int game) { return GameFileName("GAME", game, ".NEW"); }
 std::string StagedAuctionFileName(int game) { return GameFileName("AUCT", game, ".NEW"); }
 
-GameStage* StageOf(int game) {
+GameStage* StageOf(const GameContext& ctx) {
   auto& stage = Stage();
-  return stage && stage->game == game ? &*stage : nullptr;
+  return stage && stage->game == ctx.game ? &*stage : nullptr;
 }
 
-GameStage* CurrentStage() { return StageOf(CurrentGame); }
+namespace {
 
-std::string OpenGameStage(int game, bool resolvesAttacks) {
+// What the player file holds against what the registry lists: empty, or the damage.
+std::string CheckStagedPlanets(const GameStage& s, const std::string& playerName) {
+  const int listed = PlanetsListed(s.registry);
+  if (static_cast<int>(s.planets.size()) < listed)
+    return playerName + " holds " + std::to_string(s.planets.size()) + " planets, the registry lists " +
+           std::to_string(listed);
+  for (int k = 0; k < listed; ++k)
+    if (s.planets[static_cast<size_t>(k)].planetName != s.registry.planetNames[static_cast<size_t>(k)].view())
+      return "slot " + std::to_string(k + 1) + " of " + playerName + " holds " +
+             s.planets[static_cast<size_t>(k)].planetName.str() + ", the registry lists " +
+             s.registry.planetNames[static_cast<size_t>(k)].str();
+  return "";
+}
+
+}  // namespace
+
+std::string OpenGameStage(const GameContext& ctx, bool resolvesAttacks) {
   DropGameStage();
   GameStage s;
-  s.game = game;
-  ReadGame(game, s.registry);
-  const int listed = PlanetsListed(s.registry);
+  s.game = ctx.game;
+  s.registry = ReadGame(ctx);
 
-  const std::string playerName = PlayerFileName(game);
+  const std::string playerName = GamePath(ctx, PlayerFileName(ctx.game));
   std::string bytes;
   if (const int error = ReadWholeFile(playerName, bytes, s.playerFileExists)) return CannotRead(playerName, error);
   const size_t whole = bytes.size() / PlanetRecord::kSize;
@@ -224,24 +240,16 @@ std::string OpenGameStage(int game, bool resolvesAttacks) {
   for (size_t k = 0; k < whole; ++k)
     DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + k * PlanetRecord::kSize, s.planets[k]);
   s.playerTail = bytes.substr(whole * PlanetRecord::kSize);
-  if (s.playerFileExists) {
-    if (static_cast<int>(whole) < listed)
-      return playerName + " holds " + std::to_string(whole) + " planets, the registry lists " +
-             std::to_string(listed);
-    for (int k = 0; k < listed; ++k)
-      if (s.planets[static_cast<size_t>(k)].planetName != s.registry.planetNames[static_cast<size_t>(k)].view())
-        return "slot " + std::to_string(k + 1) + " of " + playerName + " holds " +
-               s.planets[static_cast<size_t>(k)].planetName.str() + ", the registry lists " +
-               s.registry.planetNames[static_cast<size_t>(k)].str();
-  }
+  if (s.playerFileExists)
+    if (std::string problem = CheckStagedPlanets(s, playerName); !problem.empty()) return problem;
 
-  const std::string attackName = AttackFileName(game);
+  const std::string attackName = GamePath(ctx, AttackFileName(ctx.game));
   bool queueExists = false;
   if (const int error = ReadWholeFile(attackName, bytes, queueExists)) return CannotRead(attackName, error);
   if (resolvesAttacks && !s.playerFileExists && bytes.size() >= AttackRecord::kSize)
     return attackName + " holds attacks, but " + playerName + " is missing";
 
-  for (const std::string& name : {AuctionFileName(game), NewsFileName(game)})
+  for (const std::string& name : {GamePath(ctx, AuctionFileName(ctx.game)), GamePath(ctx, NewsFileName(ctx.game))})
     if (const int error = ReadThrough(name)) return CannotRead(name, error);
   Stage() = std::move(s);
   return "";
@@ -249,7 +257,7 @@ std::string OpenGameStage(int game, bool resolvesAttacks) {
 
 void DropGameStage() { Stage().reset(); }
 
-bool WriteGameJournal(int16_t recordedTurn, GameJournal& j) {
+bool WriteGameJournal(const GameContext& ctx, int16_t recordedTurn, GameJournal& j) {
   auto& stage = Stage();
   if (!stage) return false;
   GameStage s = std::move(*stage);
@@ -267,9 +275,9 @@ bool WriteGameJournal(int16_t recordedTurn, GameJournal& j) {
 
   // The new files and the journal are written, then synced together: all of
   // them are on the disk before the rename makes the journal count.
-  SharedFile players(StagedPlayerFileName(s.game));
-  SharedFile auction(StagedAuctionFileName(s.game));
-  SharedFile journal(JournalTempName(s.game));
+  SharedFile players(GamePath(ctx, StagedPlayerFileName(s.game)));
+  SharedFile auction(GamePath(ctx, StagedAuctionFileName(s.game)));
+  SharedFile journal(GamePath(ctx, JournalTempName(s.game)));
   if (s.planetsChanged) {
     std::string bytes;
     for (const PlanetRecord& p : s.planets) PutRecord(bytes, p);
@@ -281,43 +289,66 @@ bool WriteGameJournal(int16_t recordedTurn, GameJournal& j) {
     PutRecord(bytes, s.auction);
     WriteStagedFile(auction, bytes);
   }
-  j.newsBase = static_cast<int32_t>(record_file::Count<NewsRecord>(NewsFileName(s.game)));
+  j.newsBase = static_cast<int32_t>(record_file::Count<NewsRecord>(GamePath(ctx, NewsFileName(s.game))));
   WriteStagedFile(journal, EncodeJournal(j));
   SyncAndClose({&players, &auction, &journal});
-  RenameFile(JournalTempName(s.game), JournalFileName(s.game));
-  SyncDirectory(JournalFileName(s.game));
+  const std::string journalName = GamePath(ctx, JournalFileName(s.game));
+  RenameFile(journal.name, journalName);
+  SyncDirectory(journalName);
   return true;
 }
 
-JournalState ReadGameJournal(int game, GameJournal& journal) {
+JournalState ReadGameJournal(const GameContext& ctx, GameJournal& journal) {
   std::string bytes;
   bool exists = false;
-  if (ReadWholeFile(JournalFileName(game), bytes, exists) != 0) return JournalState::Damaged;
+  if (ReadWholeFile(GamePath(ctx, JournalFileName(ctx.game)), bytes, exists) != 0) return JournalState::Damaged;
   if (!exists) return JournalState::None;
-  return DecodeJournal(bytes, game, journal) ? JournalState::Valid : JournalState::Damaged;
+  return DecodeJournal(bytes, ctx.game, journal) ? JournalState::Valid : JournalState::Damaged;
 }
 
-void ApplyGameJournal(const GameJournal& j) {
-  if (j.flags & kPlayersStaged) RenameIfPresent(StagedPlayerFileName(j.game), PlayerFileName(j.game));
-  if (j.flags & kAuctionStaged) RenameIfPresent(StagedAuctionFileName(j.game), AuctionFileName(j.game));
-  if (j.flags & (kPlayersStaged | kAuctionStaged)) SyncDirectory(PlayerFileName(j.game));
-  SharedFile news(NewsFileName(j.game));
-  SharedFile registry(kGamesFileName);
+void ApplyGameJournal(const GameContext& ctx, const GameJournal& j) {
+  const std::string playerName = GamePath(ctx, PlayerFileName(j.game));
+  if (j.flags & kPlayersStaged) RenameIfPresent(GamePath(ctx, StagedPlayerFileName(j.game)), playerName);
+  if (j.flags & kAuctionStaged)
+    RenameIfPresent(GamePath(ctx, StagedAuctionFileName(j.game)), GamePath(ctx, AuctionFileName(j.game)));
+  if (j.flags & (kPlayersStaged | kAuctionStaged)) SyncDirectory(playerName);
+  SharedFile news(GamePath(ctx, NewsFileName(j.game)));
+  SharedFile registry(GamePath(ctx, kGamesFileName));
   AppendJournalNews(j, news);
-  if (j.flags & kEraseAttacks) RemoveIfPresent(AttackFileName(j.game));
+  if (j.flags & kEraseAttacks) RemoveIfPresent(GamePath(ctx, AttackFileName(j.game)));
   if (j.flags & kRegistryChanged) RewriteRegistryRecord(j, registry);
   // Both on the disk before the journal may go.
   SyncAndClose({&news, &registry});
 }
 
-void RemoveGameJournal(int game) {
-  RemoveIfPresent(JournalFileName(game));
-  SyncDirectory(JournalFileName(game));
+void RemoveGameJournal(const GameContext& ctx) {
+  const std::string journalName = GamePath(ctx, JournalFileName(ctx.game));
+  RemoveIfPresent(journalName);
+  SyncDirectory(journalName);
 }
 
-bool GameJournalPending(int game) { return platform::PathExists(JournalFileName(game)); }
-
-void RemoveStagedLeftovers(int game) {
-  for (const std::string& name : {JournalTempName(game), StagedPlayerFileName(game), StagedAuctionFileName(game)})
-    RemoveIfPresent(name);
+bool GameJournalPending(const GameContext& ctx) {
+  return platform::PathExists(GamePath(ctx, JournalFileName(ctx.game)));
 }
+
+void RemoveStagedLeftovers(const GameContext& ctx) {
+  for (const std::string& name : {JournalTempName(ctx.game), StagedPlayerFileName(ctx.game), StagedAuctionFileName(ctx.game)})
+    RemoveIfPresent(GamePath(ctx, name));
+}
+
+GameStage* StageOf(int game) { return StageOf(TransitionalContextOf(game)); }
+std::string OpenGameStage(int game, bool resolvesAttacks) {
+  return OpenGameStage(TransitionalContextOf(game), resolvesAttacks);
+}
+bool WriteGameJournal(int16_t recordedTurn, GameJournal& journal) {
+  return WriteGameJournal(TransitionalContext(), recordedTurn, journal);
+}
+JournalState ReadGameJournal(int game, GameJournal& journal) {
+  return ReadGameJournal(TransitionalContextOf(game), journal);
+}
+void ApplyGameJournal(const GameJournal& journal) {
+  ApplyGameJournal(TransitionalContextOf(journal.game), journal);
+}
+void RemoveGameJournal(int game) { RemoveGameJournal(TransitionalContextOf(game)); }
+bool GameJournalPending(int game) { return GameJournalPending(TransitionalContextOf(game)); }
+void RemoveStagedLeftovers(int game) { RemoveStagedLeftovers(TransitionalContextOf(game)); }

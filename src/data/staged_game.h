@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game_context.h"
 #include "data/records.h"
 
 struct GameStage {
@@ -45,17 +46,16 @@ struct GameStage {
   bool eraseAttackQueue = false;
 };
 
-// The stage open for game n, or nullptr.
-GameStage* StageOf(int game);
-// The stage of CurrentGame, or nullptr.
-GameStage* CurrentStage();
+// The stage open for the context's game, or nullptr.
+GameStage* StageOf(const GameContext& ctx);
 
-// Reads and checks what the advance of game n needs and opens its stage.
-// Returns an empty text, or the damage found (a file that cannot be read, a
-// player file holding fewer planets than the registry lists or others than it
-// names, an attack queue to resolve without a player file); then no stage is
-// opened and nothing was written. `resolvesAttacks`: the queue will be resolved.
-std::string OpenGameStage(int game, bool resolvesAttacks);
+// Reads and checks what the advance of the context's game needs and opens its
+// stage. Returns an empty text, or the damage found (a file that cannot be
+// read, a player file holding fewer planets than the registry lists or others
+// than it names, an attack queue to resolve without a player file); then no
+// stage is opened and nothing was written. `resolvesAttacks`: the queue will
+// be resolved.
+std::string OpenGameStage(const GameContext& ctx, bool resolvesAttacks);
 // Closes the stage without writing anything.
 void DropGameStage();
 
@@ -71,21 +71,32 @@ struct GameJournal {
 
 enum class JournalState { None, Valid, Damaged };
 
-// Writes the open stage's new files and journal (nothing at all when the
-// stage changed nothing) and closes the stage. True when a journal was
-// written; `recordedTurn` goes into it. The I/O error stop ends the run on a
-// failed write.
-bool WriteGameJournal(int16_t recordedTurn, GameJournal& journal);
-// Reads TURN<n>.JNL.
-JournalState ReadGameJournal(int game, GameJournal& journal);
-// Carries the journal out on the files. Safe to repeat after a stop anywhere.
-void ApplyGameJournal(const GameJournal& journal);
+// Writes the open stage's new files and journal into the context's directory
+// (nothing at all when the stage changed nothing) and closes the stage. True
+// when a journal was written; `recordedTurn` goes into it. The I/O error stop
+// ends the run on a failed write.
+bool WriteGameJournal(const GameContext& ctx, int16_t recordedTurn, GameJournal& journal);
+// Reads TURN<n>.JNL of the context's game.
+JournalState ReadGameJournal(const GameContext& ctx, GameJournal& journal);
+// Carries the journal out on the files of the context's directory. Safe to
+// repeat after a stop anywhere.
+void ApplyGameJournal(const GameContext& ctx, const GameJournal& journal);
 // Removes TURN<n>.JNL once it was carried out.
-void RemoveGameJournal(int game);
+void RemoveGameJournal(const GameContext& ctx);
 // Whether TURN<n>.JNL exists (an advance committed but not yet carried out).
-bool GameJournalPending(int game);
+bool GameJournalPending(const GameContext& ctx);
 // Removes what a stop before the commit left behind (new files, a journal
 // being written); the old files stay as they are.
+void RemoveStagedLeftovers(const GameContext& ctx);
+
+// The same on the transitional context's directory, for game n.
+GameStage* StageOf(int game);
+std::string OpenGameStage(int game, bool resolvesAttacks);
+bool WriteGameJournal(int16_t recordedTurn, GameJournal& journal);
+JournalState ReadGameJournal(int game, GameJournal& journal);
+void ApplyGameJournal(const GameJournal& journal);
+void RemoveGameJournal(int game);
+bool GameJournalPending(int game);
 void RemoveStagedLeftovers(int game);
 
 std::string JournalFileName(int game);

@@ -40,12 +40,15 @@ std::vector<Standing> RankPlanets(const std::vector<PlanetRecord>& planets) {
   return standings;
 }
 
-std::vector<Standing> ReadStandings(int game, const GameRecord& record) {
-  const int16_t savedGame = CurrentGame;
-  CurrentGame = static_cast<int16_t>(game);
+std::vector<Standing> ReadStandings(const GameContext& ctx) {
   std::vector<PlanetRecord> planets(
-      static_cast<size_t>(std::min(PlanetsListed(record), PlanetRecordCount())));
-  for (size_t k = 0; k < planets.size(); ++k) ReadPlanetRecord(static_cast<int>(k), planets[k]);
-  CurrentGame = savedGame;
+      static_cast<size_t>(std::min(PlanetsListed(ctx.record), PlanetRecordCount(ctx))));
+  for (size_t k = 0; k < planets.size(); ++k) planets[k] = LoadPlanet(ctx, static_cast<int>(k));
   return RankPlanets(planets);
+}
+
+std::vector<Standing> ReadStandings(int game, const GameRecord& record) {
+  GameContext ctx = TransitionalContextOf(game);
+  ctx.record = record;
+  return ReadStandings(ctx);
 }

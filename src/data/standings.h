@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/game_context.h"
 #include "data/records.h"
 
 // The score of a planet: people, satellites, cash (less the loan), techs,
@@ -24,8 +25,9 @@ struct Standing {
 // anything but its planets' records.
 std::vector<Standing> RankPlanets(const std::vector<PlanetRecord>& planets);
 
-// The standings of game n as its files hold them now: the planets listed in
-// its record that GAME<n>.DAT holds (a listed planet whose record is missing is
-// left out), ranked. Empty when the game has no player file yet. Leaves
-// CurrentGame as it was.
+// The standings of the context's game as its files hold them now: the planets
+// listed in ctx.record that GAME<n>.DAT holds (a listed planet whose record is
+// missing is left out), ranked. Empty when the game has no player file yet.
+std::vector<Standing> ReadStandings(const GameContext& ctx);
+// The same for game n with its record, in the transitional context's directory.
 std::vector<Standing> ReadStandings(int game, const GameRecord& record);

@@ -7,12 +7,12 @@
 
 namespace {
 
-std::string TransactionFile() { return TransactionFileName(CurrentGame); }
+std::string TransactionFile(const GameContext& ctx) { return GamePath(ctx, TransactionFileName(ctx.game)); }
 
-int CountWhere(std::string_view planetName,
+int CountWhere(const GameContext& ctx, std::string_view planetName,
                bool (*test)(const TransactionRecord&, std::string_view)) {
   int count = 0;
-  record_file::Scan<TransactionRecord>(TransactionFile(),
+  record_file::Scan<TransactionRecord>(TransactionFile(ctx),
                                        [&](const TransactionRecord& r, int64_t) {
                                          if (test(r, planetName)) ++count;
                                          return true;
@@ -37,12 +37,12 @@ bool GoodsValid(const TradeGoods& g) {
 
 }  // namespace
 
-int64_t AppendTransaction(const TransactionRecord& record) {
-  return record_file::Append(TransactionFile(), record);
+int64_t AppendTransaction(const GameContext& ctx, const TransactionRecord& record) {
+  return record_file::Append(TransactionFile(ctx), record);
 }
 
-bool RewriteTransaction(const TransactionRecord& record, int64_t index) {
-  return record_file::Rewrite(TransactionFile(), index, record);
+bool RewriteTransaction(const GameContext& ctx, const TransactionRecord& record, int64_t index) {
+  return record_file::Rewrite(TransactionFile(ctx), index, record);
 }
 
 bool TransactionOpenFor(const TransactionRecord& record, std::string_view planetName) {
@@ -53,29 +53,43 @@ bool TransactionPendingFor(const TransactionRecord& record, std::string_view pla
   return TransactionOpenFor(record, planetName) && record.held == 0;
 }
 
-int CountOpenTransactions(std::string_view planetName) {
-  return CountWhere(planetName, TransactionOpenFor);
+int CountOpenTransactions(const GameContext& ctx, std::string_view planetName) {
+  return CountWhere(ctx, planetName, TransactionOpenFor);
 }
 
-int CountPendingTransactions(std::string_view planetName) {
-  return CountWhere(planetName, TransactionPendingFor);
+int CountPendingTransactions(const GameContext& ctx, std::string_view planetName) {
+  return CountWhere(ctx, planetName, TransactionPendingFor);
 }
 
-bool FindOpenTransaction(std::string_view planetName, int k, TransactionRecord& record,
-                         int64_t& index) {
+TransactionMatch FindOpenTransaction(const GameContext& ctx, std::string_view planetName, int k) {
+  TransactionMatch found;
+  if (k < 1) return found;
   int seen = 0;
-  bool found = false;
-  if (k < 1) return false;
-  record_file::Scan<TransactionRecord>(TransactionFile(),
-                                       [&](const TransactionRecord& r, int64_t i) {
-                                         if (!TransactionOpenFor(r, planetName)) return true;
-                                         if (++seen < k) return true;
-                                         record = r;
-                                         index = i;
-                                         found = true;
-                                         return false;
-                                       });
+  record_file::Scan<TransactionRecord>(TransactionFile(ctx), [&](const TransactionRecord& r, int64_t i) {
+    if (!TransactionOpenFor(r, planetName)) return true;
+    if (++seen < k) return true;
+    found = {true, i, r};
+    return false;
+  });
   return found;
+}
+
+int64_t AppendTransaction(const TransactionRecord& record) { return AppendTransaction(TransitionalContext(), record); }
+bool RewriteTransaction(const TransactionRecord& record, int64_t index) {
+  return RewriteTransaction(TransitionalContext(), record, index);
+}
+int CountOpenTransactions(std::string_view planetName) {
+  return CountOpenTransactions(TransitionalContext(), planetName);
+}
+int CountPendingTransactions(std::string_view planetName) {
+  return CountPendingTransactions(TransitionalContext(), planetName);
+}
+bool FindOpenTransaction(std::string_view planetName, int k, TransactionRecord& record, int64_t& index) {
+  const TransactionMatch found = FindOpenTransaction(TransitionalContext(), planetName, k);
+  if (!found.found) return false;
+  record = found.record;
+  index = found.index;
+  return true;
 }
 
 bool TransactionAmountsValid(const TransactionRecord& record) {

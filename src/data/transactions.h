@@ -1,4 +1,4 @@
-// The trade offers of the current game, TRANS<n>.DAT. An offer is open for its
+// The trade offers of a game, TRANS<n>.DAT. An offer is open for its
 // recipient while it is not done, pending while it is open and not held; done
 // offers are invisible to every reader until the turn processor removes them.
 #pragma once
@@ -6,18 +6,34 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/game_context.h"
 #include "data/records.h"
 
-int64_t AppendTransaction(const TransactionRecord& record);
+int64_t AppendTransaction(const GameContext& ctx, const TransactionRecord& record);
 // Writes the record back at its index; an index naming no whole record writes
 // nothing and gives false.
-bool RewriteTransaction(const TransactionRecord& record, int64_t index);
+bool RewriteTransaction(const GameContext& ctx, const TransactionRecord& record, int64_t index);
 
+int CountOpenTransactions(const GameContext& ctx, std::string_view planetName);
+int CountPendingTransactions(const GameContext& ctx, std::string_view planetName);
+
+// An offer found in the file: whether there is one, its index and record.
+struct TransactionMatch {
+  bool found = false;
+  int64_t index = -1;
+  TransactionRecord record;
+};
+// The k-th offer (from 1) open for the planet, in file order. Not found when
+// there are fewer than k open offers (another node may have taken one since
+// the count was made).
+TransactionMatch FindOpenTransaction(const GameContext& ctx, std::string_view planetName, int k);
+
+// The same on the transitional context; FindOpenTransaction fills `record`
+// and `index` only when it finds the offer.
+int64_t AppendTransaction(const TransactionRecord& record);
+bool RewriteTransaction(const TransactionRecord& record, int64_t index);
 int CountOpenTransactions(std::string_view planetName);
 int CountPendingTransactions(std::string_view planetName);
-// The k-th offer (from 1) open for the planet, in file order, and its index.
-// False when there are fewer than k open offers (another node may have taken
-// one since the count was made).
 bool FindOpenTransaction(std::string_view planetName, int k, TransactionRecord& record,
                          int64_t& index);
 
