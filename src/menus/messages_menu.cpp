@@ -5,6 +5,7 @@
 #include "data/planets.h"
 #include "data/season.h"
 #include "door/input.h"
+#include "door/invariant.h"
 #include "door/output.h"
 #include "door/strings.h"
 #include "menus/arrival_flags.h"
@@ -14,10 +15,10 @@
 #include "menus/screen.h"
 #include "menus/screen_views.h"
 #include "menus/trade_menu.h"
+#include "rules/messages.h"
 
 namespace {
 
-constexpr std::string_view kAllPlanets = "All";
 constexpr int kLineLength = 45;
 constexpr int kFirstTextRow = 5;  // content panel row of line 1
 
@@ -33,19 +34,6 @@ char ChooseFrom(int first, int last, int col, int& row, std::string_view keys) {
   }
 }
 
-// The message screen of the reading walk; false stops the walk.
-bool ShowMessage(MessageRecord& record, int64_t index);
-
-void Reply(MessageRecord& record, int64_t index) {
-  // The answered message is gone even if the reply is then aborted.
-  MarkMessageDeleted(record, index);
-  record.toAll = 0;
-  const PString<25> from = record.fromPlanet;
-  record.fromPlanet = record.toPlanet;
-  record.toPlanet = from;
-  EditMessage(record);
-}
-
 void DrawMessageScreen(const MessageRecord& record) {
   ClearContentPanel();
   ShowMessageHeader(record);
@@ -53,34 +41,35 @@ void DrawMessageScreen(const MessageRecord& record) {
 }
 
 // Under the trade menu's title line.
-void DrawReaderMenu() {
+void DrawReaderMenu(const GameRecord& game) {
   BlankMenuPanel();
   WriteAt(7, 4, MenuChoice('D', "Delete Message"));
   WriteAt(7, 5, MenuChoice('H', "Hold Message"));
   // An ended game sends no messages: no reply is offered.
-  if (!GameEnded(CurrentGameRecord)) WriteAt(7, 6, MenuChoice('R', "Reply to Message"));
+  if (!GameEnded(game)) WriteAt(7, 6, MenuChoice('R', "Reply to Message"));
   WriteAt(7, 7, MenuChoice('Q', "Quit Reading"));
 }
 
-bool ShowMessage(MessageRecord& record, int64_t index) {
-  CurrentPlanet.newMessagesFlag = 0;
+// The message screen of the reading walk; false stops the walk.
+bool ShowMessage(GameContext& ctx, MessageRecord& record, int64_t index) {
+  MessagesSeen(ctx);
   ShowIndicators();
-  SavePlanet(CurrentPlanet);
 
   DrawMessageScreen(record);
   SetPanelView(Panel::kContent, [record] { DrawMessageScreen(record); });
-  DrawReaderMenu();
-  SetPanelView(Panel::kMenu, [] {
+  DrawReaderMenu(ctx.record);
+  SetPanelView(Panel::kMenu, [game = &ctx.record] {
     DrawTradeMenu();
-    DrawReaderMenu();
+    DrawReaderMenu(*game);
   });
   int row = 4;
   switch (ChooseFrom(4, 7, 7, row, "DHRQ")) {
     case 'D':
-      MarkMessageDeleted(record, index);
+      DeleteMessage(ctx, record, index);
       return true;
     case 'R':
-      if (!GameEnded(CurrentGameRecord)) Reply(record, index);  // ended: kept, as with Hold
+      // An ended game sends nothing: the message is kept, as with Hold.
+      if (StartReply(ctx, record, index) == ReplyOutcome::kReady) EditMessage(ctx, record);
       return true;
     case 'Q':
       return false;
@@ -131,10 +120,6 @@ void DrawSaveEditMenu() {
   });
 }
 
-void ClearMessage(MessageRecord& record) {
-  for (auto& line : record.lines) line = "";
-}
-
 }  // namespace
 
 void ShowMessageAddress(const MessageRecord& record, bool expandAll) {
@@ -162,8 +147,9 @@ void ShowMessageLines(const MessageRecord& record) {
 
 void ReadMailOf(std::string_view planetName, const MessageReader& screen) { WalkMessages(planetName, screen); }
 
-void ReadMessages() {
-  if (!MessagesWaiting(CurrentPlanet.planetName.view())) {
+void ReadMessages(GameContext& ctx) {
+  const std::string_view own = ctx.planet.planetName.view();
+  if (!MessagesWaiting(own)) {
     const auto draw = [] {
       ClearContentPanel();
       WriteAt(10, 4, Colored(color::kBrightWhite, "You have no messages waiting."));
@@ -173,7 +159,7 @@ void ReadMessages() {
     SetPanelView(Panel::kContent, draw);
     ClearArrivalFlag(&PlanetRecord::newMessagesFlag);
   } else {
-    WalkMessages(CurrentPlanet.planetName.view(), ShowMessage);
+    WalkMessages(own, [&ctx](MessageRecord& record, int64_t index) { return ShowMessage(ctx, record, index); });
     DrawTradeMenu();
   }
   SelectMenuPanel();
@@ -188,113 +174,139 @@ void DrawRecipientChoice() {
   ShowPlanetList();
 }
 
-std::string PickRecipient() {
+std::string PickRecipient(const GameContext& ctx) {
   DrawRecipientChoice();
   SetPanelView(Panel::kContent, DrawRecipientChoice);
   int number = -1;
   PickPlanet(number);
   ErasePickerBrackets();
-  const int count = PlanetsListed(CurrentGameRecord);
+  const int count = PlanetsListed(ctx.record);
   SelectMenuPanel();
   if (number < 1 || number > count) return std::string(kAllPlanets);
-  return std::string(CurrentGameRecord.planetNames[number - 1].view());
+  return std::string(ctx.record.planetNames[number - 1].view());
 }
 
-void WriteMessage() {
-  MessageRecord record;
-  record.toAll = 0;
-  record.unused81 = 0;
-  record.fromPlanet = CurrentPlanet.planetName.view();
-  record.sentTurn = CurrentGameRecord.turn;
-  record.toPlanet = PickRecipient();
-  if (record.toPlanet == CurrentPlanet.planetName.view()) {
-    SelectContentPanel();
-    WriteAt(5, 2, Colored(color::kBrightYellow, "You can not send yourself messages!"));
-    SetPanelView(Panel::kContent, [] {
-      DrawRecipientChoice();
+void WriteMessage(GameContext& ctx) {
+  NewMessage message = StartMessage(ctx, PickRecipient(ctx));
+  switch (message.outcome) {
+    case NewMessageOutcome::kToItself:
+      SelectContentPanel();
       WriteAt(5, 2, Colored(color::kBrightYellow, "You can not send yourself messages!"));
-    });
-  } else if (record.toPlanet != kAllPlanets) {
-    EditMessage(record);
+      SetPanelView(Panel::kContent, [] {
+        DrawRecipientChoice();
+        WriteAt(5, 2, Colored(color::kBrightYellow, "You can not send yourself messages!"));
+      });
+      break;
+    case NewMessageOutcome::kReady:
+      EditMessage(ctx, message.record);
+      break;
+    case NewMessageOutcome::kAborted:
+      break;
   }
   SelectMenuPanel();
 }
 
-void EditMessage(MessageRecord& record) {
-  record.sentTurn = CurrentGameRecord.turn;
-  ClearContentPanel();
-  ShowMessageHeader(record);
-  ClearMessage(record);
-  std::string carry;
-  ShowEditorHelp();
+namespace {
 
-  int line = 0;  // the line being edited, 1 to 15 (0 before the first)
-  std::string last;
-  int menuRow = 5;
-  bool menuDrawn = false;
-  for (;;) {
-    // Input phase.
+// The editor over one message: lines typed one by one with word wrap, then
+// the SAVE/EDIT menu, until the message is saved or abandoned.
+class Editor {
+ public:
+  Editor(GameContext& ctx, MessageRecord& record) : ctx_(ctx), record_(record) {}
+
+  void Run() {
+    OpenMessage(ctx_, record_);
+    ClearContentPanel();
+    ShowMessageHeader(record_);
+    ShowEditorHelp();
+    do TypeLines();
+    while (ChooseInMenu());
+  }
+
+ private:
+  GameContext& ctx_;
+  MessageRecord& record_;
+  int line_ = 0;       // the line being edited, 1 to 15 (0 before the first)
+  std::string carry_;  // what the next line starts with (wrapped or stepped back)
+  std::string last_;   // the last line read
+  int menuRow_ = 5;
+  bool menuDrawn_ = false;
+
+  // Input phase: lines until ENTER on a blank line or the last line is done.
+  void TypeLines() {
     for (;;) {
-      if (last == kBackToken && line > 1) {
-        record.lines[line - 1] = "";
-        carry = std::string(record.lines[line - 2].view());
-        line -= 2;
+      if (last_ == kBackToken && line_ > 1) {
+        record_.lines[line_ - 1] = "";
+        carry_ = std::string(record_.lines[line_ - 2].view());
+        line_ -= 2;
       }
-      last.clear();
-      ++line;
+      last_.clear();
+      ++line_;
+      Invariant(line_ >= 1 && line_ <= kMessageLines, "message editor line within the message");
       SelectStatusPanel();
-      WriteAt(13, 3, Colored(color::kBrightYellow, IntToStr(line, 2)));
+      WriteAt(13, 3, Colored(color::kBrightYellow, IntToStr(line_, 2)));
       SelectContentPanel();
-      DoorGotoXY(2, static_cast<uint8_t>(line + 4));
-      DoorWrite(std::string(color::kBrightWhite) + carry, false);
-      DoorReadWrappedLine(last, kLineLength, ' ', carry, line < kMessageLines, line > 1);
-      record.lines[line - 1] = last;
-      if (last.empty() || (line == kMessageLines && last != kBackToken)) break;
-    }
-
-    // Menu phase. The menu stays drawn between visits, but its cursor
-    // belongs to the menu panel whatever the editor selected last.
-    SetEditorViews(record, line);
-    if (!menuDrawn) {
-      DrawSaveEditMenu();
-      menuDrawn = true;
-    }
-    SelectMenuPanel();
-    if (menuRow == 7) menuRow = 5;
-    bool resume = false;
-    while (!resume) {
-      switch (ChooseFrom(5, 8, 7, menuRow, "SRCA")) {
-        case 'S':
-          DeliverMessage(record);
-          DrawTradeMenu();
-          BlankStatusPanel();
-          SelectContentPanel();
-          return;
-        case 'R':
-          if (line == kMessageLines) {
-            line = kMessageLines - 1;
-            carry = std::string(record.lines[kMessageLines - 1].view());
-          }
-          resume = true;
-          break;
-        case 'C':
-          ClearMessage(record);
-          SelectContentPanel();
-          for (int row = kFirstTextRow; row < kFirstTextRow + kMessageLines; ++row) {
-            DoorGotoXY(1, static_cast<uint8_t>(row));
-            DoorClearEol();
-          }
-          carry.clear();
-          last.clear();
-          line = 0;
-          resume = true;
-          break;
-        default:  // A: nothing is delivered
-          DrawTradeMenu();
-          BlankStatusPanel();
-          SelectContentPanel();
-          return;
-      }
+      DoorGotoXY(2, static_cast<uint8_t>(line_ + 4));
+      DoorWrite(std::string(color::kBrightWhite) + carry_, false);
+      // The last line does not wrap: at its end the bell sounds and the character is dropped.
+      DoorReadWrappedLine(last_, kLineLength, ' ', carry_, line_ < kMessageLines, line_ > 1);
+      record_.lines[line_ - 1] = last_;
+      if (last_.empty() || (line_ == kMessageLines && last_ != kBackToken)) return;
     }
   }
-}
+
+  // Menu phase: true goes back to typing. The menu stays drawn between visits,
+  // but its cursor belongs to the menu panel whatever the editor selected last.
+  bool ChooseInMenu() {
+    SetEditorViews(record_, line_);
+    if (!menuDrawn_) {
+      DrawSaveEditMenu();
+      menuDrawn_ = true;
+    }
+    SelectMenuPanel();
+    if (menuRow_ == 7) menuRow_ = 5;
+    switch (ChooseFrom(5, 8, 7, menuRow_, "SRCA")) {
+      case 'S':
+        SendMessage(ctx_, record_);
+        Leave();
+        return false;
+      case 'R':
+        if (line_ == kMessageLines) {
+          line_ = kMessageLines - 1;
+          carry_ = std::string(record_.lines[kMessageLines - 1].view());
+        }
+        return true;
+      case 'C':
+        ClearAll();
+        return true;
+      default:  // A: nothing is delivered
+        Leave();
+        return false;
+    }
+  }
+
+  void ClearAll() {
+    ClearMessage(record_);
+    SelectContentPanel();
+    for (int row = kFirstTextRow; row < kFirstTextRow + kMessageLines; ++row) {
+      DoorGotoXY(1, static_cast<uint8_t>(row));
+      DoorClearEol();
+    }
+    carry_.clear();
+    last_.clear();
+    line_ = 0;
+  }
+
+  static void Leave() {
+    DrawTradeMenu();
+    BlankStatusPanel();
+    SelectContentPanel();
+  }
+};
+
+}  // namespace
+
+void EditMessage(GameContext& ctx, MessageRecord& record) { Editor(ctx, record).Run(); }
+
+void ReadMessages() { ReadMessages(TransitionalContext()); }
+void WriteMessage() { WriteMessage(TransitionalContext()); }

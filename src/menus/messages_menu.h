@@ -1,14 +1,19 @@
 // Planetary transmissions: the message reader (Delete, Hold, Reply, Quit), the
-// recipient picker and the 15-line message editor with word wrap.
+// recipient picker and the 15-line message editor with word wrap. What they do
+// to the files is in rules/messages; these are their screens.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "data/game_context.h"
 #include "data/messages.h"
 #include "data/records.h"
 
 // Trade menu R and W.
+void ReadMessages(GameContext& ctx);
+void WriteMessage(GameContext& ctx);
+// The same for callers that do not pass their context yet.
 void ReadMessages();
 void WriteMessage();
 
@@ -31,8 +36,8 @@ void ReadMailOf(std::string_view planetName, const MessageReader& screen);
 
 // The recipient of a new message: the name of the chosen planet, or "All"
 // when the player aborts with A.
-std::string PickRecipient();
+std::string PickRecipient(const GameContext& ctx);
 
 // The editor: the record arrives with fromPlanet and toPlanet set; S delivers
 // it, A leaves without a trace.
-void EditMessage(MessageRecord& record);
+void EditMessage(GameContext& ctx, MessageRecord& record);

@@ -10,6 +10,7 @@
 #include "menus/screen.h"
 #include "menus/screen_views.h"
 #include "menus/trade_menu.h"
+#include "rules/messages.h"
 
 namespace {
 
@@ -34,10 +35,9 @@ void DrawNoNews() {
 }
 
 // The news screen of the reading walk; false stops the walk.
-bool ShowNews(NewsRecord& record, int64_t index) {
-  CurrentPlanet.newNewsFlag = 0;
+bool ShowNews(GameContext& ctx, NewsRecord& record, int64_t index) {
+  NewsSeen(ctx);
   ShowIndicators();
-  SavePlanet(CurrentPlanet);
 
   DrawNewsItem(record);
   SetPanelView(Panel::kContent, [record] { DrawNewsItem(record); });
@@ -52,7 +52,7 @@ bool ShowNews(NewsRecord& record, int64_t index) {
     HotkeyMenu(5, 7, 10, 1, row, key, "DNQ");
     switch (std::toupper(static_cast<unsigned char>(key))) {
       case 'D':
-        MarkNewsDeleted(record, index);
+        DeleteNews(ctx, record, index);
         return true;
       case 'N':
         return true;
@@ -66,14 +66,17 @@ bool ShowNews(NewsRecord& record, int64_t index) {
 
 }  // namespace
 
-void RecentNews() {
-  if (!NewsWaiting(CurrentPlanet.planetName.view())) {
+void RecentNews(GameContext& ctx) {
+  const std::string_view own = ctx.planet.planetName.view();
+  if (!NewsWaiting(own)) {
     DrawNoNews();
     SetPanelView(Panel::kContent, DrawNoNews);
     ClearArrivalFlag(&PlanetRecord::newNewsFlag);
   } else {
-    WalkNews(CurrentPlanet.planetName.view(), ShowNews);
+    WalkNews(own, [&ctx](NewsRecord& record, int64_t index) { return ShowNews(ctx, record, index); });
     DrawTradeMenu();
   }
   SelectMenuPanel();
 }
+
+void RecentNews() { RecentNews(TransitionalContext()); }

@@ -2,5 +2,9 @@
 // first, each kept (Next) or deleted.
 #pragma once
 
+#include "data/game_context.h"
+
 // Trade menu N.
+void RecentNews(GameContext& ctx);
+// The same for callers that do not pass their context yet.
 void RecentNews();

@@ -234,7 +234,7 @@ TEST_F(MessagesTest, OwnPlanetAndAbortSendNothing) {
 
 TEST_F(MessagesTest, RecipientPickerHeading) {
   line.Type("a");
-  EXPECT_EQ(PickRecipient(), "All");
+  EXPECT_EQ(PickRecipient(TransitionalContext()), "All");
   Update();
   EXPECT_EQ(Content(10, 4, 29), "Send Message To Which Planet:");
   EXPECT_EQ(Content(21, 5, 10), "(A) Aborts");
@@ -253,7 +253,7 @@ TEST_F(MessagesTest, RecipientPickerWithTwoColumns) {
   for (const Case& c : {Case{"8\r", "P12"}, Case{"222222222\r", "P10"}, Case{"2222222222\r", "P11"},
                         Case{"22222222222\r", "P12"}, Case{"222222222222\r", "P1"}}) {
     line.Type(c.keys);
-    EXPECT_EQ(PickRecipient(), c.name) << c.keys;
+    EXPECT_EQ(PickRecipient(TransitionalContext()), c.name) << c.keys;
   }
 }
 
@@ -300,6 +300,18 @@ TEST_F(MessagesTest, EditorLines) {
   lastFull.push_back(full);
   std::vector<Case> all(std::begin(cases), std::end(cases));
   all.push_back({k14 + full + "extra\rs", lastFull});
+  // The last line neither wraps nor loses what it holds: a word wrapped from
+  // line 14 starts it, typing past its end is dropped, and its ENTER ends
+  // the input (the keys after it go to the SAVE/EDIT menu).
+  const std::string wrapped14 = std::string(40, 'a') + " bcdef";  // "bcdef" wraps onto line 15
+  const std::string rest15 = " gh ij kl mn op qr st uv wx yz 01 23 456";  // line 15 full: 45
+  std::string k13;
+  for (int i = 0; i < 13; ++i) k13 += "k\r";
+  std::vector<std::string> lastWithBlanks(13, "k");
+  lastWithBlanks.push_back(std::string(40, 'a'));
+  lastWithBlanks.push_back("bcdef" + rest15);
+  ASSERT_EQ(lastWithBlanks.back().size(), 45u);
+  all.push_back({k13 + wrapped14 + rest15 + "zz y\rs", lastWithBlanks});
   for (const Case& c : all) {
     std::remove(MessageFileName(1).c_str());
     line.Type("2\r" + c.keys);

@@ -78,9 +78,9 @@ class TransactionsTest : public TradeTest {
 TEST_F(TransactionsTest, GridLayout) {
   SelectContentPanel();
   DrawTradeGrid(true);
-  ShowOwnAmounts();
+  ShowOwnAmounts(TransitionalContext().planet);
   OtherPlanet = Stored(1);
-  ShowOtherAmounts();
+  ShowOtherAmounts(TransitionalContext().other);
   Update();
   EXPECT_EQ(Content(7, 2, 14), "Trading With: ");
   EXPECT_EQ(Content(2, 4, 42), "      SEND       \xC9" + std::string(11, '\xCD') + "\xBB     RECEIVE");

@@ -1,0 +1,176 @@
+#include "rules/transactions.h"
+
+#include <string>
+
+#include "data/messages.h"
+#include "data/planets.h"
+#include "data/transactions.h"
+#include "door/shared_files.h"
+
+namespace {
+
+// The colours of the trading news text, each resetting the attributes first
+// (the codes the game screens write with).
+constexpr std::string_view kNewsWhite = "\x1b[0;1;37m";
+constexpr std::string_view kNewsRed = "\x1b[0;1;31m";
+constexpr std::string_view kNewsCyan = "\x1b[0;1;36m";
+
+std::string_view OwnName(const GameContext& ctx) { return ctx.planet.planetName.view(); }
+
+const PlanetRecord& Owner(const GameContext& ctx, bool send) { return send ? ctx.planet : ctx.other; }
+
+TradeGoods& Side(TransactionRecord& offer, bool send) { return send ? offer.sendGoods : offer.receiveGoods; }
+
+// Both planets hold what they give.
+bool BothHoldTheirGoods(const GameContext& ctx, const TransactionRecord& offer) {
+  for (const TradeGood& good : kTradeGoods) {
+    if (good.stock(ctx.planet) < offer.receiveGoods.*good.slot) return false;
+    if (good.stock(ctx.other) < offer.sendGoods.*good.slot) return false;
+  }
+  return true;
+}
+
+// The originator pays the transport cost; what his credits do not cover
+// becomes loan.
+void ChargeCost(PlanetRecord& originator, int16_t cost) {
+  const int64_t credits = int64_t{originator.credits} - cost;
+  if (credits < 0) {
+    originator.loan = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{originator.loan} - credits, std::numeric_limits<int32_t>::max()));
+    originator.credits = 0;
+  } else {
+    originator.credits = static_cast<int32_t>(credits);
+  }
+}
+
+}  // namespace
+
+bool TradingPossible(const GameContext& ctx) { return ctx.record.playerCount >= 2; }
+
+TransactionRecord NewOffer(const GameContext& ctx) {
+  TransactionRecord offer;
+  offer.fromPlanet = OwnName(ctx);
+  return offer;
+}
+
+void StepPartner(GameContext& ctx, int& slot, bool forward) {
+  const int count = PlanetsListed(ctx.record);
+  for (int tries = 0; tries < count; ++tries) {
+    if (forward)
+      NextPlanet(slot);
+    else
+      PreviousPlanet(slot);
+    if (ctx.other.planetName != ctx.planet.planetName) break;
+  }
+}
+
+bool GoodOffered(const GameContext& ctx, size_t good, bool send) {
+  return kTradeGoods[good].stock(Owner(ctx, send)) > 0;
+}
+
+int32_t StepAmount(const GameContext& ctx, TransactionRecord& offer, size_t good, bool send, bool add) {
+  const TradeGood& g = kTradeGoods[good];
+  int32_t& amount = Side(offer, send).*g.slot;
+  const int64_t changed = int64_t{amount} + (add ? g.step : -g.step);
+  amount = static_cast<int32_t>(std::clamp<int64_t>(changed, 0, std::max<int64_t>(0, g.stock(Owner(ctx, send)))));
+  return amount;
+}
+
+int16_t OfferCost(const GameContext& ctx, const TransactionRecord& offer) {
+  return TransactionCost(offer, ctx.planet, ctx.other);
+}
+
+bool NothingToTrade(const TransactionRecord& offer) {
+  return int64_t{offer.cost} + offer.sendGoods.credits + offer.receiveGoods.credits == 0;
+}
+
+SendOutcome SendOffer(GameContext& ctx, TransactionRecord& offer, bool confirmed) {
+  offer.validUntilTurn = static_cast<int16_t>(ctx.record.turn + kOfferValidTurns);
+  if (NothingToTrade(offer)) return SendOutcome::kNothingToTrade;
+  if (!confirmed) return SendOutcome::kAborted;
+  AppendTransaction(offer);
+  ctx.other.newTransactionsFlag = 1;
+  SavePlanet(ctx.other);
+  return SendOutcome::kSent;
+}
+
+int OpenOffersWaiting(const GameContext& ctx) {
+  return FileExists(TransactionFileName(ctx.game)) ? OpenOfferCount(ctx) : 0;
+}
+
+int OpenOfferCount(const GameContext& ctx) { return CountOpenTransactions(OwnName(ctx)); }
+
+bool ReadOpenOffer(GameContext& ctx, int k, OpenOffer& offer) {
+  if (!FindOpenTransaction(OwnName(ctx), k, offer.record, offer.index)) return false;
+  ctx.other = PlanetRecord{};
+  offer.originatorFound = FindPlanetRecord(offer.record.fromPlanet.view(), ctx.other) >= 0;
+  return true;
+}
+
+AcceptResult AcceptOffer(GameContext& ctx, OpenOffer& offer) {
+  if (!offer.originatorFound) return {AcceptOutcome::kOriginatorGone};
+  if (!OfferFits(ctx, offer.record)) return {AcceptOutcome::kNoRoom};
+  if (!SettleOffer(ctx, offer.record)) return {AcceptOutcome::kInsufficient};
+  offer.record.done = 1;
+  RewriteTransaction(offer.record, offer.index);
+  const int open = OpenOfferCount(ctx);
+  WriteTradingNews(ctx, offer.record);
+  ctx.other.newNewsFlag = 1;
+  SavePlanet(ctx.other);
+  return {AcceptOutcome::kAccepted, open};
+}
+
+void HoldOffer(const GameContext&, OpenOffer& offer) {
+  offer.record.held = 1;
+  RewriteTransaction(offer.record, offer.index);
+}
+
+int RefuseOffer(const GameContext& ctx, OpenOffer& offer) {
+  offer.record.done = 1;
+  RewriteTransaction(offer.record, offer.index);
+  return OpenOfferCount(ctx);
+}
+
+bool FinishViewing(GameContext& ctx) {
+  const bool cleared = CountPendingTransactions(OwnName(ctx)) == 0;
+  if (cleared) ctx.planet.newTransactionsFlag = 0;
+  SavePlanet(ctx.planet);
+  return cleared;
+}
+
+bool OfferFits(const GameContext& ctx, const TransactionRecord& offer) {
+  for (const TradeGood& good : kTradeGoods) {
+    const int64_t sent = offer.sendGoods.*good.slot;
+    const int64_t asked = offer.receiveGoods.*good.slot;
+    if (good.stock(ctx.planet) + sent - asked > good.most) return false;
+    if (good.stock(ctx.other) + asked - sent > good.most) return false;
+  }
+  return true;
+}
+
+bool SettleOffer(GameContext& ctx, const TransactionRecord& offer) {
+  if (!TransactionAmountsValid(offer) || !OfferFits(ctx, offer) || !BothHoldTheirGoods(ctx, offer)) return false;
+  for (const TradeGood& good : kTradeGoods) {
+    const int64_t sent = offer.sendGoods.*good.slot;
+    const int64_t asked = offer.receiveGoods.*good.slot;
+    good.store(ctx.planet, good.stock(ctx.planet) + sent - asked);
+    good.store(ctx.other, good.stock(ctx.other) + asked - sent);
+  }
+  ChargeCost(ctx.other, offer.cost);
+  return true;
+}
+
+void WriteTradingNews(const GameContext& ctx, const TransactionRecord& offer) {
+  NewsRecord news;
+  news.toPlanet = offer.fromPlanet.view();
+  news.fromPlanet = offer.toPlanet.view();
+  news.sentTurn = ctx.record.turn;
+  news.lines[0] = std::string(14, ' ') + std::string(kNewsWhite) + "Subject" + std::string(kNewsRed) + ": " +
+                  std::string(kNewsCyan) + "Trading!";
+  news.lines[3] = std::string(7, ' ') + std::string(kNewsWhite) + std::string(offer.toPlanet.view()) +
+                  " has accepted your";
+  news.lines[4] = "     transaction you sent him.  The";
+  news.lines[5] = "     appropriate resources have been added";
+  news.lines[6] = "     to/taken from your inventory.";
+  AppendNewsRecord(news);
+}
