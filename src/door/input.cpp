@@ -182,6 +182,10 @@ char DoorReadKey() {
   return c;
 }
 
+char UpperKey(char key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key; }
+
+char DoorReadUpperKey() { return UpperKey(DoorReadKey()); }
+
 bool DoorKeyAvailable() {
   if (LocalKeyPressed()) return true;
   if (!Remote()) return false;

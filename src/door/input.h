@@ -14,6 +14,12 @@
 inline constexpr const char* kBackToken = "`!@Back";
 
 char DoorReadKey();
+// The key in upper case: a to z become A to Z, every other key stays as it is.
+// For keys that come from elsewhere (a menu's cursor, a script).
+char UpperKey(char key);
+// DoorReadKey with the key in upper case: what every letter menu and Y/N
+// question reads.
+char DoorReadUpperKey();
 bool DoorKeyAvailable();
 // Waits as DoorReadKey does (bell, time-out, carrier loss, end of time, sysop
 // keys) until a key is available, and leaves it there to be read. This is how

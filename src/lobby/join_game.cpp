@@ -302,14 +302,14 @@ void EnterPlay(GameContext& ctx) {
   QuickStatus();
   SelectContentPanel();
   if (GameEnded(ctx.record)) {
-    EndedGameMenu();
+    EndedGameMenu(ctx);
     return;
   }
   if (ctx.record.turn == 1)
     ShowTurnOneNotice(ctx.record);
   else
     ShowTitlePanel();
-  MainMenu();
+  MainMenu(ctx);
 }
 
 void JoinGame(GameContext& ctx) {

@@ -9,7 +9,7 @@
 #include "data/bulletin_text.h"
 #include "data/season.h"
 #include "data/standings.h"
-#include "menus/cursor_menu.h"
+#include "menus/menu_loop.h"
 #include "menus/messages_menu.h"
 #include "menus/news_menu.h"
 #include "menus/quick_status.h"
@@ -18,21 +18,7 @@
 
 namespace {
 
-struct EndedMenuItem {
-  char key;
-  std::string_view text;
-  void (*action)();  // nullptr: leaves the game
-};
-
-constexpr std::array<EndedMenuItem, 4> kItems = {{
-    {'F', "Final Standings", ShowFinalStandings},
-    {'R', "Read Messages", ReadMessages},
-    {'N', "Recent News", RecentNews},
-    {'X', "Exit Game", nullptr},
-}};
-constexpr std::string_view kHotkeys = "FRNX";
 constexpr int kFirstRow = 3;
-constexpr int kHotkeyColumn = 5;
 constexpr size_t kItemWidth = 24;
 constexpr int kTableRow = 8;     // the heading; ranks from the row after
 constexpr int kLastRow = 20;     // the last row ClearContentPanel clears
@@ -40,11 +26,7 @@ constexpr int kLastRow = 20;     // the last row ClearContentPanel clears
 // Where a refused key says why (menu panel, below the items).
 MessagePlace refusal(4, 9, static_cast<int>(kItemWidth));
 
-std::string TitleLine() { return MenuTitleRule(7, Colored(color::kTitleOnBlue, " Game Over "), 8); }
-
-
-void DrawFinalStandings(const std::vector<Standing>& standings) {
-  const GameRecord& g = CurrentGameRecord;
+void DrawFinalStandings(const GameRecord& g, const std::string& ownPlanet, const std::vector<Standing>& standings) {
   SelectContentPanel();
   ClearContentPanel();
   WriteAt(16, 2, Colored(color::kBrightGreen, "Final Standings"));
@@ -62,9 +44,8 @@ void DrawFinalStandings(const std::vector<Standing>& standings) {
   const int room = kLastRow - kTableRow;
   // The caller's planet stays in sight: when it ranks below the rows there
   // is room for, it takes the last row.
-  const auto own = std::find_if(standings.begin(), standings.end(), [](const Standing& s) {
-    return s.planet.planetName.view() == CurrentPlanet.planetName.view();
-  });
+  const auto own = std::find_if(standings.begin(), standings.end(),
+                                [&ownPlanet](const Standing& s) { return s.planet.planetName.view() == ownPlanet; });
   const int ownIndex = own == standings.end() ? -1 : static_cast<int>(own - standings.begin());
   for (int i = 0; i < room && i < static_cast<int>(rows.size()); ++i) {
     const int shown = (i == room - 1 && ownIndex >= room) ? ownIndex : i;
@@ -72,50 +53,64 @@ void DrawFinalStandings(const std::vector<Standing>& standings) {
   }
 }
 
-
-}  // namespace
-
-void DrawEndedGameMenu() {
-  SelectMenuPanel();
-  BlankMenuPanel();
-  WriteAt(1, 1, TitleLine());
-  for (size_t i = 0; i < kItems.size(); ++i)
-    WriteAt(4, kFirstRow + static_cast<int>(i), MenuItemRow(1, kItems[i].key, kItems[i].text, kItemWidth));
-  refusal.Redraw();
-  SetPanelView(Panel::kMenu, DrawEndedGameMenu);
+// Any other letter (a key of the menus an ended game does not offer) is
+// answered rather than ignored.
+void RefuseLetter(GameContext&, char key) {
+  if (std::isalpha(static_cast<unsigned char>(key))) refusal.Show(color::kBrightRed, kGameEndedText);
 }
 
-void ShowFinalStandings() {
-  const std::vector<Standing> standings = ReadStandings(CurrentGame, CurrentGameRecord);
-  DrawFinalStandings(standings);
-  SetPanelView(Panel::kContent, [standings] { DrawFinalStandings(standings); });
-  SelectMenuPanel();
-}
+void ClearRefusal(GameContext&, int) { refusal.Clear(); }
 
-void EndedGameMenu() {
-  ShowFinalStandings();
-  DrawEndedGameMenu();
-  int row = kFirstRow;
-  for (;;) {
-    char key = 0;
-    // Any other letter (a key of the menus an ended game does not offer) is
-    // answered rather than ignored.
-    HotkeyMenu(kFirstRow, kFirstRow + static_cast<int>(kItems.size()) - 1, kHotkeyColumn, 1, row, key, kHotkeys);
-    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
-    const EndedMenuItem* chosen = nullptr;
-    for (const EndedMenuItem& item : kItems)
-      if (item.key == key) chosen = &item;
-    if (chosen == nullptr) {
-      if (std::isalpha(static_cast<unsigned char>(key))) refusal.Show(color::kBrightRed, kGameEndedText);
-      continue;
-    }
-    refusal.Clear();
-    if (chosen->action == nullptr) break;
-    chosen->action();
-    QuickStatusRefresh();
-    DrawEndedGameMenu();
-  }
+void LeaveEndedGame(GameContext&) {
   refusal.Forget();
   BlankMenuPanel();
   BlankStatusPanel();
 }
+
+constexpr std::array<MenuItem, 4> kRows = {{
+    {'F', "Final Standings", ShowFinalStandings},
+    {'R', "Read Messages", [](GameContext&) { ReadMessages(); }},
+    {'N', "Recent News", [](GameContext&) { RecentNews(); }},
+    {'X', "Exit Game", nullptr},
+}};
+
+constexpr Menu kEndedGameMenu{
+    .title = " Game Over ",
+    .rows = kRows,
+    .firstRow = kFirstRow,
+    .column = 5,
+    .exitKey = 'X',
+    .look = {.ruleLeft = 7, .ruleRight = 8, .indent = 1, .width = kItemWidth},
+    .drawWhen = MenuDraw::kOnEntryAndAfterAction,
+    .status = MenuStatus::kAfterAction,
+    .draw = [](GameContext&) { DrawEndedGameMenu(); },
+    .enter = ShowFinalStandings,
+    .otherKey = RefuseLetter,
+    .keyTaken = ClearRefusal,
+    .leave = LeaveEndedGame,
+};
+
+}  // namespace
+
+void DrawEndedGameMenu() {
+  const Menu& menu = kEndedGameMenu;
+  SelectMenuPanel();
+  BlankMenuPanel();
+  WriteAt(1, 1, MenuTitleRule(menu.look.ruleLeft, Colored(color::kTitleOnBlue, menu.title), menu.look.ruleRight));
+  int y = menu.firstRow;
+  for (const MenuItem& row : menu.rows)
+    WriteAt(4, y++, MenuItemRow(menu.look.indent, row.key, row.text, menu.look.width));
+  refusal.Redraw();
+  SetPanelView(Panel::kMenu, DrawEndedGameMenu);
+}
+
+void ShowFinalStandings(GameContext& ctx) {
+  const std::vector<Standing> standings = ReadStandings(ctx.game, ctx.record);
+  const std::string ownPlanet(ctx.planet.planetName.view());
+  DrawFinalStandings(ctx.record, ownPlanet, standings);
+  SetPanelView(Panel::kContent,
+               [record = ctx.record, ownPlanet, standings] { DrawFinalStandings(record, ownPlanet, standings); });
+  SelectMenuPanel();
+}
+
+void EndedGameMenu(GameContext& ctx) { RunMenu(ctx, kEndedGameMenu); }

@@ -4,14 +4,16 @@
 // the auction and the bank) are out of reach; founding is refused by the lobby.
 #pragma once
 
-// The final standings of CurrentGameRecord in the content panel: the winner,
+#include "data/game_context.h"
+
+// The final standings of the context's game in the content panel: the winner,
 // the top of the ranking and, when it is further down, the caller's planet.
-void ShowFinalStandings();
+void ShowFinalStandings(GameContext& ctx);
 
 // The menu panel of an ended game (its title and items, a refusal shown).
 void DrawEndedGameMenu();
 // The menu of an ended game, until the caller leaves with X.
-void EndedGameMenu();
+void EndedGameMenu(GameContext& ctx);
 
 // The text a refused action shows.
 inline constexpr const char* kGameEndedText = "This game has ended.";

@@ -2,5 +2,7 @@
 // until the caller leaves the game with X.
 #pragma once
 
+#include "data/game_context.h"
+
 void DrawMainMenu();
-void MainMenu();
+void MainMenu(GameContext& ctx);

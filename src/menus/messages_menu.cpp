@@ -1,6 +1,5 @@
 #include "menus/messages_menu.h"
 
-#include <cctype>
 
 #include "data/planets.h"
 #include "data/season.h"
@@ -22,7 +21,6 @@ namespace {
 constexpr int kLineLength = 45;
 constexpr int kFirstTextRow = 5;  // content panel row of line 1
 
-char UpperKey(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
 
 // One key of a hot-key menu, repeated until it is one of `keys`.
 char ChooseFrom(int first, int last, int col, int& row, std::string_view keys) {

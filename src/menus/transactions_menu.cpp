@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -44,7 +43,6 @@ constexpr char kDoubleVertical = '\xBA';
 constexpr char kLeftGuillemet = '\xAE';
 constexpr char kRightGuillemet = '\xAF';
 
-char UpperKey(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
 
 size_t GoodAt(int row) { return static_cast<size_t>(row - kFirstRow); }
 int RowOf(size_t good) { return kFirstRow + static_cast<int>(good); }

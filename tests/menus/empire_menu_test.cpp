@@ -42,7 +42,7 @@ TEST_F(EmpireMenuTest, MenuRowsAndLeavingWithM) {
 
 TEST_F(EmpireMenuTest, MainMenuOpensTheEmpireMenu) {
   MakeGame({NewPlanet("Terra", "Boss")});
-  EXPECT_TRUE(Run(MainMenu, "emx"));
+  EXPECT_TRUE(Run([] { MainMenu(TransitionalContext()); }, "emx"));
   EXPECT_TRUE(line.input.empty());
   EXPECT_NE(sentBytes.find(" Empire Menu "), std::string::npos);
 }

@@ -295,7 +295,7 @@ TEST_F(MenusTest, IndicatorsBlinkOnlyForASetFlag) {
 TEST_F(MenusTest, MainMenuReturnsFromAMissingMenuAndLeavesOnX) {
   CurrentPlanet.credits = 1;
   line.Type("em2\rm8\rmpmx");  // Empire, Trading (ENTER), Empire (ENTER), Production, each and back; Exit
-  MainMenu();
+  MainMenu(TransitionalContext());
   EXPECT_TRUE(line.input.empty());
   const std::string bytes = Update();
   // Drawn once at the start and again after each of the four menu keys (the

@@ -299,9 +299,9 @@ class RedrawOracle : public GameScreenTest {
       for (;;) {
         QuickStatus();
         if (ended)
-          EndedGameMenu();
+          EndedGameMenu(TransitionalContext());
         else
-          MainMenu();
+          MainMenu(TransitionalContext());
       }
     } catch (const ProgramEnded&) {
     } catch (const OracleFailed&) {
