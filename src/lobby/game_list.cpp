@@ -26,6 +26,23 @@ constexpr std::string_view kNoGamesText = "Sorry - No Games Are Currently Active
 constexpr int kEndedColumn = 46;
 constexpr std::string_view kEndedMark = "Ended";
 
+// The ranking of a game, the first ten planets.
+void DrawScoreboard(const GameRecord& game, const std::vector<Standing>& entries) {
+  ClearContentPanel();
+  WriteAt(15, 2, Colored(color::kBrightGreen, "Galactic Analysis"));
+  if (GameEnded(game)) WriteAt(12, 3, Colored(color::kBrightRed, "Final standings: the game ended"));
+  WriteAt(5, 4, Colored(color::kBrightYellow, " #  Planet                       Score"));
+  const size_t shown = std::min<size_t>(10, entries.size());
+  for (size_t i = 0; i < shown; ++i) {
+    const Standing& s = entries[i];
+    std::string name(s.planet.planetName.view());
+    if (name.size() < 20) name.resize(20, ' ');
+    WriteAt(2, 5 + static_cast<int>(i),
+            Colored(color::kBrightCyan, IntToStr(s.rank, 5)) + "  " + Colored(color::kBrightWhite, name) +
+                Colored(color::kBrightRed, IntToStr(s.score, 14)));
+  }
+}
+
 }  // namespace
 
 std::vector<int> ListedGames() {
@@ -96,21 +113,7 @@ void ShowScoreboard() {
   }
   // A planet listed in the game but missing from its file (a run that ended
   // between the two writes of a join) is left out rather than read past the end.
-  const std::vector<Standing> entries = ReadStandings(k, game);
-  ClearContentPanel();
-  WriteAt(15, 2, Colored(color::kBrightGreen, "Galactic Analysis"));
-  if (GameEnded(game))
-    WriteAt(12, 3, Colored(color::kBrightRed, "Final standings: the game ended"));
-  WriteAt(5, 4, Colored(color::kBrightYellow, " #  Planet                       Score"));
-  const int shown = std::min<int>(10, static_cast<int>(entries.size()));
-  for (int i = 0; i < shown; ++i) {
-    const Standing& s = entries[static_cast<size_t>(i)];
-    std::string name(s.planet.planetName.view());
-    if (name.size() < 20) name.resize(20, ' ');
-    WriteAt(2, 5 + i,
-            Colored(color::kBrightCyan, IntToStr(s.rank, 5)) + "  " + Colored(color::kBrightWhite, name) +
-                Colored(color::kBrightRed, IntToStr(s.score, 14)));
-  }
+  DrawScoreboard(game, ReadStandings(k, game));
   PausePrompt();
   SelectMenuPanel();
 }
