@@ -56,9 +56,9 @@ bool ShowMessage(GameContext& ctx, MessageRecord& record, int64_t index) {
   DrawMessageScreen(record);
   SetPanelView(Panel::kContent, [record] { DrawMessageScreen(record); });
   DrawReaderMenu(ctx.record);
-  SetPanelView(Panel::kMenu, [game = &ctx.record] {
-    DrawTradeMenu();
-    DrawReaderMenu(*game);
+  SetPanelView(Panel::kMenu, [c = &ctx] {
+    DrawTradeMenu(*c);
+    DrawReaderMenu(c->record);
   });
   int row = 4;
   switch (ChooseFrom(4, 7, 7, row, "DHRQ")) {
@@ -104,7 +104,7 @@ void SetEditorViews(const MessageRecord& record, int line) {
   SetPanelView(Panel::kStatus, [line] { DrawEditorHelp(line); });
 }
 
-void DrawSaveEditMenu() {
+void DrawSaveEditMenu(const GameContext& ctx) {
   BlankMenuPanel();
   WriteAt(8, 3, Colored(color::kBrightYellow, "SAVE/EDIT MENU"));
   WriteAt(7, 5, MenuChoice('S', "Save Message"));
@@ -112,9 +112,9 @@ void DrawSaveEditMenu() {
   WriteAt(7, 7, MenuChoice('C', "Clear Message"));
   WriteAt(7, 8, MenuChoice('A', "Abort Message"));
   // Under the trade menu's title line.
-  SetPanelView(Panel::kMenu, [] {
-    DrawTradeMenu();
-    DrawSaveEditMenu();
+  SetPanelView(Panel::kMenu, [c = &ctx] {
+    DrawTradeMenu(*c);
+    DrawSaveEditMenu(*c);
   });
 }
 
@@ -143,11 +143,17 @@ void ShowMessageLines(const MessageRecord& record) {
   for (int i = 0; i < kMessageLines; ++i) WriteAt(2, kFirstTextRow + i, record.lines[i].view());
 }
 
-void ReadMailOf(std::string_view planetName, const MessageReader& screen) { WalkMessages(planetName, screen); }
+void ReadMailOf(const GameContext& ctx, std::string_view planetName, const MessageReader& screen) {
+  WalkMessages(ctx, planetName, screen);
+}
+
+void ReadMailOf(std::string_view planetName, const MessageReader& screen) {
+  ReadMailOf(TransitionalContext(), planetName, screen);
+}
 
 void ReadMessages(GameContext& ctx) {
   const std::string_view own = ctx.planet.planetName.view();
-  if (!MessagesWaiting(own)) {
+  if (!MessagesWaiting(ctx, own)) {
     const auto draw = [] {
       ClearContentPanel();
       WriteAt(10, 4, Colored(color::kBrightWhite, "You have no messages waiting."));
@@ -157,8 +163,8 @@ void ReadMessages(GameContext& ctx) {
     SetPanelView(Panel::kContent, draw);
     ClearArrivalFlag(&PlanetRecord::newMessagesFlag);
   } else {
-    WalkMessages(own, [&ctx](MessageRecord& record, int64_t index) { return ShowMessage(ctx, record, index); });
-    DrawTradeMenu();
+    WalkMessages(ctx, own, [&ctx](MessageRecord& record, int64_t index) { return ShowMessage(ctx, record, index); });
+    DrawTradeMenu(ctx);
   }
   SelectMenuPanel();
 }
@@ -258,7 +264,7 @@ class Editor {
   bool ChooseInMenu() {
     SetEditorViews(record_, line_);
     if (!menuDrawn_) {
-      DrawSaveEditMenu();
+      DrawSaveEditMenu(ctx_);
       menuDrawn_ = true;
     }
     SelectMenuPanel();
@@ -295,8 +301,8 @@ class Editor {
     line_ = 0;
   }
 
-  static void Leave() {
-    DrawTradeMenu();
+  void Leave() {
+    DrawTradeMenu(ctx_);
     BlankStatusPanel();
     SelectContentPanel();
   }

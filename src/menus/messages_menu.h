@@ -32,6 +32,7 @@ void ShowMessageLines(const MessageRecord& record);
 // addressed to planetName (oldest first) with its index to `screen`, which
 // returns false to stop. No record and no flag is changed; a game without a
 // message file shows nothing. This is what intercepting transmissions reads.
+void ReadMailOf(const GameContext& ctx, std::string_view planetName, const MessageReader& screen);
 void ReadMailOf(std::string_view planetName, const MessageReader& screen);
 
 // The recipient of a new message: the name of the chosen planet, or "All"

@@ -42,8 +42,8 @@ bool ShowNews(GameContext& ctx, NewsRecord& record, int64_t index) {
   DrawNewsItem(record);
   SetPanelView(Panel::kContent, [record] { DrawNewsItem(record); });
   DrawNewsMenu();
-  SetPanelView(Panel::kMenu, [] {
-    DrawTradeMenu();
+  SetPanelView(Panel::kMenu, [c = &ctx] {
+    DrawTradeMenu(*c);
     DrawNewsMenu();
   });
   int row = 5;
@@ -68,13 +68,13 @@ bool ShowNews(GameContext& ctx, NewsRecord& record, int64_t index) {
 
 void RecentNews(GameContext& ctx) {
   const std::string_view own = ctx.planet.planetName.view();
-  if (!NewsWaiting(own)) {
+  if (!NewsWaiting(ctx, own)) {
     DrawNoNews();
     SetPanelView(Panel::kContent, DrawNoNews);
     ClearArrivalFlag(&PlanetRecord::newNewsFlag);
   } else {
-    WalkNews(own, [&ctx](NewsRecord& record, int64_t index) { return ShowNews(ctx, record, index); });
-    DrawTradeMenu();
+    WalkNews(ctx, own, [&ctx](NewsRecord& record, int64_t index) { return ShowNews(ctx, record, index); });
+    DrawTradeMenu(ctx);
   }
   SelectMenuPanel();
 }

@@ -23,11 +23,11 @@ struct TradeMenuItem {
 };
 
 constexpr std::array<TradeMenuItem, 6> kItems = {{
-    {'R', "Read Messages", [](GameContext&) { ReadMessages(); }, false},
-    {'W', "Write Messages", [](GameContext&) { WriteMessage(); }, false},
-    {'V', "View Transactions", [](GameContext&) { ViewTransactions(); }, false},
-    {'S', "Send Transactions", [](GameContext&) { SendTransactions(); }, false},
-    {'N', "Recent News", [](GameContext&) { RecentNews(); }, false},
+    {'R', "Read Messages", ReadMessages, false},
+    {'W', "Write Messages", WriteMessage, false},
+    {'V', "View Transactions", ViewTransactions, false},
+    {'S', "Send Transactions", SendTransactions, false},
+    {'N', "Recent News", RecentNews, false},
     {'M', "Main Menu", nullptr, true},
 }};
 constexpr std::string_view kHotkeys = "RWVSNM";

@@ -575,8 +575,8 @@ class Browser {
       ShowOffer(viewer, originator, amounts);
       viewer.message.Redraw();
     });
-    SetPanelView(Panel::kMenu, [] {
-      DrawTradeMenu();
+    SetPanelView(Panel::kMenu, [c = &ctx_] {
+      DrawTradeMenu(*c);
       DrawViewMenu();
     });
   }
@@ -645,7 +645,7 @@ void ViewTransactions(GameContext& ctx) {
     Browser(ctx).Run();
   }
   SelectMenuPanel();
-  DrawTradeMenu();
+  DrawTradeMenu(ctx);
 }
 
 void SendTransactions() { SendTransactions(TransitionalContext()); }

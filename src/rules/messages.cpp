@@ -28,25 +28,27 @@ void ClearMessage(MessageRecord& record) {
   for (auto& line : record.lines) line = "";
 }
 
-void SendMessage(GameContext&, MessageRecord& record) { DeliverMessage(record); }
+void SendMessage(GameContext& ctx, MessageRecord& record) { DeliverMessage(ctx, record); }
 
 void MessagesSeen(GameContext& ctx) {
   ctx.planet.newMessagesFlag = 0;
-  SavePlanet(ctx.planet);
+  SavePlanet(ctx, ctx.planet);
 }
 
 void NewsSeen(GameContext& ctx) {
   ctx.planet.newNewsFlag = 0;
-  SavePlanet(ctx.planet);
+  SavePlanet(ctx, ctx.planet);
 }
 
-void DeleteMessage(const GameContext&, MessageRecord& record, int64_t index) { MarkMessageDeleted(record, index); }
+void DeleteMessage(const GameContext& ctx, const MessageRecord& record, int64_t index) {
+  MarkMessageDeleted(ctx, record, index);
+}
 
-void DeleteNews(const GameContext&, NewsRecord& record, int64_t index) { MarkNewsDeleted(record, index); }
+void DeleteNews(const GameContext& ctx, const NewsRecord& record, int64_t index) { MarkNewsDeleted(ctx, record, index); }
 
 ReplyOutcome StartReply(const GameContext& ctx, MessageRecord& record, int64_t index) {
   if (GameEnded(ctx.record)) return ReplyOutcome::kGameEnded;
-  MarkMessageDeleted(record, index);
+  MarkMessageDeleted(ctx, record, index);
   record.toAll = 0;
   const PString<25> from = record.fromPlanet;
   record.fromPlanet = record.toPlanet;

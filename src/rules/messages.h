@@ -39,8 +39,8 @@ void NewsSeen(GameContext& ctx);
 
 // Deleting what was read: stored with the recipient "DEL"; the caller's copy
 // keeps its recipient.
-void DeleteMessage(const GameContext& ctx, MessageRecord& record, int64_t index);
-void DeleteNews(const GameContext& ctx, NewsRecord& record, int64_t index);
+void DeleteMessage(const GameContext& ctx, const MessageRecord& record, int64_t index);
+void DeleteNews(const GameContext& ctx, const NewsRecord& record, int64_t index);
 
 enum class ReplyOutcome {
   kReady,       // the message answered is deleted; the record is the reply

@@ -56,10 +56,7 @@ TransactionRecord NewOffer(const GameContext& ctx) {
 void StepPartner(GameContext& ctx, int& slot, bool forward) {
   const int count = PlanetsListed(ctx.record);
   for (int tries = 0; tries < count; ++tries) {
-    if (forward)
-      NextPlanet(slot);
-    else
-      PreviousPlanet(slot);
+    ctx.other = forward ? NextPlanet(ctx, slot) : PreviousPlanet(ctx, slot);
     if (ctx.other.planetName != ctx.planet.planetName) break;
   }
 }
@@ -88,22 +85,26 @@ SendOutcome SendOffer(GameContext& ctx, TransactionRecord& offer, bool confirmed
   offer.validUntilTurn = static_cast<int16_t>(ctx.record.turn + kOfferValidTurns);
   if (NothingToTrade(offer)) return SendOutcome::kNothingToTrade;
   if (!confirmed) return SendOutcome::kAborted;
-  AppendTransaction(offer);
+  AppendTransaction(ctx, offer);
   ctx.other.newTransactionsFlag = 1;
-  SavePlanet(ctx.other);
+  SavePlanet(ctx, ctx.other);
   return SendOutcome::kSent;
 }
 
 int OpenOffersWaiting(const GameContext& ctx) {
-  return FileExists(TransactionFileName(ctx.game)) ? OpenOfferCount(ctx) : 0;
+  return FileExists(GamePath(ctx, TransactionFileName(ctx.game))) ? OpenOfferCount(ctx) : 0;
 }
 
-int OpenOfferCount(const GameContext& ctx) { return CountOpenTransactions(OwnName(ctx)); }
+int OpenOfferCount(const GameContext& ctx) { return CountOpenTransactions(ctx, OwnName(ctx)); }
 
 bool ReadOpenOffer(GameContext& ctx, int k, OpenOffer& offer) {
-  if (!FindOpenTransaction(OwnName(ctx), k, offer.record, offer.index)) return false;
-  ctx.other = PlanetRecord{};
-  offer.originatorFound = FindPlanetRecord(offer.record.fromPlanet.view(), ctx.other) >= 0;
+  const TransactionMatch match = FindOpenTransaction(ctx, OwnName(ctx), k);
+  if (!match.found) return false;
+  offer.record = match.record;
+  offer.index = match.index;
+  PlanetMatch originator = FindPlanetRecord(ctx, offer.record.fromPlanet.view());
+  offer.originatorFound = originator.slot >= 0;
+  ctx.other = originator.record;
   return true;
 }
 
@@ -112,29 +113,29 @@ AcceptResult AcceptOffer(GameContext& ctx, OpenOffer& offer) {
   if (!OfferFits(ctx, offer.record)) return {AcceptOutcome::kNoRoom};
   if (!SettleOffer(ctx, offer.record)) return {AcceptOutcome::kInsufficient};
   offer.record.done = 1;
-  RewriteTransaction(offer.record, offer.index);
+  RewriteTransaction(ctx, offer.record, offer.index);
   const int open = OpenOfferCount(ctx);
   WriteTradingNews(ctx, offer.record);
   ctx.other.newNewsFlag = 1;
-  SavePlanet(ctx.other);
+  SavePlanet(ctx, ctx.other);
   return {AcceptOutcome::kAccepted, open};
 }
 
-void HoldOffer(const GameContext&, OpenOffer& offer) {
+void HoldOffer(const GameContext& ctx, OpenOffer& offer) {
   offer.record.held = 1;
-  RewriteTransaction(offer.record, offer.index);
+  RewriteTransaction(ctx, offer.record, offer.index);
 }
 
 int RefuseOffer(const GameContext& ctx, OpenOffer& offer) {
   offer.record.done = 1;
-  RewriteTransaction(offer.record, offer.index);
+  RewriteTransaction(ctx, offer.record, offer.index);
   return OpenOfferCount(ctx);
 }
 
 bool FinishViewing(GameContext& ctx) {
-  const bool cleared = CountPendingTransactions(OwnName(ctx)) == 0;
+  const bool cleared = CountPendingTransactions(ctx, OwnName(ctx)) == 0;
   if (cleared) ctx.planet.newTransactionsFlag = 0;
-  SavePlanet(ctx.planet);
+  SavePlanet(ctx, ctx.planet);
   return cleared;
 }
 
@@ -172,5 +173,5 @@ void WriteTradingNews(const GameContext& ctx, const TransactionRecord& offer) {
   news.lines[4] = "     transaction you sent him.  The";
   news.lines[5] = "     appropriate resources have been added";
   news.lines[6] = "     to/taken from your inventory.";
-  AppendNewsRecord(news);
+  AppendNewsRecord(ctx, news);
 }

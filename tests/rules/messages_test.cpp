@@ -58,11 +58,11 @@ TEST_F(MessageRulesTest, SendingReachesOnePlanetOrEveryOtherOne) {
       {"Nowhere", 0, {"Vega", "Rigel"}},  // a planet no longer listed: to everyone
   };
   for (const Case& c : cases) {
-    std::remove(MessageFileName(1).c_str());
+    Remove(MessageFileName(1));
     for (int slot = 0; slot < 3; ++slot) {
       PlanetRecord p = Stored(slot);
       p.newMessagesFlag = 0;
-      WritePlanetRecord(slot, p);
+      Store(slot, p);
     }
     MessageRecord m = StartMessage(ctx, c.to).record;
     OpenMessage(ctx, m);
@@ -96,10 +96,10 @@ TEST_F(MessageRulesTest, OpeningAndClearingEmptyEveryLine) {
 }
 
 TEST_F(MessageRulesTest, AReplyDeletesTheMessageAndGoesBackToItsSender) {
-  AppendMessageRecord(Message("Vega", "Rigel"));
+  AppendMessageRecord(ctx, Message("Vega", "Rigel"));
   MessageRecord m = Message("Vega", "Terra");
   m.toAll = 1;
-  const int64_t index = AppendMessageRecord(m);
+  const int64_t index = AppendMessageRecord(ctx, m);
   ASSERT_EQ(StartReply(ctx, m, index), ReplyOutcome::kReady);
   EXPECT_EQ(m.fromPlanet, "Terra");
   EXPECT_EQ(m.toPlanet, "Vega");
@@ -113,7 +113,7 @@ TEST_F(MessageRulesTest, AReplyDeletesTheMessageAndGoesBackToItsSender) {
   // An ended game sends nothing: the message answered is kept as it is.
   SetGameState(ctx.record, GameState::Ended);
   MessageRecord kept = Message("Rigel", "Terra");
-  const int64_t keptIndex = AppendMessageRecord(kept);
+  const int64_t keptIndex = AppendMessageRecord(ctx, kept);
   const std::string before = dir.Read(MessageFileName(1));
   EXPECT_EQ(StartReply(ctx, kept, keptIndex), ReplyOutcome::kGameEnded);
   EXPECT_EQ(dir.Read(MessageFileName(1)), before);
@@ -122,10 +122,10 @@ TEST_F(MessageRulesTest, AReplyDeletesTheMessageAndGoesBackToItsSender) {
 
 TEST_F(MessageRulesTest, DeletingAndSeeingWhatWasRead) {
   MessageRecord m = Message("Vega", "Terra");
-  const int64_t mi = AppendMessageRecord(m);
+  const int64_t mi = AppendMessageRecord(ctx, m);
   NewsRecord n;
   n.toPlanet = "Terra";
-  const int64_t ni = AppendNewsRecord(n);
+  const int64_t ni = AppendNewsRecord(ctx, n);
   DeleteMessage(ctx, m, mi);
   DeleteNews(ctx, n, ni);
   EXPECT_EQ(Messages()[0].toPlanet, "DEL");
@@ -135,7 +135,7 @@ TEST_F(MessageRulesTest, DeletingAndSeeingWhatWasRead) {
 
   ctx.planet.newMessagesFlag = 1;
   ctx.planet.newNewsFlag = 1;
-  WritePlanetRecord(0, ctx.planet);
+  Store(0, ctx.planet);
   MessagesSeen(ctx);
   EXPECT_EQ(Stored(0).newMessagesFlag, 0);
   EXPECT_EQ(Stored(0).newNewsFlag, 1);

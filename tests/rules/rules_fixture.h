@@ -1,12 +1,14 @@
-// A game on disk for calling the rules directly: a fresh data directory as
-// the current directory, game 1 with the planets a test names, the first of
-// them the player's, and the error stop turned into an exception.
+// A game on disk for calling the rules directly: a context of its own over a
+// fresh data directory (the current directory is left alone, so a rule that
+// reached past its context would miss the files), game 1 with the planets a
+// test names, the first of them the player's, and the error stop turned into
+// an exception.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,22 +25,14 @@ struct RulesStopped {
 class RulesTest : public ::testing::Test {
  protected:
   TempDir dir;
-  std::string oldCwd;
-  GameContext& ctx = TransitionalContext();
+  GameContext ctx;
 
   void SetUp() override {
-    char buf[4096];
-    oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
     SetEndProgramHook([](int code) { throw RulesStopped{code}; });
-    ctx = GameContext{};
+    ctx.directory = dir.path();
     ctx.game = 1;
   }
-  void TearDown() override {
-    SetEndProgramHook(nullptr);
-    ctx = GameContext{};
-    (void)!chdir(oldCwd.c_str());
-  }
+  void TearDown() override { SetEndProgramHook(nullptr); }
 
   static PlanetRecord Planet(const std::string& name) {
     PlanetRecord p;
@@ -55,15 +49,13 @@ class RulesTest : public ::testing::Test {
     ctx.record.playerCount = static_cast<int16_t>(planets.size());
     for (size_t i = 0; i < planets.size(); ++i) {
       ctx.record.planetNames[i] = planets[i].planetName.view();
-      AppendPlanet(planets[i]);
+      AppendPlanet(ctx, planets[i]);
     }
     ctx.planet = planets.front();
   }
-  PlanetRecord Stored(int slot) {
-    PlanetRecord p;
-    ReadPlanetRecord(slot, p);
-    return p;
-  }
+  PlanetRecord Stored(int slot) { return LoadPlanet(ctx, slot); }
+  void Store(int slot, const PlanetRecord& p) { ASSERT_TRUE(WritePlanetRecord(ctx, slot, p)); }
+  void Remove(const std::string& name) { std::remove(dir.File(name).c_str()); }
   // Every whole record of a file (none when it is missing).
   template <typename Record>
   std::vector<Record> Records(const std::string& name) {

@@ -45,7 +45,7 @@ class TransactionRulesTest : public RulesTest {
     t.cost = cost;
     t.sendGoods.ore = sendOre;
     t.receiveGoods.oil = askedOil;
-    AppendTransaction(t);
+    AppendTransaction(ctx, t);
     OpenOffer offer;
     EXPECT_TRUE(ReadOpenOffer(ctx, static_cast<int>(Offers().size()), offer));
     return offer;
@@ -123,10 +123,10 @@ TEST_F(TransactionRulesTest, SendingWritesTheOfferAndTellsThePartner) {
       {2, 10, 0, false, SendOutcome::kNothingToTrade, 0},
   };
   for (const Case& c : cases) {
-    std::remove(TransactionFileName(1).c_str());
+    Remove(TransactionFileName(1));
     PlanetRecord partner = Stored(c.partnerSlot);
     partner.newTransactionsFlag = 0;
-    WritePlanetRecord(c.partnerSlot, partner);
+    Store(c.partnerSlot, partner);
     ctx.other = partner;
     TransactionRecord offer = NewOffer(ctx);
     offer.sendGoods.oil = c.oil;
@@ -152,7 +152,7 @@ TEST_F(TransactionRulesTest, AcceptingSettlesBothPlanetsAndTellsTheOriginator) {
   PlanetRecord vega = Stored(1);
   vega.credits = 30;
   vega.loan = 100;
-  WritePlanetRecord(1, vega);
+  Store(1, vega);
   OpenOffer offer = OfferFromVega(40, 60, 50);
   ASSERT_TRUE(offer.originatorFound);
   const AcceptResult result = AcceptOffer(ctx, offer);
@@ -206,7 +206,7 @@ TEST_F(TransactionRulesTest, RefusedAcceptancesChangeNothing) {
        }},
   };
   for (const Case& c : cases) {
-    std::remove(TransactionFileName(1).c_str());
+    Remove(TransactionFileName(1));
     ctx.planet = Stored(0);
     OpenOffer offer = OfferFromVega(c.sendOre, c.askedOil);
     if (c.prepare) c.prepare(ctx, offer);
@@ -227,7 +227,7 @@ TEST_F(TransactionRulesTest, AnOfferFromAPlanetNoLongerThereIsReadWithoutOrigina
   t.fromPlanet = "Gone";
   t.toPlanet = "Terra";
   t.sendGoods.credits = 10;
-  AppendTransaction(t);
+  AppendTransaction(ctx, t);
   ctx.other = Stored(1);
   OpenOffer offer;
   ASSERT_TRUE(ReadOpenOffer(ctx, 1, offer));
