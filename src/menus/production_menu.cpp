@@ -329,7 +329,7 @@ void ProductionMenu(GameContext& ctx) {
     key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
     if (key != 'C' && key != 'D' && key != 'M') continue;
     if (key != 'M') TableScreen(ctx, key == 'C' ? Mode::kConstruction : Mode::kDemolition).Run();
-    (void)SavePlanet(ctx.planet);
+    (void)SavePlanet(ctx, ctx.planet);
     if (key == 'M') return;
   }
 }

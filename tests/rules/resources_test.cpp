@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "data/planets.h"
+#include "support/pty_process.h"
+
 namespace {
 
 TEST(Resources, CostTables) {
@@ -220,6 +225,62 @@ TEST(Resources, Advertise) {
     const bool done = c.outcome == PurchaseOutcome::kDone;
     EXPECT_EQ(ctx.planet.popInRoute, c.popInRoute + c.people);
     EXPECT_EQ(ctx.planet.credits, done ? c.credits - c.spent : c.credits);
+  }
+}
+
+// Each purchase stores the planet in its slot of the game's player file as it
+// is made; a refusal writes nothing. Raising a technology leaves the store to
+// its screen.
+TEST(Resources, PurchasesSaveThePlanetRefusalsDoNot) {
+  struct Case {
+    const char* what;
+    std::function<bool(GameContext&)> act;  // true when the rule carried it out
+    bool saves;
+  } cases[] = {
+      {"satellite", [](GameContext& ctx) { return TryBuySatellite(ctx) == SatelliteOutcome::kBought; }, true},
+      {"healing", [](GameContext& ctx) { return TryHealPopulation(ctx).outcome == HealOutcome::kHealed; }, true},
+      {"contentment", [](GameContext& ctx) { return TryRaiseContentment(ctx, 3) == PurchaseOutcome::kDone; }, true},
+      {"advertising", [](GameContext& ctx) { return TryAdvertise(ctx, 100).outcome == PurchaseOutcome::kDone; },
+       true},
+      {"technology",
+       [](GameContext& ctx) { return TryRaiseTechnology(ctx, Technology::kMedical).outcome == TechOutcome::kRaised; },
+       false},
+  };
+  for (const bool affordable : {true, false}) {
+    for (const Case& c : cases) {
+      TempDir dir;
+      GameContext ctx;
+      ctx.directory = dir.path();
+      ctx.game = 1;
+      ctx.record.playerCount = 2;
+      ctx.record.planetNames[0] = "Vega";
+      ctx.record.planetNames[1] = "Terra";
+      PlanetRecord vega;
+      vega.planetName = "Vega";
+      ASSERT_EQ(AppendPlanet(ctx, vega), 0);
+      PlanetRecord& p = ctx.planet;
+      p.planetName = "Terra";
+      p.oil = p.ore = p.exotics = affordable ? 1000 : 0;
+      p.credits = affordable ? 100000 : 0;
+      p.diseasedPop = 10;
+      p.population = 5000;
+      p.techPoints = affordable ? 10 : 0;
+      ASSERT_EQ(AppendPlanet(ctx, p), 1);
+      const PlanetRecord before = p;
+      const bool done = c.act(ctx);
+      EXPECT_EQ(done, affordable) << c.what;
+      const PlanetRecord stored = LoadPlanet(ctx, 1);
+      const PlanetRecord& want = done && c.saves ? ctx.planet : before;
+      EXPECT_EQ(stored.credits, want.credits) << c.what << " " << affordable;
+      EXPECT_EQ(stored.oil, want.oil) << c.what << " " << affordable;
+      EXPECT_EQ(stored.satellites, want.satellites) << c.what;
+      EXPECT_EQ(stored.diseasedPop, want.diseasedPop) << c.what;
+      EXPECT_EQ(stored.contentment, want.contentment) << c.what;
+      EXPECT_EQ(stored.popInRoute, want.popInRoute) << c.what;
+      EXPECT_EQ(stored.techPoints, want.techPoints) << c.what;
+      EXPECT_EQ(stored.medicalTech, want.medicalTech) << c.what;
+      EXPECT_EQ(LoadPlanet(ctx, 0).planetName, "Vega") << c.what;  // the other slot stays
+    }
   }
 }
 
