@@ -1,75 +1,160 @@
-// A scripted caller inside a game: a fresh data directory as the current
-// directory holding game 1 with the planets a test lists, a fake clock so that
-// a script that runs out of keys ends at once (as a time-out), and the end of
-// the program turned into an exception the test can catch.
+// The fixture of every in-game screen test: a scripted caller inside a game.
+// A fresh data directory as the current directory for game 1, the game
+// context (the door's one context) reset, a fake clock that only moves while
+// the door waits (so a script that runs out of keys ends at once, as the
+// door's time-out does, instead of waiting out two real minutes), the
+// caller's keys and the sysop's keyboard scripted, the random draws pinned on
+// request, and the end of the program turned into an exception the test can
+// catch.
+//
+// Keys reach the door in one of three ways:
+//   line.Type(keys)   all at once, before the screen runs;
+//   Run(screen, keys) one every 10 ms of the fake clock (so at most one per wait);
+//   Keys(keys), Then(look)  one each time the door finds no key waiting, with
+//                     looks at the screen at chosen moments between them
+//                     (screens that discard pending input lose nothing).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "data/game_context.h"
 #include "data/planets.h"
 #include "data/records.h"
+#include "door/exit.h"
 #include "door/keys.h"
+#include "door/random.h"
 #include "door/timer.h"
+#include "menus/quick_status.h"
 #include "platform/clock.h"
-#include "screen_fixture.h"
+#include "door/output.h"
+#include "door/serial.h"
+#include "door/session.h"
 #include "support/fake_clock.h"
+#include "support/fake_keyboard.h"
+#include "support/fake_line.h"
 #include "support/pty_process.h"
+#include "support/screen.h"
 
 struct ProgramEnded {
   int code;
 };
 
-class GameScreenTest : public RemoteScreenTest {
+// Menu panel and content panel (x, y) on the screen.
+inline int MenuCol(int x) { return x + 1; }
+inline int MenuRow(int y) { return y + 2; }
+inline int ContentCol(int x) { return x + 30; }
+inline int ContentRow(int y) { return y + 3; }
+
+// The records of a data file, in file order.
+template <class Record>
+std::vector<Record> RecordsIn(const std::string& bytes) {
+  std::vector<Record> all;
+  for (size_t at = 0; at + Record::kSize <= bytes.size(); at += Record::kSize) {
+    Record r;
+    DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data() + at), r);
+    all.push_back(r);
+  }
+  return all;
+}
+
+class GameScreenTest : public ::testing::Test {
  protected:
+  FakeLine line;       // the caller: keys are queued with Type
+  ScreenModel screen;  // what the door sent, fed in by Update
   TempDir dir;
   FakeClock clock;
+  FakeKeyboard keyboard;
+  GameContext& ctx = TransitionalContext();
   std::string oldCwd;
-  std::string sentBytes;  // what the last Run sent
+  std::string sentBytes;       // what the last Run sent
+  std::vector<int32_t> draws;  // what Random gives once pinned, in order
 
   void SetUp() override {
-    RemoteScreenTest::SetUp();
+    ResetSessionState();
+    ResetExitHandlers();
+    Session.localMode = false;
+    Session.mirrorLocal = false;
+    SetRemoteLine(&line);
     ResetKeyStreams();
+    SetLocalKeyboard(&keyboard);
     char buf[4096];
     oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     platform::SetClock(&clock);
-    clock.AddInputProbe([this] { return line.CharAvailable(); });
+    clock.AddInputProbe([this] {
+      FeedScript();
+      return line.CharAvailable();
+    });
     InitTimer();
     SetEndProgramHook([](int code) { throw ProgramEnded{code}; });
-    CurrentGame = 1;
-    OtherPlanet = PlanetRecord{};
+    ctx.game = 1;
+    ctx.record = GameRecord{};
+    ctx.planet = PlanetRecord{};
+    ctx.other = PlanetRecord{};
+    quickStatusDrawn = false;
   }
   void TearDown() override {
+    SetRandomHook(nullptr);
     SetEndProgramHook(nullptr);
     platform::SetClock(nullptr);
+    SetLocalKeyboard(nullptr);
     ResetKeyStreams();
     (void)!chdir(oldCwd.c_str());
-    RemoteScreenTest::TearDown();
+    SetRemoteLine(nullptr);
+    ResetExitHandlers();
+    ResetSessionState();
+  }
+
+  // Feeds what was sent since the last call into the screen; returns the bytes.
+  std::string Update() {
+    DoorFlushOutput();
+    std::string bytes = line.Take();
+    screen.FeedCp437(bytes);
+    return bytes;
+  }
+  // Cell text of the screen (after an Update).
+  std::string At(int col, int row, int len) const { return screen.Text(col, row, len); }
+
+  // From now on Random gives the `draws` in order, and half its range once
+  // they are used up.
+  void PinRandomDraws() {
+    SetRandomHook([this](int32_t n) {
+      if (draws.empty()) return n / 2;
+      const int32_t v = draws.front();
+      draws.erase(draws.begin());
+      return v;
+    });
   }
 
   // Lists the planets in game 1 and writes them to GAME1.DAT in that order;
   // the caller plays planet `current`.
   void MakeGame(const std::vector<PlanetRecord>& planets, int current = 0) {
     ::unlink(PlayerFileName(1).c_str());
-    CurrentGameRecord = GameRecord{};
-    CurrentGameRecord.turn = 3;
-    CurrentGameRecord.playerCount = static_cast<int16_t>(planets.size());
+    ctx.record = GameRecord{};
+    ctx.record.turn = 3;
+    ctx.record.playerCount = static_cast<int16_t>(planets.size());
     for (size_t i = 0; i < planets.size(); ++i) {
-      CurrentGameRecord.planetNames[i] = planets[i].planetName.view();
-      CurrentGameRecord.userNames[i] = planets[i].userName.view();
-      CurrentGameRecord.aliases[i] = planets[i].leaderAlias.view();
+      ctx.record.planetNames[i] = planets[i].planetName.view();
+      ctx.record.userNames[i] = planets[i].userName.view();
+      ctx.record.aliases[i] = planets[i].leaderAlias.view();
       AppendPlanet(planets[i]);
     }
-    CurrentPlanet = planets[static_cast<size_t>(current)];
+    ctx.planet = planets[static_cast<size_t>(current)];
   }
-  PlanetRecord Stored(int slot) {
+  PlanetRecord Stored(int slot = 0) {
     PlanetRecord p;
     ReadPlanetRecord(slot, p);
     return p;
   }
+
   // Runs a screen with the keys typed one at a time, each when the door waits
   // for it (as a caller types them, so that discarded input loses nothing);
   // true when the screen returned by itself, false when it ran out of keys and
@@ -87,6 +172,47 @@ class GameScreenTest : public RemoteScreenTest {
     }
     sentBytes = Update();
     return true;
+  }
+
+  // Scripts keys that arrive one at a time, each when the door finds none waiting.
+  void Keys(std::string_view keys) {
+    for (char c : keys) script.push_back({c, nullptr});
+  }
+  // Runs the look once the door waits for the next key after those scripted so far.
+  void Then(std::function<void()> look) { script.push_back({0, std::move(look)}); }
+
+  // The keys typed but not read, and forgets them.
+  std::string Leftover() {
+    std::string keys;
+    PumpRemoteKeys();
+    while (RemoteKeyQueued()) keys += static_cast<char>(TakeRemoteKey());
+    keys.append(line.input.begin(), line.input.end());
+    line.input.clear();
+    return keys;
+  }
+
+  // Text at content panel (x, y).
+  std::string Content(int x, int y, int len) const { return At(ContentCol(x), ContentRow(y), len); }
+
+  // A key, or (key 0) a look at the screen at that moment of the run.
+  struct Step {
+    char key;
+    std::function<void()> look;
+  };
+  std::deque<Step> script;  // what Keys and Then scripted, not yet reached
+
+ private:
+  void FeedScript() {
+    while (line.input.empty() && !script.empty()) {
+      Step step = std::move(script.front());
+      script.pop_front();
+      if (step.look) {
+        Update();
+        step.look();
+      } else {
+        line.Type(std::string(1, step.key));
+      }
+    }
   }
 };
 
@@ -117,9 +243,3 @@ inline PlanetRecord NewPlanet(const std::string& name, const std::string& alias)
   p.generalTech = p.militaryTech = p.medicalTech = p.manufacturingTech = 10;
   return p;
 }
-
-// Menu panel and content panel (x, y) on the screen.
-inline int MenuCol(int x) { return x + 1; }
-inline int MenuRow(int y) { return y + 2; }
-inline int ContentCol(int x) { return x + 30; }
-inline int ContentRow(int y) { return y + 3; }

@@ -7,18 +7,12 @@
 #include "menus/planet_picker.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
-#include "screen_fixture.h"
+#include "game_fixture.h"
 
 namespace {
 
-using MenusTest = RemoteScreenTest;
+using MenusTest = GameScreenTest;
 
-// Menu panel (x, y) on the screen.
-int MenuCol(int x) { return x + 1; }
-int MenuRow(int y) { return y + 2; }
-// Content panel (x, y) on the screen.
-int ContentCol(int x) { return x + 30; }
-int ContentRow(int y) { return y + 3; }
 
 TEST_F(MenusTest, FrameDrawsTheTableAndLeavesTheSkippedCellsAlone) {
   // Fill the screen with x first: every skipped cell must still hold one.

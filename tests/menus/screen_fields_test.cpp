@@ -7,11 +7,11 @@
 #include "data/records.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
-#include "screen_fixture.h"
+#include "game_fixture.h"
 
 namespace {
 
-using ScreenFieldTest = RemoteScreenTest;
+using ScreenFieldTest = GameScreenTest;
 
 TEST(FieldText, AlignsInTheWidthAndPadsToTheRoom) {
   struct Case {
