@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <string>
 
@@ -51,7 +50,7 @@ char ChooseGameType() {
   for (;;) {
     char key = 0;
     HotkeyMenu(6, 8, 9, 1, row, key, kCreateHotkeys);
-    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    key = UpperKey(key);
     if (kCreateHotkeys.find(key) != std::string_view::npos) return key;
   }
 }
@@ -136,5 +135,5 @@ void CreateGame(const GameContext& ctx) {
     }
   }
   ClearContentPanel();
-  ShowGameList();
+  ShowGameList(ctx);
 }

@@ -1,7 +1,6 @@
 #include "lobby/game_entry.h"
 
 #include <array>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -17,6 +16,7 @@
 #include "lobby/join_game.h"
 #include "menus/cursor_menu.h"
 #include "menus/game_header.h"
+#include "menus/menu_loop.h"
 #include "menus/screen.h"
 #include "platform/standard_output.h"
 #include "platform/terminal.h"
@@ -125,7 +125,7 @@ bool AskForAnsi() {
   DoorWrite("", true);
   DoorWrite("Do you have ANSI? (Y/n)", false);
   for (;;) {
-    char key = static_cast<char>(std::toupper(static_cast<unsigned char>(DoorReadKey())));
+    char key = DoorReadUpperKey();
     if (key == kEnterKey) key = 'Y';
     if (key == 'Y') return true;
     if (key == 'N') return false;
@@ -151,75 +151,85 @@ void ShowClosingScreen() {
   DoorWrite(kVersionLine, true);
 }
 
-struct LobbyItem {
-  char key;
-  std::string_view text;
-};
+// The lobby's rows. Each action ends with the menu panel selected again; a
+// game left redraws the menu, which the game screen had replaced.
+void EnterAGame(GameContext& ctx);
+void StartAGame(GameContext& ctx);
+void GalacticAnalysis(GameContext& ctx);
+void OnlineDocs(GameContext& ctx);
 
-constexpr std::array<LobbyItem, 5> kLobbyItems = {{
-    {'E', "Enter A Game"},
-    {'S', "Start A New Game"},
-    {'G', "Galactic Analysis"},
-    {'O', "Online Docs"},
-    {'Q', "Quit Vanto"},
+constexpr std::array<MenuItem, 5> kLobbyRows = {{
+    {'E', "Enter A Game", EnterAGame},
+    {'S', "Start A New Game", StartAGame},
+    {'G', "Galactic Analysis", GalacticAnalysis},
+    {'O', "Online Docs", OnlineDocs},
+    {'Q', "Quit Vanto", nullptr},
 }};
-constexpr std::string_view kLobbyHotkeys = "ESGOQ";
-constexpr int kLobbyFirstRow = 4;
 constexpr int kLobbyItemWidth = 24;
 
-}  // namespace
-
+// The menu panel: a plain rule for a title, then the rows from row 4.
 void DrawLobbyMenu() {
   SelectMenuPanel();
   WriteAt(1, 1, Colored(color::kBlue, std::string(28, box::kHorizontal)));
-  for (size_t i = 0; i < kLobbyItems.size(); ++i) {
-    std::string text(kLobbyItems[i].text);
-    text.resize(kLobbyItemWidth - 6, ' ');
-    WriteAt(1, kLobbyFirstRow + static_cast<int>(i),
-            "   " + Colored(color::kBrightCyan, std::string(1, kLobbyItems[i].key)) + "  " +
-                Colored(color::kBrightWhite, text));
-  }
+  int y = 4;
+  for (const MenuItem& row : kLobbyRows) WriteAt(1, y++, MenuItemRow(3, row.key, row.text, kLobbyItemWidth));
 }
 
-void LobbyLoop(GameContext& ctx) {
-  ShowGameList();
-  int row = kLobbyFirstRow;
-  bool drawMenu = true;
-  for (;;) {
-    if (drawMenu) {
-      SelectMenuPanel();
-      DrawLobbyMenu();
-    }
-    char key = 0;
-    HotkeyMenu(kLobbyFirstRow, kLobbyFirstRow + static_cast<int>(kLobbyItems.size()) - 1, 4, 1, row,
-               key, kLobbyHotkeys);
-    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
-    ClearGameLimitNotice();
-    switch (key) {
-      case 'E':
-        JoinGame(ctx);
-        break;
-      case 'G':
-        ShowScoreboard();
-        ShowGameList();
-        break;
-      case 'O':
-        ShowOnlineDocs();
-        contentPanelDirty = true;
-        ShowGameList();
-        break;
-      case 'S':
-        CreateGame(ctx);
-        contentPanelDirty = true;
-        break;
-      default:
-        break;
-    }
-    SelectMenuPanel();
-    if (key == 'Q') return;
-    drawMenu = key == 'E';
-  }
+void SelectAndDrawLobbyMenu(GameContext&) {
+  SelectMenuPanel();
+  DrawLobbyMenu();
 }
+
+void EnterAGame(GameContext& ctx) {
+  JoinGame(ctx);
+  SelectMenuPanel();
+  SelectAndDrawLobbyMenu(ctx);
+}
+
+void StartAGame(GameContext& ctx) {
+  CreateGame(ctx);
+  contentPanelDirty = true;
+  SelectMenuPanel();
+}
+
+void GalacticAnalysis(GameContext& ctx) {
+  ShowScoreboard(ctx);
+  ShowGameList(ctx);
+  SelectMenuPanel();
+}
+
+void OnlineDocs(GameContext& ctx) {
+  ShowOnlineDocs();
+  contentPanelDirty = true;
+  ShowGameList(ctx);
+  SelectMenuPanel();
+}
+
+void ShowGameListFirst(GameContext& ctx) { ShowGameList(ctx); }
+// Any key the lobby acts on or passes over takes the game limit's notice away.
+void ClearNoticeAtKey(GameContext&, int) { ClearGameLimitNotice(); }
+void PassOverKey(GameContext&, char) {
+  ClearGameLimitNotice();
+  SelectMenuPanel();
+}
+void LeaveLobby(GameContext&) { SelectMenuPanel(); }
+
+constexpr Menu kLobbyMenu{.title = {},  // drawn by its own drawer
+                          .rows = kLobbyRows,
+                          .firstRow = 4,
+                          .column = 4,
+                          .exitKey = 'Q',
+                          .look = {},
+                          .drawWhen = MenuDraw::kOnEntry,
+                          .draw = SelectAndDrawLobbyMenu,
+                          .enter = ShowGameListFirst,
+                          .otherKey = PassOverKey,
+                          .keyTaken = ClearNoticeAtKey,
+                          .leave = LeaveLobby};
+
+}  // namespace
+
+void LobbyLoop(GameContext& ctx) { RunMenu(ctx, kLobbyMenu); }
 
 void GameEntry(bool commandLineEmpty) {
   if (commandLineEmpty) {

@@ -10,7 +10,6 @@ void GameEntry(bool commandLineEmpty);
 
 // The lobby: game list, scoreboard, online docs, game creation, entering a game.
 void LobbyLoop(GameContext& ctx);
-void DrawLobbyMenu();
 
 // When true, the next game list first clears the content panel.
 extern bool contentPanelDirty;

@@ -45,9 +45,9 @@ void DrawScoreboard(const GameRecord& game, const std::vector<Standing>& entries
 
 }  // namespace
 
-std::vector<int> ListedGames() {
+std::vector<int> ListedGames(const GameContext& ctx) {
   std::vector<int> listed;
-  for (const NumberedGame& game : ReadGamesInUse()) listed.push_back(game.number);
+  for (const NumberedGame& game : ReadGamesInUse(ctx)) listed.push_back(game.number);
   return listed;
 }
 
@@ -60,7 +60,7 @@ int ChooseListedGame(int games) {
   return row;
 }
 
-void ShowGameList() {
+void ShowGameList(const GameContext& ctx) {
   SelectContentPanel();
   if (contentPanelDirty) ClearContentPanel();
   WriteAt(8, 4, Colored(color::kBrightYellow, "Available Games"));
@@ -69,7 +69,7 @@ void ShowGameList() {
   WriteAt(41, 4, "Players");
   int k = 0;
   int row = kFirstGameRow - 1;
-  for (const GameRecord& game : ReadAllGames()) {
+  for (const GameRecord& game : ReadAllGames(ctx)) {
     ++k;
     if (GamePlaceFree(game)) continue;
     ++row;
@@ -86,10 +86,10 @@ void ShowGameList() {
   }
 }
 
-void ShowScoreboard() {
+void ShowScoreboard(const GameContext& ctx) {
   contentPanelDirty = true;
   SelectContentPanel();
-  const std::vector<int> listed = ListedGames();
+  const std::vector<int> listed = ListedGames(ctx);
   if (listed.empty()) {
     // The game list that follows holds only its headings: it need not clear
     // the panel, so the message stays readable.
@@ -104,16 +104,18 @@ void ShowScoreboard() {
   const int row = ChooseListedGame(static_cast<int>(listed.size()));
   WriteAt(3, row, " ");
   WriteAt(6, row, " ");
-  const int k = listed[static_cast<size_t>(row - kFirstGameRow)];
-  GameRecord game;
-  ReadGame(k, game);
-  if (!FileExists(PlayerFileName(k))) {
+  // The game shown, read into a context of its own: the caller's stays as it is.
+  GameContext board;
+  board.directory = ctx.directory;
+  board.game = static_cast<int16_t>(listed[static_cast<size_t>(row - kFirstGameRow)]);
+  board.record = ReadGame(board);
+  if (!FileExists(GamePath(board, PlayerFileName(board.game)))) {
     SelectMenuPanel();
     return;
   }
   // A planet listed in the game but missing from its file (a run that ended
   // between the two writes of a join) is left out rather than read past the end.
-  DrawScoreboard(game, ReadStandings(k, game));
+  DrawScoreboard(board.record, ReadStandings(board));
   PausePrompt();
   SelectMenuPanel();
 }

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/game_context.h"
 #include "data/records.h"
 #include "data/standings.h"  // PlanetScore
 
-void ShowGameList();
-void ShowScoreboard();
+// Both in the registry of ctx's directory.
+void ShowGameList(const GameContext& ctx);
+void ShowScoreboard(const GameContext& ctx);
 void ShowOnlineDocs();
 // "Any Key Continues" at (14,19) of the content panel, one key, then a clear.
 void PausePrompt();
@@ -17,7 +19,7 @@ void PausePrompt();
 // The numbers of the games the list shows, in its order: every place of the
 // registry that holds a game (a free place left by a retired game is not
 // listed). The game at menu row r is entry r - 5.
-std::vector<int> ListedGames();
+std::vector<int> ListedGames(const GameContext& ctx);
 // Lets the caller choose one of the `games` listed games with the bracket
 // cursor around its number; returns the menu row.
 int ChooseListedGame(int games);

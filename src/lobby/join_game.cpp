@@ -46,7 +46,7 @@ Visit visit;
 void StorePlanetAtEndOfRun() {
   if (visit.game == 0 || !visit.planetInPlay || InIoErrorStop()) return;
   visit.planetInPlay = false;
-  SavePlanet(visit.ctx->planet);
+  SavePlanet(*visit.ctx, visit.ctx->planet);
 }
 
 // Leaving the game, normally or at the end of the run: the targets of the
@@ -216,16 +216,16 @@ void ShowGameEndedToNewcomer(int row) {
   EraseChoice(row);
 }
 
-void ShowGameFull() {
+void ShowGameFull(const GameContext& ctx) {
   SelectContentPanel();
   WriteAt(10, 2, Colored(color::kBrightYellow, "That game is currently Full."));
-  ShowGameList();
+  ShowGameList(ctx);
 }
 
 // The refusals of the entry, each with its screen; a game the caller's list
 // showed and that is gone (retired) needs none: the list shown next leaves
 // it out.
-void ShowEntryRefused(const EntryResult& entry, int row) {
+void ShowEntryRefused(const GameContext& ctx, const EntryResult& entry, int row) {
   switch (entry.outcome) {
     case EntryOutcome::TurnBeingProcessed:
       ShowTwoLineRefusal("The turn is being processed.", "Please come back in a few minutes.", row);
@@ -244,13 +244,13 @@ void ShowEntryRefused(const EntryResult& entry, int row) {
       ShowGameEndedToNewcomer(row);
       return;
     case EntryOutcome::Full:
-      ShowGameFull();
+      ShowGameFull(ctx);
       return;
     case EntryOutcome::Returning:
     case EntryOutcome::Newcomer:
       InvariantBroken("an admitted entry shown as refused");
   }
-  ShowGameList();
+  ShowGameList(ctx);
 }
 
 // A new player's planet: the names, the background, then the founding; a
@@ -263,7 +263,7 @@ void JoinAsNewcomer(GameContext& ctx) {
   AskNames(ctx.record, planetName, alias, aborted);
   if (aborted) return;
   if (FoundPlanet(ctx, Session.userName.view(), planetName, alias).outcome != FoundingOutcome::Founded) {
-    ShowGameFull();
+    ShowGameFull(ctx);
     return;
   }
   visit.planetInPlay = true;
@@ -285,8 +285,7 @@ void AskNames(const GameRecord& game, std::string& planetName, std::string& alia
   WriteAt(14, 11, "(Minimum 5 characters)");
   alias = AskUniqueName(13, game, CheckAlias);
   WriteAt(5, 15, Colored(color::kBrightYellow, "A Aborts - Any Other Key Enters Game"));
-  const char key = DoorReadKey();
-  if (key == 'A' || key == 'a') {
+  if (DoorReadUpperKey() == 'A') {
     aborted = true;
     return;
   }
@@ -315,10 +314,10 @@ void EnterPlay(GameContext& ctx) {
 void JoinGame(GameContext& ctx) {
   contentPanelDirty = false;
   SelectContentPanel();
-  const std::vector<int> listed = ListedGames();
+  const std::vector<int> listed = ListedGames(ctx);
   if (listed.empty()) {
     WriteAt(9, 2, Colored(color::kBrightYellow, "Sorry - No Games Are Currently Active."));
-    ShowGameList();
+    ShowGameList(ctx);
     return;
   }
   WriteAt(1, 2, "");
@@ -331,7 +330,7 @@ void JoinGame(GameContext& ctx) {
   if (entry.recordRead) NoteGameEntered(k, ctx.record.gameName.str());
   if (!Admitted(entry)) {
     visit.game = 0;
-    ShowEntryRefused(entry, row);
+    ShowEntryRefused(ctx, entry, row);
     if (!entry.recordRead) return;
   } else if (entry.outcome == EntryOutcome::Returning) {
     contentPanelDirty = true;
@@ -341,5 +340,5 @@ void JoinGame(GameContext& ctx) {
     JoinAsNewcomer(ctx);
   }
   UnlockGame();
-  ShowGameList();
+  ShowGameList(ctx);
 }

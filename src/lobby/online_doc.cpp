@@ -130,8 +130,7 @@ class DocPager {
 
   void Pause() {
     WriteAt(8, 19, Colored(color::kBrightYellow, "X to Exit, Any Other Key Continues"));
-    const char key = DoorReadKey();
-    if (key == 'X' || key == 'x') aborted_ = true;
+    if (DoorReadUpperKey() == 'X') aborted_ = true;
     ClearContentPanel();
     shownSincePause_ = false;
   }

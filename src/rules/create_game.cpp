@@ -4,7 +4,7 @@
 
 #include "data/games.h"
 
-bool GameLimitReached(const GameContext&) { return GamesInUse() >= kMaxGames; }
+bool GameLimitReached(const GameContext& ctx) { return GamesInUse(ctx) >= kMaxGames; }
 
 std::optional<GameRecord> DraftGame(std::string_view typedName) {
   const std::string name = StoredGameName(typedName);
@@ -12,10 +12,10 @@ std::optional<GameRecord> DraftGame(std::string_view typedName) {
   return NewGameRecord(name);
 }
 
-CreationResult PlaceGame(const GameContext&, GameRecord draft) {
+CreationResult PlaceGame(const GameContext& ctx, GameRecord draft) {
   // The registry decides the number under its exclusive open; 0 means
   // another node filled the last place meanwhile.
-  const int number = CreateGameRecordPlace(draft);
+  const int number = CreateGameRecordPlace(ctx, draft);
   if (number == 0) return {CreationOutcome::GameLimit, 0, draft};
   return {CreationOutcome::Created, number, draft};
 }

@@ -38,12 +38,12 @@ EntryResult ClassifyEntry(GameContext& ctx, std::string_view user) {
   result.damage = PlayerFileDamage(ctx, game);
   if (GamePlaceFree(game)) {
     result.outcome = EntryOutcome::PlaceFreed;
-  } else if (!result.damage.empty() && (slot < 0 || slot >= PlanetRecordCount())) {
+  } else if (!result.damage.empty() && (slot < 0 || slot >= PlanetRecordCount(ctx))) {
     result.outcome = EntryOutcome::Damaged;
   } else if (slot >= 0) {
     result.outcome = EntryOutcome::Returning;
     result.slot = slot;
-    ReadPlanetRecord(slot, ctx.planet);
+    ctx.planet = LoadPlanet(ctx, slot);
   } else if (GameEnded(game)) {
     result.outcome = EntryOutcome::Ended;
   } else if (PlanetsListed(game) < kMaxPlanets) {
@@ -69,8 +69,8 @@ EntryResult EnterGame(GameContext& ctx, int game, std::string_view user) {
     ReleaseGameLock(game);
     return {EntryOutcome::TurnBeingProcessed, false, -1, {}};
   }
-  ReadGame(game, ctx.record);
   ctx.game = static_cast<int16_t>(game);
+  ctx.record = ReadGame(ctx);
   EntryResult result = ClassifyEntry(ctx, user);
   if (!Admitted(result)) ReleaseGameLock(game);
   return result;
@@ -87,7 +87,7 @@ int CallerSlot(const GameRecord& game, std::string_view user) {
 // another player would play it from then on.
 std::string PlayerFileDamage(const GameContext& ctx, const GameRecord& game) {
   const int listed = PlanetsListed(game);
-  const int stored = PlanetRecordCount();
+  const int stored = PlanetRecordCount(ctx);
   if (stored >= listed) return {};
   return PlayerFileName(ctx.game) + " holds " + IntToStr(stored, 0) + " of " + IntToStr(listed, 0) + " planets.";
 }
@@ -134,8 +134,7 @@ FoundingResult FoundPlanet(GameContext& ctx, std::string_view user, std::string_
                            std::string_view alias) {
   // Read again under the lock: only the joining entries and playerCount
   // change, so a turn advanced meanwhile stays advanced.
-  GameRecord latest;
-  ReadGame(ctx.game, latest);
+  GameRecord latest = ReadGame(ctx);
   const int slot = PlanetsListed(latest);
   if (slot >= kMaxPlanets) return {FoundingOutcome::Full, -1};
   if (!PlayerFileDamage(ctx, latest).empty()) return {FoundingOutcome::Damaged, -1};
@@ -148,16 +147,16 @@ FoundingResult FoundPlanet(GameContext& ctx, std::string_view user, std::string_
   // The planet first: a scoreboard on another node never finds a listed
   // planet without its record, and a run that ends between the two writes
   // leaves an unlisted record that the next founding overwrites.
-  if (PlanetRecordCount() > slot)
-    WritePlanetRecord(slot, ctx.planet);
+  if (PlanetRecordCount(ctx) > slot)
+    WritePlanetRecord(ctx, slot, ctx.planet);
   else
-    AppendPlanet(ctx.planet);
+    AppendPlanet(ctx, ctx.planet);
   const auto at = static_cast<size_t>(slot);
   latest.playerCount = static_cast<int16_t>(slot + 1);
   latest.userNames[at] = user;
   latest.planetNames[at] = planet.name;
   latest.aliases[at] = leader.name;
-  RewriteGame(ctx.game, latest);
+  RewriteGame(ctx, latest);
   ctx.record = latest;
   return {FoundingOutcome::Founded, slot};
 }
@@ -165,5 +164,5 @@ FoundingResult FoundPlanet(GameContext& ctx, std::string_view user, std::string_
 void BeginPlay(GameContext& ctx) {
   if (GameEnded(ctx.record)) return;
   ctx.planet.lastTurn = ctx.record.turn;
-  SavePlanet(ctx.planet);
+  SavePlanet(ctx, ctx.planet);
 }

@@ -81,7 +81,7 @@ TEST_F(ScoreboardTest, ThreeEqualScoresKeepTheOrderOfJoiningEachWithItsOwnRank) 
   // The first game; the caller then stays silent at "Any Key Continues"
   // until the time-out ends the run, with the scoreboard on the screen.
   line.Type("\r");
-  EXPECT_THROW(ShowScoreboard(), RunEnded);
+  EXPECT_THROW(ShowScoreboard(TransitionalContext()), RunEnded);
   ScreenModel screen;
   screen.FeedCp437(line.Take());
   const char* expected[] = {
