@@ -69,8 +69,8 @@ void LeaveEndedGame(GameContext&) {
 
 constexpr std::array<MenuItem, 4> kRows = {{
     {'F', "Final Standings", ShowFinalStandings},
-    {'R', "Read Messages", [](GameContext&) { ReadMessages(); }},
-    {'N', "Recent News", [](GameContext&) { RecentNews(); }},
+    {'R', "Read Messages", ReadMessages},
+    {'N', "Recent News", RecentNews},
     {'X', "Exit Game", nullptr},
 }};
 

@@ -8,6 +8,7 @@
 #include "door/output.h"
 #include "door/strings.h"
 #include "menus/arrival_flags.h"
+#include "menus/choices.h"
 #include "menus/cursor_menu.h"
 #include "menus/planet_picker.h"
 #include "menus/quick_status.h"
@@ -22,15 +23,18 @@ constexpr int kLineLength = 45;
 constexpr int kFirstTextRow = 5;  // content panel row of line 1
 
 
-// One key of a hot-key menu, repeated until it is one of `keys`.
-char ChooseFrom(int first, int last, int col, int& row, std::string_view keys) {
-  for (;;) {
-    char key = 0;
-    HotkeyMenu(first, last, col, 1, row, key, keys);
-    key = UpperKey(key);
-    if (keys.find(key) != std::string_view::npos) return key;
-  }
-}
+constexpr std::array<Choice, 4> kReaderChoices = {{
+    {'D', "Delete Message"},
+    {'H', "Hold Message"},
+    {'R', "Reply to Message"},
+    {'Q', "Quit Reading"},
+}};
+constexpr std::array<Choice, 4> kSaveEditChoices = {{
+    {'S', "Save Message"},
+    {'R', "Return to Editor"},
+    {'C', "Clear Message"},
+    {'A', "Abort Message"},
+}};
 
 void DrawMessageScreen(const MessageRecord& record) {
   ClearContentPanel();
@@ -41,11 +45,8 @@ void DrawMessageScreen(const MessageRecord& record) {
 // Under the trade menu's title line.
 void DrawReaderMenu(const GameRecord& game) {
   BlankMenuPanel();
-  WriteAt(7, 4, MenuChoice('D', "Delete Message"));
-  WriteAt(7, 5, MenuChoice('H', "Hold Message"));
   // An ended game sends no messages: no reply is offered.
-  if (!GameEnded(game)) WriteAt(7, 6, MenuChoice('R', "Reply to Message"));
-  WriteAt(7, 7, MenuChoice('Q', "Quit Reading"));
+  DrawChoices(kReaderChoices, 7, 4, GameEnded(game) ? 'R' : 0);
 }
 
 // The message screen of the reading walk; false stops the walk.
@@ -61,7 +62,7 @@ bool ShowMessage(GameContext& ctx, MessageRecord& record, int64_t index) {
     DrawReaderMenu(c->record);
   });
   int row = 4;
-  switch (ChooseFrom(4, 7, 7, row, "DHRQ")) {
+  switch (Choose(kReaderChoices, 4, 7, row)) {
     case 'D':
       DeleteMessage(ctx, record, index);
       return true;
@@ -107,10 +108,7 @@ void SetEditorViews(const MessageRecord& record, int line) {
 void DrawSaveEditMenu(const GameContext& ctx) {
   BlankMenuPanel();
   WriteAt(8, 3, Colored(color::kBrightYellow, "SAVE/EDIT MENU"));
-  WriteAt(7, 5, MenuChoice('S', "Save Message"));
-  WriteAt(7, 6, MenuChoice('R', "Return to Editor"));
-  WriteAt(7, 7, MenuChoice('C', "Clear Message"));
-  WriteAt(7, 8, MenuChoice('A', "Abort Message"));
+  DrawChoices(kSaveEditChoices, 7, 5);
   // Under the trade menu's title line.
   SetPanelView(Panel::kMenu, [c = &ctx] {
     DrawTradeMenu(*c);
@@ -269,7 +267,7 @@ class Editor {
     }
     SelectMenuPanel();
     if (menuRow_ == 7) menuRow_ = 5;
-    switch (ChooseFrom(5, 8, 7, menuRow_, "SRCA")) {
+    switch (Choose(kSaveEditChoices, 5, 7, menuRow_)) {
       case 'S':
         SendMessage(ctx_, record_);
         Leave();
@@ -311,6 +309,3 @@ class Editor {
 }  // namespace
 
 void EditMessage(GameContext& ctx, MessageRecord& record) { Editor(ctx, record).Run(); }
-
-void ReadMessages() { ReadMessages(TransitionalContext()); }
-void WriteMessage() { WriteMessage(TransitionalContext()); }

@@ -13,9 +13,6 @@
 // Trade menu R and W.
 void ReadMessages(GameContext& ctx);
 void WriteMessage(GameContext& ctx);
-// The same for callers that do not pass their context yet.
-void ReadMessages();
-void WriteMessage();
 
 // The three header rows of a message in the content panel: the title
 // "Planetary Transmission" on row 1, From and Sent Turn on row 2, To on row 3.

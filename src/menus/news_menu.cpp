@@ -1,10 +1,11 @@
 #include "menus/news_menu.h"
 
-#include <cctype>
+#include <array>
 
 #include "data/messages.h"
 #include "data/planets.h"
 #include "menus/arrival_flags.h"
+#include "menus/choices.h"
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
@@ -20,13 +21,13 @@ void DrawNewsItem(const NewsRecord& record) {
   for (int i = 0; i < kNewsLines; ++i) WriteAt(2, 5 + i, record.lines[i].view());
 }
 
+constexpr std::array<Choice, 3> kNewsChoices = {{{'D', "Delete"}, {'N', "Next"}, {'Q', "Quit"}}};
+
 // Under the trade menu's title line.
 void DrawNewsMenu() {
   BlankMenuPanel();
   WriteAt(9, 3, Colored(color::kBrightYellow, "News Menu"));
-  WriteAt(10, 5, MenuChoice('D', "Delete"));
-  WriteAt(10, 6, MenuChoice('N', "Next"));
-  WriteAt(10, 7, MenuChoice('Q', "Quit"));
+  DrawChoices(kNewsChoices, 10, 5);
 }
 
 void DrawNoNews() {
@@ -47,20 +48,14 @@ bool ShowNews(GameContext& ctx, NewsRecord& record, int64_t index) {
     DrawNewsMenu();
   });
   int row = 5;
-  for (;;) {
-    char key = 0;
-    HotkeyMenu(5, 7, 10, 1, row, key, "DNQ");
-    switch (std::toupper(static_cast<unsigned char>(key))) {
-      case 'D':
-        DeleteNews(ctx, record, index);
-        return true;
-      case 'N':
-        return true;
-      case 'Q':
-        return false;
-      default:
-        break;
-    }
+  switch (Choose(kNewsChoices, 5, 10, row)) {
+    case 'D':
+      DeleteNews(ctx, record, index);
+      return true;
+    case 'Q':
+      return false;
+    default:  // N: the item stays
+      return true;
   }
 }
 
@@ -78,5 +73,3 @@ void RecentNews(GameContext& ctx) {
   }
   SelectMenuPanel();
 }
-
-void RecentNews() { RecentNews(TransitionalContext()); }

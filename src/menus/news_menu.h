@@ -6,5 +6,3 @@
 
 // Trade menu N.
 void RecentNews(GameContext& ctx);
-// The same for callers that do not pass their context yet.
-void RecentNews();

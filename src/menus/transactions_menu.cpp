@@ -10,6 +10,7 @@
 #include "door/output.h"
 #include "door/strings.h"
 #include "menus/arrival_flags.h"
+#include "menus/choices.h"
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
@@ -319,7 +320,7 @@ class Composer {
     const bool send = column_ == kSendColumn;
     for (;;) {
       NoteKeyWait();
-      const char key = UpperKey(DoorReadKey());
+      const char key = DoorReadUpperKey();
       if (key == kEnterKey) return;
       if (key != '6' && key != '4') continue;
       const int32_t amount = StepAmount(ctx_, record_, GoodAt(row_), send, key == '6');
@@ -339,7 +340,7 @@ class Composer {
     NoteView();
     NoteKeyWait();
     char choice = 0;
-    do choice = UpperKey(DoorReadKey());
+    do choice = DoorReadUpperKey();
     while (choice != kEnterKey && choice != 'A');
     const SendOutcome outcome = SendOffer(ctx_, record_, choice == kEnterKey);
     ClearRow(17);
@@ -376,22 +377,23 @@ struct Viewer {
   void Previous() { k = k - 1 < 1 ? open : k - 1; }
 };
 
+constexpr std::array<Choice, 6> kViewChoices = {{
+    {'A', "Accept Transaction"},
+    {'H', "Hold Transaction"},
+    {'D', "Delete Transaction"},
+    {'N', "Next Transaction"},
+    {'P', "Previous Trans."},
+    {'X', "Exit"},
+}};
+
 void DrawViewMenu() {
   SelectMenuPanel();
   WriteAt(7, 2, Colored(color::kBrightYellow, "View Transactions"));
   WriteAt(4, 3, std::string(24, ' '));
-  constexpr std::array<std::pair<char, std::string_view>, 6> kItems = {{
-      {'A', "Accept Transaction"},
-      {'H', "Hold Transaction"},
-      {'D', "Delete Transaction"},
-      {'N', "Next Transaction"},
-      {'P', "Previous Trans."},
-      {'X', "Exit"},
-  }};
-  for (size_t i = 0; i < kItems.size(); ++i) {
-    std::string text(kItems[i].second);
+  for (size_t i = 0; i < kViewChoices.size(); ++i) {
+    std::string text(kViewChoices[i].text);
     text.resize(20, ' ');
-    WriteAt(4, 4 + static_cast<int>(i), " " + MenuChoice(kItems[i].first, text));
+    WriteAt(4, 4 + static_cast<int>(i), " " + MenuChoice(kViewChoices[i].key, text));
   }
 }
 
@@ -505,12 +507,7 @@ class Browser {
 
   char ChooseAnswer() {
     SelectMenuPanel();
-    char key = 0;
-    for (;;) {
-      HotkeyMenu(4, 9, 5, 1, menuRow_, key, "AHDNPX");
-      key = UpperKey(key);
-      if (std::string_view("AHDNPX").find(key) != std::string_view::npos) break;
-    }
+    const char key = Choose(kViewChoices, 4, 5, menuRow_);
     SelectContentPanel();
     viewer_.message.Clear();
     return key;
@@ -647,6 +644,3 @@ void ViewTransactions(GameContext& ctx) {
   SelectMenuPanel();
   DrawTradeMenu(ctx);
 }
-
-void SendTransactions() { SendTransactions(TransitionalContext()); }
-void ViewTransactions() { ViewTransactions(TransitionalContext()); }

@@ -11,9 +11,6 @@
 void SendTransactions(GameContext& ctx);
 // Trade menu V.
 void ViewTransactions(GameContext& ctx);
-// The same for callers that do not pass their context yet.
-void SendTransactions();
-void ViewTransactions();
 
 // The grid in the content panel, with or without the "Trading With: " title.
 void DrawTradeGrid(bool withTitle);

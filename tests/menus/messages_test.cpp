@@ -46,7 +46,7 @@ TEST_F(MessagesTest, ReadingWithNothingWaitingStoresTheClearedFlag) {
   CurrentPlanet.newMessagesFlag = 1;
   SavePlanet(CurrentPlanet);
   AppendMessageRecord(Message("Terra", "Vega", "not for you"));
-  ReadMessages();
+  ReadMessages(TransitionalContext());
   Update();
   EXPECT_EQ(Content(10, 4, 29), "You have no messages waiting.");
   EXPECT_EQ(Content(11, 5, 26), "Try sending some messages!");
@@ -68,7 +68,7 @@ TEST_F(MessagesTest, ReaderDeletesHoldsAndShowsTheMessageAsStored) {
   line.Type("dh");  // delete the first, hold the second
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
-  ReadMessages();
+  ReadMessages(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   Update();
   // The last screen shown is the second message; the Trade menu is back.
@@ -101,7 +101,7 @@ TEST_F(MessagesTest, EnterOnTheFirstRowDeletes) {
   AppendMessageRecord(Message("Vega", "Terra", "one"));
   AppendMessageRecord(Message("Vega", "Terra", "two"));
   line.Type("\r\r");
-  ReadMessages();
+  ReadMessages(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   const auto all = Messages();
   EXPECT_EQ(all[0].toPlanet, "DEL");
@@ -112,7 +112,7 @@ TEST_F(MessagesTest, QuitKeepsTheRest) {
   AppendMessageRecord(Message("Vega", "Terra", "one"));
   AppendMessageRecord(Message("Vega", "Terra", "two"));
   line.Type("Q");
-  ReadMessages();
+  ReadMessages(TransitionalContext());
   Update();
   EXPECT_EQ(Content(2, 5, 3), "one");
   EXPECT_EQ(Messages()[0].toPlanet, "Terra");
@@ -139,7 +139,7 @@ TEST_F(MessagesTest, ReplyDeletesTheAnsweredMessageAndSendsBack) {
   line.Type("r");
   line.Type("answer\r\rs");
   line.Type("q");  // no more messages: the walk has ended, this key is left over
-  ReadMessages();
+  ReadMessages(TransitionalContext());
   EXPECT_EQ(Leftover(), "q");
   const auto all = Messages();
   ASSERT_EQ(all.size(), 2u);
@@ -157,7 +157,7 @@ TEST_F(MessagesTest, ReplyDeletesTheAnsweredMessageAndSendsBack) {
 TEST_F(MessagesTest, AbortedReplyHasStillDeletedTheMessage) {
   AppendMessageRecord(Message("Vega", "Terra", "question"));
   line.Type("r\ra");
-  ReadMessages();
+  ReadMessages(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   const auto all = Messages();
   ASSERT_EQ(all.size(), 1u);
@@ -171,7 +171,7 @@ TEST_F(MessagesTest, WriteWithWordWrapDeliversToTheChosenPlanet) {
   line.Type("2\r");  // planet 2
   line.Type(first + "nd runs\r\r");  // the word "and" wraps onto line 2
   line.Type("s");
-  WriteMessage();
+  WriteMessage(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   Update();
   const auto all = Messages();
@@ -195,7 +195,7 @@ TEST_F(MessagesTest, EditorHelpAndSaveEditMenu) {
   line.Type("22\r\ra");  // planet 3, an empty line 1, Abort
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
-  WriteMessage();
+  WriteMessage(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   Update();
   for (const char* help : {"Line    of ", "15", "ENTER", " on a Blank Line", "to Edit/Save", "Wordwrap Is Turned On"})
@@ -208,7 +208,7 @@ TEST_F(MessagesTest, EditorHelpAndSaveEditMenu) {
 
 TEST_F(MessagesTest, SaveEditMenuItems) {
   line.Type("2\r\rxa");  // x is ignored by the menu
-  WriteMessage();
+  WriteMessage(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   // Abort redrew the Trade menu over it: look at the bytes that drew it.
   const std::string bytes = Update();
@@ -219,11 +219,11 @@ TEST_F(MessagesTest, SaveEditMenuItems) {
 
 TEST_F(MessagesTest, OwnPlanetAndAbortSendNothing) {
   line.Type("\r");  // the cursor starts on planet 1: Terra itself
-  WriteMessage();
+  WriteMessage(TransitionalContext());
   Update();
   EXPECT_EQ(Content(5, 2, 35), "You can not send yourself messages!");
   line.Type("2a");
-  WriteMessage();
+  WriteMessage(TransitionalContext());
   Update();
   EXPECT_EQ(Leftover(), "");
   EXPECT_FALSE(dir.Exists(MessageFileName(1)));
@@ -316,7 +316,7 @@ TEST_F(MessagesTest, EditorLines) {
     std::remove(MessageFileName(1).c_str());
     line.Type("2\r" + c.keys);
     try {
-      WriteMessage();
+      WriteMessage(TransitionalContext());
     } catch (const DoorEnded&) {
       ADD_FAILURE() << "ran out of keys: " << c.keys;
       continue;
@@ -340,7 +340,7 @@ TEST_F(MessagesTest, NewsReaderDeletesKeepsAndQuits) {
   AppendNewsRecord(News("Terra", "second item"));
   AppendNewsRecord(News("Terra", "third item"));
   line.Type("dnq");
-  RecentNews();
+  RecentNews(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   Update();
   EXPECT_EQ(Content(19, 3, 14), "Planetary News");
@@ -361,7 +361,7 @@ TEST_F(MessagesTest, NewsScreenMenu) {
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
   line.Type("\r");  // ENTER on the first row: Delete
-  RecentNews();
+  RecentNews(TransitionalContext());
   Update();
   EXPECT_NE(bytes.find("News Menu"), std::string::npos);
   EXPECT_EQ(News()[0].toPlanet, "DEL");
@@ -370,7 +370,7 @@ TEST_F(MessagesTest, NewsScreenMenu) {
 TEST_F(MessagesTest, NoNewsStoresTheClearedFlag) {
   CurrentPlanet.newNewsFlag = 1;
   SavePlanet(CurrentPlanet);
-  RecentNews();
+  RecentNews(TransitionalContext());
   Update();
   EXPECT_EQ(Content(18, 4, 12), "No new news!");
   EXPECT_EQ(CurrentPlanet.newNewsFlag, 0);
@@ -416,7 +416,7 @@ TEST_F(MessagesTest, SaveEditMenuCursorStaysInTheMenuOnEveryVisit) {
   for (const Case& c : cases) {
     line.Type("22\r" + c.keys);
     try {
-      WriteMessage();
+      WriteMessage(TransitionalContext());
     } catch (const DoorEnded&) {
     }
     Update();
@@ -427,7 +427,7 @@ TEST_F(MessagesTest, SaveEditMenuCursorStaysInTheMenuOnEveryVisit) {
   AppendMessageRecord(Message("Vega", "Terra", "hello"));
   line.Type("r" "my reply\r\rra\r\r");
   try {
-    ReadMessages();
+    ReadMessages(TransitionalContext());
   } catch (const DoorEnded&) {
   }
   Update();

@@ -44,7 +44,7 @@ class TransactionsTest : public TradeTest {
     std::string bytes;
     line.onSend = [&](std::string_view b) { bytes += b; };
     line.Type("ax");
-    ViewTransactions();
+    ViewTransactions(TransitionalContext());
     EXPECT_EQ(Leftover(), "");
     line.onSend = nullptr;
     return bytes;
@@ -69,7 +69,7 @@ class TransactionsTest : public TradeTest {
   // Runs the composer with the keys; everything typed must be read.
   void Compose(const std::string& keys) {
     line.Type(keys);
-    SendTransactions();
+    SendTransactions(TransitionalContext());
     EXPECT_EQ(Leftover(), "") << keys;
     Update();
   }
@@ -200,7 +200,7 @@ TEST_F(TransactionsTest, AbortAndTooFewPlanets) {
 
   CurrentGameRecord.playerCount = 1;
   line.Type("s");
-  SendTransactions();
+  SendTransactions(TransitionalContext());
   EXPECT_EQ(Leftover(), "s");
 }
 
@@ -208,7 +208,7 @@ TEST_F(TransactionsTest, NoOffersWaiting) {
   CurrentPlanet.newTransactionsFlag = 1;
   SavePlanet(CurrentPlanet);
   AppendTransaction(Offer("Terra", "Vega"));  // not for the player
-  ViewTransactions();
+  ViewTransactions(TransitionalContext());
   Update();
   EXPECT_EQ(Content(8, 5, 33), "You have no Transactions waiting.");
   EXPECT_EQ(Content(14, 6, 17), "Try sending some!");
@@ -229,7 +229,7 @@ TEST_F(TransactionsTest, AcceptingSettlesBothPlanetsAndTellsTheOriginator) {
   t.cost = 25;                // Vega then has 10 credits left: 15 become loan
   AppendTransaction(t);
   line.Type("a");
-  ViewTransactions();
+  ViewTransactions(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   Update();
 
@@ -311,7 +311,7 @@ TEST_F(TransactionsTest, OfferScreenShowsTheRecipientsView) {
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
   line.Type("x");
-  ViewTransactions();
+  ViewTransactions(TransitionalContext());
   Update();
   EXPECT_NE(bytes.find("View Transactions"), std::string::npos);
   EXPECT_NE(bytes.find("Accept Transaction"), std::string::npos);
@@ -337,7 +337,7 @@ TEST_F(TransactionsTest, HoldDeleteAndBrowseOrder) {
   // (3), H holds it and moves to the first (0), D deletes that and moves to the
   // last of the two left (3), N goes to 2, X.
   line.Type("phdnx");
-  ViewTransactions();
+  ViewTransactions(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   const auto offers = Offers();
   EXPECT_EQ(offers[3].held, 1);
@@ -352,7 +352,7 @@ TEST_F(TransactionsTest, HoldDeleteAndBrowseOrder) {
   // Hold the pending one too: only held offers are left, the flag is cleared
   // although both can still be viewed.
   line.Type("hx");
-  ViewTransactions();
+  ViewTransactions(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   EXPECT_EQ(Offers()[2].held, 1);
   EXPECT_EQ(CurrentPlanet.newTransactionsFlag, 0);
@@ -367,7 +367,7 @@ TEST_F(TransactionsTest, AnOfferFromAPlanetNoLongerThereCannotBeAccepted) {
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
   line.Type("ax");
-  ViewTransactions();
+  ViewTransactions(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   EXPECT_NE(bytes.find("The sender is no longer in this game."), std::string::npos);
   EXPECT_EQ(CurrentPlanet.oil, 100);
@@ -388,7 +388,7 @@ TEST_F(TransactionsTest, RefusalsKeepTheValidityLineAndGoWithTheNextKey) {
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
   line.Type("anx");
-  ViewTransactions();
+  ViewTransactions(TransitionalContext());
   EXPECT_EQ(Leftover(), "");
   Update();
   EXPECT_NE(bytes.find("\x1b[22;37H" + std::string(color::kBrightWhite) +
