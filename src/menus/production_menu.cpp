@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <vector>
 
-#include "data/planets.h"
 #include "data/records.h"
 #include "door/input.h"
 #include "door/invariant.h"
 #include "door/output.h"
 #include "door/strings.h"
 #include "menus/cursor_menu.h"
+#include "menus/menu_loop.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
@@ -34,26 +33,6 @@ constexpr char kBlockMark = '\xFE';  // code page 437, 254
 constexpr char kBottomTee = '\xC1';  // code page 437, 193
 
 int32_t Credits(const ProductionItem& it, Mode mode) { return mode == Mode::kConstruction ? it.cost : DemolitionCost(it); }
-
-// ---- menu panel ----
-
-std::string MenuTitleLine() { return MenuTitleRule(5, Colored(color::kTitleOnBlue, " Production Menu "), 4); }
-
-void DrawProductionMenu() {
-  SelectMenuPanel();
-  WriteAt(1, 1, MenuTitleLine());
-  constexpr std::array<std::pair<char, std::string_view>, 3> kEntries = {{
-      {'C', "Construction"}, {'D', "Demolition"}, {'M', "Main Menu"}}};
-  int row = 3;
-  for (const auto& [letter, text] : kEntries) {
-    std::string word(text);
-    word.resize(14, ' ');
-    WriteAt(4, row++, "    " + Colored(color::kBrightCyan, std::string(1, letter)) + "  " +
-                          Colored(color::kBrightWhite, word));
-  }
-  for (int r = 6; r <= 10; ++r) WriteAt(4, r, std::string(21, ' '));
-  SetPanelView(Panel::kMenu, DrawProductionMenu);
-}
 
 // ---- the table ----
 
@@ -104,8 +83,6 @@ void ClearRow(int row, int fromCol = 1) {
   DoorClearEol();
 }
 
-char UpperKey() { return static_cast<char>(std::toupper(static_cast<unsigned char>(DoorReadKey()))); }
-
 void DrawTableLegend() {
   WriteAt(20, 18, KeyLegend("2", " Down ") + KeyLegend("8", " Up"));
   ClearRow(19, 2);
@@ -143,7 +120,7 @@ int32_t ReadCount(const GameContext& ctx, Mode mode, int32_t max) {
     });
     NoteKeyWait();
     char key;
-    do key = UpperKey();
+    do key = DoorReadUpperKey();
     while (key != '4' && key != '6' && key != kEnterKey);
     if (key == kEnterKey) return count;
     if (key == '4') count = std::max<int32_t>(0, count - 1);
@@ -300,7 +277,7 @@ void TableScreen::Run() {
     char key;
     do {
       CursorMenu(kFirstItemRow, kLastItemRow, 3, 1, row, key);
-      key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+      key = UpperKey(key);
     } while (key != kEnterKey && key != 'Q' && key != 'H');
     WriteAt(2, row, " ");
     WriteAt(4, row, " ");
@@ -318,20 +295,29 @@ void TableScreen::Run() {
   }
 }
 
+void Construction(GameContext& ctx) { TableScreen(ctx, Mode::kConstruction).Run(); }
+void Demolition(GameContext& ctx) { TableScreen(ctx, Mode::kDemolition).Run(); }
+
+constexpr std::array<MenuItem, 3> kRows = {{
+    {'C', "Construction", Construction},
+    {'D', "Demolition", Demolition},
+    {'M', "Main Menu", nullptr},
+}};
+// The rows below the menu, blanked over what a longer menu left there.
+constexpr std::array<int, 5> kBlankRows = {6, 7, 8, 9, 10};
+
+// The planet is saved after each table screen and on leaving the menu.
+constexpr Menu kProductionMenu{
+    .title = " Production Menu ",
+    .rows = kRows,
+    .firstRow = 3,
+    .column = 8,
+    .exitKey = 'M',
+    .look = {.ruleLeft = 5, .ruleRight = 4, .indent = 4, .width = 21, .blankRows = kBlankRows},
+    .drawWhen = MenuDraw::kOnEntry,
+    .save = MenuSave::kAfterEachKey,
+};
+
 }  // namespace
 
-void ProductionMenu(GameContext& ctx) {
-  DrawProductionMenu();
-  int row = 3;
-  for (;;) {
-    char key;
-    HotkeyMenu(3, 5, 8, 1, row, key, "CDM");
-    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
-    if (key != 'C' && key != 'D' && key != 'M') continue;
-    if (key != 'M') TableScreen(ctx, key == 'C' ? Mode::kConstruction : Mode::kDemolition).Run();
-    (void)SavePlanet(ctx, ctx.planet);
-    if (key == 'M') return;
-  }
-}
-
-void ProductionMenu() { ProductionMenu(TransitionalContext()); }
+void ProductionMenu(GameContext& ctx) { RunMenu(ctx, kProductionMenu); }

@@ -8,6 +8,3 @@
 
 // Entered from the main menu; returns when the player chooses Main Menu.
 void ProductionMenu(GameContext& ctx);
-// The same on the transitional context, for the main menu's table until it
-// passes the context down.
-void ProductionMenu();

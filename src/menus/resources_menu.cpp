@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "door/output.h"
 #include "door/strings.h"
 #include "menus/cursor_menu.h"
+#include "menus/menu_loop.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
@@ -31,12 +31,10 @@ std::string Y(std::string_view s) { return Colored(color::kBrightYellow, s); }
 std::string R(std::string_view s) { return Colored(color::kBrightRed, s); }
 std::string C(std::string_view s) { return Colored(color::kBrightCyan, s); }
 
-char UpperKey() { return static_cast<char>(std::toupper(static_cast<unsigned char>(DoorReadKey()))); }
-
 // Reads keys until one of `keys` (upper case) comes.
 char ReadOneOf(std::string_view keys) {
   for (;;) {
-    const char key = UpperKey();
+    const char key = DoorReadUpperKey();
     if (keys.find(key) != std::string_view::npos) return key;
   }
 }
@@ -49,36 +47,6 @@ struct TextLine {
 void WriteLines(std::string_view colour, const std::vector<TextLine>& lines) {
   DoorWrite(colour, false);
   for (const TextLine& line : lines) WriteAt(line.col, line.row, line.text);
-}
-
-// ---- menu panel ----
-
-struct MenuEntry {
-  char key;
-  std::string_view text;
-};
-constexpr std::array<MenuEntry, 6> kEntries = {{
-    {'A', "Advance Technology"},
-    {'B', "Buy Satelite"},
-    {'H', "Heal Population"},
-    {'R', "Raise Contentment"},
-    {'I', "Increase Population"},
-    {'M', "Main Menu"},
-}};
-constexpr std::string_view kHotkeys = "ABHRIM";
-
-void DrawResourcesMenu() {
-  SelectMenuPanel();
-  WriteAt(1, 1, MenuTitleRule(5, Colored(color::kTitleOnBlue, " Resources Menu "), 5));
-  int row = 3;
-  for (const MenuEntry& e : kEntries) {
-    std::string text(e.text);
-    text.resize(19, ' ');
-    WriteAt(4, row++, " " + C(std::string(1, e.key)) + "  " + W(text));
-  }
-  WriteAt(4, 9, std::string(21, ' '));
-  WriteAt(4, 10, std::string(21, ' '));
-  SetPanelView(Panel::kMenu, DrawResourcesMenu);
 }
 
 // ---- Advance Technology ----
@@ -224,7 +192,7 @@ void TechnologyScreen::Run() {
   for (;;) {
     char key;
     CursorMenu(kFirstTechRow, kLastTechRow, 18, 1, row, key);
-    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    key = UpperKey(key);
     message_.Clear();
     if (key == kEnterKey) {
       Raise(row);
@@ -432,30 +400,51 @@ void IncreasePopulation(GameContext& ctx) {
             "an advertising amount the screen bounded was refused");
 }
 
+void AdvanceTechnology(GameContext& ctx) { TechnologyScreen(ctx).Run(); }
+
+// ---- the menu ----
+
+constexpr std::array<MenuItem, 6> kRows = {{
+    {'A', "Advance Technology", AdvanceTechnology},
+    {'B', "Buy Satelite", BuySatellite},
+    {'H', "Heal Population", HealPopulation},
+    {'R', "Raise Contentment", RaiseContentment},
+    {'I', "Increase Population", IncreasePopulation},
+    {'M', "Main Menu", nullptr},
+}};
+
+// The menu panel, drawn its own way: the rows take 23 columns, the two rows
+// below them are blanked with 21.
+void DrawResourcesMenu() {
+  SelectMenuPanel();
+  WriteAt(1, 1, MenuTitleRule(5, Colored(color::kTitleOnBlue, " Resources Menu "), 5));
+  int row = 3;
+  for (const MenuItem& item : kRows) WriteAt(4, row++, MenuItemRow(1, item.key, item.text, 23));
+  WriteAt(4, 9, std::string(21, ' '));
+  WriteAt(4, 10, std::string(21, ' '));
+  SetPanelView(Panel::kMenu, DrawResourcesMenu);
+}
+void DrawResourcesMenuPanel(GameContext&) { DrawResourcesMenu(); }
+
+// Every action starts on a cleared content panel and ends on the menu panel,
+// its screen left standing until the next action.
+void ClearContent(GameContext&) { ClearContentPanel(); }
+void BackToMenuPanel(GameContext&) { SelectMenuPanel(); }
+
+constexpr Menu kResourcesMenu{
+    .title = " Resources Menu ",
+    .rows = kRows,
+    .firstRow = 3,
+    .column = 5,
+    .exitKey = 'M',
+    .look = {},  // drawn by its own drawer
+    .drawWhen = MenuDraw::kOnEntry,
+    .status = MenuStatus::kAfterEachKey,
+    .draw = DrawResourcesMenuPanel,
+    .beforeAction = ClearContent,
+    .afterAction = BackToMenuPanel,
+};
+
 }  // namespace
 
-void ResourcesMenu(GameContext& ctx) {
-  DrawResourcesMenu();
-  int row = 3;
-  for (;;) {
-    char key;
-    HotkeyMenu(3, 8, 5, 1, row, key, kHotkeys);
-    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
-    if (kHotkeys.find(key) == std::string_view::npos || key == 0) continue;
-    if (key != 'M') {
-      ClearContentPanel();
-      switch (key) {
-        case 'A': TechnologyScreen(ctx).Run(); break;
-        case 'B': BuySatellite(ctx); break;
-        case 'H': HealPopulation(ctx); break;
-        case 'R': RaiseContentment(ctx); break;
-        case 'I': IncreasePopulation(ctx); break;
-      }
-      SelectMenuPanel();
-    }
-    QuickStatusRefresh();
-    if (key == 'M') return;
-  }
-}
-
-void ResourcesMenu() { ResourcesMenu(TransitionalContext()); }
+void ResourcesMenu(GameContext& ctx) { RunMenu(ctx, kResourcesMenu); }

@@ -8,6 +8,3 @@
 
 // Entered from the main menu with R; returns when the player chooses M.
 void ResourcesMenu(GameContext& ctx);
-// The same on the transitional context, for the main menu's table until it
-// passes the context down.
-void ResourcesMenu();

@@ -47,7 +47,7 @@ TEST_F(ProductionTest, MenuLettersCursorAndSaving) {
   Then([&] { EXPECT_EQ(Stored().credits, 777); });  // saved on leaving the table
   CurrentPlanet.credits = 777;
   Keys("m");
-  ProductionMenu();
+  ProductionMenu(TransitionalContext());
   EXPECT_TRUE(script.empty());
   EXPECT_EQ(Stored().credits, 777);
 }
@@ -114,7 +114,7 @@ TEST_F(ProductionTest, ConstructionTableAndBuildDialogue) {
     EXPECT_EQ(s.credits, 9250);
   });
   Keys("m");
-  ProductionMenu();
+  ProductionMenu(TransitionalContext());
   EXPECT_TRUE(script.empty());
   EXPECT_EQ(CurrentPlanet.abms, 8);
 }
@@ -157,7 +157,7 @@ TEST_F(ProductionTest, CountsStayWithinTheirBounds) {
     StorePlanet();
     script.clear();
     Keys(c.keys + "qm");
-    ProductionMenu();
+    ProductionMenu(TransitionalContext());
     EXPECT_TRUE(script.empty()) << c.keys;
     const Want& w = wants[i];
     const PlanetRecord& p = CurrentPlanet;
@@ -190,7 +190,7 @@ TEST_F(ProductionTest, DemolitionTableAndDialogue) {
   Keys("6");
   Then([&] { EXPECT_EQ(Content(36, 16, 3), "  0"); });  // 100 credits cannot pay for one
   Keys("\rqm");
-  ProductionMenu();
+  ProductionMenu(TransitionalContext());
   EXPECT_EQ(CurrentPlanet.oilRigs, 5);
   EXPECT_EQ(CurrentPlanet.credits, 100);
 }
@@ -238,7 +238,7 @@ TEST_F(ProductionTest, HelpPagesThenTheTableAgain) {
     EXPECT_EQ(Content(2, 14, 22), "production facilities.");
   });
   Keys(" qm");
-  ProductionMenu();
+  ProductionMenu(TransitionalContext());
   EXPECT_TRUE(script.empty());
 }
 

@@ -27,7 +27,7 @@ TEST_F(ResourcesTest, MenuDrawsItsItemsAndIgnoresOtherKeys) {
     for (int y = 1; y <= 20; ++y) EXPECT_EQ(Content(1, y, 50), std::string(50, ' ')) << y;  // nothing ran
   });
   Keys("22222\r");  // ENTER on the sixth row: Main Menu
-  ResourcesMenu();
+  ResourcesMenu(TransitionalContext());
   EXPECT_TRUE(script.empty());
 }
 
@@ -106,7 +106,7 @@ TEST_F(ResourcesTest, AdvanceTechnologyRaisesAndRefuses) {
     EXPECT_EQ(Content(16, 2, 16), "Tech Points:   0");  // the screen stays
   });
   Keys("m");
-  ResourcesMenu();
+  ResourcesMenu(TransitionalContext());
   EXPECT_TRUE(script.empty());
 }
 
@@ -143,7 +143,7 @@ TEST_F(ResourcesTest, HintPagesThenTheTechnologyScreenAgain) {
     EXPECT_FALSE(screen.Contains("Any Key Continues"));
   });
   Keys("qm");
-  ResourcesMenu();
+  ResourcesMenu(TransitionalContext());
   EXPECT_TRUE(script.empty());
 }
 
@@ -184,7 +184,7 @@ TEST_F(ResourcesTest, BuySatelite) {
       }
     });
     Keys("m");
-    ResourcesMenu();
+    ResourcesMenu(TransitionalContext());
     EXPECT_TRUE(script.empty());
     const PlanetRecord s = Stored();
     EXPECT_EQ(s.satellites, c.bought ? 3 : 2) << c.credits;
@@ -207,7 +207,7 @@ TEST_F(ResourcesTest, NoSateliteHealingOrAdvertisingPastTheirFields) {
   Keys("b");
   Then([&] { EXPECT_EQ(Content(10, 18, 37), "No room is left for another Satelite."); });
   Keys("ym");
-  ResourcesMenu();
+  ResourcesMenu(TransitionalContext());
   EXPECT_EQ(Stored().satellites, 32767);
   EXPECT_EQ(Stored().credits, 100000);
 
@@ -219,7 +219,7 @@ TEST_F(ResourcesTest, NoSateliteHealingOrAdvertisingPastTheirFields) {
   Keys("h" "y");
   Then([&] { EXPECT_EQ(Content(10, 17, 32), "The planet cannot hold them all!"); });
   Keys("m");
-  ResourcesMenu();
+  ResourcesMenu(TransitionalContext());
   EXPECT_EQ(Stored().population, 2147483000);
   EXPECT_EQ(Stored().diseasedPop, 1000);
   EXPECT_EQ(Stored().credits, 100000);
@@ -231,7 +231,7 @@ TEST_F(ResourcesTest, NoSateliteHealingOrAdvertisingPastTheirFields) {
   CurrentPlanet.popInRoute = 2147483647 - 20;
   StorePlanet();
   Keys("i" "66666\r" "y" "m");
-  ResourcesMenu();
+  ResourcesMenu(TransitionalContext());
   EXPECT_EQ(Stored().popInRoute, 2147483647);
   EXPECT_EQ(Stored().credits, 100000 - 200);
 }
@@ -281,7 +281,7 @@ TEST_F(ResourcesTest, HealPopulation) {
       }
     });
     Keys("m");
-    ResourcesMenu();
+    ResourcesMenu(TransitionalContext());
     EXPECT_TRUE(script.empty());
     const PlanetRecord s = Stored();
     const int32_t cost = c.cost.empty() ? 0 : std::stoi(c.cost);
@@ -334,7 +334,7 @@ TEST_F(ResourcesTest, RaiseContentment) {
       EXPECT_EQ(Content(20, 19, 5), c.raised > 0 ? "Done!" : "     ") << c.keys;
     });
     Keys("m");
-    ResourcesMenu();
+    ResourcesMenu(TransitionalContext());
     EXPECT_TRUE(script.empty()) << c.keys;
     const PlanetRecord s = Stored();
     EXPECT_EQ(s.contentment, c.contentment + c.raised) << c.keys;
@@ -379,7 +379,7 @@ TEST_F(ResourcesTest, IncreasePopulation) {
     Keys(c.keys);
     Then([&] { EXPECT_EQ(Content(30, 13, 5), c.shown) << c.keys; });
     Keys("m");
-    ResourcesMenu();
+    ResourcesMenu(TransitionalContext());
     EXPECT_TRUE(script.empty()) << c.keys;
     const PlanetRecord s = Stored();
     EXPECT_EQ(s.credits, c.credits - c.spent) << c.keys;
