@@ -8,9 +8,11 @@ std::string GamePath(const GameContext& ctx, std::string_view name) {
   return path;
 }
 
-GameContext TransitionalContextOf(int game) {
-  GameContext ctx;
-  ctx.directory = TransitionalContext().directory;
-  ctx.game = static_cast<int16_t>(game);
-  return ctx;
+GameContext ContextOfGame(const GameContext& ctx, int game) {
+  GameContext other;
+  other.directory = ctx.directory;
+  other.game = static_cast<int16_t>(game);
+  return other;
 }
+
+GameContext TransitionalContextOf(int game) { return ContextOfGame(TransitionalContext(), game); }

@@ -89,12 +89,7 @@ int CreateGameRecordPlace(const GameContext& ctx, GameRecord& game) {
   SetGameState(game, GameState::Open);
   SetGameStartDate(game, TodaysDate());
   const int n = AppendGame(ctx, game);
-  if (n > 0) {
-    GameContext created;
-    created.directory = ctx.directory;
-    created.game = static_cast<int16_t>(n);
-    CreateAuction(created, game.turn);
-  }
+  if (n > 0) CreateAuction(ContextOfGame(ctx, n), game.turn);
   return n;
 }
 

@@ -46,7 +46,7 @@ std::string Quoted(std::string_view name) { return "\"" + Shown(name) + "\""; }
 
 class Checker {
  public:
-  explicit Checker(bool repair) : repair_(repair) {}
+  Checker(const GameContext& registry, bool repair) : registry_(registry), repair_(repair) {}
 
   std::vector<Problem> problems;
   std::map<std::string, FilePlan> plans;
@@ -60,6 +60,7 @@ class Checker {
   void SetBackupName(std::string name) { backup_ = std::move(name); }
 
  private:
+  const GameContext& registry_;
   bool repair_;
   std::vector<int> staleLocks_;
   std::string backup_, empty_;
@@ -215,7 +216,7 @@ void Checker::CheckGame(int n, const RawRecord& raw) {
 }
 
 void Checker::Run() {
-  const int places = GameCount();
+  const int places = GameCount(registry_);
   CheckLocks(places);
   if (repair_) {
     // The bytes of a stale lock are saved before it is taken over.
@@ -355,7 +356,7 @@ void Checker::Repair() {
 
 }  // namespace
 
-int CheckCommand(const CommandLine& line) {
+int CheckCommand(const GameContext& registry, const CommandLine& line) {
   const bool repair = line.Has("--repair");
   const std::string backup = line.Has("--backup") ? line.options.at("--backup") : "";
   if (!backup.empty() && platform::PathExists(backup)) {
@@ -370,7 +371,7 @@ int CheckCommand(const CommandLine& line) {
     Err("vanturn is running in this directory: nothing was repaired; try again when it has finished");
     return kExitLocked;
   }
-  Checker checker(repair);
+  Checker checker(registry, repair);
   checker.SetBackupName(backup);
   checker.Run();
   if (repair) checker.Repair();

@@ -150,9 +150,9 @@ int ShowPlanet(int n, const std::string& which, bool json) {
 
 }  // namespace
 
-int ListCommand(const CommandLine& line) {
+int ListCommand(const GameContext& registry, const CommandLine& line) {
   const bool json = line.Has("--json");
-  const std::vector<GameRecord> games = ReadAllGames();
+  const std::vector<GameRecord> games = ReadAllGames(registry);
   if (!json) Out(" #  Name                  Turn  Last  Players  Min  Prot  State");
   std::string out = "[";
   for (size_t i = 0; i < games.size(); ++i) {
@@ -177,10 +177,10 @@ int ListCommand(const CommandLine& line) {
   return kExitOk;
 }
 
-int ShowCommand(const CommandLine& line) {
+int ShowCommand(const GameContext& registry, const CommandLine& line) {
   int n = 0;
   GameRecord game;
-  if (const int problem = ReadGameOperand(line.operands[0], n, game); problem != kExitOk) return problem;
+  if (const int problem = ReadGameOperand(registry, line.operands[0], n, game); problem != kExitOk) return problem;
   const bool json = line.Has("--json");
   if (line.operands.size() == 1) return ShowGame(n, game, json);
   return ShowPlanet(n, line.operands[1], json);

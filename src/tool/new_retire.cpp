@@ -42,8 +42,10 @@ std::string Named(int n, const GameRecord& g) {
 // already (the turn run that ended it wrote them) or it has no planets. A game
 // retired before its end gets today as its end date there. False (said on
 // standard error, with the exit code) when the hall of fame cannot be written.
-bool WriteToHallOfFame(int n, GameRecord game, int& exitCode) {
-  const std::vector<Standing> standings = ReadStandings(n, game);
+bool WriteToHallOfFame(const GameContext& registry, int n, GameRecord game, int& exitCode) {
+  GameContext ctx = ContextOfGame(registry, n);
+  ctx.record = game;
+  const std::vector<Standing> standings = ReadStandings(ctx);
   if (standings.empty()) return true;
   if (GameEndDate(game) == 0) SetGameEndDate(game, TodaysDate());
   const HallOfFameResult r = AppendHallOfFame(n, game, standings);
@@ -58,7 +60,7 @@ bool WriteToHallOfFame(int n, GameRecord game, int& exitCode) {
 
 }  // namespace
 
-int NewCommand(const CommandLine& line) {
+int NewCommand(const GameContext& registry, const CommandLine& line) {
   const std::string name = StoredGameName(line.operands[0]);
   if (!GameNameAllowed(name)) {
     Err("the game name " + Shown(line.operands[0]) + " must be " + std::to_string(kGameNameMinimum) + " to " +
@@ -85,7 +87,7 @@ int NewCommand(const CommandLine& line) {
     }
     SetGameSetting(game, o.setting, static_cast<int32_t>(value));
   }
-  const int n = CreateGameRecordPlace(game);
+  const int n = CreateGameRecordPlace(registry, game);
   if (n == 0) {
     Err("every one of the " + std::to_string(kMaxGames) + " places holds a game: retire one first");
     return kExitRegistryFull;
@@ -95,10 +97,10 @@ int NewCommand(const CommandLine& line) {
   return kExitOk;
 }
 
-int RetireCommand(const CommandLine& line) {
+int RetireCommand(const GameContext& registry, const CommandLine& line) {
   int n = 0;
   GameRecord game;
-  if (const int problem = ReadGameOperand(line.operands[0], n, game); problem != kExitOk) return problem;
+  if (const int problem = ReadGameOperand(registry, line.operands[0], n, game); problem != kExitOk) return problem;
   if (!GameEnded(game) && !line.Has("--force")) {
     Err(Named(n, game) + " has not ended: add --force to retire it all the same");
     return kExitUsage;
@@ -107,8 +109,8 @@ int RetireCommand(const CommandLine& line) {
     return Refuse("vanturn is running in this directory: nothing was retired; try again when it has finished");
   if (!TryTakeGameLock(n)) return Refuse(Named(n, game) + " is in play on a node: nothing was retired");
   // Read again under the locks: a node may have changed it before we held it.
-  if (!ReadGameInUse(n, game)) return kExitNoSuchGame;
-  if (int exitCode = 0; !WriteToHallOfFame(n, game, exitCode)) return exitCode;
+  if (!ReadGameInUse(registry, n, game)) return kExitNoSuchGame;
+  if (int exitCode = 0; !WriteToHallOfFame(registry, n, game, exitCode)) return exitCode;
   // The files go first and the place is freed last: a retire cut short
   // leaves a game without files, which a second retire finishes, and never a
   // free place whose old files a new game would take over.
@@ -117,7 +119,7 @@ int RetireCommand(const CommandLine& line) {
     EraseFile(file);
     Err("removed " + file);
   }
-  FreeGamePlace(n);
+  FreeGamePlace(ContextOfGame(registry, n));
   ReleaseGameLock(n);
   ReleaseRunLock();
   Err("retired " + Named(n, game) + "; its place is free for the next game");

@@ -46,7 +46,7 @@ const std::set<std::string> kFlags = {"--json", "--repair", "--force", "--help",
 
 struct CommandEntry {
   std::string_view name;
-  int (*run)(const CommandLine&);
+  int (*run)(const GameContext&, const CommandLine&);
   size_t minOperands, maxOperands;
   std::set<std::string> options;
 };
@@ -125,13 +125,14 @@ bool ParseGameNumber(const std::string& text, int& game) {
   return true;
 }
 
-bool ReadGameInUse(int game, GameRecord& record) {
-  if (game > GameCount()) {
-    Err("there is no game " + std::to_string(game) + " (the registry holds " + std::to_string(GameCount()) +
+bool ReadGameInUse(const GameContext& registry, int game, GameRecord& record) {
+  const int places = GameCount(registry);
+  if (game > places) {
+    Err("there is no game " + std::to_string(game) + " (the registry holds " + std::to_string(places) +
         " places)");
     return false;
   }
-  ReadGame(game, record);
+  record = ReadGame(ContextOfGame(registry, game));
   if (GamePlaceFree(record)) {
     Err("game " + std::to_string(game) + " is a free place (the game there was retired)");
     return false;
@@ -139,9 +140,9 @@ bool ReadGameInUse(int game, GameRecord& record) {
   return true;
 }
 
-int ReadGameOperand(const std::string& text, int& game, GameRecord& record) {
+int ReadGameOperand(const GameContext& registry, const std::string& text, int& game, GameRecord& record) {
   if (!ParseGameNumber(text, game)) return kExitUsage;
-  if (!ReadGameInUse(game, record)) return kExitNoSuchGame;
+  if (!ReadGameInUse(registry, game, record)) return kExitNoSuchGame;
   return kExitOk;
 }
 
@@ -175,7 +176,10 @@ int RunTool(const std::vector<std::string>& args) {
       return kExitNoSuchGame;
     }
   }
-  return entry->run(line);
+  // The commands work in the data directory as the current directory, so
+  // every file they name is named as the directory holds it.
+  const GameContext registry;
+  return entry->run(registry, line);
 }
 
 }  // namespace tool

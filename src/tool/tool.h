@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game_context.h"
 #include "data/records.h"
 
 namespace tool {
@@ -34,11 +35,13 @@ struct CommandLine {
 // The whole program: arguments without the program name; returns the exit code.
 int RunTool(const std::vector<std::string>& args);
 
-int ListCommand(const CommandLine& line);
-int ShowCommand(const CommandLine& line);
-int CheckCommand(const CommandLine& line);
-int NewCommand(const CommandLine& line);
-int RetireCommand(const CommandLine& line);
+// The commands, on the registry of the data directory (`registry`: its
+// context, no game chosen).
+int ListCommand(const GameContext& registry, const CommandLine& line);
+int ShowCommand(const GameContext& registry, const CommandLine& line);
+int CheckCommand(const GameContext& registry, const CommandLine& line);
+int NewCommand(const GameContext& registry, const CommandLine& line);
+int RetireCommand(const GameContext& registry, const CommandLine& line);
 
 // A game number operand: 1..15, else a usage message (false).
 bool ParseGameNumber(const std::string& text, int& game);
@@ -46,9 +49,9 @@ bool ParseGameNumber(const std::string& text, int& game);
 bool ParseNumber(const std::string& text, long& value);
 // The GAME operand: a number from 1 to 15 whose place holds a game, read into
 // `record`. Returns 0, or the exit code once it said what is wrong.
-int ReadGameOperand(const std::string& text, int& game, GameRecord& record);
+int ReadGameOperand(const GameContext& registry, const std::string& text, int& game, GameRecord& record);
 // Reads game n when its place holds a game; otherwise says so on standard
 // error and gives false (no such game, or a free place).
-bool ReadGameInUse(int game, GameRecord& record);
+bool ReadGameInUse(const GameContext& registry, int game, GameRecord& record);
 
 }  // namespace tool

@@ -36,11 +36,10 @@ bool MissileGetsThrough(PlanetRecord& target) {
 }
 
 // Reads the attacker's stored record and sets its news flag alone.
-void FlagAttackerNews(int attackerIndex) {
-  PlanetRecord stored;
-  ReadPlanetRecord(attackerIndex, stored);
+void FlagAttackerNews(const GameContext& ctx, int attackerIndex) {
+  PlanetRecord stored = LoadPlanet(ctx, attackerIndex);
   stored.newNewsFlag = 1;
-  WritePlanetRecord(attackerIndex, stored);
+  WritePlanetRecord(ctx, attackerIndex, stored);
 }
 
 }  // namespace
@@ -76,8 +75,7 @@ int32_t TurretFireChance(const PlanetRecord& target, const PlanetRecord& attacke
   return std::clamp(attacker.militaryTech + 15 - target.militaryTech, 5, 90);
 }
 
-int FindPlanetIndex(std::string_view planetName) {
-  const GameRecord& game = CurrentGameRecord;
+int FindPlanetIndex(const GameRecord& game, std::string_view planetName) {
   for (int k = PlanetsListed(game) - 1; k >= 0; --k)
     if (game.planetNames[static_cast<size_t>(k)].view() == planetName) return k;
   return -1;
@@ -94,7 +92,7 @@ void Distribute(PlanetRecord& t, int64_t deaths) {
   AddTo(t.diseasedPop, -sick);
 }
 
-void ApplyHit(PlanetRecord& t, PlanetRecord& attacker) {
+void ApplyHit(const GameContext& ctx, PlanetRecord& t, PlanetRecord& attacker) {
   const int64_t people = int64_t{t.population} + t.diseasedPop;
   int64_t killed = Random(static_cast<int32_t>(std::min<int64_t>(people / 10, INT32_MAX))) + 350;
   killed = std::min(killed, people);
@@ -107,57 +105,59 @@ void ApplyHit(PlanetRecord& t, PlanetRecord& attacker) {
   } else {
     Distribute(t, killed);
   }
-  IpbmStruckNews(attacker, static_cast<int32_t>(killed));
-  PlanetRockedNews(t, static_cast<int32_t>(killed), attacker);
+  IpbmStruckNews(ctx, attacker, static_cast<int32_t>(killed));
+  PlanetRockedNews(ctx, t, static_cast<int32_t>(killed), attacker);
 }
 
-void ResolveLaunch(PlanetRecord& t, PlanetRecord& attacker, int32_t count, bool& attackerNews) {
+void ResolveLaunch(const GameContext& ctx, PlanetRecord& t, PlanetRecord& attacker, int32_t count,
+                   bool& attackerNews) {
   bool anyHit = false;
   for (int32_t missile = 0; missile < count; ++missile) {
     if (!MissileGetsThrough(t)) continue;
     anyHit = true;
     ConsoleLine(std::string(kBrightWhite) + "An IPBM hit " + Pair(t, attacker));
-    ApplyHit(t, attacker);
+    ApplyHit(ctx, t, attacker);
     attackerNews = true;
   }
   if (!anyHit) {
-    IpbmsShotDownNews(attacker);
+    IpbmsShotDownNews(ctx, attacker);
     attackerNews = true;
-    MissilesDestroyedNews(t, count, attacker);
+    MissilesDestroyedNews(ctx, t, count, attacker);
   }
 }
 
 // Before a take-over: the conquered planet (in memory, written back with the
 // attack) and every other planet that carries its owner's alias (stored with
 // their news flag) learn who took it.
-void TellTheConquered(PlanetRecord& t, const PlanetRecord& attacker) {
-  const int targetIndex = FindPlanetIndex(t.planetName.view());
-  ConqueredNews(t, t, attacker);
-  for (int k = 0; k < PlanetsListed(CurrentGameRecord); ++k) {
+void TellTheConquered(const GameContext& ctx, PlanetRecord& t, const PlanetRecord& attacker) {
+  const int targetIndex = FindPlanetIndex(ctx.record, t.planetName.view());
+  ConqueredNews(ctx, t, t, attacker);
+  for (int k = 0; k < PlanetsListed(ctx.record); ++k) {
     if (k == targetIndex) continue;
-    PlanetRecord other;
-    ReadPlanetRecord(k, other);
+    PlanetRecord other = LoadPlanet(ctx, k);
     if (other.leaderAlias.view() != t.leaderAlias.view()) continue;
-    ConqueredNews(other, t, attacker);
-    WritePlanetRecord(k, other);
+    ConqueredNews(ctx, other, t, attacker);
+    WritePlanetRecord(ctx, k, other);
   }
 }
 
-void TakeOver(PlanetRecord& t, const PlanetRecord& attacker) {
+void TakeOver(GameTurn& turn, PlanetRecord& t, const PlanetRecord& attacker) {
   t.leaderAlias = attacker.leaderAlias.view();
   t.userName = attacker.userName.view();
-  GameRecord& game = CurrentGameRecord;
+  GameRecord& game = turn.ctx.record;
   for (int k = 0; k < PlanetsListed(game); ++k) {
     const size_t i = static_cast<size_t>(k);
     if (game.planetNames[i].view() != t.planetName.view()) continue;
     game.userNames[i] = attacker.userName.view();
     game.aliases[i] = attacker.leaderAlias.view();
-    TurnRun.registryChanged = true;
+    turn.registryChanged = true;
     break;
   }
 }
 
-void ResolveLanding(PlanetRecord& t, PlanetRecord& attacker, int32_t count, bool& attackerNews) {
+void ResolveLanding(GameTurn& turn, PlanetRecord& t, PlanetRecord& attacker, int32_t count,
+                    bool& attackerNews) {
+  const GameContext& ctx = turn.ctx;
   int64_t sent = count;
   int64_t killedByAtts = 0;
   if (t.atts > 0) {
@@ -201,36 +201,38 @@ void ResolveLanding(PlanetRecord& t, PlanetRecord& attacker, int32_t count, bool
   }
   if (sent == 0) {
     ConsoleLine("Attack was repelled!");
-    TroopsRepelledNews(t, count, t.atts, static_cast<int32_t>(killedByAtts), attacker);
-    TroopsDefeatedNews(attacker, t);
+    TroopsRepelledNews(ctx, t, count, t.atts, static_cast<int32_t>(killedByAtts), attacker);
+    TroopsDefeatedNews(ctx, attacker, t);
   } else {
     Store(t.troops, sent);
     t.armyLevel = attacker.armyLevel;
     ConsoleLine("Attack was successful!");
-    TakeOverNews(attacker, t);
-    TellTheConquered(t, attacker);
-    TakeOver(t, attacker);
+    TakeOverNews(ctx, attacker, t);
+    TellTheConquered(ctx, t, attacker);
+    TakeOver(turn, t, attacker);
   }
   attackerNews = true;
 }
 
-void ResolveAttackRecord(const AttackRecord& attack) {
-  const int targetIndex = FindPlanetIndex(attack.targetName.view());
-  const int attackerIndex = FindPlanetIndex(attack.attackerName.view());
+void ResolveAttackRecord(GameTurn& turn, const AttackRecord& attack) {
+  const GameContext& ctx = turn.ctx;
+  const int targetIndex = FindPlanetIndex(ctx.record, attack.targetName.view());
+  const int attackerIndex = FindPlanetIndex(ctx.record, attack.attackerName.view());
   if (targetIndex < 0 || attackerIndex < 0) return;
-  PlanetRecord target, attacker;
-  ReadPlanetRecord(targetIndex, target);
-  ReadPlanetRecord(attackerIndex, attacker);
+  PlanetRecord target = LoadPlanet(ctx, targetIndex);
+  PlanetRecord attacker = LoadPlanet(ctx, attackerIndex);
   bool attackerNews = false;
   if (attack.kind == kAttackLaunch)
-    ResolveLaunch(target, attacker, attack.count, attackerNews);
+    ResolveLaunch(ctx, target, attacker, attack.count, attackerNews);
   else if (attack.kind == kAttackLanding)
-    ResolveLanding(target, attacker, attack.count, attackerNews);
+    ResolveLanding(turn, target, attacker, attack.count, attackerNews);
   else
     return;
-  WritePlanetRecord(targetIndex, target);
-  if (attackerNews) FlagAttackerNews(attackerIndex);
+  WritePlanetRecord(ctx, targetIndex, target);
+  if (attackerNews) FlagAttackerNews(ctx, attackerIndex);
 }
 
 // The queue file is closed while each record is resolved, and erased after the last.
-void ResolveAttacks() { ReadAndClearAttacks(ResolveAttackRecord); }
+void ResolveAttacks(GameTurn& turn) {
+  ReadAndClearAttacks(turn.ctx, [&turn](const AttackRecord& attack) { ResolveAttackRecord(turn, attack); });
+}

@@ -6,25 +6,32 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/game_context.h"
 #include "data/records.h"
+#include "turn/driver.h"
 
-// Resolves and erases the queue of the current game (when it exists).
-void ResolveAttacks();
+// Resolves and erases the queue of the turn's game (when it exists).
+void ResolveAttacks(GameTurn& turn);
 // One queued record: finds both planets by name (a record naming a planet that
 // is not in the game is passed over), resolves it and stores the target.
-void ResolveAttackRecord(const AttackRecord& attack);
+void ResolveAttackRecord(GameTurn& turn, const AttackRecord& attack);
 
-// The record index of the planet of that name: the last list position that
-// holds it; -1 when none does.
-int FindPlanetIndex(std::string_view planetName);
+// The record index of the planet of that name: the last list position of the
+// game that holds it; -1 when none does.
+int FindPlanetIndex(const GameRecord& game, std::string_view planetName);
 
-// The parts of a resolution, on the two planets in memory. The caller stores
-// the target; `attackerNews` is set when an item went to the attacker.
-void ResolveLaunch(PlanetRecord& target, PlanetRecord& attacker, int32_t count, bool& attackerNews);
-void ApplyHit(PlanetRecord& target, PlanetRecord& attacker);
+// The parts of a resolution, on the two planets in memory (their news go to
+// the context's game). The caller stores the target; `attackerNews` is set
+// when an item went to the attacker.
+void ResolveLaunch(const GameContext& ctx, PlanetRecord& target, PlanetRecord& attacker, int32_t count,
+                   bool& attackerNews);
+void ApplyHit(const GameContext& ctx, PlanetRecord& target, PlanetRecord& attacker);
 void Distribute(PlanetRecord& target, int64_t deaths);
-void ResolveLanding(PlanetRecord& target, PlanetRecord& attacker, int32_t count, bool& attackerNews);
-void TakeOver(PlanetRecord& target, const PlanetRecord& attacker);
+void ResolveLanding(GameTurn& turn, PlanetRecord& target, PlanetRecord& attacker, int32_t count,
+                    bool& attackerNews);
+// The target's new owner, in the planet and in the game record's lists
+// (turn.registryChanged then).
+void TakeOver(GameTurn& turn, PlanetRecord& target, const PlanetRecord& attacker);
 
 // One round of a landing's battle (the target's army level raised to 5, both
 // sides' losses, the militia when the defenders fell for the first time).

@@ -91,9 +91,13 @@ bool WriteBulletin(const std::string& directory, const std::string& name, const 
 
 }  // namespace
 
-std::vector<GameScores> ReadGameScores() {
+std::vector<GameScores> ReadGameScores(const GameContext& registry) {
   std::vector<GameScores> games;
-  for (const NumberedGame& g : ReadGamesInUse()) games.push_back({g.number, g.record, ReadStandings(g.number, g.record)});
+  for (const NumberedGame& g : ReadGamesInUse(registry)) {
+    GameContext ctx = ContextOfGame(registry, g.number);
+    ctx.record = g.record;
+    games.push_back({g.number, g.record, ReadStandings(ctx)});
+  }
   return games;
 }
 
@@ -145,12 +149,12 @@ std::string ScoresJson(const std::vector<GameScores>& games, const std::string& 
   return json{{"generated", generated}, {"games", list}}.dump(2) + "\n";
 }
 
-void WriteBulletins() {
+void WriteBulletins(const GameContext& registry) {
   const std::string directory = BulletinDirectory();
   Line("Writing Bulletins...");  // in the white of the compaction lines
-  const std::vector<GameScores> games = ReadGameScores();
+  const std::vector<GameScores> games = ReadGameScores(registry);
   // A place freed since the last run keeps no bulletin of the game it held.
-  for (int n = 1; n <= GameCount(); ++n) {
+  for (int n = 1; n <= GameCount(registry); ++n) {
     bool listed = false;
     for (const GameScores& g : games) listed = listed || g.game == n;
     if (listed) continue;

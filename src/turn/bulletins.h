@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/bulletin_text.h"
+#include "data/game_context.h"
 #include "data/records.h"
 #include "data/standings.h"
 
@@ -19,9 +20,9 @@ struct GameScores {
   std::vector<Standing> standings;
 };
 
-// The games of the registry with their standings as the files hold them now;
-// free places are left out.
-std::vector<GameScores> ReadGameScores();
+// The games of the registry (of the context's directory) with their standings
+// as the files hold them now; free places are left out.
+std::vector<GameScores> ReadGameScores(const GameContext& registry);
 
 // One game's part of a bulletin (without the title).
 std::string GameBulletin(const GameScores& game, TextStyle style);
@@ -32,4 +33,4 @@ std::string ScoresJson(const std::vector<GameScores>& games, const std::string& 
 
 // Writes every bulletin; a file that cannot be written is reported on the
 // console and does not stop the run.
-void WriteBulletins();
+void WriteBulletins(const GameContext& registry);

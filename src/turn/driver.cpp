@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data/auction.h"
 #include "data/game_lock.h"
 #include "data/games.h"
 #include "data/run_lock.h"
@@ -26,7 +27,7 @@
 #include "turn/run_progress.h"
 #include "turn/season_end.h"
 
-TurnRunState TurnRun;
+StatusRows TurnStatus;
 
 namespace {
 
@@ -35,8 +36,6 @@ constexpr int64_t kDefaultLockWaitSeconds = 300;
 constexpr int64_t kLockPollMs = 1000;
 
 constexpr int kExitGamesLeftUntouched = 2;
-
-bool leftForNextRun[kMaxGames + 1];
 
 void Line(std::string_view text) { DoorWrite(text, true); }
 
@@ -56,34 +55,38 @@ void EndOfRun() {
   ReleaseRunLock();
 }
 
-void WorkOnGame(int game);
+void WorkOnGame(TurnRun& run, GameTurn& turn);
 
-void ProcessGame(int game) {
-  ReadGame(game, CurrentGameRecord);
+void ProcessGame(TurnRun& run, int game) {
+  GameTurn turn;
+  turn.ctx = run.ContextOf(game);
+  turn.ctx.record = ReadGame(turn.ctx);
+  const GameRecord& g = turn.ctx.record;
   // A place left free by a retired game holds no game to work on.
-  if (GamePlaceFree(CurrentGameRecord)) return;
-  BeginGameLog(game, CurrentGameRecord.gameName.str());
+  if (GamePlaceFree(g)) return;
+  BeginGameLog(game, g.gameName.str());
   Line("");
   Line(std::string(kBrightCyan) + "Updating" + std::string(kBrightRed) + ": " + std::string(kBrightYellow) +
-       CurrentGameRecord.gameName.str());
-  if (LeftAloneAsEnded(CurrentGameRecord)) return LogGameResult("ended");
-  if (!TakeGameLock(game)) return LogGameResult("skipped: in play");
-  if (BeginGameWork(game)) {
-    WorkOnGame(game);
-    CommitGameWork(game);
+       g.gameName.str());
+  if (LeftAloneAsEnded(g)) return LogGameResult("ended");
+  if (!TakeGameLock(run, game)) return LogGameResult("skipped: in play");
+  if (BeginGameWork(run, turn.ctx)) {
+    WorkOnGame(run, turn);
+    CommitGameWork(run, turn.ctx);
   }
   LogGameResult("finished by the run that stopped");  // unless a result was noted
   ReleaseGameLock(game);
 }
 
 // Everything of one game's work, under its lock and on its stage.
-void WorkOnGame(int game) {
+void WorkOnGame(TurnRun& run, GameTurn& turn) {
+  const int game = turn.ctx.game;
   // Read again under the lock: a caller may have changed it while we waited.
-  ReadGame(game, CurrentGameRecord);
-  TurnRun.registryChanged = false;
-  GameRecord& g = CurrentGameRecord;
+  turn.ctx.record = ReadGame(turn.ctx);
+  turn.registryChanged = false;
+  GameRecord& g = turn.ctx.record;
   if (LeftAloneAsEnded(g)) return NoteGameResult("ended");
-  if (g.turn >= g.protectionTurns) ResolveAttacks();
+  if (g.turn >= g.protectionTurns) ResolveAttacks(turn);
   const bool tooFewPlayers = g.playerCount < g.minPlayers;
   if (tooFewPlayers || g.turn >= g.lastTurnOfGame) {
     if (tooFewPlayers) {
@@ -92,43 +95,44 @@ void WorkOnGame(int game) {
       Line("");
     }
     const bool ends = GameEndsNow(g);
-    if (ends) EndGame();
+    if (ends) EndGame(turn.ctx);
     // A take-over changed the owners' names: keep the registry in step with
     // the conquered planet's record although the game does not advance.
-    if (TurnRun.registryChanged || ends) RewriteGame(game, g);
+    if (turn.registryChanged || ends) RewriteGame(turn.ctx, g);
     NoteGameResult(ends ? "ended at turn " + std::to_string(g.turn)
                        : tooFewPlayers ? "not advanced: too few players" : "not advanced: last turn reached");
   } else {
-    AdvanceGame();
+    AdvanceGame(turn);
     // (a damaged registry may hold more games than the table covers)
-    if (game <= kMaxGames) TurnRun.advancedTurn[game] = g.turn;
-    RewriteGame(game, g);
+    if (game <= kMaxGames) run.advancedTurn[game] = g.turn;
+    RewriteGame(turn.ctx, g);
     NoteGameResult("advanced to turn " + std::to_string(g.turn));
   }
 }
 
 }  // namespace
 
-void ResetTurnRun() {
-  TurnRun = TurnRunState{};
-  for (auto& t : TurnRun.advancedTurn) t = 1;
-  for (auto& left : leftForNextRun) left = false;
-  TurnRun.statusPauseMs =
-      EnvCount("VANTURN_PAUSE_MS", platform::StandardOutputIsTerminal() ? kDefaultPauseMs : 0);
-  TurnRun.lockWaitSeconds = EnvCount("VANTURN_LOCK_WAIT", kDefaultLockWaitSeconds);
+TurnRun::TurnRun() : lockWaitSeconds(EnvCount("VANTURN_LOCK_WAIT", kDefaultLockWaitSeconds)) {
+  for (auto& t : advancedTurn) t = 1;
+}
+
+GameContext TurnRun::ContextOf(int game) const {
+  GameContext registry;
+  registry.directory = directory;
+  return ContextOfGame(registry, game);
 }
 
 void ShowStatus(std::string_view text) {
   DoorGotoXY(10, 24);
   DoorClearEol();
   std::string shown;
-  if (TurnRun.firstStatusOfPlanet) shown = kBrightWhite;
-  TurnRun.firstStatusOfPlanet = false;
+  if (TurnStatus.firstOfPlanet) shown = kBrightWhite;
+  TurnStatus.firstOfPlanet = false;
   shown += text;
   DoorWriteAt(10, 24, shown);
-  if (TurnRun.statusPauseMs > 0) {
+  if (TurnStatus.pauseMs > 0) {
     DoorFlushOutput();
-    platform::CurrentClock().SleepMs(TurnRun.statusPauseMs);
+    platform::CurrentClock().SleepMs(TurnStatus.pauseMs);
   }
 }
 
@@ -140,19 +144,19 @@ void DrawPlanetStatusRows(std::string_view planetName) {
   DoorWriteAt(1, 23, std::string(kBrightCyan) + "Updating Player" + std::string(kBrightRed) + ": " +
                          std::string(kBrightWhite) + std::string(planetName));
   DoorWriteAt(1, 24, std::string(kBrightCyan) + "Status" + std::string(kBrightRed) + ":");
-  TurnRun.firstStatusOfPlanet = true;
+  TurnStatus.firstOfPlanet = true;
 }
 
-bool TakeGameLock(int game) {
+bool TakeGameLock(TurnRun& run, int game) {
   if (game < 1) return false;
   const bool listed = game <= kMaxGames;
-  if (listed && leftForNextRun[game]) return false;
+  if (listed && run.leftForNextRun[game]) return false;
   // From now on no new caller enters the game.
   MarkTurnProcessing(game);
   if (TryTakeGameLock(game)) return true;
-  const int64_t waitMs = TurnRun.lockWaitSeconds * 1000;
+  const int64_t waitMs = run.lockWaitSeconds * 1000;
   Line(std::string(kBrightYellow) + "Game " + std::to_string(game) +
-       " is in play on another node - waiting up to " + std::to_string(TurnRun.lockWaitSeconds) +
+       " is in play on another node - waiting up to " + std::to_string(run.lockWaitSeconds) +
        " seconds...");
   DoorFlushOutput();
   platform::Clock& clock = platform::CurrentClock();
@@ -165,21 +169,21 @@ bool TakeGameLock(int game) {
   }
   Line(std::string(kBrightRed) + "Game " + std::to_string(game) +
        " is still in play - it is left for the next run.");
-  if (listed) leftForNextRun[game] = true;
+  if (listed) run.leftForNextRun[game] = true;
   UnmarkTurnProcessing(game);
   return false;
 }
 
-void LeaveGameUntouched(int game, const std::string& problem) {
+void LeaveGameUntouched(TurnRun& run, int game, const std::string& problem) {
   Line(std::string(kBrightRed) + "Game " + std::to_string(game) + " is left untouched: " + problem + ".");
   NoteGameResult("left untouched: " + problem);
-  ++TurnRun.gamesLeftUntouched;
-  if (game >= 1 && game <= kMaxGames) leftForNextRun[game] = true;
+  ++run.gamesLeftUntouched;
+  if (game >= 1 && game <= kMaxGames) run.leftForNextRun[game] = true;
 }
 
-void AdvanceGame() {
-  GameRecord& g = CurrentGameRecord;
-  if (!FileExists(PlayerFileName(CurrentGame))) {
+void AdvanceGame(GameTurn& turn) {
+  GameRecord& g = turn.ctx.record;
+  if (!FileExists(GamePath(turn.ctx, PlayerFileName(turn.ctx.game)))) {
     Line("");
     Line(std::string(kBrightYellow) + "Player Data File Not Found - No Players Yet!");
     Line("");
@@ -189,15 +193,17 @@ void AdvanceGame() {
   g.turn = static_cast<int16_t>(g.turn + 1);
   Line(std::string(kBrightGreen) + "Turn Number" + std::string(kBrightYellow) + ": " +
        std::string(kBrightWhite) + std::to_string(g.turn));
-  TurnRun.auctionWinner = "";
-  if (FileExists(AuctionFileName(CurrentGame))) SettleAuction();
-  OpenNewAuction();
+  turn.auctionWinner = "";
+  if (AuctionExists(turn.ctx)) SettleAuction(turn);
+  OpenNewAuction(turn.ctx);
   for (int i = 0; i < 4; ++i) Line("");
-  for (int index = 0; index < PlanetsListed(g); ++index) UpdatePlanet(index);
+  for (int index = 0; index < PlanetsListed(g); ++index) UpdatePlanet(turn, index);
 }
 
 int RunTurnProcessor() {
-  ResetTurnRun();
+  TurnRun run;
+  TurnStatus = StatusRows{};
+  TurnStatus.pauseMs = EnvCount("VANTURN_PAUSE_MS", platform::StandardOutputIsTerminal() ? kDefaultPauseMs : 0);
   if (!TryTakeRunLock()) {
     Line("");
     Line(std::string(kBrightRed) + "Vanturn is already running in this directory - this run stops.");
@@ -210,21 +216,22 @@ int RunTurnProcessor() {
   Line("");
   Line(std::string(kBrightWhite) + "Vanturn Version " + std::string(kVersion));
   Line("");
-  if (LoadRunProgress()) {
+  if (LoadRunProgress(run)) {
     Line(std::string(kBrightYellow) + "The last run stopped before its end: this run finishes it.");
     Line("");
   }
-  const int gameCount = GameCount();
-  for (CurrentGame = 1; CurrentGame <= gameCount && FileExists(kGamesFileName); ++CurrentGame)
-    ProcessGame(CurrentGame);
+  const GameContext registry = run.ContextOf(0);
+  const int gameCount = GameCount(registry);
+  for (int game = 1; game <= gameCount && FileExists(GamePath(registry, kGamesFileName)); ++game)
+    ProcessGame(run, game);
   Line("");
-  CompactGameFiles();
-  WriteBulletins();
-  EndRunProgress();
+  CompactGameFiles(run);
+  WriteBulletins(registry);
+  EndRunProgress(run);
   Line("");
   Line(std::string(kBrightRed) + "Vanturn is now DONE!");
   DoorWrite(kBrightWhite, false);
   DoorFlushOutput();
   EndOfRun();
-  return TurnRun.gamesLeftUntouched > 0 ? kExitGamesLeftUntouched : 0;
+  return run.gamesLeftUntouched > 0 ? kExitGamesLeftUntouched : 0;
 }

@@ -3,37 +3,54 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
+#include "data/game_context.h"
 #include "data/records.h"
 #include "door/pstring.h"
 
-// State of one run. The game record being processed is CurrentGameRecord and
-// its number CurrentGame (data/records.h).
-struct TurnRunState {
-  int16_t advancedTurn[kMaxGames + 1];  // by game number 1..15; 1 unless advanced
-  PString<20> auctionWinner;            // planet that won this game's auction, or empty
-  bool registryChanged = false;         // a take-over changed CurrentGameRecord's names
-  bool firstStatusOfPlanet = true;      // the next status text sets bright white
-  int64_t statusPauseMs = 500;          // pause after each status text
-  int64_t lockWaitSeconds = 300;        // how long a game in play is waited for
-  int gamesLeftUntouched = 0;           // games whose files were found damaged
+// One run of the turn processor over the registry of the current directory:
+// created by RunTurnProcessor and passed to every step that needs it.
+struct TurnRun {
+  TurnRun();  // every advancedTurn entry 1, the waits from the environment
+
+  std::string directory;                       // the data directory (empty: the current one)
+  int16_t advancedTurn[kMaxGames + 1];         // by game number 1..15; 1 unless advanced
+  bool leftForNextRun[kMaxGames + 1] = {};     // in play or damaged: not touched again in this run
+  std::map<int, int16_t> doneByStoppedRun;     // games a stopped run completed, with their turn
+  int64_t lockWaitSeconds = 300;               // how long a game in play is waited for
+  int gamesLeftUntouched = 0;                  // games whose files were found damaged
+
+  // A context of this run's directory for game n (its record not read yet).
+  GameContext ContextOf(int game) const;
 };
 
-extern TurnRunState TurnRun;
+// One game's work within a run: its context (record as read under the lock)
+// and what the steps of its turn tell each other.
+struct GameTurn {
+  GameContext ctx;
+  PString<20> auctionWinner;     // the planet that won this turn's auction, or empty
+  bool registryChanged = false;  // a take-over changed ctx.record's names
+};
 
-// Back to the state of a run's start (every advancedTurn entry 1).
-void ResetTurnRun();
+// The console's status rows: how long each status text stays, and whether the
+// next one is the first of its planet (set in bright white). Presentation only.
+struct StatusRows {
+  int64_t pauseMs = 500;
+  bool firstOfPlanet = true;
+};
+extern StatusRows TurnStatus;
 
 // Writes the text at column 10 of row 24 after clearing the row from there,
-// then pauses statusPauseMs.
+// then pauses TurnStatus.pauseMs.
 void ShowStatus(std::string_view text);
 // Clears rows 23 and 24 and writes the two labels of a planet's update.
 void DrawPlanetStatusRows(std::string_view planetName);
 
-// The turn step of the current game: turn, auction, every planet's economy.
-void AdvanceGame();
+// The turn step of a game: turn, auction, every planet's economy.
+void AdvanceGame(GameTurn& turn);
 
 // The whole run after start-up: banner, every game, compaction, closing line.
 // Returns the exit code (0; 1 when another run holds the directory; 2 when a
@@ -41,12 +58,12 @@ void AdvanceGame();
 int RunTurnProcessor();
 
 // The game lock of game n, taken before the turn processor touches the game's
-// files. A game in play is waited for up to lockWaitSeconds (with a console
-// line); false when it is still in play then, or was already left for the next
-// run in this run. Released with ReleaseGameLock (data/game_lock.h).
-bool TakeGameLock(int game);
+// files. A game in play is waited for up to run.lockWaitSeconds (with a
+// console line); false when it is still in play then, or was already left for
+// the next run in this run. Released with ReleaseGameLock (data/game_lock.h).
+bool TakeGameLock(TurnRun& run, int game);
 
 // Reports that game n's files are damaged (what was found) and leaves the
 // game alone for the rest of the run, compaction included; the run ends with
 // exit code 2.
-void LeaveGameUntouched(int game, const std::string& problem);
+void LeaveGameUntouched(TurnRun& run, int game, const std::string& problem);

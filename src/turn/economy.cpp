@@ -177,7 +177,7 @@ void AddBonusProduction(PlanetRecord& p, int16_t turn) {
 // The bank's loan: interest, and a loan past the limit cut back to 99 percent
 // of it at the planet's expense. A loan at 90 percent of the limit or more
 // after interest brings the bank's reminder.
-void UpdateLoan(PlanetRecord& p) {
+void UpdateLoan(const GameContext& ctx, PlanetRecord& p) {
   if (p.loan < 0) p.loan = 0;
   if (p.loan == 0) return;
   const int32_t limit = LoanLimit(p);
@@ -193,12 +193,12 @@ void UpdateLoan(PlanetRecord& p) {
       p.credits = 0;
     }
   }
-  if (warn) LoanWarningNews(p);
+  if (warn) LoanWarningNews(ctx, p);
 }
 
 void FeedPopulation(PlanetRecord& p) { AddTo(p.food, -(p.population / 250)); }
 
-void CheckStarvation(PlanetRecord& p, EconomyTurn& state) {
+void CheckStarvation(const GameContext& ctx, PlanetRecord& p, EconomyTurn& state) {
   if (p.food < 0) {
     const int64_t shortfall = -int64_t{p.food};
     p.food = 0;
@@ -211,11 +211,11 @@ void CheckStarvation(PlanetRecord& p, EconomyTurn& state) {
     AddTo(p.population, -starved);
     Store(state.starved, starved);
     ShowStatus("Sending message about Starving Population");
-    StarvationNews(p, state.starved);
+    StarvationNews(ctx, p, state.starved);
     ShowStatus("Message Sent");
     state.noStarvation = false;
   } else if (p.food > 0 && p.food < 50) {
-    LowFoodNews(p, p.food);
+    LowFoodNews(ctx, p, p.food);
     ShowStatus("Sending Message about being Low on Food");
   }
 }
@@ -318,7 +318,7 @@ void DraftSoldiers(PlanetRecord& p, const EconomyTurn& state) {
   }
 }
 
-void RunEconomySteps(PlanetRecord& p, EconomyTurn& state, int16_t turn) {
+void RunEconomySteps(const GameContext& ctx, PlanetRecord& p, EconomyTurn& state) {
   ShowStatus("Adding Standard Resources");
   AddStandardProduction(p);
   ShowStatus("Adding Science");
@@ -326,13 +326,13 @@ void RunEconomySteps(PlanetRecord& p, EconomyTurn& state, int16_t turn) {
   ShowStatus("Adding Major");
   AddMajorProduction(p);
   ShowStatus("Adding Bonus Resources (For High Man. Tech)");
-  AddBonusProduction(p, turn);
+  AddBonusProduction(p, ctx.record.turn);
   ShowStatus("Updating Players Loan");
-  UpdateLoan(p);
+  UpdateLoan(ctx, p);
   ShowStatus("Feeding Population");
   FeedPopulation(p);
   ShowStatus("Checking for Starvation");
-  CheckStarvation(p, state);
+  CheckStarvation(ctx, p, state);
   ShowStatus("Calculating New Contentment");
   UpdateContentment(p, state);
   ShowStatus("Calculating Income");
@@ -355,16 +355,16 @@ void RunEconomySteps(PlanetRecord& p, EconomyTurn& state, int16_t turn) {
   }
 }
 
-void UpdatePlanet(int index) {
+void UpdatePlanet(const GameTurn& turn, int index) {
+  const GameContext& ctx = turn.ctx;
   EconomyTurn state;
-  PlanetRecord planet;
-  ReadPlanetRecord(index, planet);
-  const GameRecord& game = CurrentGameRecord;
-  if (game.turn + 1 == game.protectionTurns) TreatyEndsNews(planet);
-  if (!TurnRun.auctionWinner.empty() && TurnRun.auctionWinner == planet.planetName.view())
-    AuctionWinnerNews(planet);
+  PlanetRecord planet = LoadPlanet(ctx, index);
+  const GameRecord& game = ctx.record;
+  if (game.turn + 1 == game.protectionTurns) TreatyEndsNews(ctx, planet);
+  if (!turn.auctionWinner.empty() && turn.auctionWinner == planet.planetName.view())
+    AuctionWinnerNews(ctx, planet);
   DrawPlanetStatusRows(planet.planetName.view());
-  RunEconomySteps(planet, state, game.turn);
+  RunEconomySteps(ctx, planet, state);
   ShowStatus("Done!");
-  WritePlanetRecord(index, planet);
+  WritePlanetRecord(ctx, index, planet);
 }

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "data/game_context.h"
 #include "data/planets.h"  // LoanLimit, shared with the bank
 #include "data/records.h"
+#include "turn/driver.h"
 
 // Values local to one planet's update.
 struct EconomyTurn {
@@ -15,20 +17,21 @@ struct EconomyTurn {
   bool noStarvation = true;
 };
 
-// Reads planet `index` of the current game, runs every step and writes it back.
-void UpdatePlanet(int index);
+// Reads planet `index` of the turn's game, runs every step and writes it back.
+void UpdatePlanet(const GameTurn& turn, int index);
 // Steps 2 to 16 on a planet in memory (step 1's news and the file transfers
-// are UpdatePlanet's). `turn` is the game's new turn.
-void RunEconomySteps(PlanetRecord& planet, EconomyTurn& state, int16_t turn);
+// are UpdatePlanet's), at the game's new turn ctx.record.turn; the news go to
+// the context's game.
+void RunEconomySteps(const GameContext& ctx, PlanetRecord& planet, EconomyTurn& state);
 
 void AddStandardProduction(PlanetRecord& planet);
 void AddFoodProduction(PlanetRecord& planet);
 void AddScience(PlanetRecord& planet);
 void AddMajorProduction(PlanetRecord& planet);
 void AddBonusProduction(PlanetRecord& planet, int16_t turn);
-void UpdateLoan(PlanetRecord& planet);
+void UpdateLoan(const GameContext& ctx, PlanetRecord& planet);
 void FeedPopulation(PlanetRecord& planet);
-void CheckStarvation(PlanetRecord& planet, EconomyTurn& state);
+void CheckStarvation(const GameContext& ctx, PlanetRecord& planet, EconomyTurn& state);
 int32_t ContentmentTarget(PlanetRecord& planet, const EconomyTurn& state);
 void UpdateContentment(PlanetRecord& planet, const EconomyTurn& state);
 void CalculateIncome(PlanetRecord& planet);

@@ -6,63 +6,64 @@
 #include "data/staged_game.h"
 #include "door/output.h"
 #include "turn/console.h"
-#include "turn/driver.h"
 #include "turn/run_progress.h"
 
 namespace {
 
 void Line(std::string_view text) { DoorWrite(text, true); }
 
-int16_t RecordedTurn(int game) { return game >= 1 && game <= kMaxGames ? TurnRun.advancedTurn[game] : 1; }
-
-void Record(int game, int16_t turn) {
-  if (game >= 1 && game <= kMaxGames) TurnRun.advancedTurn[game] = turn;
+int16_t RecordedTurn(const TurnRun& run, int game) {
+  return game >= 1 && game <= kMaxGames ? run.advancedTurn[game] : 1;
 }
 
-void FinishJournal(const GameJournal& journal) {
-  ApplyGameJournal(journal);
-  Record(journal.game, journal.recordedTurn);
+void Record(TurnRun& run, int game, int16_t turn) {
+  if (game >= 1 && game <= kMaxGames) run.advancedTurn[game] = turn;
+}
+
+void FinishJournal(TurnRun& run, const GameContext& ctx, const GameJournal& journal) {
+  ApplyGameJournal(ctx, journal);
+  Record(run, journal.game, journal.recordedTurn);
   MarkGameDone(journal.game, journal.recordedTurn);
-  RemoveGameJournal(journal.game);
+  RemoveGameJournal(ctx);
 }
 
 }  // namespace
 
-bool BeginGameWork(int game) {
+bool BeginGameWork(TurnRun& run, const GameContext& ctx) {
+  const int game = ctx.game;
   GameJournal journal;
-  switch (ReadGameJournal(game, journal)) {
+  switch (ReadGameJournal(ctx, journal)) {
     case JournalState::Valid:
       Line(std::string(kBrightYellow) + "Finishing this game's turn from the run that stopped.");
-      FinishJournal(journal);
+      FinishJournal(run, ctx, journal);
       return false;
     case JournalState::Damaged:
-      LeaveGameUntouched(game, JournalFileName(game) + " is damaged");
+      LeaveGameUntouched(run, game, JournalFileName(game) + " is damaged");
       return false;
     case JournalState::None:
-      RemoveStagedLeftovers(game);
+      RemoveStagedLeftovers(ctx);
       break;
   }
   int16_t turn = 1;
-  if (GameDoneInStoppedRun(game, turn)) {
-    Record(game, turn);
+  if (GameDoneInStoppedRun(run, game, turn)) {
+    Record(run, game, turn);
     Line(std::string(kBrightYellow) + "Already done by the run that stopped.");
     return false;
   }
-  GameRecord record;
-  ReadGame(game, record);
-  const std::string problem = OpenGameStage(game, record.turn >= record.protectionTurns);
+  const GameRecord record = ReadGame(ctx);
+  const std::string problem = OpenGameStage(ctx, record.turn >= record.protectionTurns);
   if (!problem.empty()) {
-    LeaveGameUntouched(game, problem);
+    LeaveGameUntouched(run, game, problem);
     return false;
   }
   return true;
 }
 
-void CommitGameWork(int game) {
-  const int16_t turn = RecordedTurn(game);
+void CommitGameWork(TurnRun& run, const GameContext& ctx) {
+  const int16_t turn = RecordedTurn(run, ctx.game);
   GameJournal journal;
-  const bool written = WriteGameJournal(turn, journal);
-  if (written) ApplyGameJournal(journal);
-  MarkGameDone(game, turn);
-  if (written) RemoveGameJournal(game);
+  const bool written = WriteGameJournal(ctx, turn, journal);
+  if (written) ApplyGameJournal(ctx, journal);
+  MarkGameDone(ctx.game, turn);
+  if (written) RemoveGameJournal(ctx);
 }

@@ -4,10 +4,14 @@
 // worked on again (turn/run_progress).
 #pragma once
 
-// Under the game's lock, before anything of game n is read for its work.
-// True when the game is to be worked on now (its stage is open); false when
-// the stopped run's work on it was finished now or already done, or when its
-// files are damaged (reported; the game is left untouched for this run).
-bool BeginGameWork(int game);
+#include "data/game_context.h"
+#include "turn/driver.h"
+
+// Under the game's lock, before anything of the context's game is read for
+// its work. True when the game is to be worked on now (its stage is open);
+// false when the stopped run's work on it was finished now or already done,
+// or when its files are damaged (reported; the game is left untouched for
+// this run).
+bool BeginGameWork(TurnRun& run, const GameContext& ctx);
 // Commits the stage (journal, then the files) and notes the game as done.
-void CommitGameWork(int game);
+void CommitGameWork(TurnRun& run, const GameContext& ctx);

@@ -23,8 +23,8 @@ void Line(std::string_view text) { DoorWrite(text, true); }
 // Reads the lot; false when the file holds no whole record (a damaged file,
 // left by a crash while it was rewritten), which then settles nothing instead
 // of stopping every later run at this game.
-bool ReadCurrentAuction(AuctionRecord& auction) {
-  return record_file::TryReadAt(AuctionFileName(CurrentGame), 0, auction);
+bool ReadCurrentAuction(const GameContext& ctx, AuctionRecord& auction) {
+  return record_file::TryReadAt(GamePath(ctx, AuctionFileName(ctx.game)), 0, auction);
 }
 
 // Mail and news alike: kept unless addressed to the deleted marker.
@@ -39,14 +39,15 @@ bool AnyRecordFails(SharedFile& file, int64_t count, const std::function<bool(co
 }
 
 // Compacts the file of each game number that exists, under the game's lock.
-void CompactEach(std::string (*fileName)(int), size_t recordSize,
+void CompactEach(TurnRun& run, std::string (*fileName)(int), size_t recordSize,
                  const std::function<bool(int game, const uint8_t*)>& keep) {
   for (int game = 1; game <= kMaxGames; ++game) {
-    const std::string name = fileName(game);
+    const GameContext ctx = run.ContextOf(game);
+    const std::string name = GamePath(ctx, fileName(game));
     if (!FileExists(name)) continue;
-    if (GameEndedInRegistry(game)) continue;  // its files stay as the end left them
-    if (GameJournalPending(game)) continue;   // the news count of its journal must hold
-    if (!TakeGameLock(game)) continue;
+    if (GameEndedInRegistry(ctx)) continue;  // its files stay as the end left them
+    if (GameJournalPending(ctx)) continue;   // the news count of its journal must hold
+    if (!TakeGameLock(run, game)) continue;
     CompactFile(name, recordSize, [&](const uint8_t* r) { return keep(game, r); });
     ReleaseGameLock(game);
   }
@@ -54,27 +55,27 @@ void CompactEach(std::string (*fileName)(int), size_t recordSize,
 
 }  // namespace
 
-void SettleAuction() {
+void SettleAuction(GameTurn& turn) {
+  const GameContext& ctx = turn.ctx;
   AuctionRecord auction;
-  const bool readable = ReadCurrentAuction(auction);
+  const bool readable = ReadCurrentAuction(ctx, auction);
   Line("");
   if (!readable) return;
-  const int index = AuctionWinnerSlot(auction, CurrentGameRecord);
+  const int index = AuctionWinnerSlot(auction, ctx.record);
   if (index < 0) return;  // no bidder, or no bid: the lot is lost
-  const PString<20>& winner = CurrentGameRecord.planetNames[static_cast<size_t>(index)];
+  const PString<20>& winner = ctx.record.planetNames[static_cast<size_t>(index)];
   Line(std::string(kBrightRed) + winner.str() + " won the auction!");
-  TurnRun.auctionWinner = winner.view();
-  PlanetRecord planet;
-  ReadPlanetRecord(index, planet);
+  turn.auctionWinner = winner.view();
+  PlanetRecord planet = LoadPlanet(ctx, index);
   AddTo(planet.credits, -int64_t{auction.highBid});  // even when it leaves credits negative
   AddAuctionLot(planet, auction.item, auction.quantity);
-  WritePlanetRecord(index, planet);
+  WritePlanetRecord(ctx, index, planet);
 }
 
-void OpenNewAuction() {
+void OpenNewAuction(const GameContext& ctx) {
   Line(std::string(kBrightWhite) + "Generating new auction");
   Line("");
-  WriteAuction(CurrentGame, DrawAuctionLot(CurrentGameRecord.turn));
+  WriteAuction(ctx, DrawAuctionLot(ctx.record.turn));
 }
 
 void CompactFile(const std::string& name, size_t recordSize,
@@ -108,17 +109,17 @@ void CompactFile(const std::string& name, size_t recordSize,
   RenameFile(kTempFileName, name);
 }
 
-void CompactGameFiles() {
+void CompactGameFiles(TurnRun& run) {
   Line("");
   Line(std::string(kBrightWhite) + "Processing Deleted Communications...");
-  CompactEach(MessageFileName, kMessageRecordSize,
+  CompactEach(run, MessageFileName, kMessageRecordSize,
               [](int, const uint8_t* r) { return KeepMailOrNewsRecord(r); });
   Line("Processing Deleted News...");
-  CompactEach(NewsFileName, kNewsRecordSize, [](int, const uint8_t* r) { return KeepMailOrNewsRecord(r); });
+  CompactEach(run, NewsFileName, kNewsRecordSize, [](int, const uint8_t* r) { return KeepMailOrNewsRecord(r); });
   Line("Processing Deleted Transactions...");
-  CompactEach(TransactionFileName, kTransactionRecordSize, [](int game, const uint8_t* r) {
+  CompactEach(run, TransactionFileName, kTransactionRecordSize, [&run](int game, const uint8_t* r) {
     TransactionRecord offer;
     DecodeRecord(r, offer);
-    return offer.validUntilTurn >= TurnRun.advancedTurn[game] && offer.done == 0;
+    return offer.validUntilTurn >= run.advancedTurn[game] && offer.done == 0;
   });
 }

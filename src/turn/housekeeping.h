@@ -6,17 +6,20 @@
 #include <functional>
 #include <string>
 
+#include "data/game_context.h"
 #include "data/records.h"
+#include "turn/driver.h"
 
-// Hands the lot of AUCT<n>.DAT to its highest bidder, who pays the bid.
-void SettleAuction();
+// Hands the lot of AUCT<n>.DAT to its highest bidder, who pays the bid; the
+// winner is noted in turn.auctionWinner.
+void SettleAuction(GameTurn& turn);
 // Writes a new lot that ends on the turn after the game's current one.
-void OpenNewAuction();
+void OpenNewAuction(const GameContext& ctx);
 
 // Compacts the COMM, NEWS and TRANS files of game numbers 1 to 15, each under
 // its game's lock (a game left for the next run because it was in play keeps
 // its files as they are).
-void CompactGameFiles();
+void CompactGameFiles(TurnRun& run);
 // Rewrites one file without the records that fail `keep`, through TEMP.FIL and
 // one atomic rename. The records keep their bytes and their order. A file
 // where every whole record passes and no partial record follows is left as

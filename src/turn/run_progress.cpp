@@ -1,7 +1,6 @@
 #include "turn/run_progress.h"
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "door/exit.h"
@@ -12,15 +11,10 @@ namespace {
 
 constexpr const char* kProgressFileName = "VANTURN.RUN";
 
-std::map<int, int16_t>& DoneBefore() {
-  static std::map<int, int16_t> done;
-  return done;
-}
-
 }  // namespace
 
-bool LoadRunProgress() {
-  DoneBefore().clear();
+bool LoadRunProgress(TurnRun& run) {
+  run.doneByStoppedRun.clear();
   SharedFile file(kProgressFileName);
   if (OpenSharedText(file, kReadDenyNone, kOpenExisting) != 0) return false;
   std::string line;
@@ -28,15 +22,15 @@ bool LoadRunProgress() {
     int game = 0, turn = 0;
     char done[5] = {};
     if (std::sscanf(line.c_str(), "game %d turn %d %4s", &game, &turn, done) == 3 && std::string(done) == "done")
-      DoneBefore()[game] = static_cast<int16_t>(turn);
+      run.doneByStoppedRun[game] = static_cast<int16_t>(turn);
   }
   CloseShared(file);
   return true;
 }
 
-bool GameDoneInStoppedRun(int game, int16_t& recordedTurn) {
-  const auto it = DoneBefore().find(game);
-  if (it == DoneBefore().end()) return false;
+bool GameDoneInStoppedRun(const TurnRun& run, int game, int16_t& recordedTurn) {
+  const auto it = run.doneByStoppedRun.find(game);
+  if (it == run.doneByStoppedRun.end()) return false;
   recordedTurn = it->second;
   return true;
 }
@@ -51,7 +45,7 @@ void MarkGameDone(int game, int16_t recordedTurn) {
   CloseShared(file);
 }
 
-void EndRunProgress() {
-  DoneBefore().clear();
+void EndRunProgress(TurnRun& run) {
+  run.doneByStoppedRun.clear();
   if (platform::PathExists(kProgressFileName)) EraseFile(kProgressFileName);
 }

@@ -9,11 +9,14 @@
 
 #include <cstdint>
 
-// Reads what a stopped run left; true when there was such a run.
-bool LoadRunProgress();
+#include "turn/driver.h"
+
+// Reads what a stopped run left into run.doneByStoppedRun; true when there
+// was such a run.
+bool LoadRunProgress(TurnRun& run);
 // Whether the stopped run completed game n; `recordedTurn` is its turn then.
-bool GameDoneInStoppedRun(int game, int16_t& recordedTurn);
+bool GameDoneInStoppedRun(const TurnRun& run, int game, int16_t& recordedTurn);
 // Notes game n as done in this run.
 void MarkGameDone(int game, int16_t recordedTurn);
 // The run is complete: the progress file goes.
-void EndRunProgress();
+void EndRunProgress(TurnRun& run);

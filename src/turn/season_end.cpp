@@ -33,11 +33,9 @@ bool LeftAloneAsEnded(const GameRecord& game) {
   return true;
 }
 
-bool GameEndedInRegistry(int game) {
-  if (game < 1 || game > GameCount()) return false;
-  GameRecord record;
-  ReadGame(game, record);
-  return GameEnded(record);
+bool GameEndedInRegistry(const GameContext& ctx) {
+  if (ctx.game < 1 || ctx.game > GameCount(ctx)) return false;
+  return GameEnded(ReadGame(ctx));
 }
 
 bool GameEndsNow(const GameRecord& game) {
@@ -74,9 +72,9 @@ std::vector<NewsBody> FinalStandingsNews(const std::vector<Standing>& standings,
   return items;
 }
 
-void EndGame() {
-  GameRecord& g = CurrentGameRecord;
-  const std::vector<Standing> standings = ReadStandings(CurrentGame, g);
+void EndGame(GameContext& ctx) {
+  GameRecord& g = ctx.record;
+  const std::vector<Standing> standings = ReadStandings(ctx);
   Line("");
   Line(std::string(kBrightRed) + "Game Over!" + std::string(kBrightWhite) + " Turn " + std::to_string(g.turn) +
        " was the last turn of " + std::string(kBrightYellow) + g.gameName.str());
@@ -88,16 +86,15 @@ void EndGame() {
   std::vector<Standing> bySlot = standings;
   std::sort(bySlot.begin(), bySlot.end(), [](const Standing& a, const Standing& b) { return a.slot < b.slot; });
   for (const Standing& reader : bySlot) {
-    PlanetRecord planet;
-    ReadPlanetRecord(reader.slot, planet);
+    PlanetRecord planet = LoadPlanet(ctx, reader.slot);
     std::vector<NewsBody> items = FinalStandingsNews(standings, reader.slot, g.turn);
     for (size_t i = 0; i < items.size(); ++i)
-      WriteTurnNews(planet, i == 0 ? kGameOverSubject : kStandingsSubject, items[i]);
-    WritePlanetRecord(reader.slot, planet);
+      WriteTurnNews(ctx, planet, i == 0 ? kGameOverSubject : kStandingsSubject, items[i]);
+    WritePlanetRecord(ctx, reader.slot, planet);
   }
   SetGameState(g, GameState::Ended);
   SetGameEndDate(g, TodaysDate());
-  const HallOfFameResult fame = AppendHallOfFame(CurrentGame, g, standings);
+  const HallOfFameResult fame = AppendHallOfFame(ctx.game, g, standings);
   if (fame.error != 0)
     Line(std::string(kBrightRed) + "The hall of fame in " + BulletinDirectory() +
          " could not be written: " + HallOfFameErrorText(fame.error));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game_context.h"
 #include "data/news_items.h"
 #include "data/records.h"
 #include "data/standings.h"
@@ -15,14 +16,15 @@
 // An ended game: writes its console line and gives true, and the run leaves
 // the game alone (no attacks, no auction, no compaction of its files).
 bool LeftAloneAsEnded(const GameRecord& game);
-// Whether game n of the registry is ended (false for a number it does not hold).
-bool GameEndedInRegistry(int game);
+// Whether the context's game is ended in the registry (false for a number it
+// does not hold).
+bool GameEndedInRegistry(const GameContext& ctx);
 // Whether the game ends in this run (it is not ended already).
 bool GameEndsNow(const GameRecord& game);
 
-// Ends the current game (CurrentGame, CurrentGameRecord): news, state, end
-// date, hall of fame. The caller writes the game record back.
-void EndGame();
+// Ends the context's game: news, the state and end date in ctx.record, hall
+// of fame. The caller writes the game record back.
+void EndGame(GameContext& ctx);
 
 // The bodies of the final-standings news for one recipient: the first item
 // ("Game Over!") names the winner, the recipient's rank and the top of the

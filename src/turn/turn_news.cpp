@@ -13,8 +13,8 @@ std::string Num(int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
-void TreatyEndsNews(PlanetRecord& recipient) {
-  WriteTurnNews(recipient, "Treaty Ends!",
+void TreatyEndsNews(const GameContext& ctx, PlanetRecord& recipient) {
+  WriteTurnNews(ctx, recipient, "Treaty Ends!",
                 {{4, "    This is the last turn protection! Your"},
                  {5, "advisors want to remind you that next turn"},
                  {6, "you will be vulnerable to attack."},
@@ -22,18 +22,18 @@ void TreatyEndsNews(PlanetRecord& recipient) {
                  {9, "your defenses and contemplate attack."}});
 }
 
-void AuctionWinnerNews(PlanetRecord& recipient) {
-  WriteTurnNews(recipient, "Auction Winner!",
+void AuctionWinnerNews(const GameContext& ctx, PlanetRecord& recipient) {
+  WriteTurnNews(ctx, recipient, "Auction Winner!",
                 {{4, "    Congratulations!  You were lucky"},
                  {5, "enough to be the one who made the winning"},
-                 {6, "bid on turn " + Num(CurrentGameRecord.turn - 1) + "s auction!"},
+                 {6, "bid on turn " + Num(ctx.record.turn - 1) + "s auction!"},
                  {8, "    The items you won have already been"},
                  {9, "added to your inventory."}});
 }
 
-void StarvationNews(PlanetRecord& recipient, int32_t starved) {
-  WriteTurnNews(recipient, "Food Shortage!",
-                {{4, "    On turn " + Num(CurrentGameRecord.turn - 1) + " there was a major food"},
+void StarvationNews(const GameContext& ctx, PlanetRecord& recipient, int32_t starved) {
+  WriteTurnNews(ctx, recipient, "Food Shortage!",
+                {{4, "    On turn " + Num(ctx.record.turn - 1) + " there was a major food"},
                  {5, "shortage on your planet that caused severe"},
                  {6, "starvation.  " + Num(starved) + " people starved!"},
                  {8, "    Some rulers may not think too badly of"},
@@ -41,8 +41,8 @@ void StarvationNews(PlanetRecord& recipient, int32_t starved) {
                  {10, "this continues, there may be revolts!"}});
 }
 
-void LowFoodNews(PlanetRecord& recipient, int32_t food) {
-  WriteTurnNews(recipient, "Food Shortage!",
+void LowFoodNews(const GameContext& ctx, PlanetRecord& recipient, int32_t food) {
+  WriteTurnNews(ctx, recipient, "Food Shortage!",
                 {{4, "    Your people would like to remind you"},
                  {5, "that you are getting low on food.  You only"},
                  {6, "have " + Num(food) + " units of food left!"},
@@ -51,8 +51,8 @@ void LowFoodNews(PlanetRecord& recipient, int32_t food) {
                  {10, "number of them starve to death."}});
 }
 
-void LoanWarningNews(PlanetRecord& recipient) {
-  WriteTurnNews(recipient, "Your Loan",
+void LoanWarningNews(const GameContext& ctx, PlanetRecord& recipient) {
+  WriteTurnNews(ctx, recipient, "Your Loan",
                 {{4, "    We at First Universe Bank would like"},
                  {5, "to remind you that your loan is getting"},
                  {6, "rather high. We require that you bring"},
@@ -62,8 +62,8 @@ void LoanWarningNews(PlanetRecord& recipient) {
                  {11, "planet."}});
 }
 
-void IpbmStruckNews(PlanetRecord& attacker, int32_t killed) {
-  WriteTurnNews(attacker, "Nukes!",
+void IpbmStruckNews(const GameContext& ctx, PlanetRecord& attacker, int32_t killed) {
+  WriteTurnNews(ctx, attacker, "Nukes!",
                 {{4, "    Last turn one of your IPBMs struck"},
                  {5, "its target, avoiding ABM fire.  Unofficial"},
                  {6, "reports show that a total of " + Num(killed) + " people"},
@@ -73,8 +73,8 @@ void IpbmStruckNews(PlanetRecord& attacker, int32_t killed) {
                  {11, "launched from, so be expecting retaliation."}});
 }
 
-void IpbmsShotDownNews(PlanetRecord& attacker) {
-  WriteTurnNews(attacker, "Nukes!",
+void IpbmsShotDownNews(const GameContext& ctx, PlanetRecord& attacker) {
+  WriteTurnNews(ctx, attacker, "Nukes!",
                 {{4, "    Last turn all of your IPBMs were"},
                  {5, "shot down my enemy ABM fire.  The enemy"},
                  {6, "did get a positive confirmation on where"},
@@ -82,8 +82,8 @@ void IpbmsShotDownNews(PlanetRecord& attacker) {
                  {8, "expect some sort of retaliation from them."}});
 }
 
-void TroopsDefeatedNews(PlanetRecord& attacker, const PlanetRecord& target) {
-  WriteTurnNews(attacker, "Troops!",
+void TroopsDefeatedNews(const GameContext& ctx, PlanetRecord& attacker, const PlanetRecord& target) {
+  WriteTurnNews(ctx, attacker, "Troops!",
                 {{4, "    Last turn all of your troops were"},
                  {5, "defeated in an attack on the planet of"},
                  {6, Named(target, true) + "."},
@@ -91,8 +91,8 @@ void TroopsDefeatedNews(PlanetRecord& attacker, const PlanetRecord& target) {
                  {9, "some sort of retaliation from them."}});
 }
 
-void TakeOverNews(PlanetRecord& attacker, const PlanetRecord& target) {
-  WriteTurnNews(attacker, "Take Over!",
+void TakeOverNews(const GameContext& ctx, PlanetRecord& attacker, const PlanetRecord& target) {
+  WriteTurnNews(ctx, attacker, "Take Over!",
                 {{4, "    Last turn your troops were victorious!"},
                  {5, "You conquered and were able to take over"},
                  {6, "the planet " + Named(target, true) + "."},
@@ -100,8 +100,8 @@ void TakeOverNews(PlanetRecord& attacker, const PlanetRecord& target) {
                  {9, "[S]witch command under the Empire menu."}});
 }
 
-void MissilesDestroyedNews(PlanetRecord& target, int32_t count, const PlanetRecord& attacker) {
-  WriteTurnNews(target, "Nukes!",
+void MissilesDestroyedNews(const GameContext& ctx, PlanetRecord& target, int32_t count, const PlanetRecord& attacker) {
+  WriteTurnNews(ctx, target, "Nukes!",
                 {{4, "    Your planets automatic defense systems"},
                  {5, "kicked in last turn when " + Num(count) + " IPBMs"},
                  {6, "were detected entering the atmosphere.  As"},
@@ -112,9 +112,9 @@ void MissilesDestroyedNews(PlanetRecord& target, int32_t count, const PlanetReco
                  {11, "were launched by " + Named(attacker, false)}});
 }
 
-void TroopsRepelledNews(PlanetRecord& target, int32_t landed, int32_t atts, int32_t killedByAtts,
+void TroopsRepelledNews(const GameContext& ctx, PlanetRecord& target, int32_t landed, int32_t atts, int32_t killedByAtts,
                         const PlanetRecord& attacker) {
-  WriteTurnNews(target, "Troops!",
+  WriteTurnNews(ctx, target, "Troops!",
                 {{4, "    Your planets automatic defense systems"},
                  {5, "kicked in last turn when " + Num(landed) + " troops"},
                  {6, "landed on the planet.  Your " + Num(atts) + " ATTs"},
@@ -125,8 +125,8 @@ void TroopsRepelledNews(PlanetRecord& target, int32_t landed, int32_t atts, int3
                  {11, "were launched by " + Named(attacker, false)}});
 }
 
-void PlanetRockedNews(PlanetRecord& target, int32_t killed, const PlanetRecord& attacker) {
-  WriteTurnNews(target, "Nukes!",
+void PlanetRockedNews(const GameContext& ctx, PlanetRecord& target, int32_t killed, const PlanetRecord& attacker) {
+  WriteTurnNews(ctx, target, "Nukes!",
                 {{4, "    Last turn, your planet was rocked by"},
                  {5, "a blast from an IPBM launched from the"},
                  {6, "planet " + Named(attacker, true) + "."},
@@ -136,8 +136,8 @@ void PlanetRockedNews(PlanetRecord& target, int32_t killed, const PlanetRecord& 
                  {10, "is responcible for this death."}});
 }
 
-void ConqueredNews(PlanetRecord& recipient, const PlanetRecord& conquered, const PlanetRecord& attacker) {
-  WriteTurnNews(recipient, "Conquered!",
+void ConqueredNews(const GameContext& ctx, PlanetRecord& recipient, const PlanetRecord& conquered, const PlanetRecord& attacker) {
+  WriteTurnNews(ctx, recipient, "Conquered!",
                 {{4, "    Last turn enemy troops overran the"},
                  {5, "defenders of the planet " + Named(conquered, true) + "."},
                  {6, "The planet was taken over by troops sent"},

@@ -14,7 +14,7 @@ class AttacksTest : public TurnTest {
 
   void SetUp() override {
     TurnTest::SetUp();
-    CurrentGameRecord.turn = 21;
+    ctx.record.turn = 21;
     target.troops = 20;
     target.population = 1000;
     target.abms = 0;
@@ -54,7 +54,7 @@ TEST_F(AttacksTest, MissilesWithoutAbmsAllHit) {
   Queue({Attack(kAttackLaunch, 3, target, attacker)});
   // killed: Random(100) + 350; Random(65) + 350; Random(25) + 350 cut to the 250 left
   Script({0, 50, 0});
-  ResolveAttacks();
+  ResolveAttacks(turn);
   EXPECT_EQ(asked, (std::vector<int32_t>{100, 65, 25}));
   EXPECT_FALSE(dir.Exists(AttackFileName(1)));
   PlanetRecord t = StoredPlanet(0);
@@ -85,7 +85,7 @@ TEST_F(AttacksTest, OneAbmAtMilitaryTechHundred) {
   // Missile 3: no ABM left, it gets through (killed Random(100) + 350).
   Script({38, 39, 0, 0});
   bool attackerNews = false;
-  ResolveLaunch(target, attacker, 3, attackerNews);
+  ResolveLaunch(ctx, target, attacker, 3, attackerNews);
   EXPECT_EQ(asked, (std::vector<int32_t>{100, 100, 100, 100}));
   EXPECT_EQ(target.abms, 0);
   EXPECT_EQ(target.population, 650);
@@ -100,7 +100,7 @@ TEST_F(AttacksTest, LaunchShotDownEntirely) {
   // second missile meets the last ABM, whose third shot destroys it.
   Script({99, 99, 99, 0, 60, 60, 10});
   bool attackerNews = false;
-  ResolveLaunch(target, attacker, 2, attackerNews);
+  ResolveLaunch(ctx, target, attacker, 2, attackerNews);
   EXPECT_EQ(target.abms, 0);
   EXPECT_EQ(target.population, 650);
 
@@ -109,7 +109,7 @@ TEST_F(AttacksTest, LaunchShotDownEntirely) {
   defended.abms = 5;
   defended.militaryTech = 100;
   Script({0, 0});
-  ResolveLaunch(defended, attacker, 2, attackerNews);
+  ResolveLaunch(ctx, defended, attacker, 2, attackerNews);
   EXPECT_EQ(defended.abms, 5);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Nukes!", "Tarazed: Nukes!"}));
   auto news = News();
@@ -120,7 +120,7 @@ TEST_F(AttacksTest, LaunchShotDownEntirely) {
 TEST_F(AttacksTest, HitsOnPeopleAndOnALargeArmy) {
   // 20 troops x 10 < 1000 people: everything falls on the people.
   Script({99});
-  ApplyHit(target, attacker);
+  ApplyHit(ctx, target, attacker);
   EXPECT_EQ(target.population, 1000 - 449);
   EXPECT_EQ(target.troops, 20);
 
@@ -131,7 +131,7 @@ TEST_F(AttacksTest, HitsOnPeopleAndOnALargeArmy) {
   armed.troops = 200;
   Script({50, 10});
   asked.clear();
-  ApplyHit(armed, attacker);
+  ApplyHit(ctx, armed, attacker);
   EXPECT_EQ(asked, (std::vector<int32_t>{100, 40}));
   EXPECT_EQ(armed.population, 640);
   EXPECT_EQ(armed.troops, 186);
@@ -143,7 +143,7 @@ TEST_F(AttacksTest, HitsOnPeopleAndOnALargeArmy) {
   sick.diseasedPop = 200;
   sick.troops = 0;
   Script({0});
-  ApplyHit(sick, attacker);
+  ApplyHit(ctx, sick, attacker);
   EXPECT_EQ(sick.population, 520);
   EXPECT_EQ(sick.diseasedPop, 130);
 
@@ -152,7 +152,7 @@ TEST_F(AttacksTest, HitsOnPeopleAndOnALargeArmy) {
   empty.population = 0;
   empty.troops = 5;
   Script({0, 0});
-  ApplyHit(empty, attacker);
+  ApplyHit(ctx, empty, attacker);
   EXPECT_EQ(empty.population, 0);
   EXPECT_EQ(empty.troops, 5);
 }
@@ -166,7 +166,7 @@ TEST_F(AttacksTest, HundredTroopsAgainstTwoTurrets) {
   // One round is still fought with no attacking strength.
   Script({0, 0, 54, 9, 9, 9});
   bool attackerNews = false;
-  ResolveLanding(target, attacker, 100, attackerNews);
+  ResolveLanding(turn, target, attacker, 100, attackerNews);
   EXPECT_EQ(asked, (std::vector<int32_t>{100, 10, 100, 10, 10, 10}));
   EXPECT_EQ(target.troops, 50);
   EXPECT_TRUE(attackerNews);
@@ -198,17 +198,17 @@ TEST_F(AttacksTest, MilitiaBeatenThePlanetIsTakenAtLevelFive) {
   // Round 1: no defence; the people rise: militia 40, level 5 for the attackers.
   // Round 2: defence 5 x 40 / 100 = 2, sent loses 1; attack 500 kills the militia.
   bool attackerNews = false;
-  ResolveLanding(target, attacker, 10000, attackerNews);
+  ResolveLanding(turn, target, attacker, 10000, attackerNews);
   EXPECT_EQ(target.troops, 9999);
   EXPECT_EQ(target.armyLevel, 5);
   EXPECT_EQ(target.population, 960);
   EXPECT_EQ(target.leaderAlias.view(), "Alnitak Lord");
   EXPECT_EQ(target.userName.view(), "Alnitak User");
   EXPECT_EQ(target.planetName.view(), "Tarazed");
-  EXPECT_EQ(CurrentGameRecord.userNames[0].view(), "Alnitak User");
-  EXPECT_EQ(CurrentGameRecord.aliases[0].view(), "Alnitak Lord");
-  EXPECT_EQ(CurrentGameRecord.planetNames[0].view(), "Tarazed");
-  EXPECT_TRUE(TurnRun.registryChanged);
+  EXPECT_EQ(ctx.record.userNames[0].view(), "Alnitak User");
+  EXPECT_EQ(ctx.record.aliases[0].view(), "Alnitak Lord");
+  EXPECT_EQ(ctx.record.planetNames[0].view(), "Tarazed");
+  EXPECT_TRUE(turn.registryChanged);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!", "Tarazed: Conquered!"}));
   EXPECT_EQ(target.newNewsFlag, 1);
 }
@@ -219,7 +219,7 @@ TEST_F(AttacksTest, TheConqueredPlanetAndItsOwnersOtherPlanetsLearnByWhom) {
   StorePlanets({target, attacker, third});
   Queue({Attack(kAttackLanding, 10000, target, attacker)});
   unscripted = 9;
-  ResolveAttacks();
+  ResolveAttacks(turn);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"Alnitak: Take Over!", "Tarazed: Conquered!", "Mintaka: Conquered!"}));
   const std::vector<NewsRecord> news = News();
   ASSERT_EQ(news.size(), 3u);
@@ -244,12 +244,12 @@ TEST_F(AttacksTest, MilitiaWinsAndGoesHome) {
   unscripted = 9;
   // Militia 4000; round 2: defence 200 kills 100 attackers; attack 5 kills 2.
   bool attackerNews = false;
-  ResolveLanding(target, attacker, 100, attackerNews);
+  ResolveLanding(turn, target, attacker, 100, attackerNews);
   EXPECT_EQ(target.troops, 0);
   EXPECT_EQ(target.population, 99998);
   EXPECT_EQ(target.armyLevel, 5);
   EXPECT_EQ(target.leaderAlias.view(), "Tarazed Lord");
-  EXPECT_FALSE(TurnRun.registryChanged);
+  EXPECT_FALSE(turn.registryChanged);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"Tarazed: Troops!", "Alnitak: Troops!"}));
 }
 
@@ -261,7 +261,7 @@ TEST_F(AttacksTest, TwoLandingsInOneRun) {
          Attack(kAttackLanding, 5, Planet("Nowhere"), third),
          Attack(kAttackLanding, 20000, target, third)});
   unscripted = 9;
-  ResolveAttacks();
+  ResolveAttacks(turn);
   EXPECT_FALSE(dir.Exists(AttackFileName(1)));
   // The second landing fights the conqueror's 9999 at level 5: defence 499
   // costs it 249; its attack of 20000 kills them all; the militia of 38 falls.
@@ -270,8 +270,8 @@ TEST_F(AttacksTest, TwoLandingsInOneRun) {
   EXPECT_EQ(t.armyLevel, 5);
   EXPECT_EQ(t.population, 922);
   EXPECT_EQ(t.leaderAlias.view(), "Mintaka Lord");
-  EXPECT_EQ(CurrentGameRecord.userNames[0].view(), "Mintaka User");
-  EXPECT_EQ(CurrentGameRecord.aliases[0].view(), "Mintaka Lord");
+  EXPECT_EQ(ctx.record.userNames[0].view(), "Mintaka User");
+  EXPECT_EQ(ctx.record.aliases[0].view(), "Mintaka Lord");
   // The conquerors' records are not rewritten, only flagged.
   EXPECT_EQ(StoredPlanet(1).troops, attacker.troops);
   EXPECT_EQ(StoredPlanet(1).newNewsFlag, 1);
@@ -313,7 +313,7 @@ TEST_F(AttacksTest, BattleThatChangesNothingEndsRepelled) {
     a.armyLevel = c.attackerLevel;
     unscripted = c.draw;
     bool attackerNews = false;
-    ResolveLanding(t, a, c.sent, attackerNews);
+    ResolveLanding(turn, t, a, c.sent, attackerNews);
     EXPECT_EQ(asked.size(), c.draws);
     EXPECT_EQ(t.troops, c.troopsAfter);
     EXPECT_EQ(t.population, target.population);
@@ -334,7 +334,7 @@ TEST_F(AttacksTest, StrongLandingFightsRoundByRound) {
   // of 40 (level 5 for the attackers), 1719/28, 1717/0
   Script({0, 9, 9, 4, 1, 8, 3, 0, 9, 0, 0, 9});
   bool attackerNews = false;
-  ResolveLanding(target, attacker, 2000, attackerNews);
+  ResolveLanding(turn, target, attacker, 2000, attackerNews);
   EXPECT_TRUE(draws.empty());
   EXPECT_EQ(asked, std::vector<int32_t>(12, 10));
   EXPECT_EQ(target.troops, 1717);
@@ -352,7 +352,7 @@ TEST_F(AttacksTest, WeakLandingInTheQueueEnds) {
   StorePlanets({target, attacker});
   Queue({Attack(kAttackLanding, 12, target, attacker)});
   unscripted = 9;
-  ResolveAttacks();
+  ResolveAttacks(turn);
   EXPECT_FALSE(dir.Exists(AttackFileName(1)));
   EXPECT_EQ(StoredPlanet(0).troops, 12);
   EXPECT_EQ(StoredPlanet(0).armyLevel, 5);
@@ -361,17 +361,17 @@ TEST_F(AttacksTest, WeakLandingInTheQueueEnds) {
 
 TEST_F(AttacksTest, PlanetsAreFoundByTheirLastListing) {
   StorePlanets({target, attacker, Planet("Tarazed")});
-  EXPECT_EQ(FindPlanetIndex("Tarazed"), 2);
-  EXPECT_EQ(FindPlanetIndex("Alnitak"), 1);
-  EXPECT_EQ(FindPlanetIndex("tarazed"), -1);
-  CurrentGameRecord.playerCount = 2;  // entries past the count are not looked at
-  EXPECT_EQ(FindPlanetIndex("Tarazed"), 0);
+  EXPECT_EQ(FindPlanetIndex(ctx.record, "Tarazed"), 2);
+  EXPECT_EQ(FindPlanetIndex(ctx.record, "Alnitak"), 1);
+  EXPECT_EQ(FindPlanetIndex(ctx.record, "tarazed"), -1);
+  ctx.record.playerCount = 2;  // entries past the count are not looked at
+  EXPECT_EQ(FindPlanetIndex(ctx.record, "Tarazed"), 0);
 }
 
 TEST_F(AttacksTest, EmptyQueueIsErased) {
   StorePlanets({target, attacker});
   dir.Write(AttackFileName(1), "");
-  ResolveAttacks();
+  ResolveAttacks(turn);
   EXPECT_FALSE(dir.Exists(AttackFileName(1)));
   EXPECT_FALSE(dir.Exists(NewsFileName(1)));
 }

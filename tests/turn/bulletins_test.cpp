@@ -113,8 +113,8 @@ TEST_F(BulletinsTest, JsonHoldsEveryGameWithItsPlanetsAndFigures) {
 TEST_F(BulletinsTest, WrittenIntoTheBulletinDirectory) {
   // Game 1 with planets, game 2 a free place (its old bulletin goes), game 3 without planets.
   StorePlanets({Planet("Terra"), Planet("Vega")});
-  CurrentGameRecord.gameName = "Andromeda";
-  ASSERT_EQ(AppendGame(CurrentGameRecord), 1);
+  ctx.record.gameName = "Andromeda";
+  ASSERT_EQ(AppendGame(ctx.record), 1);
   GameRecord other;
   other.gameName = "Cygnus";
   ASSERT_EQ(AppendGame(other), 2);
@@ -125,7 +125,7 @@ TEST_F(BulletinsTest, WrittenIntoTheBulletinDirectory) {
   dir.Write("text/SCORES2.TXT", "old");
   dir.Write("text/SCORES2.ANS", "old");
   ::setenv("VANTO_BULLETINS", dir.File("text").c_str(), 1);
-  WriteBulletins();
+  WriteBulletins(ctx);
   ::unsetenv("VANTO_BULLETINS");
   for (const char* name : {"SCORES1.TXT", "SCORES1.ANS", "SCORES.TXT", "SCORES.ANS", "SCORES.JSON"})
     EXPECT_TRUE(dir.Exists(std::string("text/") + name)) << name;
@@ -145,7 +145,7 @@ TEST_F(BulletinsTest, AnUnwritableDirectoryIsReportedAndTheRunGoesOn) {
   g.gameName = "Andromeda";
   ASSERT_EQ(AppendGame(g), 1);
   ::setenv("VANTO_BULLETINS", dir.File("missing").c_str(), 1);
-  WriteBulletins();  // returns: no I/O error stop
+  WriteBulletins(ctx);  // returns: no I/O error stop
   ::unsetenv("VANTO_BULLETINS");
   EXPECT_FALSE(dir.Exists("missing"));
 }

@@ -114,7 +114,7 @@ TEST_F(EconomyTest, LoanStep) {
     PlanetRecord p = BankPlanet();
     p.loan = c.loan;
     p.credits = c.credits;
-    UpdateLoan(p);
+    UpdateLoan(ctx, p);
     EXPECT_EQ(p.loan, c.loanAfter);
     EXPECT_EQ(p.credits, c.creditsAfter);
     auto news = News();
@@ -131,7 +131,7 @@ TEST_F(EconomyTest, LoanStep) {
 }
 
 TEST_F(EconomyTest, StarvationOfTheEdgeCase) {
-  CurrentGameRecord.turn = 9;
+  ctx.record.turn = 9;
   PlanetRecord p = Planet("Cygnus");
   p.food = 120;
   p.population = 50000;
@@ -143,7 +143,7 @@ TEST_F(EconomyTest, StarvationOfTheEdgeCase) {
   ASSERT_EQ(p.food, -70);
   EconomyTurn state;
   Script({0, 29});  // sick 70 x 5, starved 70 x 69
-  CheckStarvation(p, state);
+  CheckStarvation(ctx, p, state);
   EXPECT_EQ(asked, (std::vector<int32_t>{50, 30}));
   EXPECT_EQ(p.food, 0);
   EXPECT_EQ(p.diseasedPop, 350);
@@ -167,7 +167,7 @@ TEST_F(EconomyTest, StarvationOfTheEdgeCase) {
   few.population = 5000;
   EconomyTurn s2;
   Script({49, 0});
-  CheckStarvation(few, s2);
+  CheckStarvation(ctx, few, s2);
   EXPECT_EQ(few.diseasedPop, 3780);
   EXPECT_EQ(s2.starved, 1220);
   EXPECT_EQ(few.population, 0);
@@ -190,7 +190,7 @@ TEST_F(EconomyTest, FoodAfterFeeding) {
     PlanetRecord p = Planet("Eridani");
     p.food = c.food;
     EconomyTurn state;
-    CheckStarvation(p, state);
+    CheckStarvation(ctx, p, state);
     EXPECT_TRUE(state.noStarvation);
     EXPECT_EQ(p.food, c.food);
     auto news = News();
@@ -562,9 +562,9 @@ TEST_F(EconomyTest, DamagedFieldsDoNotBreakTheArithmetic) {
 }
 
 TEST_F(EconomyTest, UpdatePlanetRunsEveryStepAndStoresOnce) {
-  CurrentGameRecord.turn = 19;
-  CurrentGameRecord.protectionTurns = 20;
-  TurnRun.auctionWinner = "Orion";
+  ctx.record.turn = 19;
+  ctx.record.protectionTurns = 20;
+  turn.auctionWinner = "Orion";
   PlanetRecord a = Planet("Orion");
   a.oilRigs = 3;
   a.foodPlants = 50;
@@ -583,7 +583,7 @@ TEST_F(EconomyTest, UpdatePlanetRunsEveryStepAndStoresOnce) {
   StorePlanets({a, b});
   // births 3%, deaths 1%, dying rate, training
   Script({0, 0, 5, 0});
-  UpdatePlanet(0);
+  UpdatePlanet(turn, 0);
   EXPECT_TRUE(draws.empty());
   EXPECT_EQ(asked, (std::vector<int32_t>{10, 5, 10, 5}));
   PlanetRecord p = StoredPlanet(0);

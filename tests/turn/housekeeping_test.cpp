@@ -57,11 +57,11 @@ TEST_F(HousekeepingTest, WinnerPaysAndReceivesTheLot) {
   planets[2].ipbms = 2;
   StorePlanets(planets);
   StoreAuction(3, 500, 12, 4);
-  SettleAuction();
+  SettleAuction(turn);
   PlanetRecord g = StoredPlanet(2);
   EXPECT_EQ(g.credits, -400);  // paid although it leaves credits negative
   EXPECT_EQ(g.ipbms, 6);
-  EXPECT_EQ(TurnRun.auctionWinner.view(), "Gamma");
+  EXPECT_EQ(turn.auctionWinner.view(), "Gamma");
   EXPECT_EQ(StoredPlanet(0).credits, planets[0].credits);
 }
 
@@ -78,15 +78,15 @@ TEST_F(HousekeepingTest, AuctionsThatSettleNothing) {
     StorePlanets(planets);
     const std::string before = dir.Read(PlayerFileName(1));
     StoreAuction(c.bidder, c.bid, 1, 100);
-    TurnRun.auctionWinner = "";
-    SettleAuction();
+    turn.auctionWinner = "";
+    SettleAuction(turn);
     EXPECT_EQ(dir.Read(PlayerFileName(1)), before);
-    EXPECT_TRUE(TurnRun.auctionWinner.empty());
+    EXPECT_TRUE(turn.auctionWinner.empty());
   }
   // A damaged auction file without a whole record settles nothing either.
   dir.Write(AuctionFileName(1), "abc");
-  SettleAuction();
-  EXPECT_TRUE(TurnRun.auctionWinner.empty());
+  SettleAuction(turn);
+  EXPECT_TRUE(turn.auctionWinner.empty());
 }
 
 TEST_F(HousekeepingTest, NewAuction) {
@@ -98,12 +98,12 @@ TEST_F(HousekeepingTest, NewAuction) {
       {0, 0, 20, 1, 10},    {3, 19, 20, 4, 200}, {4, 0, 10, 5, 1},
       {8, 9, 10, 9, 10},    {9, 0, 15, 10, 1},   {11, 14, 15, 12, 15},
   };
-  CurrentGameRecord.turn = 7;
+  ctx.record.turn = 7;
   for (const auto& c : cases) {
     StoreAuction(2, 900, 3, 3);  // the old lot is replaced
     asked.clear();
     Script({c.itemDraw, c.quantityDraw});
-    OpenNewAuction();
+    OpenNewAuction(ctx);
     EXPECT_EQ(asked, (std::vector<int32_t>{12, c.quantityRange}));
     const std::string bytes = dir.Read(AuctionFileName(1));
     ASSERT_EQ(bytes.size(), kAuctionRecordSize);
@@ -128,7 +128,7 @@ TEST_F(HousekeepingTest, CompactionOfMessagesAndNews) {
   gone.toPlanet = "DEL";
   StoreAll<NewsRecord>(NewsFileName(12), {gone, kept, gone});  // no such game in the registry
   const std::string all = dir.Read(MessageFileName(1));
-  CompactGameFiles();
+  CompactGameFiles(run);
   const std::string after = dir.Read(MessageFileName(1));
   // Records 0, 2, 3, 4 are kept byte for byte, in order.
   const size_t s = kMessageRecordSize;
@@ -144,11 +144,11 @@ TEST_F(HousekeepingTest, CompactionOfMessagesAndNews) {
 
 TEST_F(HousekeepingTest, CompactionOfTransactions) {
   // Game 1 advanced to turn 8; game 2 did not advance (compared with 1).
-  TurnRun.advancedTurn[1] = 8;
+  run.advancedTurn[1] = 8;
   StoreAll<TransactionRecord>(TransactionFileName(1),
                               {Offer(7, 0, 1), Offer(8, 0, 2), Offer(12, 1, 3), Offer(13, 0, 4)});
   StoreAll<TransactionRecord>(TransactionFileName(2), {Offer(1, 0, 5), Offer(0, 0, 6), Offer(3, 1, 7)});
-  CompactGameFiles();
+  CompactGameFiles(run);
   auto one = ReadAll<TransactionRecord>(TransactionFileName(1));
   ASSERT_EQ(one.size(), 2u);
   EXPECT_EQ(one[0].sendGoods.oil, 2);

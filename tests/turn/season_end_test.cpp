@@ -98,18 +98,18 @@ TEST_F(EndGameTest, NewsForEveryPlanetStateDateAndHallOfFame) {
   planets[1].credits = 900000;  // the winner
   planets[2].credits = 300000;
   StorePlanets(planets);
-  CurrentGameRecord.gameName = "Andromeda";
-  CurrentGameRecord.turn = CurrentGameRecord.lastTurnOfGame = 12;
-  CurrentGameRecord.minPlayers = 3;
-  SetGameStartDate(CurrentGameRecord, 20261101);
-  ASSERT_TRUE(GameEndsNow(CurrentGameRecord));
+  ctx.record.gameName = "Andromeda";
+  ctx.record.turn = ctx.record.lastTurnOfGame = 12;
+  ctx.record.minPlayers = 3;
+  SetGameStartDate(ctx.record, 20261101);
+  ASSERT_TRUE(GameEndsNow(ctx.record));
 
-  EndGame();
+  EndGame(ctx);
 
-  EXPECT_TRUE(GameEnded(CurrentGameRecord));
-  EXPECT_EQ(GameEndDate(CurrentGameRecord), 20261218);
-  EXPECT_EQ(GameStartDate(CurrentGameRecord), 20261101);
-  EXPECT_FALSE(GameEndsNow(CurrentGameRecord));
+  EXPECT_TRUE(GameEnded(ctx.record));
+  EXPECT_EQ(GameEndDate(ctx.record), 20261218);
+  EXPECT_EQ(GameStartDate(ctx.record), 20261101);
+  EXPECT_FALSE(GameEndsNow(ctx.record));
   const std::vector<NewsRecord> news = News();
   ASSERT_EQ(news.size(), 3u);
   const char* slotOrder[] = {"Terra", "Vega", "Mars"};

@@ -17,6 +17,9 @@
 class TurnTest : public ::testing::Test {
  protected:
   TempDir dir;
+  TurnRun run;     // the run's state, with no waits
+  GameTurn turn;   // game 1 of the test's directory, its record as the test sets it
+  GameContext& ctx = turn.ctx;
   std::string oldCwd;
   std::deque<int32_t> draws;   // scripted results of Random, in order
   std::vector<int32_t> asked;  // the n of every Random(n) drawn
@@ -26,11 +29,10 @@ class TurnTest : public ::testing::Test {
     char buf[4096];
     oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ResetTurnRun();
-    TurnRun.statusPauseMs = 0;
-    TurnRun.lockWaitSeconds = 0;
-    CurrentGame = 1;
-    CurrentGameRecord = GameRecord{};
+    run.lockWaitSeconds = 0;
+    TurnStatus = StatusRows{};
+    TurnStatus.pauseMs = 0;
+    ctx.game = 1;
     SetRandomHook([this](int32_t n) {
       asked.push_back(n);
       int32_t v = unscripted;
@@ -70,18 +72,18 @@ class TurnTest : public ::testing::Test {
   }
 
  protected:
-  // Writes GAME1.DAT and lists the planets in the game record.
+  // Writes GAME1.DAT and lists the planets in the game record ctx.record.
   void StorePlanets(const std::vector<PlanetRecord>& planets) {
     std::string bytes;
     for (size_t i = 0; i < planets.size(); ++i) {
       uint8_t b[kPlanetRecordSize];
       EncodeRecord(planets[i], b);
       bytes.append(reinterpret_cast<char*>(b), sizeof b);
-      CurrentGameRecord.planetNames[i] = planets[i].planetName.view();
-      CurrentGameRecord.userNames[i] = planets[i].userName.view();
-      CurrentGameRecord.aliases[i] = planets[i].leaderAlias.view();
+      ctx.record.planetNames[i] = planets[i].planetName.view();
+      ctx.record.userNames[i] = planets[i].userName.view();
+      ctx.record.aliases[i] = planets[i].leaderAlias.view();
     }
-    CurrentGameRecord.playerCount = static_cast<int16_t>(planets.size());
+    ctx.record.playerCount = static_cast<int16_t>(planets.size());
     dir.Write(PlayerFileName(1), bytes);
   }
 

@@ -15,24 +15,24 @@ class TurnNewsTest : public TurnTest {
 };
 
 TEST_F(TurnNewsTest, SubjectsAndIndentsOfTheTwelveItems) {
-  CurrentGameRecord.turn = 5;
+  ctx.record.turn = 5;
   struct Item {
     std::function<void(PlanetRecord&)> write;
     const char* subject;
     int indent;
   } items[] = {
-      {[](PlanetRecord& p) { TreatyEndsNews(p); }, "Treaty Ends!", 10},
-      {[](PlanetRecord& p) { AuctionWinnerNews(p); }, "Auction Winner!", 12},
-      {[](PlanetRecord& p) { StarvationNews(p, 7); }, "Food Shortage!", 12},
-      {[](PlanetRecord& p) { LowFoodNews(p, 7); }, "Food Shortage!", 12},
-      {[](PlanetRecord& p) { LoanWarningNews(p); }, "Your Loan", 12},
-      {[](PlanetRecord& p) { IpbmStruckNews(p, 7); }, "Nukes!", 12},
-      {[](PlanetRecord& p) { IpbmsShotDownNews(p); }, "Nukes!", 12},
-      {[this](PlanetRecord& p) { TroopsDefeatedNews(p, target); }, "Troops!", 12},
-      {[this](PlanetRecord& p) { TakeOverNews(p, target); }, "Take Over!", 10},
-      {[this](PlanetRecord& p) { MissilesDestroyedNews(p, 3, attacker); }, "Nukes!", 12},
-      {[this](PlanetRecord& p) { TroopsRepelledNews(p, 1, 2, 3, attacker); }, "Troops!", 12},
-      {[this](PlanetRecord& p) { PlanetRockedNews(p, 7, attacker); }, "Nukes!", 12},
+      {[this](PlanetRecord& p) { TreatyEndsNews(ctx, p); }, "Treaty Ends!", 10},
+      {[this](PlanetRecord& p) { AuctionWinnerNews(ctx, p); }, "Auction Winner!", 12},
+      {[this](PlanetRecord& p) { StarvationNews(ctx, p, 7); }, "Food Shortage!", 12},
+      {[this](PlanetRecord& p) { LowFoodNews(ctx, p, 7); }, "Food Shortage!", 12},
+      {[this](PlanetRecord& p) { LoanWarningNews(ctx, p); }, "Your Loan", 12},
+      {[this](PlanetRecord& p) { IpbmStruckNews(ctx, p, 7); }, "Nukes!", 12},
+      {[this](PlanetRecord& p) { IpbmsShotDownNews(ctx, p); }, "Nukes!", 12},
+      {[this](PlanetRecord& p) { TroopsDefeatedNews(ctx, p, target); }, "Troops!", 12},
+      {[this](PlanetRecord& p) { TakeOverNews(ctx, p, target); }, "Take Over!", 10},
+      {[this](PlanetRecord& p) { MissilesDestroyedNews(ctx, p, 3, attacker); }, "Nukes!", 12},
+      {[this](PlanetRecord& p) { TroopsRepelledNews(ctx, p, 1, 2, 3, attacker); }, "Troops!", 12},
+      {[this](PlanetRecord& p) { PlanetRockedNews(ctx, p, 7, attacker); }, "Nukes!", 12},
   };
   for (auto& item : items) {
     PlanetRecord p = Planet("Lepus");
@@ -54,11 +54,11 @@ TEST_F(TurnNewsTest, SubjectsAndIndentsOfTheTwelveItems) {
 }
 
 TEST_F(TurnNewsTest, BodiesWithNumbersAndNames) {
-  CurrentGameRecord.turn = 12;
-  TakeOverNews(attacker, target);
-  PlanetRockedNews(target, 1234, attacker);
-  TroopsRepelledNews(target, 500, 4, 450, attacker);
-  StarvationNews(target, 4830);
+  ctx.record.turn = 12;
+  TakeOverNews(ctx, attacker, target);
+  PlanetRockedNews(ctx, target, 1234, attacker);
+  TroopsRepelledNews(ctx, target, 500, 4, 450, attacker);
+  StarvationNews(ctx, target, 4830);
   auto news = News();
   ASSERT_EQ(news.size(), 4u);
   const std::vector<std::string> takeOver = {
@@ -91,7 +91,7 @@ TEST_F(TurnNewsTest, AppendsAfterRecordsOfTheDoor) {
   uint8_t bytes[kNewsRecordSize];
   EncodeRecord(old, bytes);
   dir.Write(NewsFileName(1), std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
-  IpbmsShotDownNews(attacker);
+  IpbmsShotDownNews(ctx, attacker);
   auto news = News();
   ASSERT_EQ(news.size(), 2u);
   EXPECT_EQ(news[0].lines[0].view(), "from a trade");
