@@ -131,7 +131,7 @@ void CreateGame(const GameContext& ctx) {
   if (type == 'D' || type == 'C') {
     if (std::optional<GameRecord> draft = DraftGame(AskGameName())) {
       if (type == 'C') AskCustomSettings(*draft);
-      if (PlaceGame(ctx, *draft).outcome == CreationOutcome::GameLimit) ShowGameLimit();
+      if (PlaceGame(ctx, *draft).outcome == CreationOutcome::kGameLimit) ShowGameLimit();
     }
   }
   ClearContentPanel();

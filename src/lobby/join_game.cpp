@@ -83,8 +83,8 @@ std::string AskUniqueName(int row, const GameRecord& game, NameCheck (*check)(co
       std::string typed;
       DoorReadLine(typed, 20, '.');
       named = check(game, typed);
-    } while (named.outcome == NameOutcome::TooShort);
-    if (named.outcome == NameOutcome::Allowed) return named.name;
+    } while (named.outcome == NameOutcome::kTooShort);
+    if (named.outcome == NameOutcome::kAllowed) return named.name;
     WriteAt(11, row - 1, Colored(color::kBrightYellow, "That name is already in use."));
   }
 }
@@ -227,27 +227,27 @@ void ShowGameFull(const GameContext& ctx) {
 // it out.
 void ShowEntryRefused(const GameContext& ctx, const EntryResult& entry, int row) {
   switch (entry.outcome) {
-    case EntryOutcome::TurnBeingProcessed:
+    case EntryOutcome::kTurnBeingProcessed:
       ShowTwoLineRefusal("The turn is being processed.", "Please come back in a few minutes.", row);
       break;
-    case EntryOutcome::InUse:
+    case EntryOutcome::kInUse:
       WriteAt(9, 2, "Sorry-Game in use on another Node");
       EraseChoice(row);
       break;
-    case EntryOutcome::PlaceFreed:
+    case EntryOutcome::kPlaceFreed:
       contentPanelDirty = true;
       return;
-    case EntryOutcome::Damaged:
+    case EntryOutcome::kDamaged:
       ShowTwoLineRefusal("Game damaged: " + entry.damage, "Please tell the sysop; try again later.", row);
       return;
-    case EntryOutcome::Ended:
+    case EntryOutcome::kEnded:
       ShowGameEndedToNewcomer(row);
       return;
-    case EntryOutcome::Full:
+    case EntryOutcome::kFull:
       ShowGameFull(ctx);
       return;
-    case EntryOutcome::Returning:
-    case EntryOutcome::Newcomer:
+    case EntryOutcome::kReturning:
+    case EntryOutcome::kNewcomer:
       InvariantBroken("an admitted entry shown as refused");
   }
   ShowGameList(ctx);
@@ -262,7 +262,7 @@ void JoinAsNewcomer(GameContext& ctx) {
   bool aborted = false;
   AskNames(ctx.record, planetName, alias, aborted);
   if (aborted) return;
-  if (FoundPlanet(ctx, Session.userName.view(), planetName, alias).outcome != FoundingOutcome::Founded) {
+  if (FoundPlanet(ctx, Session.userName.view(), planetName, alias).outcome != FoundingOutcome::kFounded) {
     ShowGameFull(ctx);
     return;
   }
@@ -332,7 +332,7 @@ void JoinGame(GameContext& ctx) {
     visit.game = 0;
     ShowEntryRefused(ctx, entry, row);
     if (!entry.recordRead) return;
-  } else if (entry.outcome == EntryOutcome::Returning) {
+  } else if (entry.outcome == EntryOutcome::kReturning) {
     contentPanelDirty = true;
     visit.planetInPlay = true;
     EnterPlay(ctx);

@@ -16,17 +16,17 @@ CreationResult PlaceGame(const GameContext& ctx, GameRecord draft) {
   // The registry decides the number under its exclusive open; 0 means
   // another node filled the last place meanwhile.
   const int number = CreateGameRecordPlace(ctx, draft);
-  if (number == 0) return {CreationOutcome::GameLimit, 0, draft};
-  return {CreationOutcome::Created, number, draft};
+  if (number == 0) return {CreationOutcome::kGameLimit, 0, draft};
+  return {CreationOutcome::kCreated, number, draft};
 }
 
 CreationResult StartNewGame(const GameContext& ctx, std::string_view typedName,
                             std::span<const CustomSetting> settings) {
-  if (GameLimitReached(ctx)) return {CreationOutcome::GameLimit, 0, {}};
+  if (GameLimitReached(ctx)) return {CreationOutcome::kGameLimit, 0, {}};
   std::optional<GameRecord> draft = DraftGame(typedName);
-  if (!draft) return {CreationOutcome::NameNotAllowed, 0, {}};
+  if (!draft) return {CreationOutcome::kNameNotAllowed, 0, {}};
   for (const CustomSetting& s : settings) {
-    if (!GameSettingAllowed(s.setting, s.value, *draft)) return {CreationOutcome::SettingNotAllowed, 0, *draft};
+    if (!GameSettingAllowed(s.setting, s.value, *draft)) return {CreationOutcome::kSettingNotAllowed, 0, *draft};
     SetGameSetting(*draft, s.setting, s.value);
   }
   return PlaceGame(ctx, *draft);

@@ -12,14 +12,14 @@
 #include "data/new_game.h"
 
 enum class CreationOutcome {
-  Created,
-  GameLimit,          // every place of the registry holds a game
-  NameNotAllowed,     // see GameNameAllowed
-  SettingNotAllowed,  // a custom setting outside its range or off its steps
+  kCreated,
+  kGameLimit,          // every place of the registry holds a game
+  kNameNotAllowed,     // see GameNameAllowed
+  kSettingNotAllowed,  // a custom setting outside its range or off its steps
 };
 
 struct CreationResult {
-  CreationOutcome outcome = CreationOutcome::Created;
+  CreationOutcome outcome = CreationOutcome::kCreated;
   int game = 0;       // the new game's number when created
   GameRecord record;  // the game as it was placed (start date, state)
 };

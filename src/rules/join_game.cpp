@@ -21,11 +21,11 @@ bool NameTaken(const std::array<PString<N>, kMaxPlanets>& list, int count, std::
 
 template <size_t N>
 NameCheck CheckNewName(const std::array<PString<N>, kMaxPlanets>& list, int count, std::string_view typed) {
-  NameCheck check{NameOutcome::Allowed, std::string(typed)};
+  NameCheck check{NameOutcome::kAllowed, std::string(typed)};
   TrimSpaces(check.name);
-  if (static_cast<int>(check.name.size()) < kPlanetNameMinimum) return {NameOutcome::TooShort, check.name};
+  if (static_cast<int>(check.name.size()) < kPlanetNameMinimum) return {NameOutcome::kTooShort, check.name};
   check.name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(check.name[0])));
-  if (NameTaken(list, count, check.name)) check.outcome = NameOutcome::Taken;
+  if (NameTaken(list, count, check.name)) check.outcome = NameOutcome::kTaken;
   return check;
 }
 
@@ -37,19 +37,19 @@ EntryResult ClassifyEntry(GameContext& ctx, std::string_view user) {
   const int slot = CallerSlot(game, user);
   result.damage = PlayerFileDamage(ctx, game);
   if (GamePlaceFree(game)) {
-    result.outcome = EntryOutcome::PlaceFreed;
+    result.outcome = EntryOutcome::kPlaceFreed;
   } else if (!result.damage.empty() && (slot < 0 || slot >= PlanetRecordCount(ctx))) {
-    result.outcome = EntryOutcome::Damaged;
+    result.outcome = EntryOutcome::kDamaged;
   } else if (slot >= 0) {
-    result.outcome = EntryOutcome::Returning;
+    result.outcome = EntryOutcome::kReturning;
     result.slot = slot;
     ctx.planet = LoadPlanet(ctx, slot);
   } else if (GameEnded(game)) {
-    result.outcome = EntryOutcome::Ended;
+    result.outcome = EntryOutcome::kEnded;
   } else if (PlanetsListed(game) < kMaxPlanets) {
-    result.outcome = EntryOutcome::Newcomer;
+    result.outcome = EntryOutcome::kNewcomer;
   } else {
-    result.outcome = EntryOutcome::Full;
+    result.outcome = EntryOutcome::kFull;
   }
   return result;
 }
@@ -57,17 +57,17 @@ EntryResult ClassifyEntry(GameContext& ctx, std::string_view user) {
 }  // namespace
 
 bool Admitted(const EntryResult& result) {
-  return result.outcome == EntryOutcome::Returning || result.outcome == EntryOutcome::Newcomer;
+  return result.outcome == EntryOutcome::kReturning || result.outcome == EntryOutcome::kNewcomer;
 }
 
 EntryResult EnterGame(GameContext& ctx, int game, std::string_view user) {
-  if (TurnBeingProcessed(game)) return {EntryOutcome::TurnBeingProcessed, false, -1, {}};
-  if (!TryTakeGameLock(game)) return {EntryOutcome::InUse, false, -1, {}};
+  if (TurnBeingProcessed(game)) return {EntryOutcome::kTurnBeingProcessed, false, -1, {}};
+  if (!TryTakeGameLock(game)) return {EntryOutcome::kInUse, false, -1, {}};
   if (TurnBeingProcessed(game)) {
     // The turn processor came for the game between the look and the lock:
     // it gets the game as soon as we let go.
     ReleaseGameLock(game);
-    return {EntryOutcome::TurnBeingProcessed, false, -1, {}};
+    return {EntryOutcome::kTurnBeingProcessed, false, -1, {}};
   }
   ctx.game = static_cast<int16_t>(game);
   ctx.record = ReadGame(ctx);
@@ -136,12 +136,12 @@ FoundingResult FoundPlanet(GameContext& ctx, std::string_view user, std::string_
   // change, so a turn advanced meanwhile stays advanced.
   GameRecord latest = ReadGame(ctx);
   const int slot = PlanetsListed(latest);
-  if (slot >= kMaxPlanets) return {FoundingOutcome::Full, -1};
-  if (!PlayerFileDamage(ctx, latest).empty()) return {FoundingOutcome::Damaged, -1};
+  if (slot >= kMaxPlanets) return {FoundingOutcome::kFull, -1};
+  if (!PlayerFileDamage(ctx, latest).empty()) return {FoundingOutcome::kDamaged, -1};
   const NameCheck planet = CheckPlanetName(latest, planetName);
   const NameCheck leader = CheckAlias(latest, alias);
-  if (planet.outcome != NameOutcome::Allowed || leader.outcome != NameOutcome::Allowed)
-    return {FoundingOutcome::NameNotAllowed, -1};
+  if (planet.outcome != NameOutcome::kAllowed || leader.outcome != NameOutcome::kAllowed)
+    return {FoundingOutcome::kNameNotAllowed, -1};
   ctx.record = latest;
   ctx.planet = NewPlanet(latest, user, planet.name, leader.name);
   // The planet first: a scoreboard on another node never finds a listed
@@ -158,7 +158,7 @@ FoundingResult FoundPlanet(GameContext& ctx, std::string_view user, std::string_
   latest.aliases[at] = leader.name;
   RewriteGame(ctx, latest);
   ctx.record = latest;
-  return {FoundingOutcome::Founded, slot};
+  return {FoundingOutcome::kFounded, slot};
 }
 
 void BeginPlay(GameContext& ctx) {

@@ -14,18 +14,18 @@
 constexpr int kPlanetNameMinimum = 5;
 
 enum class EntryOutcome {
-  Returning,           // the caller's planet is in ctx.planet; the game is locked
-  Newcomer,            // the caller has no planet yet; the game is locked
-  TurnBeingProcessed,  // the turn processor wants the game (refused)
-  InUse,               // another node plays the game (refused)
-  PlaceFreed,          // the game was retired since the list was drawn (refused)
-  Damaged,             // the player file cannot hold the caller's planet (refused)
-  Ended,               // an ended game founds no planet (refused)
-  Full,                // every planet of the game is taken (refused)
+  kReturning,           // the caller's planet is in ctx.planet; the game is locked
+  kNewcomer,            // the caller has no planet yet; the game is locked
+  kTurnBeingProcessed,  // the turn processor wants the game (refused)
+  kInUse,               // another node plays the game (refused)
+  kPlaceFreed,          // the game was retired since the list was drawn (refused)
+  kDamaged,             // the player file cannot hold the caller's planet (refused)
+  kEnded,               // an ended game founds no planet (refused)
+  kFull,                // every planet of the game is taken (refused)
 };
 
 struct EntryResult {
-  EntryOutcome outcome = EntryOutcome::Returning;
+  EntryOutcome outcome = EntryOutcome::kReturning;
   // ctx.record was read under the game's lock (every outcome but
   // TurnBeingProcessed and InUse): the game counts as visited.
   bool recordRead = false;
@@ -49,10 +49,10 @@ int CallerSlot(const GameRecord& game, std::string_view user);
 // lists planets (cut short, emptied or deleted); empty when the two agree.
 std::string PlayerFileDamage(const GameContext& ctx, const GameRecord& game);
 
-enum class NameOutcome { Allowed, TooShort, Taken };
+enum class NameOutcome { kAllowed, kTooShort, kTaken };
 
 struct NameCheck {
-  NameOutcome outcome = NameOutcome::Allowed;
+  NameOutcome outcome = NameOutcome::kAllowed;
   std::string name;  // as it would be stored: trimmed, first letter upper case
 };
 
@@ -66,10 +66,10 @@ NameCheck CheckAlias(const GameRecord& game, std::string_view typed);
 PlanetRecord NewPlanet(const GameRecord& game, std::string_view user, std::string_view planetName,
                        std::string_view alias);
 
-enum class FoundingOutcome { Founded, Full, Damaged, NameNotAllowed };
+enum class FoundingOutcome { kFounded, kFull, kDamaged, kNameNotAllowed };
 
 struct FoundingResult {
-  FoundingOutcome outcome = FoundingOutcome::Founded;
+  FoundingOutcome outcome = FoundingOutcome::kFounded;
   int slot = -1;  // the new planet's slot
 };
 

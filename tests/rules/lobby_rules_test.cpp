@@ -20,11 +20,18 @@
 
 namespace {
 
+GameContext GameNumbered(int n) {
+  GameContext c;
+  c.game = static_cast<int16_t>(n);
+  return c;
+}
+
 class LobbyRules : public ::testing::Test {
  protected:
   TempDir dir;
   std::string previous;
-  GameContext& ctx = TransitionalContext();
+  GameContext ctx;          // the game the rules work on, in the current directory
+  GameContext game1 = GameNumbered(1);  // for the test's own reads and writes
 
   void SetUp() override {
     char buf[4096];
@@ -50,33 +57,29 @@ class LobbyRules : public ::testing::Test {
       g.planetNames[i] = planets[i];
       g.aliases[i] = "Lord " + planets[i];
     }
-    ASSERT_EQ(AppendGame(g), 1);
-    CurrentGame = 1;
+    ASSERT_EQ(AppendGame(game1, g), 1);
     for (size_t i = 0; i < planets.size() && (stored < 0 || static_cast<int>(i) < stored); ++i) {
       PlanetRecord p;
       p.planetName = planets[i];
       p.userName = "User " + planets[i];
       p.credits = 100 * static_cast<int32_t>(i + 1);
-      AppendPlanet(p);
+      AppendPlanet(game1, p);
     }
-    CurrentGame = 0;
   }
-  GameRecord Registry(int game = 1) {
-    GameRecord g;
-    ReadGame(game, g);
-    return g;
-  }
+  GameRecord Registry() { return ReadGame(game1); }
+  PlanetRecord Stored(int slot) { return LoadPlanet(game1, slot); }
+  void Rewrite(const GameRecord& g) { ASSERT_TRUE(RewriteGame(game1, g)); }
 };
 
 // ---- starting a game
 
 TEST_F(LobbyRules, ADefaultGameTakesTheNextPlaceWithItsAuction) {
   const CreationResult first = StartNewGame(ctx, "andromeda");
-  ASSERT_EQ(first.outcome, CreationOutcome::Created);
+  ASSERT_EQ(first.outcome, CreationOutcome::kCreated);
   EXPECT_EQ(first.game, 1);
   const CreationResult second = StartNewGame(ctx, "Bootes Void");
   EXPECT_EQ(second.game, 2);
-  const GameRecord g = Registry(1);
+  const GameRecord g = Registry();
   EXPECT_EQ(g.gameName.view(), "Andromeda");  // stored with its first letter upper case
   EXPECT_EQ(g.startingCredits, 10000);
   EXPECT_EQ(g.lastTurnOfGame, 40);
@@ -91,7 +94,7 @@ TEST_F(LobbyRules, CustomSettingsAreAppliedInOrder) {
                                                {GameSetting::LastTurn, 12},
                                                {GameSetting::Protection, 12},
                                                {GameSetting::MinPlayers, 2}};
-  ASSERT_EQ(StartNewGame(ctx, "Custom", settings).outcome, CreationOutcome::Created);
+  ASSERT_EQ(StartNewGame(ctx, "Custom", settings).outcome, CreationOutcome::kCreated);
   const GameRecord g = Registry();
   EXPECT_EQ(g.startingCredits, 250000);
   EXPECT_EQ(g.lastTurnOfGame, 12);
@@ -107,14 +110,14 @@ TEST_F(LobbyRules, ARefusedCreationWritesNothing) {
     CreationOutcome outcome;
   };
   const Case cases[] = {
-      {"short name", "Abcd", {}, CreationOutcome::NameNotAllowed},
-      {"control byte", "Game\x1b[2J", {}, CreationOutcome::NameNotAllowed},
-      {"money off its steps", "Andromeda", {{GameSetting::StartingMoney, 1500}}, CreationOutcome::SettingNotAllowed},
-      {"money too low", "Andromeda", {{GameSetting::StartingMoney, 0}}, CreationOutcome::SettingNotAllowed},
-      {"last turn too high", "Andromeda", {{GameSetting::LastTurn, 1000}}, CreationOutcome::SettingNotAllowed},
+      {"short name", "Abcd", {}, CreationOutcome::kNameNotAllowed},
+      {"control byte", "Game\x1b[2J", {}, CreationOutcome::kNameNotAllowed},
+      {"money off its steps", "Andromeda", {{GameSetting::StartingMoney, 1500}}, CreationOutcome::kSettingNotAllowed},
+      {"money too low", "Andromeda", {{GameSetting::StartingMoney, 0}}, CreationOutcome::kSettingNotAllowed},
+      {"last turn too high", "Andromeda", {{GameSetting::LastTurn, 1000}}, CreationOutcome::kSettingNotAllowed},
       {"protection past the last turn set before it", "Andromeda",
-       {{GameSetting::LastTurn, 10}, {GameSetting::Protection, 11}}, CreationOutcome::SettingNotAllowed},
-      {"too many players", "Andromeda", {{GameSetting::MinPlayers, 21}}, CreationOutcome::SettingNotAllowed},
+       {{GameSetting::LastTurn, 10}, {GameSetting::Protection, 11}}, CreationOutcome::kSettingNotAllowed},
+      {"too many players", "Andromeda", {{GameSetting::MinPlayers, 21}}, CreationOutcome::kSettingNotAllowed},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StartNewGame(ctx, c.name, c.settings).outcome, c.outcome) << c.what;
@@ -127,11 +130,11 @@ TEST_F(LobbyRules, FifteenGamesAreTheLimitUntilAPlaceIsFreed) {
   for (int n = 1; n <= kMaxGames; ++n) ASSERT_EQ(StartNewGame(ctx, "Game number " + std::to_string(n)).game, n);
   EXPECT_TRUE(GameLimitReached(ctx));
   const std::string registry = dir.Read("GAMES.DAT");
-  EXPECT_EQ(StartNewGame(ctx, "One too many").outcome, CreationOutcome::GameLimit);
+  EXPECT_EQ(StartNewGame(ctx, "One too many").outcome, CreationOutcome::kGameLimit);
   EXPECT_EQ(dir.Read("GAMES.DAT"), registry);
   // A drafted game whose place was taken meanwhile is refused the same way.
-  EXPECT_EQ(PlaceGame(ctx, *DraftGame("Latecomer")).outcome, CreationOutcome::GameLimit);
-  ASSERT_TRUE(FreeGamePlace(4));
+  EXPECT_EQ(PlaceGame(ctx, *DraftGame("Latecomer")).outcome, CreationOutcome::kGameLimit);
+  ASSERT_TRUE(FreeGamePlace(GameNumbered(4)));
   EXPECT_FALSE(GameLimitReached(ctx));
   EXPECT_EQ(StartNewGame(ctx, "Into the gap").game, 4);
 }
@@ -151,24 +154,24 @@ TEST_F(LobbyRules, EnteringFindsTheCallersPlaceOrRefuses) {
   auto setState = [&](GameState state) {
     GameRecord g = Registry();
     SetGameState(g, state);
-    RewriteGame(1, g);
+    Rewrite(g);
   };
   const Case cases[] = {
-      {"returning", [&] { MakeGame({"Terra", "Mars"}); }, "User Mars", EntryOutcome::Returning, true},
-      {"newcomer", [&] { MakeGame({"Terra", "Mars"}); }, "Stranger", EntryOutcome::Newcomer, true},
-      {"full", [&] { MakeGame(twenty); }, "Stranger", EntryOutcome::Full, true},
-      {"full, listed caller", [&] { MakeGame(twenty); }, "User World19", EntryOutcome::Returning, true},
-      {"ended", [&] { MakeGame({"Terra"}); setState(GameState::Ended); }, "Stranger", EntryOutcome::Ended, true},
+      {"returning", [&] { MakeGame({"Terra", "Mars"}); }, "User Mars", EntryOutcome::kReturning, true},
+      {"newcomer", [&] { MakeGame({"Terra", "Mars"}); }, "Stranger", EntryOutcome::kNewcomer, true},
+      {"full", [&] { MakeGame(twenty); }, "Stranger", EntryOutcome::kFull, true},
+      {"full, listed caller", [&] { MakeGame(twenty); }, "User World19", EntryOutcome::kReturning, true},
+      {"ended", [&] { MakeGame({"Terra"}); setState(GameState::Ended); }, "Stranger", EntryOutcome::kEnded, true},
       {"ended, listed caller", [&] { MakeGame({"Terra"}); setState(GameState::Ended); }, "User Terra",
-       EntryOutcome::Returning, true},
-      {"retired meanwhile", [&] { MakeGame({"Terra"}); FreeGamePlace(1); }, "User Terra", EntryOutcome::PlaceFreed,
+       EntryOutcome::kReturning, true},
+      {"retired meanwhile", [&] { MakeGame({"Terra"}); FreeGamePlace(game1); }, "User Terra", EntryOutcome::kPlaceFreed,
        true},
-      {"short player file", [&] { MakeGame({"Terra", "Mars"}, 1); }, "Stranger", EntryOutcome::Damaged, true},
-      {"own record missing", [&] { MakeGame({"Terra", "Mars"}, 1); }, "User Mars", EntryOutcome::Damaged, true},
-      {"stored before the damage", [&] { MakeGame({"Terra", "Mars"}, 1); }, "User Terra", EntryOutcome::Returning,
+      {"short player file", [&] { MakeGame({"Terra", "Mars"}, 1); }, "Stranger", EntryOutcome::kDamaged, true},
+      {"own record missing", [&] { MakeGame({"Terra", "Mars"}, 1); }, "User Mars", EntryOutcome::kDamaged, true},
+      {"stored before the damage", [&] { MakeGame({"Terra", "Mars"}, 1); }, "User Terra", EntryOutcome::kReturning,
        true},
       {"turn being processed", [&] { MakeGame({"Terra"}); MarkTurnProcessing(1); }, "User Terra",
-       EntryOutcome::TurnBeingProcessed, false},
+       EntryOutcome::kTurnBeingProcessed, false},
   };
   for (const Case& c : cases) {
     ::unlink("GAMES.DAT");
@@ -185,11 +188,11 @@ TEST_F(LobbyRules, EnteringFindsTheCallersPlaceOrRefuses) {
     if (c.recordRead) {
       EXPECT_EQ(ctx.game, 1) << c.what;
     }
-    if (r.outcome == EntryOutcome::Returning) {
+    if (r.outcome == EntryOutcome::kReturning) {
       EXPECT_EQ(ctx.planet.userName.view(), c.user) << c.what;
       EXPECT_EQ(ctx.record.userNames[static_cast<size_t>(r.slot)].view(), c.user) << c.what;
     }
-    if (r.outcome == EntryOutcome::Damaged) {
+    if (r.outcome == EntryOutcome::kDamaged) {
       EXPECT_EQ(r.damage, "GAME1.DAT holds 1 of 2 planets.") << c.what;
     }
     ReleaseGameLocks();
@@ -200,10 +203,10 @@ TEST_F(LobbyRules, AGameHeldByAnotherNodeIsInUse) {
   MakeGame({"Terra"});
   const platform::LockFileResult other = platform::TakeLockFile("GAME1.USE");  // another open: another node
   ASSERT_EQ(other.error, 0);
-  EXPECT_EQ(EnterGame(ctx, 1, "User Terra").outcome, EntryOutcome::InUse);
+  EXPECT_EQ(EnterGame(ctx, 1, "User Terra").outcome, EntryOutcome::kInUse);
   EXPECT_FALSE(HoldsGameLock(1));
   platform::ReleaseLockFile("GAME1.USE", other.fd);
-  EXPECT_EQ(EnterGame(ctx, 1, "User Terra").outcome, EntryOutcome::Returning);
+  EXPECT_EQ(EnterGame(ctx, 1, "User Terra").outcome, EntryOutcome::kReturning);
 }
 
 TEST_F(LobbyRules, NewNamesAreTrimmedCapitalisedAndUnique) {
@@ -216,11 +219,11 @@ TEST_F(LobbyRules, NewNamesAreTrimmedCapitalisedAndUnique) {
     std::string stored;
   };
   const Case cases[] = {
-      {"  abcd  ", NameOutcome::TooShort, NameOutcome::TooShort, "abcd"},
-      {"terra", NameOutcome::Taken, NameOutcome::Allowed, "Terra"},
-      {"  Lord Mars ", NameOutcome::Allowed, NameOutcome::Taken, "Lord Mars"},
-      {"venus", NameOutcome::Allowed, NameOutcome::Allowed, "Venus"},
-      {"terra nova", NameOutcome::Allowed, NameOutcome::Allowed, "Terra nova"},
+      {"  abcd  ", NameOutcome::kTooShort, NameOutcome::kTooShort, "abcd"},
+      {"terra", NameOutcome::kTaken, NameOutcome::kAllowed, "Terra"},
+      {"  Lord Mars ", NameOutcome::kAllowed, NameOutcome::kTaken, "Lord Mars"},
+      {"venus", NameOutcome::kAllowed, NameOutcome::kAllowed, "Venus"},
+      {"terra nova", NameOutcome::kAllowed, NameOutcome::kAllowed, "Terra nova"},
   };
   for (const Case& c : cases) {
     const NameCheck planet = CheckPlanetName(g, c.typed), alias = CheckAlias(g, c.typed);
@@ -234,13 +237,13 @@ TEST_F(LobbyRules, NewNamesAreTrimmedCapitalisedAndUnique) {
 
 TEST_F(LobbyRules, FoundingStoresThePlanetThenListsIt) {
   MakeGame({"Terra", "Mars"});
-  ASSERT_EQ(EnterGame(ctx, 1, "Stranger").outcome, EntryOutcome::Newcomer);
+  ASSERT_EQ(EnterGame(ctx, 1, "Stranger").outcome, EntryOutcome::kNewcomer);
   // The turn advanced while the caller typed the names: it stays advanced.
   GameRecord advanced = Registry();
   advanced.turn = 4;
-  RewriteGame(1, advanced);
+  Rewrite(advanced);
   const FoundingResult r = FoundPlanet(ctx, "Stranger", "venus", "newbie");
-  ASSERT_EQ(r.outcome, FoundingOutcome::Founded);
+  ASSERT_EQ(r.outcome, FoundingOutcome::kFounded);
   EXPECT_EQ(r.slot, 2);
   const GameRecord g = Registry();
   EXPECT_EQ(g.turn, 4);
@@ -249,10 +252,8 @@ TEST_F(LobbyRules, FoundingStoresThePlanetThenListsIt) {
   EXPECT_EQ(g.planetNames[2].view(), "Venus");
   EXPECT_EQ(g.aliases[2].view(), "Newbie");
   EXPECT_EQ(ctx.record.playerCount, 3);
-  CurrentGame = 1;
-  ASSERT_EQ(PlanetRecordCount(), 3);
-  PlanetRecord stored;
-  ReadPlanetRecord(2, stored);
+  ASSERT_EQ(PlanetRecordCount(game1), 3);
+  const PlanetRecord stored = Stored(2);
   EXPECT_EQ(stored.planetName.view(), "Venus");
   EXPECT_EQ(stored.credits, 10000);
   EXPECT_EQ(stored.locationX, ctx.planet.locationX);
@@ -262,13 +263,11 @@ TEST_F(LobbyRules, FoundingOverwritesARecordLeftUnlisted) {
   MakeGame({"Terra", "Mars"});
   GameRecord g = Registry();
   g.playerCount = 1;  // a run ended between the planet's write and the registry's
-  RewriteGame(1, g);
-  ASSERT_EQ(EnterGame(ctx, 1, "Stranger").outcome, EntryOutcome::Newcomer);
+  Rewrite(g);
+  ASSERT_EQ(EnterGame(ctx, 1, "Stranger").outcome, EntryOutcome::kNewcomer);
   ASSERT_EQ(FoundPlanet(ctx, "Stranger", "Venus", "Newbie").slot, 1);
-  CurrentGame = 1;
-  EXPECT_EQ(PlanetRecordCount(), 2);
-  PlanetRecord stored;
-  ReadPlanetRecord(1, stored);
+  EXPECT_EQ(PlanetRecordCount(game1), 2);
+  const PlanetRecord stored = Stored(1);
   EXPECT_EQ(stored.planetName.view(), "Venus");
 }
 
@@ -280,16 +279,16 @@ TEST_F(LobbyRules, ARefusedFoundingWritesNothing) {
     FoundingOutcome outcome;
   };
   const Case cases[] = {
-      {"name taken", [] {}, "Mars", FoundingOutcome::NameNotAllowed},
-      {"name too short", [] {}, " Abc ", FoundingOutcome::NameNotAllowed},
+      {"name taken", [] {}, "Mars", FoundingOutcome::kNameNotAllowed},
+      {"name too short", [] {}, " Abc ", FoundingOutcome::kNameNotAllowed},
       {"player file cut short", [] { ::truncate("GAME1.DAT", PlanetRecord::kSize); }, "Venus",
-       FoundingOutcome::Damaged},
+       FoundingOutcome::kDamaged},
       {"filled up", [&] {
          GameRecord g = Registry();
          g.playerCount = kMaxPlanets;
-         RewriteGame(1, g);
+         Rewrite(g);
        },
-       "Venus", FoundingOutcome::Full},
+       "Venus", FoundingOutcome::kFull},
   };
   SetRandomHook([](int32_t) -> int32_t { ADD_FAILURE() << "a refused founding drew"; return 0; });
   for (const Case& c : cases) {
@@ -297,7 +296,7 @@ TEST_F(LobbyRules, ARefusedFoundingWritesNothing) {
     ::unlink("GAME1.DAT");
     MakeGame({"Terra", "Mars"});
     ctx = GameContext{};
-    ASSERT_EQ(EnterGame(ctx, 1, "Stranger").outcome, EntryOutcome::Newcomer) << c.what;
+    ASSERT_EQ(EnterGame(ctx, 1, "Stranger").outcome, EntryOutcome::kNewcomer) << c.what;
     c.change();
     const std::string registry = dir.Read("GAMES.DAT"), planets = dir.Read("GAME1.DAT");
     EXPECT_EQ(FoundPlanet(ctx, "Stranger", c.planet, "Newbie").outcome, c.outcome) << c.what;
@@ -315,15 +314,13 @@ TEST_F(LobbyRules, EnteringPlayStampsTheTurnExceptInAnEndedGame) {
     if (ended) {
       GameRecord g = Registry();
       SetGameState(g, GameState::Ended);
-      RewriteGame(1, g);
+      Rewrite(g);
     }
     ctx = GameContext{};
-    ASSERT_EQ(EnterGame(ctx, 1, "User Mars").outcome, EntryOutcome::Returning);
+    ASSERT_EQ(EnterGame(ctx, 1, "User Mars").outcome, EntryOutcome::kReturning);
     const std::string before = dir.Read("GAME1.DAT");
     BeginPlay(ctx);
-    CurrentGame = 1;
-    PlanetRecord mars;
-    ReadPlanetRecord(1, mars);
+    const PlanetRecord mars = Stored(1);
     EXPECT_EQ(mars.lastTurn, ended ? 0 : 3) << ended;
     if (ended) {
       EXPECT_EQ(dir.Read("GAME1.DAT"), before);
