@@ -18,7 +18,7 @@
 #include "door/strings.h"
 #include "lobby/game_entry.h"
 #include "lobby/game_list.h"
-#include "menus/attack_news.h"
+#include "rules/attack_news.h"
 #include "menus/ended_game.h"
 #include "menus/main_menu.h"
 #include "menus/game_header.h"
@@ -54,7 +54,7 @@ void StorePlanetAtEndOfRun() {
 // refused was freed by it already.
 void UnlockGame() {
   const bool held = visit.game != 0 && HoldsGameLock(visit.game);
-  if (held && !InIoErrorStop()) ReportFailedAttempts();
+  if (held && !InIoErrorStop()) ReportFailedAttempts(*visit.ctx);
   visit.planetInPlay = false;
   if (held) ReleaseGameLock(visit.game);
   visit.game = 0;

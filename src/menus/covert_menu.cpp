@@ -5,20 +5,17 @@
 #include <cctype>
 #include <string>
 
-#include "data/messages.h"
-#include "data/field_limits.h"
 #include "data/planets.h"
 #include "door/input.h"
+#include "door/invariant.h"
 #include "door/output.h"
-#include "door/random.h"
 #include "door/strings.h"
-#include "menus/attack_news.h"
 #include "menus/cursor_menu.h"
 #include "menus/messages_menu.h"
-#include "menus/military_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "rules/military.h"
 
 namespace {
 
@@ -28,10 +25,9 @@ constexpr int kMenuLastRow = 7;
 // Menu rows are as wide as the widest line an operation's menu leaves there.
 constexpr size_t kMenuLineWidth = 24;
 
-// One row of the operations table.
+// One row of the operations table: the texts of its screen.
 struct Operation {
   CovertKind kind;
-  int32_t price;
   std::string_view title;
   int titleCol;
   std::string_view question;
@@ -45,17 +41,17 @@ struct Operation {
 };
 
 constexpr std::array<Operation, 4> kOperations = {{
-    {CovertKind::kBioWarfare, 2500, "Bio-Logical Warfare", 14, "Do you wish to use Bio-Warfare",
+    {CovertKind::kBioWarfare, "Bio-Logical Warfare", 14, "Do you wish to use Bio-Warfare",
      "Attempt to use Bio Warfare on Which Planet", 3, "   Bio-Warfare Menu   ", "Try Bio-Warfare", "Abort",
      "Failed Attempts Will Be", "Reported In The Players News!"},
-    {CovertKind::kLowerContentment, 1250, "Lower Other Players Contentment", 7,
+    {CovertKind::kLowerContentment, "Lower Other Players Contentment", 7,
      "Do you wish to Lower Contentment", "Attempt to Lower Which Planets Contentment", 3,
      "   Contentment Menu   ", "Try Lowering", "Abort", "Failed Attempts Will Be",
      "Reported In The Players News!"},
-    {CovertKind::kIntercept, 1500, "Intercept Planetary Transmissions", 7, "Do you wish to Try Intercepting",
+    {CovertKind::kIntercept, "Intercept Planetary Transmissions", 7, "Do you wish to Try Intercepting",
      "Attempt to Intercept Which Planet", 9, "     Intercept Menu     ", "Try Intercepting",
      "Abort Intercept", "Failed Attempts Will Be", "Reported In The Players News!"},
-    {CovertKind::kJam, 1000, "Jam Planetary Transmissions", 9, "Do you wish to Jam Transmissions",
+    {CovertKind::kJam, "Jam Planetary Transmissions", 9, "Do you wish to Jam Transmissions",
      "Attempt to Jam Which Planets Transmissions", 3, "       Jam Menu       ", "Try Jamming",
      "Abort Jamming", "Failed Attempts To Jam Will", "Be Reported In The Players News!"},
 }};
@@ -63,7 +59,7 @@ constexpr std::array<Operation, 4> kOperations = {{
 const Operation& OperationOf(CovertKind kind) {
   for (const Operation& op : kOperations)
     if (op.kind == kind) return op;
-  return kOperations[0];
+  InvariantBroken("a covert operation without its screen");
 }
 
 char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
@@ -99,7 +95,7 @@ void DrawCovertMenu() {
 }
 
 void ClearRowFrom(int col, int row) {
-  DoorGotoXY(col, row);
+  DoorGotoXY(static_cast<uint8_t>(col), static_cast<uint8_t>(row));
   DoorClearEol();
 }
 
@@ -107,7 +103,7 @@ void DrawOperationHead(const Operation& op) {
   ClearContentPanel();
   WriteAt(op.titleCol, 2, Yellow(op.title));
   WriteAt(12, 4,
-          Colored(color::kBrightGreen, "Costs ") + Colored(color::kBrightWhite, "$" + std::to_string(op.price)) +
+          Colored(color::kBrightGreen, "Costs ") + Colored(color::kBrightWhite, "$" + std::to_string(CovertPrice(op.kind))) +
               Colored(color::kBrightGreen, " Per Attempt"));
   WriteAt(3, 7, Yellow("WARNING") + Red(": ") + Colored(color::kBrightCyan, op.warning1));
   WriteAt(12, 8, Colored(color::kBrightCyan, op.warning2));
@@ -124,10 +120,19 @@ struct OperationView {
   std::string target;
   int32_t chance = 0;
   int resultCol = 0;
-  std::string result;  // with its colour; empty: row 12 is blank
+  std::string result;   // with its colour; empty: row 12 is blank
+  std::string outcome;  // row 13 after a success that ends the operation, with its colour
 };
 
-OperationView operationView;
+void DrawQuestion(const Operation& op) {
+  WriteAt(5, 13, Colored(color::kBrightWhite, op.question) + Red(": ") + Yellow("y/N"));
+}
+
+void DrawTargetLabels(const Operation& op) {
+  WriteAt(12, 5, Colored(color::kBrightWhite, "Chance of Success") + Red(":"));
+  WriteAt(op.promptCol, 7, Colored(color::kBrightWhite, op.prompt));
+  WriteAt(5, 9, Yellow("Current Planet") + Red(": "));
+}
 
 void DrawTargetFields(const OperationView& v) {
   SelectContentPanel();
@@ -139,28 +144,15 @@ void DrawOperationView(const OperationView& v) {
   const Operation& op = *v.op;
   DrawOperationHead(op);
   if (v.lackingFunds) WriteAt(15, 19, Yellow("Insufficient Funds!"));
-  if (v.phase == OperationView::kAsked)
-    WriteAt(5, 13, Colored(color::kBrightWhite, op.question) + Red(": ") + Yellow("y/N"));
+  if (v.phase == OperationView::kAsked) DrawQuestion(op);
   if (v.phase == OperationView::kAlone || v.phase == OperationView::kTargets)
     for (int row : {13, 7, 8}) ClearRowFrom(2, row);
   if (v.phase == OperationView::kAlone) WriteAt(5, 13, Yellow("No other players currently in this game."));
   if (v.phase != OperationView::kTargets) return;
-  WriteAt(12, 5, Colored(color::kBrightWhite, "Chance of Success") + Red(":"));
-  WriteAt(op.promptCol, 7, Colored(color::kBrightWhite, op.prompt));
-  WriteAt(5, 9, Yellow("Current Planet") + Red(": "));
+  DrawTargetLabels(op);
   DrawTargetFields(v);
   if (!v.result.empty()) WriteAt(v.resultCol, 12, v.result);
-}
-
-void NoteOperationView() {
-  SetPanelView(Panel::kContent, [v = operationView] { DrawOperationView(v); });
-}
-
-void ShowAttemptResult(int col, std::string text) {
-  WriteAt(col, 12, text);
-  operationView.resultCol = col;
-  operationView.result = std::move(text);
-  NoteOperationView();
+  if (!v.outcome.empty()) WriteAt(15, 13, v.outcome);
 }
 
 void DrawOperationMenu(const Operation& op) {
@@ -181,121 +173,9 @@ void DrawOperationMenu(const Operation& op) {
   });
 }
 
-// How the target's news reports a failed attempt of the kind.
-AttemptKind ReportedAs(CovertKind kind) {
-  switch (kind) {
-    case CovertKind::kBioWarfare: return AttemptKind::kBioWarfare;
-    case CovertKind::kLowerContentment: return AttemptKind::kLowerContentment;
-    case CovertKind::kIntercept: return AttemptKind::kIntercept;
-    case CovertKind::kJam: return AttemptKind::kJam;
-  }
-  return AttemptKind::kJam;
-}
 
-// One attempt against OtherPlanet; true when it succeeded (which ends the operation).
-bool Attempt(const Operation& op, int32_t chance) {
-  SelectContentPanel();
-  // The funds were tested on entering the operation only: attempts may take
-  // the credits below 0.
-  CurrentPlanet.credits -= op.price;
-  const int32_t r = Random(100) + 1;
-  ClearRowFrom(1, 12);
-  if (r > chance) {
-    ShowAttemptResult(18, Red("Attempt Failed!"));
-    NoteFailedAttempt(ReportedAs(op.kind), OtherPlanet.planetName.view());
-    SelectMenuPanel();
-    return false;
-  }
-  const std::string target(OtherPlanet.planetName.view());
-  if (op.kind == CovertKind::kIntercept) {
-    // Nothing to read counts as a success that shows nothing.
-    if (CountMessagesFor(target) <= 0) {
-      ShowAttemptResult(18, Red("Attempt Failed!"));
-    } else {
-      ShowAttemptResult(20, Red("Successful!"));
-      ShowInterceptedMessages(target);
-    }
-    SelectMenuPanel();
-    return true;
-  }
-  ShowAttemptResult(20, Red("Successful!"));
-  switch (op.kind) {
-    case CovertKind::kBioWarfare: {
-      // Only people who are there fall ill, and no more than the field holds.
-      const int32_t ill = static_cast<int32_t>(
-          std::min<int64_t>({(chance - r + 1) + Random(50), std::max<int32_t>(OtherPlanet.population, 0),
-                             Headroom(OtherPlanet.diseasedPop)}));
-      OtherPlanet.population -= ill;
-      OtherPlanet.diseasedPop += ill;
-      SavePlanet(OtherPlanet);
-      WriteAt(15, 13, Colored(color::kBrightWhite, std::to_string(ill) + " people were diseased."));
-      // The operation ends here: the screen keeps the count (a view of its own).
-      SetPanelView(Panel::kContent, [v = operationView, ill] {
-        DrawOperationView(v);
-        WriteAt(15, 13, Colored(color::kBrightWhite, std::to_string(ill) + " people were diseased."));
-      });
-      break;
-    }
-    case CovertKind::kLowerContentment:
-      OtherPlanet.contentment = HeldInField<int16_t>(int64_t{OtherPlanet.contentment} - (Random(3) + 1));
-      SavePlanet(OtherPlanet);
-      break;
-    case CovertKind::kJam:
-      JamPlanet(target);
-      break;
-    case CovertKind::kIntercept:
-      break;
-  }
-  SelectMenuPanel();
-  return true;
-}
-
-}  // namespace
-
-int32_t CovertChance(CovertKind kind, const PlanetRecord& own, const PlanetRecord& target) {
-  const int32_t ownGeneral = own.generalTech, ownMilitary = own.militaryTech, ownMedical = own.medicalTech;
-  const int32_t general = target.generalTech, military = target.militaryTech, medical = target.medicalTech;
-  switch (kind) {
-    case CovertKind::kBioWarfare:
-      return ChanceOfSuccess(ownGeneral / 2 + ownMedical + 10, general / 2 + 2 * medical + 50);
-    case CovertKind::kLowerContentment:
-      return ChanceOfSuccess(ownGeneral + 10, 2 * general + 50);
-    case CovertKind::kIntercept:
-      return ChanceOfSuccess(ownGeneral / 2 + ownMilitary + 10, general / 2 + 2 * military + 50);
-    case CovertKind::kJam:
-      return ChanceOfSuccess(ownMilitary + 10, 2 * military + 50);
-  }
-  return 5;
-}
-
-int32_t CountMessagesFor(std::string_view planetName) {
-  int32_t count = 0;
-  WalkMessages(planetName, [&](MessageRecord&, int64_t) {
-    ++count;
-    return true;
-  });
-  return count;
-}
-
-// Every message addressed to the target is deleted, read or held, in one walk
-// over the file; then its Messages tab goes out.
-void JamPlanet(std::string_view targetName) {
-  if (CountMessagesFor(targetName) == 0) return;
-  WalkMessages(targetName, [](MessageRecord& record, int64_t index) {
-    MarkMessageDeleted(record, index);
-    return true;
-  });
-  const int slot = FindPlanetSlot(CurrentGameRecord, targetName);
-  if (slot < 0) return;
-  LoadPlanet(slot);
-  OtherPlanet.newMessagesFlag = 0;
-  SavePlanet(OtherPlanet);
-}
-
-namespace {
-
-// Shows one intercepted message with the reader's address rows (a recipient
-// "All" as it stands); false when the caller stops the walk with Q.
+// One intercepted message with the reader's address rows (a recipient "All"
+// as it stands).
 void DrawInterceptedMessage(const MessageRecord& record) {
   ClearContentPanel();
   WriteAt(11, 1, Colored(color::kBrightWhite, "Intercepted Transmissions"));
@@ -313,6 +193,7 @@ void DrawReadMenu() {
   for (int row = 7; row <= 10; ++row) WriteAt(4, row, BlankLine());
 }
 
+// Shows one intercepted message; false when the caller stops the walk with Q.
 bool ShowInterceptedMessage(const MessageRecord& record) {
   DrawInterceptedMessage(record);
   SetPanelView(Panel::kContent, [record] { DrawInterceptedMessage(record); });
@@ -333,58 +214,110 @@ bool ShowInterceptedMessage(const MessageRecord& record) {
   return key == 'N';
 }
 
-}  // namespace
 
-// The messages stay as they are: unread for their owner, no flag changed.
-void ShowInterceptedMessages(std::string_view targetName) {
-  ReadMailOf(targetName, [](MessageRecord& record, int64_t) { return ShowInterceptedMessage(record); });
+// One visit to an operation's screen: the rules decide, this draws what they report.
+class OperationRun {
+ public:
+  OperationRun(GameContext& ctx, CovertKind kind) : ctx_(ctx), kind_(kind), op_(OperationOf(kind)) {
+    view_.op = &op_;
+  }
+  void Run();
+
+ private:
+  void NoteView() {
+    SetPanelView(Panel::kContent, [v = view_] { DrawOperationView(v); });
+  }
+  bool Opened();
+  void TargetLoop();
+  void ShowAttemptResult(int col, std::string text);
+  bool Attempt();
+
+  GameContext& ctx_;
+  CovertKind kind_;
+  const Operation& op_;
+  OperationView view_;
+};
+
+void OperationRun::ShowAttemptResult(int col, std::string text) {
+  WriteAt(col, 12, text);
+  view_.resultCol = col;
+  view_.result = std::move(text);
+  NoteView();
 }
 
-void CovertOperation(CovertKind kind) {
-  const Operation& op = OperationOf(kind);
-  DrawOperationHead(op);
-  operationView = OperationView{};
-  operationView.op = &op;
-  NoteOperationView();
-  if (CurrentPlanet.credits < op.price) {
-    WriteAt(15, 19, Yellow("Insufficient Funds!"));
-    operationView.lackingFunds = true;
-    NoteOperationView();
-    SelectMenuPanel();
-    return;
+// One attempt against the target; true when it succeeded (which ends the operation).
+bool OperationRun::Attempt() {
+  const CovertResult result = TryCovertOperation(ctx_, kind_);
+  if (result.outcome == CovertOutcome::kNoTarget) return false;  // a damaged player file: the caller's own planet offered
+  SelectContentPanel();
+  ClearRowFrom(1, 12);
+  switch (result.outcome) {
+    case CovertOutcome::kFailed:
+    case CovertOutcome::kNothingToRead:
+      ShowAttemptResult(18, Red("Attempt Failed!"));
+      break;
+    case CovertOutcome::kSucceeded:
+      ShowAttemptResult(20, Red("Successful!"));
+      if (kind_ == CovertKind::kIntercept) ShowInterceptedMessages(ctx_.other.planetName.view());
+      if (kind_ == CovertKind::kBioWarfare) {
+        // The operation ends here: the screen keeps the count.
+        view_.outcome = Colored(color::kBrightWhite, std::to_string(result.diseased) + " people were diseased.");
+        WriteAt(15, 13, view_.outcome);
+        NoteView();
+      }
+      break;
+    case CovertOutcome::kNoTarget:
+      break;
   }
-  WriteAt(5, 13, Colored(color::kBrightWhite, op.question) + Red(": ") + Yellow("y/N"));
-  operationView.phase = OperationView::kAsked;
-  NoteOperationView();
+  SelectMenuPanel();
+  return result.outcome != CovertOutcome::kFailed;
+}
+
+// The head, the refusal or the question, and the target list; true when the
+// targets are offered.
+bool OperationRun::Opened() {
+  DrawOperationHead(op_);
+  NoteView();
+  if (!CanAffordCovert(ctx_, kind_)) {
+    WriteAt(15, 19, Yellow("Insufficient Funds!"));
+    view_.lackingFunds = true;
+    NoteView();
+    SelectMenuPanel();
+    return false;
+  }
+  DrawQuestion(op_);
+  view_.phase = OperationView::kAsked;
+  NoteView();
   NoteKeyWait();
   if (Upper(DoorReadKey()) != 'Y') {
     SelectMenuPanel();
-    return;
+    return false;
   }
   for (int row : {13, 7, 8}) ClearRowFrom(2, row);
-  if (CurrentGameRecord.playerCount <= 1) {
+  if (!OtherPlanetsInGame(ctx_)) {
     WriteAt(5, 13, Yellow("No other players currently in this game."));
-    operationView.phase = OperationView::kAlone;
-    NoteOperationView();
+    view_.phase = OperationView::kAlone;
+    NoteView();
     SelectMenuPanel();
-    return;
+    return false;
   }
-  operationView.phase = OperationView::kTargets;
-  WriteAt(12, 5, Colored(color::kBrightWhite, "Chance of Success") + Red(":"));
-  WriteAt(op.promptCol, 7, Colored(color::kBrightWhite, op.prompt));
-  WriteAt(5, 9, Yellow("Current Planet") + Red(": "));
-  DrawOperationMenu(op);
+  view_.phase = OperationView::kTargets;
+  DrawTargetLabels(op_);
+  DrawOperationMenu(op_);
+  return true;
+}
+
+void OperationRun::TargetLoop() {
   int row = 5;
   int slot = -1;
-  FirstTarget(slot);
+  FirstTarget(ctx_, slot);
   constexpr std::string_view keys = "NPTA";
   for (;;) {
     QuickStatusRefresh();  // an attempt spends: the panel shows what is left
-    const int32_t chance = CovertChance(kind, CurrentPlanet, OtherPlanet);
-    operationView.chance = chance;
-    operationView.target = OtherPlanet.planetName.view();
-    DrawTargetFields(operationView);
-    NoteOperationView();
+    view_.chance = CovertChance(kind_, ctx_.planet, ctx_.other);
+    view_.target = ctx_.other.planetName.view();
+    DrawTargetFields(view_);
+    NoteView();
     SelectMenuPanel();
     char key = 0;
     do {
@@ -392,19 +325,27 @@ void CovertOperation(CovertKind kind) {
       key = Upper(key);
     } while (keys.find(key) == std::string_view::npos);
     if (key == 'A') return;
-    if ((key == 'N' || key == 'P') && !operationView.result.empty()) {
+    if ((key == 'N' || key == 'P') && !view_.result.empty()) {
       // The last attempt's result is not about the next target.
       SelectContentPanel();
       ClearRowFrom(1, 12);
-      operationView.result.clear();
+      view_.result.clear();
     }
-    if (key == 'N') NextTarget(slot);
-    if (key == 'P') PreviousTarget(slot);
-    if (key == 'T' && Attempt(op, chance)) return;
+    if (key == 'N') NextTarget(ctx_, slot);
+    if (key == 'P') PreviousTarget(ctx_, slot);
+    if (key == 'T' && Attempt()) return;
   }
 }
 
-void CovertMenu() {
+void OperationRun::Run() {
+  if (Opened()) TargetLoop();
+}
+
+}  // namespace
+
+void CovertOperation(GameContext& ctx, CovertKind kind) { OperationRun(ctx, kind).Run(); }
+
+void CovertMenu(GameContext& ctx) {
   int row = kMenuFirstRow;
   for (;;) {
     DrawCovertMenu();
@@ -415,22 +356,28 @@ void CovertMenu() {
     } while (kMenuKeys.find(key) == std::string_view::npos);
     switch (key) {
       case 'B':
-        CovertOperation(CovertKind::kBioWarfare);
+        CovertOperation(ctx, CovertKind::kBioWarfare);
         break;
       case 'L':
-        CovertOperation(CovertKind::kLowerContentment);
+        CovertOperation(ctx, CovertKind::kLowerContentment);
         break;
       case 'I':
-        CovertOperation(CovertKind::kIntercept);
+        CovertOperation(ctx, CovertKind::kIntercept);
         break;
       case 'J':
-        CovertOperation(CovertKind::kJam);
+        CovertOperation(ctx, CovertKind::kJam);
         break;
       default:
         break;
     }
     QuickStatusRefresh();
-    SavePlanet(CurrentPlanet);
+    SavePlanet(ctx.planet);
     if (key == 'M') return;
   }
 }
+
+// The messages stay as they are: unread for their owner, no flag changed.
+void ShowInterceptedMessages(std::string_view targetName) {
+  ReadMailOf(targetName, [](MessageRecord& record, int64_t) { return ShowInterceptedMessage(record); });
+}
+

@@ -18,10 +18,10 @@ namespace {
 constexpr std::array<MenuItem, 7> kRows = {{
     {'E', "Empire", EmpireMenu},
     {'T', "Trading", TradeMenu},
-    {'M', "Military", [](GameContext&) { MilitaryMenu(); }},
+    {'M', "Military", MilitaryMenu},
     {'R', "Resources", ResourcesMenu},
     {'P', "Production", ProductionMenu},
-    {'C', "Covert", [](GameContext&) { CovertMenu(); }},
+    {'C', "Covert", CovertMenu},
     {'X', "Exit Game", nullptr},
 }};
 // The row below the last item, blanked over what a longer menu left there.

@@ -5,26 +5,19 @@
 #include <cctype>
 #include <string>
 
-#include "data/attacks.h"
-#include "data/news_items.h"
 #include "data/planets.h"
 #include "door/input.h"
+#include "door/invariant.h"
 #include "door/output.h"
-#include "door/random.h"
 #include "door/strings.h"
-#include "menus/attack_news.h"
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "rules/military.h"
 #include "rules/protection.h"
 
 namespace {
-
-// Prices: one unit of each resource per bombing attempt, per missile and per troop.
-constexpr int32_t kMissilePrice = 100;
-constexpr int32_t kTroopPrice = 5;
-constexpr int32_t kMaxQueuedCount = 32767;  // the attack record's count field
 
 constexpr std::string_view kMenuKeys = "BLSM";
 constexpr int kMenuFirstRow = 3;
@@ -32,12 +25,10 @@ constexpr int kMenuLastRow = 6;
 // Menu rows are as wide as the widest line the target menu leaves there.
 constexpr size_t kMenuLineWidth = 22;
 
-enum class Action { kBomb, kLaunch, kSend };
-
 // One of the three attack screens.
 struct AttackScreen {
   char menuKey;
-  Action action;
+  AttackAction action;
   std::string_view title;
   int titleCol;
   int costCol;
@@ -54,14 +45,14 @@ struct AttackScreen {
 };
 
 constexpr std::array<AttackScreen, 3> kScreens = {{
-    {'B', Action::kBomb, "Bomb Enemy Population", 14, 10, "1", " Unit of Each Resource",
+    {'B', AttackAction::kBombing, "Bomb Enemy Population", 14, 10, "1", " Unit of Each Resource",
      "Do you wish to Bomb Population", 6, "Attempt to Bomb Which Planet", 10,
      "     Bombing Menu     ", 'T', "Try Bombing", "Abort Bombing"},
-    {'L', Action::kLaunch, "Launch IPBMs", 20, 10, "$100", " Per Missile to Launch",
+    {'L', AttackAction::kLaunch, "Launch IPBMs", 20, 10, "$100", " Per Missile to Launch",
      "Do you wish to Launch IPBMs", 9, "Launch Missiles Against Which Planet", 8,
      "     Launch Menu      ", 'L', "Launch IPBMs", "Abort Launch"},
-    {'S', Action::kSend, "Send Troops", 20, 13, "$5", " Per Troop to Send", "Do you wish to Send Troops", 9,
-     "Send Troops Against Which Planet", 10, "     Troop Menu       ", 'S', "Send Troops", "Abort"},
+    {'S', AttackAction::kDispatch, "Send Troops", 20, 13, "$5", " Per Troop to Send", "Do you wish to Send Troops",
+     9, "Send Troops Against Which Planet", 10, "     Troop Menu       ", 'S', "Send Troops", "Abort"},
 }};
 
 char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
@@ -90,46 +81,37 @@ void DrawMilitaryMenu() {
 }
 
 void ClearRowFrom(int col, int row) {
-  DoorGotoXY(col, row);
+  DoorGotoXY(static_cast<uint8_t>(col), static_cast<uint8_t>(row));
   DoorClearEol();
 }
 
-void DrawProtectionNotice() {
+void DrawProtectionNotice(int16_t protectionTurns) {
   ClearContentPanel();
   WriteAt(4, 5,
           Colored(color::kBrightWhite, "That Option is unavailable until Turn ") +
-              Colored(color::kBrightYellow, std::to_string(CurrentGameRecord.protectionTurns)));
+              Colored(color::kBrightYellow, std::to_string(protectionTurns)));
 }
 
 // The attack screens open once the protection is over; until then the notice says when.
-bool AttacksOpen() {
-  if (ProtectionOver(TransitionalContext())) return true;
-  DrawProtectionNotice();
-  SetPanelView(Panel::kContent, DrawProtectionNotice);
+bool AttacksOpen(const GameContext& ctx) {
+  if (ProtectionOver(ctx)) return true;
+  const int16_t turns = ctx.record.protectionTurns;
+  DrawProtectionNotice(turns);
+  SetPanelView(Panel::kContent, [turns] { DrawProtectionNotice(turns); });
   SelectMenuPanel();
   return false;
 }
 
-bool HasBombingResources() {
-  return CurrentPlanet.oil >= 1 && CurrentPlanet.ore >= 1 && CurrentPlanet.exotics >= 1;
-}
-
 // The refusal of an attack the caller has nothing for; empty when it may go on.
-std::string_view MissingMeans(Action action) {
-  switch (action) {
-    case Action::kBomb:
-      return HasBombingResources() ? "" : "Insufficient Resources!";
-    case Action::kLaunch:
-      return CurrentPlanet.ipbms > 0 ? "" : "You dont have any IPBMs!";
-    case Action::kSend:
-      return CurrentPlanet.troops > 0 ? "" : "You dont have any Troops!";
+std::string_view MeansRefusal(MeansCheck check) {
+  switch (check) {
+    case MeansCheck::kEnough: return "";
+    case MeansCheck::kNoResources: return "Insufficient Resources!";
+    case MeansCheck::kNoIpbms: return "You dont have any IPBMs!";
+    case MeansCheck::kNoTroops: return "You dont have any Troops!";
   }
-  return "";
+  InvariantBroken("a means check of no known result");
 }
-
-void NoteAttackView();
-
-void ShowRefusal(std::string_view text);
 
 void DrawScreenHead(const AttackScreen& screen) {
   ClearContentPanel();
@@ -137,7 +119,7 @@ void DrawScreenHead(const AttackScreen& screen) {
   WriteAt(screen.costCol, 4,
           Colored(color::kBrightGreen, "Costs ") + Colored(color::kBrightWhite, screen.costAmount) +
               Colored(color::kBrightGreen, screen.costRest));
-  if (screen.action == Action::kBomb) {
+  if (screen.action == AttackAction::kBombing) {
     WriteAt(4, 7,
             Colored(color::kBrightYellow, "WARNING") + Colored(color::kBrightRed, ": ") +
                 Colored(color::kBrightCyan, "Failed Attempts To Bomb Will"));
@@ -145,30 +127,30 @@ void DrawScreenHead(const AttackScreen& screen) {
   }
 }
 
-bool Confirmed(const AttackScreen& screen) {
+void DrawQuestion(const AttackScreen& screen) {
   WriteAt(screen.questionCol, 13,
           Colored(color::kBrightWhite, screen.question) + Colored(color::kBrightRed, ": ") +
               Colored(color::kBrightYellow, "y/N"));
-  NoteKeyWait();
-  return Upper(DoorReadKey()) == 'Y';
 }
 
 void DrawTargetLabels(const AttackScreen& screen) {
-  if (screen.action == Action::kBomb)
+  if (screen.action == AttackAction::kBombing)
     WriteAt(12, 5, Colored(color::kBrightWhite, "Chance of Success") + Colored(color::kBrightRed, ":"));
   WriteAt(screen.promptCol, 7, Colored(color::kBrightWhite, screen.prompt));
   WriteAt(5, 9, Colored(color::kBrightYellow, "Current Planet") + Colored(color::kBrightRed, ": "));
 }
 
 // What an attack screen shows, so that it can be drawn anew: how far the
-// screen got, the target offered, the result of the last attempt (rows 12
-// and 13, which the next target clears) and the count being chosen.
+// screen got, the target offered (with the chance of a bombing), the result
+// of the last attempt (rows 12 and 13, which the next target clears) and the
+// count being chosen.
 struct AttackView {
   enum Phase { kHead, kAsked, kAlone, kTargets };
   const AttackScreen* screen = nullptr;
   Phase phase = kHead;
   std::string refusal;
-  PlanetRecord target;
+  std::string targetName;
+  int32_t chance = 0;
   struct Line {
     int col = 0;
     std::string text;  // with its colour; empty: the row is blank
@@ -178,14 +160,17 @@ struct AttackView {
   int32_t count = 0;
 };
 
-AttackView attackView;
-
 constexpr Field kCountField{32, 12, 2, 12};
 
-void ShowTargetOf(const AttackScreen& screen, const PlanetRecord& target);
+void DrawTargetFields(const AttackView& v) {
+  SelectContentPanel();
+  if (v.screen->action == AttackAction::kBombing)
+    WriteAt(31, 5, Colored(color::kBrightWhite, IntToStr(v.chance, 2) + "%"));
+  WriteAt(22, 9, Colored(color::kBrightWhite, PadRight(v.targetName, 20)));
+}
 
-void DrawCountPrompt(Action action) {
-  if (action == Action::kLaunch)
+void DrawCountPrompt(AttackAction action) {
+  if (action == AttackAction::kLaunch)
     WriteAt(15, 12, Colored(color::kBrightGreen, "Launch How Many?"));
   else
     WriteAt(17, 12, Colored(color::kBrightGreen, "Send How Many?"));
@@ -195,17 +180,14 @@ void DrawCountPrompt(Action action) {
 void DrawAttackView(const AttackView& v) {
   const AttackScreen& screen = *v.screen;
   DrawScreenHead(screen);
-  if (v.phase == AttackView::kAsked)
-    WriteAt(screen.questionCol, 13,
-            Colored(color::kBrightWhite, screen.question) + Colored(color::kBrightRed, ": ") +
-                Colored(color::kBrightYellow, "y/N"));
+  if (v.phase == AttackView::kAsked) DrawQuestion(screen);
   if (v.phase == AttackView::kAlone || v.phase == AttackView::kTargets)
     for (int row : {13, 7, 8}) ClearRowFrom(2, row);
   if (v.phase == AttackView::kAlone)
     WriteAt(5, 13, Colored(color::kBrightYellow, "No other players currently in this game."));
   if (v.phase == AttackView::kTargets) {
     DrawTargetLabels(screen);
-    ShowTargetOf(screen, v.target);
+    DrawTargetFields(v);
     for (int i = 0; i < 2; ++i)
       if (!v.result[static_cast<size_t>(i)].text.empty())
         WriteAt(v.result[static_cast<size_t>(i)].col, 12 + i, v.result[static_cast<size_t>(i)].text);
@@ -215,26 +197,6 @@ void DrawAttackView(const AttackView& v) {
     }
   }
   if (!v.refusal.empty()) WriteAt(13, 19, Colored(color::kBrightYellow, v.refusal));
-}
-
-// The attack screen's state changed: a screen drawn anew shows it now.
-void NoteAttackView() {
-  SetPanelView(Panel::kContent, [v = attackView] { DrawAttackView(v); });
-}
-
-// The result of an attempt on row 12 or 13 of the content panel.
-void ShowResult(int row, int col, std::string text) {
-  WriteAt(col, row, text);
-  attackView.result[static_cast<size_t>(row - 12)] = {col, std::move(text)};
-  NoteAttackView();
-}
-
-// A new target: the last attempt's result is not about it.
-void ClearResults() {
-  SelectContentPanel();
-  for (int row : {12, 13})
-    if (!attackView.result[static_cast<size_t>(row - 12)].text.empty()) ClearRowFrom(1, row);
-  attackView.result = {};
 }
 
 void DrawTargetMenu(const AttackScreen& screen) {
@@ -255,74 +217,112 @@ void DrawTargetMenu(const AttackScreen& screen) {
   });
 }
 
-void ShowTargetOf(const AttackScreen& screen, const PlanetRecord& target) {
+// One visit to an attack screen: the rules decide, this draws what they report.
+class AttackScreenRun {
+ public:
+  AttackScreenRun(GameContext& ctx, const AttackScreen& screen) : ctx_(ctx), screen_(screen) {
+    view_.screen = &screen;
+  }
+  void Run();
+
+ private:
+  // The attack screen's state changed: a screen drawn anew shows it now.
+  void NoteView() {
+    SetPanelView(Panel::kContent, [v = view_] { DrawAttackView(v); });
+  }
+  bool Opened();
+  void TargetLoop();
+  void ShowTarget();
+  void ShowResult(int row, int col, std::string text);
+  void ClearResultRows();
+  void ClearResults();
+  void ShowRefusal(std::string_view text);
+  bool Bomb();
+  int32_t ChooseCount();
+  void Queue();
+
+  GameContext& ctx_;
+  const AttackScreen& screen_;
+  AttackView view_;
+};
+
+// The result of an attempt on row 12 or 13 of the content panel.
+void AttackScreenRun::ShowResult(int row, int col, std::string text) {
+  WriteAt(col, row, text);
+  view_.result[static_cast<size_t>(row - 12)] = {col, std::move(text)};
+  NoteView();
+}
+
+void AttackScreenRun::ClearResultRows() {
+  ClearRowFrom(1, 12);
+  ClearRowFrom(1, 13);
+  view_.result = {};
+}
+
+// A new target: the last attempt's result is not about it.
+void AttackScreenRun::ClearResults() {
   SelectContentPanel();
-  if (screen.action == Action::kBomb)
-    WriteAt(31, 5, Colored(color::kBrightWhite, IntToStr(BombingChance(CurrentPlanet, target), 2) + "%"));
-  WriteAt(22, 9, Colored(color::kBrightWhite, PadRight(target.planetName.view(), 20)));
+  for (int row : {12, 13})
+    if (!view_.result[static_cast<size_t>(row - 12)].text.empty()) ClearRowFrom(1, row);
+  view_.result = {};
 }
 
-void ShowTarget(const AttackScreen& screen) {
-  ShowTargetOf(screen, OtherPlanet);
-  attackView.target = OtherPlanet;
-  NoteAttackView();
+void AttackScreenRun::ShowTarget() {
+  view_.targetName = ctx_.other.planetName.view();
+  view_.chance = BombingChance(ctx_.planet, ctx_.other);
+  DrawTargetFields(view_);
+  NoteView();
 }
 
-void ShowRefusal(std::string_view text) {
+void AttackScreenRun::ShowRefusal(std::string_view text) {
   SelectContentPanel();
   WriteAt(13, 19, Colored(color::kBrightYellow, text));
-  attackView.refusal = text;
-  NoteAttackView();
+  view_.refusal = text;
+  NoteView();
   SelectMenuPanel();
 }
 
-// One bombing attempt against OtherPlanet; true when it succeeded.
-bool TryBombing() {
+// One bombing attempt against the target; true when the screen ends (a
+// success, or a caller who has run out of the three units).
+bool AttackScreenRun::Bomb() {
+  const BombingResult result = TryBombing(ctx_);
+  switch (result.outcome) {
+    case BombingOutcome::kNoResources:
+      ShowRefusal(MeansRefusal(MeansCheck::kNoResources));
+      return true;
+    case BombingOutcome::kNoTarget:  // a damaged player file: the caller's own planet offered
+      return false;
+    case BombingOutcome::kProtected:
+      InvariantBroken("a bombing refused for protection on an open screen");
+    case BombingOutcome::kSucceeded:
+    case BombingOutcome::kFailed:
+      break;
+  }
   SelectContentPanel();
-  const int32_t chance = BombingChance(CurrentPlanet, OtherPlanet);
-  CurrentPlanet.oil -= 1;
-  CurrentPlanet.ore -= 1;
-  CurrentPlanet.exotics -= 1;
-  const int32_t r = Random(100) + 1;
-  ClearRowFrom(1, 12);
-  ClearRowFrom(1, 13);
-  attackView.result = {};
-  const bool success = r <= chance;
+  ClearResultRows();
+  const bool success = result.outcome == BombingOutcome::kSucceeded;
   if (success) {
     ShowResult(12, 20, Colored(color::kBrightRed, "Successful!"));
-    const int32_t spread = int32_t{CurrentPlanet.generalTech} - int32_t{OtherPlanet.generalTech} + 150;
-    int32_t killed = 2 * (Random(spread) + 2);
-    // A population already at or below 0 loses nobody (and gains nobody).
-    killed = std::min(killed, std::max<int32_t>(OtherPlanet.population, 0));
-    OtherPlanet.population -= killed;
-    BombingLossNews(OtherPlanet, killed, CurrentPlanet);
-    SavePlanet(OtherPlanet);
-    ShowResult(13, 15, Colored(color::kBrightWhite, IntToStr(killed, 2) + " people were killed!"));
+    ShowResult(13, 15, Colored(color::kBrightWhite, IntToStr(result.killed, 2) + " people were killed!"));
   } else {
     ShowResult(12, 18, Colored(color::kBrightRed, "Attempt Failed!"));
-    NoteFailedAttempt(AttemptKind::kBombing, OtherPlanet.planetName.view());
   }
   SelectMenuPanel();
   return success;
 }
 
 // The count of a launch or dispatch, chosen with 4 and 6 and confirmed with ENTER.
-int32_t ChooseCount(Action action) {
-  const bool launch = action == Action::kLaunch;
-  const int32_t price = launch ? kMissilePrice : kTroopPrice;
-  const int32_t stock = launch ? CurrentPlanet.ipbms : CurrentPlanet.troops;
-  const int32_t maximum = std::clamp(std::min(CurrentPlanet.credits / price, stock), 0, kMaxQueuedCount);
-  ClearRowFrom(1, 12);  // the last attempt's result gives way to the prompt
-  ClearRowFrom(1, 13);
-  attackView.result = {};
-  DrawCountPrompt(action);
+int32_t AttackScreenRun::ChooseCount() {
+  const int32_t maximum = MaxQueuedOf(ctx_, screen_.action);
+  ClearResultRows();  // the last attempt's result gives way to the prompt
+  DrawCountPrompt(screen_.action);
   DoorWrite(color::kBrightWhite, false);
   int32_t count = 0;
-  attackView.counting = true;
+  view_.counting = true;
   for (;;) {
     WriteNumber(kCountField, count);
-    attackView.count = count;
-    NoteAttackView();
+    view_.count = count;
+    NoteView();
     NoteKeyWait();
     const char key = Upper(DoorReadKey());
     if (key == kEnterKey) break;
@@ -331,71 +331,73 @@ int32_t ChooseCount(Action action) {
   }
   ClearRowFrom(1, 12);
   ClearRowFrom(1, 13);
-  attackView.counting = false;
-  NoteAttackView();
+  view_.counting = false;
+  NoteView();
   return count;
 }
 
-// A launch or dispatch against OtherPlanet, queued for the turn processor.
-void QueueAttack(Action action) {
+// A launch or dispatch against the target, queued for the turn processor.
+void AttackScreenRun::Queue() {
   SelectContentPanel();
-  const int32_t count = ChooseCount(action);
-  if (count > 0) {
-    AttackRecord attack;
-    attack.kind = action == Action::kLaunch ? kAttackLaunch : kAttackLanding;
-    attack.count = static_cast<int16_t>(count);
-    attack.targetName = OtherPlanet.planetName.view();
-    attack.attackerName = CurrentPlanet.planetName.view();
-    if (action == Action::kLaunch) {
-      CurrentPlanet.ipbms = static_cast<int16_t>(CurrentPlanet.ipbms - count);
-      CurrentPlanet.credits -= kMissilePrice * count;
-      ShowResult(12, 13, Colored(color::kBrightRed, "Your IPBMs were launched!"));
-      IncomingNews(OtherPlanet, count, CurrentPlanet);
-      SavePlanet(OtherPlanet);
-    } else {
-      CurrentPlanet.troops -= count;
-      CurrentPlanet.credits -= kTroopPrice * count;
-      ShowResult(12, 14, Colored(color::kBrightRed, "Your Troops were sent!"));
-    }
-    AppendAttack(attack);
-    ShowResult(13, 8, Colored(color::kBrightWhite, "You will get the results next turn"));
+  const int32_t count = ChooseCount();
+  switch (QueueAttack(ctx_, screen_.action, count)) {
+    case QueueOutcome::kQueued:
+      if (screen_.action == AttackAction::kLaunch)
+        ShowResult(12, 13, Colored(color::kBrightRed, "Your IPBMs were launched!"));
+      else
+        ShowResult(12, 14, Colored(color::kBrightRed, "Your Troops were sent!"));
+      ShowResult(13, 8, Colored(color::kBrightWhite, "You will get the results next turn"));
+      break;
+    case QueueOutcome::kNothing:
+    case QueueOutcome::kNoTarget:  // a damaged player file: the caller's own planet offered
+      break;
+    case QueueOutcome::kProtected:
+    case QueueOutcome::kNoMeans:
+    case QueueOutcome::kOverMaximum:
+      InvariantBroken("a count chosen within its maximum was refused");
   }
   SelectMenuPanel();
 }
 
-void RunAttackScreen(const AttackScreen& screen) {
-  DrawScreenHead(screen);
-  attackView = AttackView{};
-  attackView.screen = &screen;
-  NoteAttackView();
-  if (const std::string_view refusal = MissingMeans(screen.action); !refusal.empty()) {
+// The head, the refusal or the question, and the target list; true when the
+// targets are offered.
+bool AttackScreenRun::Opened() {
+  DrawScreenHead(screen_);
+  NoteView();
+  if (const std::string_view refusal = MeansRefusal(AttackMeans(ctx_, screen_.action)); !refusal.empty()) {
     ShowRefusal(refusal);
-    return;
+    return false;
   }
-  attackView.phase = AttackView::kAsked;
-  NoteAttackView();
-  if (!Confirmed(screen)) {
+  view_.phase = AttackView::kAsked;
+  NoteView();
+  DrawQuestion(screen_);
+  NoteKeyWait();
+  if (Upper(DoorReadKey()) != 'Y') {
     SelectMenuPanel();
-    return;
+    return false;
   }
   for (int row : {13, 7, 8}) ClearRowFrom(2, row);
-  if (CurrentGameRecord.playerCount <= 1) {
+  if (!OtherPlanetsInGame(ctx_)) {
     WriteAt(5, 13, Colored(color::kBrightYellow, "No other players currently in this game."));
-    attackView.phase = AttackView::kAlone;
-    NoteAttackView();
+    view_.phase = AttackView::kAlone;
+    NoteView();
     SelectMenuPanel();
-    return;
+    return false;
   }
-  attackView.phase = AttackView::kTargets;
-  DrawTargetLabels(screen);
-  DrawTargetMenu(screen);
-  const std::string keys{'N', 'P', screen.actionKey, 'A'};
+  view_.phase = AttackView::kTargets;
+  DrawTargetLabels(screen_);
+  DrawTargetMenu(screen_);
+  return true;
+}
+
+void AttackScreenRun::TargetLoop() {
+  const std::string keys{'N', 'P', screen_.actionKey, 'A'};
   int slot = -1;
-  FirstTarget(slot);
+  FirstTarget(ctx_, slot);
   int row = 5;
   for (;;) {
     QuickStatusRefresh();  // an attempt spends: the panel shows what is left
-    ShowTarget(screen);
+    ShowTarget();
     SelectMenuPanel();
     char key = 0;
     do {
@@ -405,68 +407,25 @@ void RunAttackScreen(const AttackScreen& screen) {
     if (key == 'A') return;
     if (key == 'N') {
       ClearResults();
-      NextTarget(slot);
+      NextTarget(ctx_, slot);
     } else if (key == 'P') {
       ClearResults();
-      PreviousTarget(slot);
-    } else if (screen.action == Action::kBomb) {
-      // Every attempt needs its three units; one who has run out is sent back.
-      if (!HasBombingResources()) {
-        ShowRefusal("Insufficient Resources!");
-        return;
-      }
-      if (TryBombing()) return;
+      PreviousTarget(ctx_, slot);
+    } else if (screen_.action == AttackAction::kBombing) {
+      if (Bomb()) return;
     } else {
-      QueueAttack(screen.action);
+      Queue();
     }
   }
 }
 
-bool IsOwnSlot(int slot) {
-  return slot >= 0 && slot < kMaxPlanets && CurrentGameRecord.planetNames[static_cast<size_t>(slot)] ==
-                                                 CurrentPlanet.planetName.view();
+void AttackScreenRun::Run() {
+  if (Opened()) TargetLoop();
 }
 
 }  // namespace
 
-int32_t ChanceOfSuccess(int32_t a, int32_t b) {
-  // In integers: the integer part of a / b x 100 without rounding error.
-  const int64_t chance = b > 0 ? int64_t{a} * 100 / b : 90;
-  return static_cast<int32_t>(std::clamp<int64_t>(chance, 5, 90));
-}
-
-int32_t BombingChance(const PlanetRecord& own, const PlanetRecord& target) {
-  return ChanceOfSuccess(int32_t{own.generalTech} + own.militaryTech + 10,
-                         2 * int32_t{target.generalTech} + 2 * int32_t{target.militaryTech} + 55);
-}
-
-void FirstTarget(int& slot) {
-  slot = -1;
-  NextTarget(slot);
-}
-
-void NextTarget(int& slot) {
-  NextPlanet(slot);
-  if (IsOwnSlot(slot)) NextPlanet(slot);
-}
-
-void PreviousTarget(int& slot) {
-  PreviousPlanet(slot);
-  if (IsOwnSlot(slot)) PreviousPlanet(slot);
-}
-
-void IncomingNews(PlanetRecord& target, int32_t count, const PlanetRecord& attacker) {
-  WriteTurnNews(target, "Incoming!",
-                {{4, "    Your planets automatic defense systems"},
-                 {5, "have picked up " + std::to_string(count) + " IPBMs headed for"},
-                 {6, "your planet.  You still have time to piece"},
-                 {7, "together some ABMs to defend yourself."},
-                 {9, "    It has been determined that the orgin"},
-                 {10, "of the incoming missiles is from the planet"},
-                 {11, std::string(kBrightYellow) + std::string(attacker.planetName.view())}});
-}
-
-void MilitaryMenu() {
+void MilitaryMenu(GameContext& ctx) {
   int row = kMenuFirstRow;
   for (;;) {
     DrawMilitaryMenu();
@@ -476,9 +435,9 @@ void MilitaryMenu() {
       key = Upper(key);
     } while (kMenuKeys.find(key) == std::string_view::npos);
     for (const AttackScreen& screen : kScreens)
-      if (screen.menuKey == key && AttacksOpen()) RunAttackScreen(screen);
+      if (screen.menuKey == key && AttacksOpen(ctx)) AttackScreenRun(ctx, screen).Run();
     QuickStatusRefresh();
-    SavePlanet(CurrentPlanet);
+    SavePlanet(ctx.planet);
     if (key == 'M') return;
   }
 }

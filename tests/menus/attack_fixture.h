@@ -14,7 +14,7 @@
 #include "data/record_file.h"
 #include "door/shared_files.h"
 #include "game_fixture.h"
-#include "menus/attack_news.h"
+#include "rules/attack_news.h"
 
 namespace attack_menus {
 
@@ -29,7 +29,7 @@ class AttackMenuTest : public GameScreenTest {
     ctx.record.protectionTurns = 20;
   }
   void TearDown() override {
-    ReportFailedAttempts();  // none carried into the next test
+    ReportFailedAttempts(ctx);  // none carried into the next test
     GameScreenTest::TearDown();
   }
 

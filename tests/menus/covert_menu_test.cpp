@@ -169,7 +169,7 @@ TEST_F(CovertMenuTest, FailedAttemptsAreReportedPerKindWithTheirCount) {
     ::unlink(NewsFileName(1).c_str());
     draws = c.draws;
     Run(std::string(c.keys) + "m");
-    ReportFailedAttempts();
+    ReportFailedAttempts(ctx);
     const std::vector<NewsRecord> news = NewsFor("Mars");
     ASSERT_EQ(news.size(), 1u) << c.keys;
     EXPECT_NE(news[0].lines[0].str().find("Espionage!"), std::string::npos);

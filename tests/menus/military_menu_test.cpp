@@ -5,6 +5,7 @@
 
 #include "attack_fixture.h"
 #include "menus/military_menu.h"
+#include "rules/military.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(MilitaryMenuTest, EveryOptionWaitsForTheEndOfProtection) {
   CurrentGameRecord.turn = 19;
   for (const char* key : {"b", "l", "s"}) {
     line.Type(std::string(key) + "m");
-    MilitaryMenu();
+    MilitaryMenu(ctx);
     Update();
     EXPECT_EQ(Content(4, 5, 40), "That Option is unavailable until Turn 20") << key;
     EXPECT_EQ(Content(1, 2, 40), std::string(40, ' ')) << key;  // no screen opened
@@ -95,7 +96,7 @@ TEST_F(MilitaryMenuTest, FailedBombingsAreReportedOncePerTargetWithTheirCount) {
   draws = {50, 60, 70};
   Run("by" "t" "t" "n" "t" "a" "m");
   EXPECT_FALSE(FileExists(NewsFileName(1)));  // told when the visit ends
-  ReportFailedAttempts();
+  ReportFailedAttempts(ctx);
   const std::vector<NewsRecord> mars = NewsFor("Mars"), venus = NewsFor("Venus");
   ASSERT_EQ(mars.size(), 1u);
   ASSERT_EQ(venus.size(), 1u);
@@ -109,7 +110,7 @@ TEST_F(MilitaryMenuTest, FailedBombingsAreReportedOncePerTargetWithTheirCount) {
   EXPECT_EQ(Stored(1).newNewsFlag, 1);
   EXPECT_EQ(Stored(2).newNewsFlag, 1);
   EXPECT_EQ(Stored(1).population, 5000);
-  ReportFailedAttempts();  // reported once
+  ReportFailedAttempts(ctx);  // reported once
   EXPECT_EQ(NewsFor("Mars").size(), 1u);
 }
 

@@ -1,4 +1,4 @@
-#include "menus/attack_news.h"
+#include "rules/attack_news.h"
 
 #include <array>
 #include <string>
@@ -6,6 +6,7 @@
 
 #include "data/news_items.h"
 #include "data/planets.h"
+#include "door/invariant.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr std::array<AttemptText, 5> kTexts = {{
 const AttemptText& TextOf(AttemptKind kind) {
   for (const AttemptText& t : kTexts)
     if (t.kind == kind) return t;
-  return kTexts[0];
+  InvariantBroken("a failed attempt of a kind without its news text");
 }
 
 void FailedAttemptsNews(PlanetRecord& target, const FailedAttempts& failed) {
@@ -56,8 +57,8 @@ void FailedAttemptsNews(PlanetRecord& target, const FailedAttempts& failed) {
 
 }  // namespace
 
-void NoteFailedAttempt(AttemptKind kind, std::string_view targetName) {
-  const std::string_view attacker = CurrentPlanet.planetName.view();
+void NoteFailedAttempt(const GameContext& ctx, AttemptKind kind, std::string_view targetName) {
+  const std::string_view attacker = ctx.planet.planetName.view();
   for (FailedAttempts& f : Noted())
     if (f.kind == kind && f.attacker == attacker && f.target == targetName) {
       ++f.count;
@@ -66,11 +67,11 @@ void NoteFailedAttempt(AttemptKind kind, std::string_view targetName) {
   Noted().push_back({kind, std::string(attacker), std::string(targetName), 1});
 }
 
-void ReportFailedAttempts() {
+void ReportFailedAttempts(const GameContext& ctx) {
   std::vector<FailedAttempts> noted;
   noted.swap(Noted());
   for (const FailedAttempts& failed : noted) {
-    const int slot = FindPlanetSlot(CurrentGameRecord, failed.target);
+    const int slot = FindPlanetSlot(ctx.record, failed.target);
     if (slot < 0 || slot >= PlanetRecordCount()) continue;
     PlanetRecord target;
     ReadPlanetRecord(slot, target);

@@ -8,15 +8,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/game_context.h"
 #include "data/records.h"
 
 enum class AttemptKind { kBombing, kBioWarfare, kLowerContentment, kIntercept, kJam };
 
-// Notes one failed attempt of CurrentPlanet against the planet of that name.
-void NoteFailedAttempt(AttemptKind kind, std::string_view targetName);
-// Writes the items for the attempts noted since the last report (each target's
-// news flag set in its stored record) and forgets them.
-void ReportFailedAttempts();
+// Notes one failed attempt of the context's planet against the planet of that name.
+void NoteFailedAttempt(const GameContext& ctx, AttemptKind kind, std::string_view targetName);
+// Writes the items for the attempts noted since the last report into the
+// context's game (each target's news flag set in its stored record) and
+// forgets them.
+void ReportFailedAttempts(const GameContext& ctx);
 
 // The item to the target of a successful bombing: how many people it lost and
 // from where. Sets the target's newNewsFlag in memory; the caller stores it.
