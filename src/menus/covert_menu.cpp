@@ -371,7 +371,7 @@ void CovertMenu(GameContext& ctx) {
         break;
     }
     QuickStatusRefresh();
-    SavePlanet(ctx.planet);
+    SavePlanet(ctx, ctx.planet);
     if (key == 'M') return;
   }
 }

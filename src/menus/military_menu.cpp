@@ -437,7 +437,7 @@ void MilitaryMenu(GameContext& ctx) {
     for (const AttackScreen& screen : kScreens)
       if (screen.menuKey == key && AttacksOpen(ctx)) AttackScreenRun(ctx, screen).Run();
     QuickStatusRefresh();
-    SavePlanet(ctx.planet);
+    SavePlanet(ctx, ctx.planet);
     if (key == 'M') return;
   }
 }

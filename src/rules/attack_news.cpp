@@ -42,12 +42,12 @@ const AttemptText& TextOf(AttemptKind kind) {
   InvariantBroken("a failed attempt of a kind without its news text");
 }
 
-void FailedAttemptsNews(PlanetRecord& target, const FailedAttempts& failed) {
+void FailedAttemptsNews(const GameContext& ctx, PlanetRecord& target, const FailedAttempts& failed) {
   const AttemptText& text = TextOf(failed.kind);
   const bool bombing = failed.kind == AttemptKind::kBombing;
   const std::string count =
       std::to_string(failed.count) + (failed.count == 1 ? " attempt" : " attempts");
-  WriteTurnNews(target, text.subject,
+  WriteTurnNews(ctx, target, text.subject,
                 {{4, bombing ? "    Your planets air defenses turned back" : "    Your planets security forces foiled"},
                  {5, count + std::string(text.tried)},
                  {6, std::string(text.triedEnd)},
@@ -72,16 +72,15 @@ void ReportFailedAttempts(const GameContext& ctx) {
   noted.swap(Noted());
   for (const FailedAttempts& failed : noted) {
     const int slot = FindPlanetSlot(ctx.record, failed.target);
-    if (slot < 0 || slot >= PlanetRecordCount()) continue;
-    PlanetRecord target;
-    ReadPlanetRecord(slot, target);
-    FailedAttemptsNews(target, failed);
-    WritePlanetRecord(slot, target);
+    if (slot < 0 || slot >= PlanetRecordCount(ctx)) continue;
+    PlanetRecord target = LoadPlanet(ctx, slot);
+    FailedAttemptsNews(ctx, target, failed);
+    WritePlanetRecord(ctx, slot, target);
   }
 }
 
-void BombingLossNews(PlanetRecord& target, int32_t killed, const PlanetRecord& attacker) {
-  WriteTurnNews(target, "Bombing!",
+void BombingLossNews(const GameContext& ctx, PlanetRecord& target, int32_t killed, const PlanetRecord& attacker) {
+  WriteTurnNews(ctx, target, "Bombing!",
                 {{4, "    Enemy bombers broke through your"},
                  {5, "planets air defenses and struck your cities."},
                  {6, "A total of " + std::to_string(killed) + " people were killed."},

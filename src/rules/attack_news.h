@@ -21,5 +21,6 @@ void NoteFailedAttempt(const GameContext& ctx, AttemptKind kind, std::string_vie
 void ReportFailedAttempts(const GameContext& ctx);
 
 // The item to the target of a successful bombing: how many people it lost and
-// from where. Sets the target's newNewsFlag in memory; the caller stores it.
-void BombingLossNews(PlanetRecord& target, int32_t killed, const PlanetRecord& attacker);
+// from where, in the context's game. Sets the target's newNewsFlag in memory;
+// the caller stores it.
+void BombingLossNews(const GameContext& ctx, PlanetRecord& target, int32_t killed, const PlanetRecord& attacker);

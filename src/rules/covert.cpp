@@ -34,18 +34,18 @@ const Rule& RuleOf(CovertKind kind) {
 }
 
 // Only people who are there fall ill, and no more than the field holds.
-int32_t SpreadDisease(PlanetRecord& target, int32_t chance, int32_t r) {
+int32_t SpreadDisease(const GameContext& ctx, PlanetRecord& target, int32_t chance, int32_t r) {
   const int32_t ill = static_cast<int32_t>(std::min<int64_t>(
       {(chance - r + 1) + Random(50), std::max<int32_t>(target.population, 0), Headroom(target.diseasedPop)}));
   target.population -= ill;
   target.diseasedPop += ill;
-  SavePlanet(target);
+  SavePlanet(ctx, target);
   return ill;
 }
 
-void StirUpUnrest(PlanetRecord& target) {
+void StirUpUnrest(const GameContext& ctx, PlanetRecord& target) {
   target.contentment = HeldInField<int16_t>(int64_t{target.contentment} - (Random(3) + 1));
-  SavePlanet(target);
+  SavePlanet(ctx, target);
 }
 
 }  // namespace
@@ -86,14 +86,14 @@ CovertResult TryCovertOperation(GameContext& ctx, CovertKind kind) {
   result.outcome = CovertOutcome::kSucceeded;
   switch (kind) {
     case CovertKind::kBioWarfare:
-      result.diseased = SpreadDisease(target, result.chance, r);
+      result.diseased = SpreadDisease(ctx, target, result.chance, r);
       break;
     case CovertKind::kLowerContentment:
-      StirUpUnrest(target);
+      StirUpUnrest(ctx, target);
       break;
     case CovertKind::kIntercept:
       // Nothing to read counts as a success that shows nothing.
-      if (CountMessagesFor(target.planetName.view()) <= 0) result.outcome = CovertOutcome::kNothingToRead;
+      if (CountMessagesFor(ctx, target.planetName.view()) <= 0) result.outcome = CovertOutcome::kNothingToRead;
       break;
     case CovertKind::kJam: {
       const std::string name(target.planetName.view());
@@ -104,9 +104,9 @@ CovertResult TryCovertOperation(GameContext& ctx, CovertKind kind) {
   return result;
 }
 
-int32_t CountMessagesFor(std::string_view planetName) {
+int32_t CountMessagesFor(const GameContext& ctx, std::string_view planetName) {
   int32_t count = 0;
-  WalkMessages(planetName, [&](MessageRecord&, int64_t) {
+  WalkMessages(ctx, planetName, [&](MessageRecord&, int64_t) {
     ++count;
     return true;
   });
@@ -116,14 +116,14 @@ int32_t CountMessagesFor(std::string_view planetName) {
 // Every message addressed to the target is deleted, read or held, in one walk
 // over the file; then its Messages tab goes out.
 void JamPlanet(GameContext& ctx, std::string_view targetName) {
-  if (CountMessagesFor(targetName) == 0) return;
-  WalkMessages(targetName, [](MessageRecord& record, int64_t index) {
-    MarkMessageDeleted(record, index);
+  if (CountMessagesFor(ctx, targetName) == 0) return;
+  WalkMessages(ctx, targetName, [&ctx](MessageRecord& record, int64_t index) {
+    MarkMessageDeleted(ctx, record, index);
     return true;
   });
   const int slot = FindPlanetSlot(ctx.record, targetName);
   if (slot < 0) return;
-  ReadPlanetRecord(slot, ctx.other);
+  ctx.other = LoadPlanet(ctx, slot);
   ctx.other.newMessagesFlag = 0;
-  SavePlanet(ctx.other);
+  SavePlanet(ctx, ctx.other);
 }

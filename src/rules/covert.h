@@ -41,5 +41,5 @@ CovertResult TryCovertOperation(GameContext& ctx, CovertKind kind);
 // Message-file steps of jamming and intercepting: the messages addressed to
 // the planet, and the jam, which marks every one of them deleted (read or
 // held) and clears the planet's Messages flag in its stored record.
-int32_t CountMessagesFor(std::string_view planetName);
+int32_t CountMessagesFor(const GameContext& ctx, std::string_view planetName);
 void JamPlanet(GameContext& ctx, std::string_view targetName);

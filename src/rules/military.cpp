@@ -18,20 +18,6 @@ bool IsOwnSlot(const GameContext& ctx, int slot) {
          ctx.record.planetNames[static_cast<size_t>(slot)] == ctx.planet.planetName.view();
 }
 
-// One step along the game's planets in join order, wrapping; with no planet
-// listed (a damaged count of 0) both directions land on slot 0.
-int StepSlot(const GameContext& ctx, int slot, int step) {
-  const int count = PlanetsListed(ctx.record);
-  slot += step;
-  if (slot < 0 || slot >= count) slot = step > 0 || count == 0 ? 0 : count - 1;
-  return slot;
-}
-
-void StepTarget(GameContext& ctx, int& slot, int step) {
-  slot = StepSlot(ctx, slot, step);
-  if (IsOwnSlot(ctx, slot)) slot = StepSlot(ctx, slot, step);
-  ReadPlanetRecord(slot, ctx.other);
-}
 
 bool HasBombingResources(const PlanetRecord& planet) {
   return planet.oil >= 1 && planet.ore >= 1 && planet.exotics >= 1;
@@ -83,9 +69,15 @@ void FirstTarget(GameContext& ctx, int& slot) {
   NextTarget(ctx, slot);
 }
 
-void NextTarget(GameContext& ctx, int& slot) { StepTarget(ctx, slot, 1); }
+void NextTarget(GameContext& ctx, int& slot) {
+  ctx.other = NextPlanet(ctx, slot);
+  if (IsOwnSlot(ctx, slot)) ctx.other = NextPlanet(ctx, slot);
+}
 
-void PreviousTarget(GameContext& ctx, int& slot) { StepTarget(ctx, slot, -1); }
+void PreviousTarget(GameContext& ctx, int& slot) {
+  ctx.other = PreviousPlanet(ctx, slot);
+  if (IsOwnSlot(ctx, slot)) ctx.other = PreviousPlanet(ctx, slot);
+}
 
 BombingResult TryBombing(GameContext& ctx) {
   BombingResult result;
@@ -119,8 +111,8 @@ BombingResult TryBombing(GameContext& ctx) {
   // A population already at or below 0 loses nobody (and gains nobody).
   result.killed = std::min(2 * (Random(spread) + 2), std::max<int32_t>(target.population, 0));
   target.population -= result.killed;
-  BombingLossNews(target, result.killed, own);
-  SavePlanet(target);
+  BombingLossNews(ctx, target, result.killed, own);
+  SavePlanet(ctx, target);
   return result;
 }
 
@@ -145,17 +137,17 @@ QueueOutcome QueueAttack(GameContext& ctx, AttackAction action, int32_t count) {
   ctx.planet.credits -= price * count;
   if (launch) {
     ctx.planet.ipbms = static_cast<int16_t>(ctx.planet.ipbms - count);
-    IncomingNews(ctx.other, count, ctx.planet);
-    SavePlanet(ctx.other);
+    IncomingNews(ctx, ctx.other, count, ctx.planet);
+    SavePlanet(ctx, ctx.other);
   } else {
     ctx.planet.troops -= count;
   }
-  AppendAttack(attack);
+  AppendAttack(ctx, attack);
   return QueueOutcome::kQueued;
 }
 
-void IncomingNews(PlanetRecord& target, int32_t count, const PlanetRecord& attacker) {
-  WriteTurnNews(target, "Incoming!",
+void IncomingNews(const GameContext& ctx, PlanetRecord& target, int32_t count, const PlanetRecord& attacker) {
+  WriteTurnNews(ctx, target, "Incoming!",
                 {{4, "    Your planets automatic defense systems"},
                  {5, "have picked up " + std::to_string(count) + " IPBMs headed for"},
                  {6, "your planet.  You still have time to piece"},

@@ -71,5 +71,5 @@ enum class QueueOutcome {
 QueueOutcome QueueAttack(GameContext& ctx, AttackAction action, int32_t count);
 
 // Writes the "Incoming!" warning of a launch of `count` missiles to the target
-// and sets its newNewsFlag in memory.
-void IncomingNews(PlanetRecord& target, int32_t count, const PlanetRecord& attacker);
+// into the context's game and sets its newNewsFlag in memory.
+void IncomingNews(const GameContext& ctx, PlanetRecord& target, int32_t count, const PlanetRecord& attacker);

@@ -1,6 +1,6 @@
-// A game for the attack rules: planets written to GAME1.DAT in a fresh data
-// directory, the caller's planet "Home" in ctx.planet, and every random draw
-// scripted, with what each draw was asked for kept.
+// A game for the attack rules: a context over a fresh data directory, its
+// planets written to GAME1.DAT, the caller's planet "Home" in ctx.planet, and
+// every random draw scripted, with what each draw was asked for kept.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,15 +22,11 @@ namespace attack_rules {
 class AttackRulesTest : public ::testing::Test {
  protected:
   TempDir dir;
-  std::string oldCwd;
-  GameContext& ctx = TransitionalContext();
+  GameContext ctx;
   std::vector<int32_t> draws;  // what Random gives, in order; then n / 2
   std::vector<int32_t> asked;  // the n of every draw made
 
   void SetUp() override {
-    char buf[4096];
-    oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
     SetRandomHook([this](int32_t n) {
       asked.push_back(n);
       if (draws.empty()) return n / 2;
@@ -38,7 +34,7 @@ class AttackRulesTest : public ::testing::Test {
       draws.erase(draws.begin());
       return v;
     });
-    ctx = GameContext{};
+    ctx.directory = dir.path();
     ctx.game = 1;
     ctx.record.turn = 20;
     ctx.record.protectionTurns = 20;
@@ -46,8 +42,6 @@ class AttackRulesTest : public ::testing::Test {
   void TearDown() override {
     ReportFailedAttempts(ctx);  // none carried into the next test
     SetRandomHook(nullptr);
-    ctx = GameContext{};
-    (void)!chdir(oldCwd.c_str());
   }
 
   static PlanetRecord Planet(const std::string& name) {
@@ -66,16 +60,13 @@ class AttackRulesTest : public ::testing::Test {
     ctx.record.playerCount = static_cast<int16_t>(planets.size());
     for (size_t i = 0; i < planets.size(); ++i) {
       ctx.record.planetNames[i] = planets[i].planetName.view();
-      AppendPlanet(planets[i]);
+      AppendPlanet(ctx, planets[i]);
       if (planets[i].planetName == std::string_view("Home")) ctx.planet = planets[i];
       if (planets[i].planetName == target) ctx.other = planets[i];
     }
   }
-  PlanetRecord Stored(int slot) {
-    PlanetRecord p;
-    ReadPlanetRecord(slot, p);
-    return p;
-  }
+  PlanetRecord Stored(int slot) { return LoadPlanet(ctx, slot); }
+  void Remove(const std::string& name) { ::unlink(dir.File(name).c_str()); }
   std::string Bytes(const std::string& name) { return dir.Exists(name) ? dir.Read(name) : std::string(); }
   // Every file of the game, for "nothing was written".
   std::string AllFiles() {
@@ -86,18 +77,18 @@ class AttackRulesTest : public ::testing::Test {
   }
   std::vector<NewsRecord> NewsFor(std::string_view planet) {
     std::vector<NewsRecord> all;
-    WalkNews(planet, [&](NewsRecord& r, int64_t) {
+    WalkNews(ctx, planet, [&](NewsRecord& r, int64_t) {
       all.push_back(r);
       return true;
     });
     return all;
   }
-  static void Message(const std::string& from, const std::string& to) {
+  void Message(const std::string& from, const std::string& to) {
     MessageRecord m;
     m.fromPlanet = from;
     m.toPlanet = to;
     for (auto& l : m.lines) l = " ";
-    AppendMessageRecord(m);
+    AppendMessageRecord(ctx, m);
   }
 };
 

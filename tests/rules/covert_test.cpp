@@ -12,7 +12,7 @@ class CovertRules : public AttackRulesTest {
  protected:
   std::vector<std::string> Recipients() {
     std::vector<std::string> all;
-    const std::string name = MessageFileName(1);
+    const std::string name = GamePath(ctx, MessageFileName(1));
     for (int64_t i = 0; i < record_file::Count<MessageRecord>(name); ++i) {
       MessageRecord m;
       record_file::ReadAt(name, i, m);
@@ -33,7 +33,7 @@ TEST_F(CovertRules, EachOperationSucceedsExactlyUpToTheChance) {
     for (const uint8_t tech : {uint8_t{0}, uint8_t{200}}) {
       for (const bool atChance : {true, false}) {
         for (const std::string& name : {PlayerFileName(1), MessageFileName(1), NewsFileName(1)})
-          ::unlink(name.c_str());
+          Remove(name);
         PlanetRecord home = Planet("Home"), mars = Planet("Mars");
         home.generalTech = home.militaryTech = home.medicalTech = tech;
         mars.contentment = 40;
@@ -86,7 +86,7 @@ TEST_F(CovertRules, HowManyFallIll) {
       {0, 1, 49, 5000, 2147483640, 7},            // no more than the field holds
   };
   for (const Case& c : cases) {
-    ::unlink(PlayerFileName(1).c_str());
+    Remove(PlayerFileName(1));
     PlanetRecord home = Planet("Home"), mars = Planet("Mars");
     home.generalTech = home.medicalTech = c.tech;
     mars.population = c.population;
@@ -143,14 +143,14 @@ TEST_F(CovertRules, JamDeletesEveryMessageOfTheTargetOnly) {
   MakeGame({Planet("Venus"), Planet("Home"), Planet("Mars")});
   PlanetRecord mars = Stored(2);
   mars.newMessagesFlag = 1;
-  WritePlanetRecord(2, mars);
+  WritePlanetRecord(ctx, 2, mars);
   Message("Venus", "Mars");
   Message("Mars", "Venus");
   Message("Home", "Mars");
   JamPlanet(ctx, "Mars");
   EXPECT_EQ(Recipients(), (std::vector<std::string>{"DEL", "Venus", "DEL"}));
-  EXPECT_EQ(CountMessagesFor("Mars"), 0);
-  EXPECT_EQ(CountMessagesFor("Venus"), 1);
+  EXPECT_EQ(CountMessagesFor(ctx, "Mars"), 0);
+  EXPECT_EQ(CountMessagesFor(ctx, "Venus"), 1);
   EXPECT_EQ(Stored(2).newMessagesFlag, 0);
   EXPECT_EQ(ctx.other.newMessagesFlag, 0);
 }
@@ -158,7 +158,7 @@ TEST_F(CovertRules, JamDeletesEveryMessageOfTheTargetOnly) {
 // Without another planet as the target nothing is paid, drawn or written.
 TEST_F(CovertRules, NoTargetNoAttempt) {
   for (const bool alone : {true, false}) {
-    ::unlink(PlayerFileName(1).c_str());
+    Remove(PlayerFileName(1));
     if (alone)
       MakeGame({Planet("Home")}, "Home");
     else

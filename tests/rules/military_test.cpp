@@ -22,8 +22,8 @@ TEST_F(MilitaryRules, BombingSucceedsExactlyUpToTheChance) {
   } cases[] = {{0, 0, 0, 18}, {20, 20, 20, 52}, {0, 0, 255, 5}, {100, 100, 10, 90}};
   for (const Case& c : cases) {
     for (const bool atChance : {true, false}) {
-      ::unlink(PlayerFileName(1).c_str());
-      ::unlink(NewsFileName(1).c_str());
+      Remove(PlayerFileName(1));
+      Remove(NewsFileName(1));
       PlanetRecord home = Planet("Home"), mars = Planet("Mars");
       home.generalTech = c.ownGeneral;
       home.militaryTech = c.ownMilitary;
@@ -59,8 +59,8 @@ TEST_F(MilitaryRules, SuccessfulBombingKillsWithinThePopulationAndTellsTheTarget
       {0, 0, -4, 100, 150, 0, -4},       // nobody there: nobody killed, nobody gained
   };
   for (const Case& c : cases) {
-    ::unlink(PlayerFileName(1).c_str());
-    ::unlink(NewsFileName(1).c_str());
+    Remove(PlayerFileName(1));
+    Remove(NewsFileName(1));
     PlanetRecord home = Planet("Home"), mars = Planet("Mars");
     home.generalTech = c.ownGeneral;
     mars.generalTech = c.targetGeneral;
@@ -115,7 +115,7 @@ TEST_F(MilitaryRules, BombingRefusals) {
       {"own planet", 20, 5, 5, 5, false, true, BombingOutcome::kNoTarget},
   };
   for (const Case& c : cases) {
-    ::unlink(PlayerFileName(1).c_str());
+    Remove(PlayerFileName(1));
     PlanetRecord home = Planet("Home");
     home.oil = c.oil;
     home.ore = c.ore;
@@ -176,9 +176,9 @@ TEST_F(MilitaryRules, MostThatCanBeQueued) {
   }
 }
 
-std::vector<AttackRecord> Queued() {
+std::vector<AttackRecord> Queued(const GameContext& ctx) {
   std::vector<AttackRecord> all;
-  const std::string name = AttackFileName(1);
+  const std::string name = GamePath(ctx, AttackFileName(1));
   for (int64_t i = 0; i < record_file::Count<AttackRecord>(name); ++i) {
     AttackRecord a;
     record_file::ReadAt(name, i, a);
@@ -193,7 +193,7 @@ TEST_F(MilitaryRules, LaunchIsPaidQueuedAndAnnounced) {
   EXPECT_EQ(QueueAttack(ctx, AttackAction::kLaunch, 2), QueueOutcome::kQueued);
   EXPECT_EQ(ctx.planet.ipbms, 8);
   EXPECT_EQ(ctx.planet.credits, 50);
-  const std::vector<AttackRecord> queued = Queued();
+  const std::vector<AttackRecord> queued = Queued(ctx);
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(queued[0].kind, kAttackLaunch);
   EXPECT_EQ(queued[0].count, 2);
@@ -211,7 +211,7 @@ TEST_F(MilitaryRules, DispatchIsPaidAndQueuedUnannounced) {
   EXPECT_EQ(QueueAttack(ctx, AttackAction::kDispatch, 30), QueueOutcome::kQueued);
   EXPECT_EQ(ctx.planet.troops, 70);
   EXPECT_EQ(ctx.planet.credits, 10000 - 150);
-  const std::vector<AttackRecord> queued = Queued();
+  const std::vector<AttackRecord> queued = Queued(ctx);
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(queued[0].kind, kAttackLanding);
   EXPECT_EQ(queued[0].count, 30);
@@ -238,7 +238,7 @@ TEST_F(MilitaryRules, QueueRefusals) {
       {"more troops than paid", AttackAction::kDispatch, 2001, 20, 10, false, QueueOutcome::kOverMaximum},
   };
   for (const Case& c : cases) {
-    ::unlink(PlayerFileName(1).c_str());
+    Remove(PlayerFileName(1));
     PlanetRecord home = Planet("Home");
     home.ipbms = c.ipbms;
     home.troops = 5000;
