@@ -14,18 +14,18 @@ struct Stock {
   int32_t oil, ore, exotics, electronics, credits;
 };
 
-void SetStock(const Stock& s) {
-  CurrentPlanet.oil = s.oil;
-  CurrentPlanet.ore = s.ore;
-  CurrentPlanet.exotics = s.exotics;
-  CurrentPlanet.electronics = s.electronics;
-  CurrentPlanet.credits = s.credits;
+void SetStock(PlanetRecord& p, const Stock& s) {
+  p.oil = s.oil;
+  p.ore = s.ore;
+  p.exotics = s.exotics;
+  p.electronics = s.electronics;
+  p.credits = s.credits;
 }
 
 TEST_F(ProductionTest, MenuLettersCursorAndSaving) {
-  CurrentPlanet.credits = 500;
+  ctx.planet.credits = 500;
   StorePlanet();
-  CurrentPlanet.credits = 777;  // a change not yet saved
+  ctx.planet.credits = 777;  // a change not yet saved
   Keys("z");
   Then([&] {
     EXPECT_EQ(At(2, 3, 28), "\xC4\xC4\xC4\xC4\xC4\xB4 Production Menu \xC3\xC4\xC4\xC4\xC4");
@@ -45,17 +45,17 @@ TEST_F(ProductionTest, MenuLettersCursorAndSaving) {
   Then([&] { EXPECT_EQ(Content(1, 3, 48), "     Type         Cur Amt Oil Ore Exo Elec Cost "); });
   Keys("q");
   Then([&] { EXPECT_EQ(Stored().credits, 777); });  // saved on leaving the table
-  CurrentPlanet.credits = 777;
+  ctx.planet.credits = 777;
   Keys("m");
-  ProductionMenu(TransitionalContext());
+  ProductionMenu(ctx);
   EXPECT_TRUE(script.empty());
   EXPECT_EQ(Stored().credits, 777);
 }
 
 TEST_F(ProductionTest, ConstructionTableAndBuildDialogue) {
-  SetStock({100, 100, 100, 10, 10000});
-  CurrentPlanet.abms = 5;
-  CurrentPlanet.oilRigs = 2;
+  SetStock(ctx.planet, {100, 100, 100, 10, 10000});
+  ctx.planet.abms = 5;
+  ctx.planet.oilRigs = 2;
   StorePlanet();
   Keys("c");
   Then([&] {
@@ -114,9 +114,9 @@ TEST_F(ProductionTest, ConstructionTableAndBuildDialogue) {
     EXPECT_EQ(s.credits, 9250);
   });
   Keys("m");
-  ProductionMenu(TransitionalContext());
+  ProductionMenu(ctx);
   EXPECT_TRUE(script.empty());
-  EXPECT_EQ(CurrentPlanet.abms, 8);
+  EXPECT_EQ(ctx.planet.abms, 8);
 }
 
 TEST_F(ProductionTest, CountsStayWithinTheirBounds) {
@@ -149,18 +149,18 @@ TEST_F(ProductionTest, CountsStayWithinTheirBounds) {
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    CurrentPlanet = PlanetRecord{};
-    CurrentPlanet.planetName = "Terra";
-    SetStock({100, 100, 100, c.electronics, c.credits});
-    CurrentPlanet.foodPlants = c.foodPlants;
-    CurrentPlanet.abms = c.abms;
+    ctx.planet = PlanetRecord{};
+    ctx.planet.planetName = "Terra";
+    SetStock(ctx.planet, {100, 100, 100, c.electronics, c.credits});
+    ctx.planet.foodPlants = c.foodPlants;
+    ctx.planet.abms = c.abms;
     StorePlanet();
     script.clear();
     Keys(c.keys + "qm");
-    ProductionMenu(TransitionalContext());
+    ProductionMenu(ctx);
     EXPECT_TRUE(script.empty()) << c.keys;
     const Want& w = wants[i];
-    const PlanetRecord& p = CurrentPlanet;
+    const PlanetRecord& p = ctx.planet;
     EXPECT_EQ(p.foodPlants, w.foodPlants) << c.keys;
     EXPECT_EQ(p.abms, w.abms) << c.keys;
     EXPECT_EQ(p.oil, w.oil) << c.keys;
@@ -172,8 +172,8 @@ TEST_F(ProductionTest, CountsStayWithinTheirBounds) {
 }
 
 TEST_F(ProductionTest, DemolitionTableAndDialogue) {
-  SetStock({0, 0, 0, 0, 100});
-  CurrentPlanet.oilRigs = 5;
+  SetStock(ctx.planet, {0, 0, 0, 0, 100});
+  ctx.planet.oilRigs = 5;
   StorePlanet();
   Keys("d");
   Then([&] {
@@ -190,9 +190,9 @@ TEST_F(ProductionTest, DemolitionTableAndDialogue) {
   Keys("6");
   Then([&] { EXPECT_EQ(Content(36, 16, 3), "  0"); });  // 100 credits cannot pay for one
   Keys("\rqm");
-  ProductionMenu(TransitionalContext());
-  EXPECT_EQ(CurrentPlanet.oilRigs, 5);
-  EXPECT_EQ(CurrentPlanet.credits, 100);
+  ProductionMenu(ctx);
+  EXPECT_EQ(ctx.planet.oilRigs, 5);
+  EXPECT_EQ(ctx.planet.credits, 100);
 }
 
 TEST_F(ProductionTest, HelpPagesThenTheTableAgain) {
@@ -238,7 +238,7 @@ TEST_F(ProductionTest, HelpPagesThenTheTableAgain) {
     EXPECT_EQ(Content(2, 14, 22), "production facilities.");
   });
   Keys(" qm");
-  ProductionMenu(TransitionalContext());
+  ProductionMenu(ctx);
   EXPECT_TRUE(script.empty());
 }
 

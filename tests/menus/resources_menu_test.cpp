@@ -27,16 +27,16 @@ TEST_F(ResourcesTest, MenuDrawsItsItemsAndIgnoresOtherKeys) {
     for (int y = 1; y <= 20; ++y) EXPECT_EQ(Content(1, y, 50), std::string(50, ' ')) << y;  // nothing ran
   });
   Keys("22222\r");  // ENTER on the sixth row: Main Menu
-  ResourcesMenu(TransitionalContext());
+  ResourcesMenu(ctx);
   EXPECT_TRUE(script.empty());
 }
 
 TEST_F(ResourcesTest, AdvanceTechnologyRaisesAndRefuses) {
-  CurrentPlanet.techPoints = 3;
-  CurrentPlanet.generalTech = 9;
-  CurrentPlanet.militaryTech = 255;
-  CurrentPlanet.manufacturingTech = 40;
-  CurrentPlanet.medicalTech = 12;
+  ctx.planet.techPoints = 3;
+  ctx.planet.generalTech = 9;
+  ctx.planet.militaryTech = 255;
+  ctx.planet.manufacturingTech = 40;
+  ctx.planet.medicalTech = 12;
   StorePlanet();
   Keys("a");
   Then([&] {
@@ -61,16 +61,16 @@ TEST_F(ResourcesTest, AdvanceTechnologyRaisesAndRefuses) {
   });
   Keys("\r");  // General 9 -> 10 for 1 point; the cost becomes 2
   Then([&] {
-    EXPECT_EQ(CurrentPlanet.generalTech, 10);
-    EXPECT_EQ(CurrentPlanet.techPoints, 2);
+    EXPECT_EQ(ctx.planet.generalTech, 10);
+    EXPECT_EQ(ctx.planet.techPoints, 2);
     EXPECT_EQ(Content(16, 2, 16), "Tech Points:   2");
     EXPECT_EQ(Content(7, 3, 12), "General:  10");
     EXPECT_EQ(Content(17, 9, 3), "[2]");
   });
   Keys("2\r");  // Military at 255: refused, nothing taken
   Then([&] {
-    EXPECT_EQ(CurrentPlanet.militaryTech, 255);
-    EXPECT_EQ(CurrentPlanet.techPoints, 2);
+    EXPECT_EQ(ctx.planet.militaryTech, 255);
+    EXPECT_EQ(ctx.planet.techPoints, 2);
     // The refusal has a row of its own below the legends, which stay.
     EXPECT_EQ(Content(10, 18, 26), "Technology At Its Highest!");
     EXPECT_EQ(Content(17, 16, 16), "[ENTER] Advances");
@@ -80,15 +80,15 @@ TEST_F(ResourcesTest, AdvanceTechnologyRaisesAndRefuses) {
   });
   Keys("22\r");  // Medical 12 costs 2: exactly the points left
   Then([&] {
-    EXPECT_EQ(CurrentPlanet.medicalTech, 13);
-    EXPECT_EQ(CurrentPlanet.techPoints, 0);
+    EXPECT_EQ(ctx.planet.medicalTech, 13);
+    EXPECT_EQ(ctx.planet.techPoints, 0);
     EXPECT_EQ(Content(7, 4, 12), "Medical:  13");
     EXPECT_EQ(Content(16, 2, 16), "Tech Points:   0");
     EXPECT_EQ(Content(10, 18, 26), std::string(26, ' '));  // the next key took the refusal away
   });
   Keys("8\r");  // Manufacturing 40 costs 5
   Then([&] {
-    EXPECT_EQ(CurrentPlanet.manufacturingTech, 40);
+    EXPECT_EQ(ctx.planet.manufacturingTech, 40);
     EXPECT_EQ(Content(10, 18, 26), "Not Enough Science Points!");
     EXPECT_EQ(Content(17, 16, 16), "[ENTER] Advances");
     EXPECT_EQ(Content(41, 4, 3), " 40");
@@ -106,7 +106,7 @@ TEST_F(ResourcesTest, AdvanceTechnologyRaisesAndRefuses) {
     EXPECT_EQ(Content(16, 2, 16), "Tech Points:   0");  // the screen stays
   });
   Keys("m");
-  ResourcesMenu(TransitionalContext());
+  ResourcesMenu(ctx);
   EXPECT_TRUE(script.empty());
 }
 
@@ -143,7 +143,7 @@ TEST_F(ResourcesTest, HintPagesThenTheTechnologyScreenAgain) {
     EXPECT_FALSE(screen.Contains("Any Key Continues"));
   });
   Keys("qm");
-  ResourcesMenu(TransitionalContext());
+  ResourcesMenu(ctx);
   EXPECT_TRUE(script.empty());
 }
 
@@ -160,13 +160,13 @@ TEST_F(ResourcesTest, BuySatelite) {
       {10, 10, 10, 14999, "", false, "You do not have enough resources."},
   };
   for (const Case& c : cases) {
-    CurrentPlanet = PlanetRecord{};
-    CurrentPlanet.planetName = "Terra";
-    CurrentPlanet.oil = c.oil;
-    CurrentPlanet.ore = c.ore;
-    CurrentPlanet.exotics = c.exotics;
-    CurrentPlanet.credits = c.credits;
-    CurrentPlanet.satellites = 2;
+    ctx.planet = PlanetRecord{};
+    ctx.planet.planetName = "Terra";
+    ctx.planet.oil = c.oil;
+    ctx.planet.ore = c.ore;
+    ctx.planet.exotics = c.exotics;
+    ctx.planet.credits = c.credits;
+    ctx.planet.satellites = 2;
     StorePlanet();
     script.clear();
     Keys("b" + c.keys);
@@ -184,7 +184,7 @@ TEST_F(ResourcesTest, BuySatelite) {
       }
     });
     Keys("m");
-    ResourcesMenu(TransitionalContext());
+    ResourcesMenu(ctx);
     EXPECT_TRUE(script.empty());
     const PlanetRecord s = Stored();
     EXPECT_EQ(s.satellites, c.bought ? 3 : 2) << c.credits;
@@ -192,46 +192,46 @@ TEST_F(ResourcesTest, BuySatelite) {
     EXPECT_EQ(s.oil, c.bought ? c.oil - 10 : c.oil);
     EXPECT_EQ(s.ore, c.bought ? c.ore - 10 : c.ore);
     EXPECT_EQ(s.exotics, c.bought ? c.exotics - 10 : c.exotics);
-    EXPECT_EQ(CurrentPlanet.satellites, s.satellites);
+    EXPECT_EQ(ctx.planet.satellites, s.satellites);
   }
 }
 
 TEST_F(ResourcesTest, NoSateliteHealingOrAdvertisingPastTheirFields) {
   // The satellite count is 16 bits: at 32767 there is none to add.
-  CurrentPlanet = PlanetRecord{};
-  CurrentPlanet.planetName = "Terra";
-  CurrentPlanet.oil = CurrentPlanet.ore = CurrentPlanet.exotics = 100;
-  CurrentPlanet.credits = 100000;
-  CurrentPlanet.satellites = 32767;
+  ctx.planet = PlanetRecord{};
+  ctx.planet.planetName = "Terra";
+  ctx.planet.oil = ctx.planet.ore = ctx.planet.exotics = 100;
+  ctx.planet.credits = 100000;
+  ctx.planet.satellites = 32767;
   StorePlanet();
   Keys("b");
   Then([&] { EXPECT_EQ(Content(10, 18, 37), "No room is left for another Satelite."); });
   Keys("ym");
-  ResourcesMenu(TransitionalContext());
+  ResourcesMenu(ctx);
   EXPECT_EQ(Stored().satellites, 32767);
   EXPECT_EQ(Stored().credits, 100000);
 
   // Healing that would carry the population past its field is refused.
-  CurrentPlanet.population = 2147483000;
-  CurrentPlanet.diseasedPop = 1000;
-  CurrentPlanet.medicalTech = 100;
+  ctx.planet.population = 2147483000;
+  ctx.planet.diseasedPop = 1000;
+  ctx.planet.medicalTech = 100;
   StorePlanet();
   Keys("h" "y");
   Then([&] { EXPECT_EQ(Content(10, 17, 32), "The planet cannot hold them all!"); });
   Keys("m");
-  ResourcesMenu(TransitionalContext());
+  ResourcesMenu(ctx);
   EXPECT_EQ(Stored().population, 2147483000);
   EXPECT_EQ(Stored().diseasedPop, 1000);
   EXPECT_EQ(Stored().credits, 100000);
 
   // Advertising stops where the people in route would pass their field
   // (rate 10 people per 100 credits: room for 200 credits' worth).
-  CurrentPlanet.population = 5000;
-  CurrentPlanet.contentment = 0;
-  CurrentPlanet.popInRoute = 2147483647 - 20;
+  ctx.planet.population = 5000;
+  ctx.planet.contentment = 0;
+  ctx.planet.popInRoute = 2147483647 - 20;
   StorePlanet();
   Keys("i" "66666\r" "y" "m");
-  ResourcesMenu(TransitionalContext());
+  ResourcesMenu(ctx);
   EXPECT_EQ(Stored().popInRoute, 2147483647);
   EXPECT_EQ(Stored().credits, 100000 - 200);
 }
@@ -255,12 +255,12 @@ TEST_F(ResourcesTest, HealPopulation) {
       {0, 50, 5000, "", "", "You have No Diseased People.", 10, 18, false},
   };
   for (const Case& c : cases) {
-    CurrentPlanet = PlanetRecord{};
-    CurrentPlanet.planetName = "Terra";
-    CurrentPlanet.population = 4000;
-    CurrentPlanet.diseasedPop = c.diseased;
-    CurrentPlanet.medicalTech = c.medical;
-    CurrentPlanet.credits = c.credits;
+    ctx.planet = PlanetRecord{};
+    ctx.planet.planetName = "Terra";
+    ctx.planet.population = 4000;
+    ctx.planet.diseasedPop = c.diseased;
+    ctx.planet.medicalTech = c.medical;
+    ctx.planet.credits = c.credits;
     StorePlanet();
     script.clear();
     Keys("h" + c.keys);
@@ -281,7 +281,7 @@ TEST_F(ResourcesTest, HealPopulation) {
       }
     });
     Keys("m");
-    ResourcesMenu(TransitionalContext());
+    ResourcesMenu(ctx);
     EXPECT_TRUE(script.empty());
     const PlanetRecord s = Stored();
     const int32_t cost = c.cost.empty() ? 0 : std::stoi(c.cost);
@@ -308,12 +308,12 @@ TEST_F(ResourcesTest, RaiseContentment) {
       {100000, 100000, 100000, 32765, "666\ry", "  2", true, 2},  // the 16-bit count stays whole
   };
   for (const Case& c : cases) {
-    CurrentPlanet = PlanetRecord{};
-    CurrentPlanet.planetName = "Terra";
-    CurrentPlanet.oil = c.oil;
-    CurrentPlanet.ore = c.ore;
-    CurrentPlanet.exotics = c.exotics;
-    CurrentPlanet.contentment = c.contentment;
+    ctx.planet = PlanetRecord{};
+    ctx.planet.planetName = "Terra";
+    ctx.planet.oil = c.oil;
+    ctx.planet.ore = c.ore;
+    ctx.planet.exotics = c.exotics;
+    ctx.planet.contentment = c.contentment;
     StorePlanet();
     script.clear();
     Keys("r");
@@ -334,7 +334,7 @@ TEST_F(ResourcesTest, RaiseContentment) {
       EXPECT_EQ(Content(20, 19, 5), c.raised > 0 ? "Done!" : "     ") << c.keys;
     });
     Keys("m");
-    ResourcesMenu(TransitionalContext());
+    ResourcesMenu(ctx);
     EXPECT_TRUE(script.empty()) << c.keys;
     const PlanetRecord s = Stored();
     EXPECT_EQ(s.contentment, c.contentment + c.raised) << c.keys;
@@ -358,12 +358,12 @@ TEST_F(ResourcesTest, IncreasePopulation) {
       {30, "6\r", "    0", 0, 0},
   };
   for (const Case& c : cases) {
-    CurrentPlanet = PlanetRecord{};
-    CurrentPlanet.planetName = "Terra";
-    CurrentPlanet.population = 5000;
-    CurrentPlanet.popInRoute = 0;
-    CurrentPlanet.contentment = 2;
-    CurrentPlanet.credits = c.credits;
+    ctx.planet = PlanetRecord{};
+    ctx.planet.planetName = "Terra";
+    ctx.planet.population = 5000;
+    ctx.planet.popInRoute = 0;
+    ctx.planet.contentment = 2;
+    ctx.planet.credits = c.credits;
     StorePlanet();
     script.clear();
     Keys("i");
@@ -379,7 +379,7 @@ TEST_F(ResourcesTest, IncreasePopulation) {
     Keys(c.keys);
     Then([&] { EXPECT_EQ(Content(30, 13, 5), c.shown) << c.keys; });
     Keys("m");
-    ResourcesMenu(TransitionalContext());
+    ResourcesMenu(ctx);
     EXPECT_TRUE(script.empty()) << c.keys;
     const PlanetRecord s = Stored();
     EXPECT_EQ(s.credits, c.credits - c.spent) << c.keys;
