@@ -5,6 +5,7 @@
 #include "data/messages.h"
 #include "data/planets.h"
 #include "data/transactions.h"
+#include "door/invariant.h"
 #include "door/shared_files.h"
 
 namespace {
@@ -18,6 +19,12 @@ constexpr std::string_view kNewsCyan = "\x1b[0;1;36m";
 std::string_view OwnName(const GameContext& ctx) { return ctx.planet.planetName.view(); }
 
 const PlanetRecord& Owner(const GameContext& ctx, bool send) { return send ? ctx.planet : ctx.other; }
+
+// The good at a place of the table; the screens pass only places of their grid.
+const TradeGood& GoodAt(size_t good) {
+  Invariant(good < kTradeGoods.size(), "a trade good outside the table");
+  return kTradeGoods[good];
+}
 
 TradeGoods& Side(TransactionRecord& offer, bool send) { return send ? offer.sendGoods : offer.receiveGoods; }
 
@@ -62,11 +69,11 @@ void StepPartner(GameContext& ctx, int& slot, bool forward) {
 }
 
 bool GoodOffered(const GameContext& ctx, size_t good, bool send) {
-  return kTradeGoods[good].stock(Owner(ctx, send)) > 0;
+  return GoodAt(good).stock(Owner(ctx, send)) > 0;
 }
 
 int32_t StepAmount(const GameContext& ctx, TransactionRecord& offer, size_t good, bool send, bool add) {
-  const TradeGood& g = kTradeGoods[good];
+  const TradeGood& g = GoodAt(good);
   int32_t& amount = Side(offer, send).*g.slot;
   const int64_t changed = int64_t{amount} + (add ? g.step : -g.step);
   amount = static_cast<int32_t>(std::clamp<int64_t>(changed, 0, std::max<int64_t>(0, g.stock(Owner(ctx, send)))));

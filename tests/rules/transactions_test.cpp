@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/transactions.h"
+#include "door/invariant.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -105,6 +106,14 @@ TEST_F(TransactionRulesTest, AmountsMoveByTheGoodsStepWithinTheOwnersStock) {
   EXPECT_FALSE(GoodOffered(ctx, kOil, false));
   EXPECT_FALSE(GoodOffered(ctx, kFood, true));
   EXPECT_TRUE(GoodOffered(ctx, kOre, false));
+  // A place outside the goods table stops the run instead of reading past it.
+  TransactionRecord offer = NewOffer(ctx);
+  try {
+    StepAmount(ctx, offer, kTradeGoods.size(), true, true);
+    ADD_FAILURE() << "a good outside the table was stepped";
+  } catch (const RulesStopped& stopped) {
+    EXPECT_EQ(stopped.code, kInvariantErrorNumber);
+  }
 }
 
 TEST_F(TransactionRulesTest, SendingWritesTheOfferAndTellsThePartner) {
