@@ -5,6 +5,7 @@
 
 #include "data/auction.h"
 #include "door/input.h"
+#include "door/invariant.h"
 #include "door/output.h"
 #include "door/strings.h"
 #include "menus/cursor_menu.h"
@@ -130,7 +131,10 @@ char ReadBankChoice(int& row) {
     char key = 0;
     CursorMenu(15, 17, 18, 1, row, key);
     key = Upper(key);
-    if (key == kEnterKey) key = "TPX"[row - 15];
+    if (key == kEnterKey) {
+      Invariant(row >= 15 && row <= 17, "the bank's cursor outside its three rows");
+      key = "TPX"[row - 15];
+    }
     if (key == 'T' || key == 'P' || key == 'X') return key;
   }
 }
