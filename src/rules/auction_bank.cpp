@@ -44,10 +44,8 @@ int32_t BidStepUp(int32_t bid) {
 }
 
 std::optional<AuctionRecord> CurrentLot(const GameContext& ctx) {
-  if (!AuctionExists(ctx.game)) return std::nullopt;
-  AuctionRecord lot;
-  ReadAuction(ctx.game, lot);
-  return lot;
+  if (!AuctionExists(ctx)) return std::nullopt;
+  return ReadAuction(ctx);
 }
 
 std::string HighBidderName(const GameContext& ctx, const AuctionRecord& lot) {
@@ -70,7 +68,7 @@ BidOutcome TryBid(const GameContext& ctx, AuctionRecord lot, int32_t bid) {
   if (slot < 0) return BidOutcome::kNotListed;
   lot.highBidder = static_cast<int16_t>(slot + 1);
   lot.highBid = bid;
-  WriteAuction(ctx.game, lot);
+  WriteAuction(ctx, lot);
   return BidOutcome::kHighBid;
 }
 
@@ -112,4 +110,4 @@ BankOutcome Repay(GameContext& ctx, int64_t amount) {
   return BankOutcome::kDone;
 }
 
-bool StoreBankPlanet(const GameContext& ctx) { return SavePlanet(ctx.planet); }
+bool StoreBankPlanet(const GameContext& ctx) { return SavePlanet(ctx, ctx.planet); }

@@ -6,9 +6,10 @@
 
 namespace {
 
-ShownPlanet ReadReported(GameContext& ctx, int slot) {
-  ReadPlanetRecord(slot, ctx.other);
-  return {slot, ctx.other};
+// The planet read for the report is also the context's other planet.
+ShownPlanet Shown(GameContext& ctx, int slot, const PlanetRecord& read) {
+  ctx.other = read;
+  return {slot, read};
 }
 
 }  // namespace
@@ -18,34 +19,29 @@ ShownPlanet FirstReported(const GameContext& ctx) {
   return {slot < 0 ? 0 : slot, ctx.planet};
 }
 
-// With no planet listed (a damaged count of 0) both steps land on slot 0.
 ShownPlanet NextReported(GameContext& ctx, int slot) {
-  const int count = PlanetsListed(ctx.record);
-  int next = slot + 1;
-  if (next >= count || next < 0) next = 0;
-  return ReadReported(ctx, next);
+  const PlanetRecord read = NextPlanet(ctx, slot);
+  return Shown(ctx, slot, read);
 }
 
 ShownPlanet PreviousReported(GameContext& ctx, int slot) {
-  const int count = PlanetsListed(ctx.record);
-  int previous = slot - 1;
-  if (previous < 0 || previous >= count) previous = count > 0 ? count - 1 : 0;
-  return ReadReported(ctx, previous);
+  const PlanetRecord read = PreviousPlanet(ctx, slot);
+  return Shown(ctx, slot, read);
 }
 
-ShownPlanet JumpReported(GameContext& ctx, int slot) { return ReadReported(ctx, slot); }
+ShownPlanet JumpReported(GameContext& ctx, int slot) { return Shown(ctx, slot, LoadPlanet(ctx, slot)); }
 
 int ReportedDistance(const GameContext& ctx, const PlanetRecord& shown) { return PlanetDistance(shown, ctx.planet); }
 
 bool OwnsPlanet(GameContext& ctx, int slot) {
-  ReadPlanetRecord(slot, ctx.other);
+  ctx.other = LoadPlanet(ctx, slot);
   return ctx.other.leaderAlias == ctx.planet.leaderAlias;
 }
 
 SwitchOutcome SwitchToPlanet(GameContext& ctx, int slot) {
   if (slot < 0 || slot >= PlanetsListed(ctx.record)) return SwitchOutcome::kNotListed;
   if (!OwnsPlanet(ctx, slot)) return SwitchOutcome::kNotOwner;
-  SavePlanet(ctx.planet);
+  SavePlanet(ctx, ctx.planet);
   ctx.planet = ctx.other;
   return SwitchOutcome::kSwitched;
 }
@@ -70,4 +66,4 @@ int16_t LowerRate(GameContext& ctx, Rate rate) {
   return value;
 }
 
-bool StoreRates(const GameContext& ctx) { return SavePlanet(ctx.planet); }
+bool StoreRates(const GameContext& ctx) { return SavePlanet(ctx, ctx.planet); }

@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "data/auction.h"
-#include "played_game.h"
+#include "empire_fixture.h"
 
 namespace {
 
-using AuctionRules = PlayedGame;
-using BankRules = PlayedGame;
+using AuctionRules = EmpireRulesTest;
+using BankRules = EmpireRulesTest;
 
 AuctionRecord Lot(int32_t highBid, int16_t highBidder) {
   AuctionRecord a;
@@ -59,10 +59,11 @@ TEST_F(AuctionRules, OnlyABidAboveTheHighBidIsStored) {
       {10000, 100, 500, "Nowhere", BidOutcome::kNotListed},
   };
   for (const Case& c : cases) {
-    MakeGame({Planet("Alpha", "X"), Planet("Terra", "Boss")}, 1);
+    MakeGame({Founded("Alpha", "X"), Founded("Terra", "Boss")});
+    Play(1);
     ctx.planet.credits = c.credits;
     ctx.planet.planetName = c.played;
-    WriteAuction(1, Lot(c.highBid, 1));
+    WriteAuction(ctx, Lot(c.highBid, 1));
     const AuctionRecord lot = *CurrentLot(ctx);
     EXPECT_EQ(TryBid(ctx, lot, c.bid), c.outcome) << c.bid;
     const AuctionRecord stored = *CurrentLot(ctx);
@@ -77,7 +78,7 @@ TEST_F(AuctionRules, OnlyABidAboveTheHighBidIsStored) {
 }
 
 TEST_F(AuctionRules, TheLotAndItsHighBidder) {
-  MakeGame({Planet("Alpha", "X"), Planet("Terra", "Boss")});
+  MakeGame({Founded("Alpha", "X"), Founded("Terra", "Boss")});
   EXPECT_FALSE(CurrentLot(ctx).has_value());
   EXPECT_FALSE(dir.Exists(AuctionFileName(1)));  // looking does not create the file
 
@@ -86,7 +87,7 @@ TEST_F(AuctionRules, TheLotAndItsHighBidder) {
     const char* name;
   } cases[] = {{0, "None"}, {1, "Alpha"}, {2, "Terra"}, {3, "None"}, {-1, "None"}};
   for (const Case& c : cases) {
-    WriteAuction(1, Lot(900, c.bidder));
+    WriteAuction(ctx, Lot(900, c.bidder));
     const std::optional<AuctionRecord> lot = CurrentLot(ctx);
     ASSERT_TRUE(lot.has_value());
     EXPECT_EQ(lot->highBid, 900);
@@ -107,7 +108,7 @@ TEST_F(BankRules, FiguresOfTheBankScreen) {
       {-200, 0, 7400, -3, -14},    // a damaged loan below 0: -2.7 %, -13.5
   };
   for (const Case& c : cases) {
-    ctx.planet = Planet("Terra", "Boss");
+    ctx.planet = Founded("Terra", "Boss");
     ctx.planet.loan = c.loan;
     ctx.planet.satellites = static_cast<int16_t>(c.satellites);
     const BankFigures f = BankView(ctx);
@@ -145,7 +146,7 @@ TEST_F(BankRules, BorrowingAndRepayingStayWithinTheLimitTheCreditsAndTheLoan) {
       {false, 120, 150, 120, -100, BankOutcome::kOutOfRange, 120, 150},
   };
   for (const Case& c : cases) {
-    MakeGame({Planet("Terra", "Boss")});
+    MakeGame({Founded("Terra", "Boss")});
     ctx.planet.loan = c.loan;
     ctx.planet.credits = c.credits;
     EXPECT_EQ(c.borrow ? MostToBorrow(ctx) : MostToRepay(ctx), c.most) << c.loan << " " << c.credits;

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "played_game.h"
+#include "data/auction.h"
+#include "empire_fixture.h"
+#include "rules/auction_bank.h"
 
 namespace {
 
-using EmpireRules = PlayedGame;
+using EmpireRules = EmpireRulesTest;
 
 TEST_F(EmpireRules, BrowsingWrapsAndReadsTheFileNotThePlanetPlayed) {
-  MakeGame({Planet("Alpha", "A"), Planet("Beta", "B"), Planet("Gamma", "C")}, 1);
+  MakeGame({Founded("Alpha", "A"), Founded("Beta", "B"), Founded("Gamma", "C")});
+  Play(1);
   ctx.planet.credits = 5;  // not stored: the report shows the file's record of every other slot
 
   const ShownPlanet first = FirstReported(ctx);
@@ -50,8 +53,8 @@ TEST_F(EmpireRules, DistanceFromThePlanetPlayedTruncated) {
     int distance;
   } cases[] = {{5, 5, 5, 5, 0}, {1, 1, 4, 5, 5}, {4, 5, 1, 1, 5}, {1, 1, 2, 2, 1}, {1, 1, 50, 50, 69}, {3, 9, 3, 1, 8}};
   for (const Case& c : cases) {
-    ctx.planet = Planet("Own", "A", c.x1, c.y1);
-    EXPECT_EQ(ReportedDistance(ctx, Planet("Shown", "B", c.x2, c.y2)), c.distance) << c.x2 << "," << c.y2;
+    ctx.planet = Founded("Own", "A", c.x1, c.y1);
+    EXPECT_EQ(ReportedDistance(ctx, Founded("Shown", "B", c.x2, c.y2)), c.distance) << c.x2 << "," << c.y2;
   }
 }
 
@@ -68,7 +71,7 @@ TEST_F(EmpireRules, SwitchingOnlyToAListedPlanetOfTheSameLeader) {
       {-1, SwitchOutcome::kNotListed, "Alpha"},
   };
   for (const Case& c : cases) {
-    MakeGame({Planet("Alpha", "Boss"), Planet("Beta", "Rival"), Planet("Gamma", "Boss")});
+    MakeGame({Founded("Alpha", "Boss"), Founded("Beta", "Rival"), Founded("Gamma", "Boss")});
     ctx.planet.credits = 77;  // changed in play, stored only by a switch
     EXPECT_EQ(SwitchToPlanet(ctx, c.slot), c.outcome) << c.slot;
     EXPECT_EQ(ctx.planet.planetName.view(), c.played) << c.slot;
@@ -93,7 +96,8 @@ TEST_F(EmpireRules, RatesStayWithinTheirRangeAndAreStored) {
       {Rate::kDraft, 32767, "+", 99, 99}, {Rate::kDraft, -32768, "+", 0, 1},
   };
   for (const Case& c : cases) {
-    MakeGame({Planet("Alpha", "Boss"), Planet("Beta", "Rival")}, 1);
+    MakeGame({Founded("Alpha", "Boss"), Founded("Beta", "Rival")});
+    Play(1);
     RateOf(ctx.planet, c.rate) = c.start;
     EXPECT_EQ(BeginRateChange(ctx, c.rate), c.begun) << c.start;
     int16_t shown = c.begun;
@@ -108,6 +112,37 @@ TEST_F(EmpireRules, RatesStayWithinTheirRangeAndAreStored) {
   }
   ctx.planet.planetName = "Unlisted";
   EXPECT_FALSE(StoreRates(ctx));
+}
+
+}  // namespace
+
+namespace {
+
+// The rules work on the files of the context they are given, not on those of
+// the game being played elsewhere.
+TEST_F(EmpireRules, RulesUseTheFilesOfTheirContext) {
+  MakeGame({Founded("Here", "Boss")});
+  TempDir elsewhere;
+  GameContext other;
+  other.directory = elsewhere.path();
+  other.game = 2;
+  other.record.playerCount = 2;
+  other.record.planetNames[0] = "Alpha";
+  other.record.planetNames[1] = "Beta";
+  AppendPlanet(other, Founded("Alpha", "Boss"));
+  AppendPlanet(other, Founded("Beta", "Boss"));
+  other.planet = LoadPlanet(other, 0);
+  other.planet.taxRate = 42;
+
+  EXPECT_EQ(NextReported(other, 0).planet.planetName.view(), "Beta");
+  EXPECT_EQ(SwitchToPlanet(other, 1), SwitchOutcome::kSwitched);
+  EXPECT_EQ(LoadPlanet(other, 0).taxRate, 42);
+  WriteAuction(other, AuctionRecord{});
+  EXPECT_EQ(TryBid(other, AuctionRecord{}, 100), BidOutcome::kHighBid);
+  EXPECT_EQ(ReadAuction(other).highBidder, 2);
+  EXPECT_TRUE(elsewhere.Exists(AuctionFileName(2)));
+  EXPECT_FALSE(dir.Exists(AuctionFileName(2)));
+  EXPECT_EQ(Stored(0).planetName.view(), "Here");
 }
 
 }  // namespace
