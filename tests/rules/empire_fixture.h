@@ -2,8 +2,6 @@
 // leaves them, for the empire, auction and bank rules.
 #pragma once
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -13,7 +11,7 @@ class EmpireRulesTest : public RulesTest {
  protected:
   // A game of its own for each case of a table: the player file starts empty.
   void MakeGame(const std::vector<PlanetRecord>& planets) {
-    ::unlink(PlayerFileName(1).c_str());
+    Remove(PlayerFileName(1));
     RulesTest::MakeGame(planets);
   }
   // Plays the planet of a slot as it is stored.
