@@ -1,7 +1,6 @@
 #include "menus/empire_menu.h"
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 
 #include "data/field_limits.h"
@@ -10,6 +9,7 @@
 #include "door/strings.h"
 #include "menus/auction_bank.h"
 #include "menus/cursor_menu.h"
+#include "menus/menu_loop.h"
 #include "menus/planet_picker.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
@@ -18,42 +18,13 @@
 
 namespace {
 
-char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
-
-struct EmpireItem {
-  char key;
-  std::string_view text;
-  void (*action)(GameContext&);  // nullptr for M, which leaves
-};
-
-// The rows of the empire menu, from row 3 down.
-constexpr std::array<EmpireItem, 7> kEmpireItems = {{
-    {'P', "Planet Report", PlanetReport},
-    {'S', "Switch to Planet", SwitchPlanet},
-    {'T', "Tax Level", ChangeTaxRate},
-    {'D', "Draft Rate", ChangeDraftRate},
-    {'A', "Auction", AuctionMenu},
-    {'L', "Loan/Bank", Bank},
-    {'M', "Main Menu", nullptr},
-}};
-constexpr std::string_view kEmpireHotkeys = "PSTDALM";
 constexpr int kFirstRow = 3;
-constexpr size_t kEmpireItemWidth = 21;
 
 std::string EmpireTitleLine() { return MenuTitleRule(7, Colored(color::kTitleOnBlue, " Empire Menu "), 6); }
 
 // A menu row: a blank, the letter in bright cyan, two blanks, the text.
-std::string MenuItem(char key, std::string_view text) {
+std::string ReportMenuRow(char key, std::string_view text) {
   return MenuItemRow(1, key, text, 0);
-}
-
-void DrawEmpireMenu() {
-  SelectMenuPanel();
-  WriteAt(1, 1, EmpireTitleLine());
-  for (size_t i = 0; i < kEmpireItems.size(); ++i)
-    WriteAt(4, kFirstRow + static_cast<int>(i), MenuItemRow(1, kEmpireItems[i].key, kEmpireItems[i].text, kEmpireItemWidth));
-  WriteAt(4, 10, std::string(kEmpireItemWidth, ' '));
-  SetPanelView(Panel::kMenu, DrawEmpireMenu);
 }
 
 // ---- Planet report ----
@@ -209,10 +180,10 @@ void ShowReportView(const GameContext& ctx, const PlanetRecord& shown) {
 void DrawReportMenu() {
   BlankMenuPanel();
   WriteAt(1, 1, EmpireTitleLine());
-  WriteAt(4, 3, MenuItem('N', "Next Player"));
-  WriteAt(4, 4, MenuItem('P', "Previous Player"));
-  WriteAt(4, 5, MenuItem('J', "Jump to Player"));
-  WriteAt(4, 6, MenuItem('X', "Exit"));
+  WriteAt(4, 3, ReportMenuRow('N', "Next Player"));
+  WriteAt(4, 4, ReportMenuRow('P', "Previous Player"));
+  WriteAt(4, 5, ReportMenuRow('J', "Jump to Player"));
+  WriteAt(4, 6, ReportMenuRow('X', "Exit"));
   SetPanelView(Panel::kMenu, DrawReportMenu);
 }
 
@@ -276,7 +247,7 @@ void ChangeRate(GameContext& ctx, const RateScreen& s) {
     WriteNumber(kRateField, rate);
     NoteKeyWait();
     char key = 0;
-    do key = Upper(DoorReadKey());
+    do key = DoorReadUpperKey();
     while (key != '4' && key != '6' && key != 'Q' && key != 'X' && key != kEnterKey);
     if (key == '6') rate = RaiseRate(ctx, s.rate);
     if (key == '4') rate = LowerRate(ctx, s.rate);
@@ -295,7 +266,7 @@ char ReadReportChoice(int& row) {
   char key = 0;
   do {
     HotkeyMenu(3, 6, 5, 1, row, key, "NPJX");
-    key = Upper(key);
+    key = UpperKey(key);
   } while (key != 'N' && key != 'P' && key != 'J' && key != 'X');
   return key;
 }
@@ -387,28 +358,52 @@ void SwitchPlanet(GameContext& ctx) {
 void ChangeTaxRate(GameContext& ctx) { ChangeRate(ctx, kTaxScreen); }
 void ChangeDraftRate(GameContext& ctx) { ChangeRate(ctx, kDraftScreen); }
 
-void EmpireMenu(GameContext& ctx) {
-  DrawEmpireMenu();
-  int row = kFirstRow;
-  for (;;) {
-    SelectMenuPanel();
-    const EmpireItem* chosen = nullptr;
-    while (chosen == nullptr) {
-      char key = 0;
-      HotkeyMenu(kFirstRow, kFirstRow + static_cast<int>(kEmpireItems.size()) - 1, 5, 1, row, key, kEmpireHotkeys);
-      key = Upper(key);
-      for (const EmpireItem& item : kEmpireItems)
-        if (item.key == key) chosen = &item;
-    }
-    WriteAt(4, row, " ");
-    WriteAt(6, row, " ");
-    if (chosen->key == 'M') break;
-    if (chosen->action != nullptr) chosen->action(ctx);
-    if (chosen->key == 'P') {
-      DrawEmpireMenu();
-      DoorFlushInput();
-    }
-    QuickStatusRefresh();
-  }
-  QuickStatusRefresh();
+namespace {
+
+void ReportAndBack(GameContext& ctx);
+
+// The rows of the empire menu, from row 3 down.
+constexpr std::array<MenuItem, 7> kEmpireRows = {{
+    {'P', "Planet Report", ReportAndBack},
+    {'S', "Switch to Planet", SwitchPlanet},
+    {'T', "Tax Level", ChangeTaxRate},
+    {'D', "Draft Rate", ChangeDraftRate},
+    {'A', "Auction", AuctionMenu},
+    {'L', "Loan/Bank", Bank},
+    {'M', "Main Menu", nullptr},
+}};
+// The row below the last item, blanked over what a longer menu left there.
+constexpr std::array<int, 1> kBlankRows = {10};
+
+void SelectMenu(GameContext&) { SelectMenuPanel(); }
+
+// The brackets of the chosen row are erased.
+void EraseBrackets(GameContext&, int row) {
+  WriteAt(4, row, " ");
+  WriteAt(6, row, " ");
 }
+
+constexpr Menu kEmpireMenu{
+    .title = " Empire Menu ",
+    .rows = kEmpireRows,
+    .firstRow = kFirstRow,
+    .column = 5,
+    .exitKey = 'M',
+    .look = {.ruleLeft = 7, .ruleRight = 6, .indent = 1, .width = 21, .blankRows = kBlankRows},
+    .drawWhen = MenuDraw::kOnEntry,
+    .status = MenuStatus::kAfterEachKey,
+    .eachRound = SelectMenu,
+    .keyTaken = EraseBrackets,
+};
+
+// The report has a menu of its own in the menu panel: the empire menu is
+// drawn again after it, and keys typed meanwhile are dropped.
+void ReportAndBack(GameContext& ctx) {
+  PlanetReport(ctx);
+  DrawMenu(kEmpireMenu);
+  DoorFlushInput();
+}
+
+}  // namespace
+
+void EmpireMenu(GameContext& ctx) { RunMenu(ctx, kEmpireMenu); }
