@@ -1,6 +1,6 @@
 #include "menus/auction_bank.h"
 
-#include <cctype>
+#include <array>
 #include <string>
 
 #include "data/auction.h"
@@ -9,13 +9,12 @@
 #include "door/output.h"
 #include "door/strings.h"
 #include "menus/cursor_menu.h"
+#include "menus/menu_loop.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
 
 namespace {
-
-char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
 
 // The step of an amount prompt's key: 6 up, 4 down; any other key only
 // applies the prompt's limits.
@@ -112,7 +111,7 @@ int64_t ReadBankAmount(const GameContext& ctx, int64_t most) {
       DrawBankPrompt(amount);
     });
     NoteKeyWait();
-    const char key = Upper(DoorReadKey());
+    const char key = DoorReadUpperKey();
     amount = BankAmountAfter(amount, StepOfKey(key), most);
     if (key == kEnterKey || key == 'Q') break;
   }
@@ -130,7 +129,7 @@ char ReadBankChoice(int& row) {
   for (;;) {
     char key = 0;
     CursorMenu(15, 17, 18, 1, row, key);
-    key = Upper(key);
+    key = UpperKey(key);
     if (key == kEnterKey) {
       Invariant(row >= 15 && row <= 17, "the bank's cursor outside its three rows");
       key = "TPX"[row - 15];
@@ -171,7 +170,7 @@ void PlaceBid(GameContext& ctx) {
       DrawBidPrompt(bid);
     });
     NoteKeyWait();
-    const char key = Upper(DoorReadKey());
+    const char key = DoorReadUpperKey();
     bid = BidAfter(ctx, bid, StepOfKey(key));
     if (key == 'Q' || key == 'X' || key == kEnterKey) break;
   }
@@ -179,23 +178,45 @@ void PlaceBid(GameContext& ctx) {
   TryBid(ctx, *lot, bid);
 }
 
-void AuctionMenu(GameContext& ctx) {
-  int row = 2;
-  for (;;) {
-    DrawAuctionScreen(ctx);
-    SetPanelView(Panel::kContent, [&ctx] { DrawAuctionScreen(ctx); });
-    char key = 0;
-    do {
-      SelectContentPanel();
-      HotkeyMenu(2, 3, 16, 1, row, key, "BX");
-      key = Upper(key);
-    } while (key != 'B' && key != 'X');
-    WriteAt(15, row, " ");
-    WriteAt(17, row, " ");
-    if (key == 'X') break;
-    PlaceBid(ctx);
-  }
+namespace {
+
+constexpr std::array<MenuItem, 2> kAuctionRows = {{
+    {'B', "Bid On Item", PlaceBid},
+    {'X', "Exit", nullptr},
+}};
+
+// The screen is drawn anew for each choice, so that it shows the lot after a
+// bid; the choice is read in the content panel.
+void DrawAuctionRound(GameContext& ctx) {
+  DrawAuctionScreen(ctx);
+  SetPanelView(Panel::kContent, [&ctx] { DrawAuctionScreen(ctx); });
+  SelectContentPanel();
 }
+
+void SelectContent(GameContext&, char) { SelectContentPanel(); }
+
+void EraseBrackets(GameContext&, int row) {
+  WriteAt(15, row, " ");
+  WriteAt(17, row, " ");
+}
+
+// A menu of the content panel: its rows are drawn by the auction screen.
+constexpr Menu kAuctionMenu{
+    .title = {},
+    .rows = kAuctionRows,
+    .firstRow = 2,
+    .column = 16,
+    .exitKey = 'X',
+    .look = {},
+    .drawWhen = MenuDraw::kEachRound,
+    .draw = DrawAuctionRound,
+    .otherKey = SelectContent,
+    .keyTaken = EraseBrackets,
+};
+
+}  // namespace
+
+void AuctionMenu(GameContext& ctx) { RunMenu(ctx, kAuctionMenu); }
 
 void Bank(GameContext& ctx) {
   DrawBankScreen();

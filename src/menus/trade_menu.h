@@ -9,9 +9,6 @@
 
 // Draws the menu in the menu panel (title line, six items, two blank lines).
 void DrawTradeMenu(const GameContext& ctx);
-// The same for the readers of the trade menu that are not handed the context
-// yet: draws it over the game being played.
-void DrawTradeMenu();
 // Runs the menu until M goes back to the main menu.
 void TradeMenu(GameContext& ctx);
 
