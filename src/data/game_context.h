@@ -9,12 +9,17 @@
 
 #include "data/records.h"
 
+struct GameStage;  // data/staged_game.h
+
 struct GameContext {
   std::string directory;  // the data directory; empty: the current directory
   int16_t game = 0;       // 1-based place in GAMES.DAT; 0 while none is chosen
   GameRecord record;      // the game's record as last read or written
   PlanetRecord planet;    // the caller's planet (the turn processor: the planet at hand)
   PlanetRecord other;     // the other planet of the operation at hand
+  // The turn processor's advance of this game, held in memory until its
+  // commit (data/staged_game), or none; owned by whoever opened it.
+  GameStage* stage = nullptr;
 };
 
 // The path of a data file of the context's directory: the bare name when the

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
-#include <optional>
 #include <vector>
 
 #include "data/game_context.h"
@@ -11,6 +10,7 @@
 #include "data/record_blocks.h"
 #include "data/record_file.h"
 #include "door/exit.h"
+#include "door/invariant.h"
 #include "door/shared_files.h"
 #include "platform/files.h"
 
@@ -28,11 +28,6 @@ constexpr uint8_t kRegistryChanged = 8;
 
 constexpr int16_t kFileNotFound = 2;
 constexpr int16_t kPathNotFound = 3;
-
-std::optional<GameStage>& Stage() {
-  static std::optional<GameStage> stage;
-  return stage;
-}
 
 std::string JournalTempName(int game) { return GameFileName("TURN", game, ".TMP"); }
 
@@ -204,8 +199,8 @@ std::string StagedPlayerFileName(int game) { return GameFileName("GAME", game, "
 std::string StagedAuctionFileName(int game) { return GameFileName("AUCT", game, ".NEW"); }
 
 GameStage* StageOf(const GameContext& ctx) {
-  auto& stage = Stage();
-  return stage && stage->game == ctx.game ? &*stage : nullptr;
+  if (ctx.stage) Invariant(ctx.stage->game == ctx.game, "a game's context holds the stage of another game");
+  return ctx.stage;
 }
 
 namespace {
@@ -226,8 +221,8 @@ std::string CheckStagedPlanets(const GameStage& s, const std::string& playerName
 
 }  // namespace
 
-std::string OpenGameStage(const GameContext& ctx, bool resolvesAttacks) {
-  DropGameStage();
+std::string OpenGameStage(GameContext& ctx, bool resolvesAttacks, GameStage& stage) {
+  ctx.stage = nullptr;
   GameStage s;
   s.game = ctx.game;
   s.registry = ReadGame(ctx);
@@ -251,17 +246,15 @@ std::string OpenGameStage(const GameContext& ctx, bool resolvesAttacks) {
 
   for (const std::string& name : {GamePath(ctx, AuctionFileName(ctx.game)), GamePath(ctx, NewsFileName(ctx.game))})
     if (const int error = ReadThrough(name)) return CannotRead(name, error);
-  Stage() = std::move(s);
+  stage = std::move(s);
+  ctx.stage = &stage;
   return "";
 }
 
-void DropGameStage() { Stage().reset(); }
-
-bool WriteGameJournal(const GameContext& ctx, int16_t recordedTurn, GameJournal& j) {
-  auto& stage = Stage();
-  if (!stage) return false;
-  GameStage s = std::move(*stage);
-  stage.reset();
+bool WriteGameJournal(GameContext& ctx, int16_t recordedTurn, GameJournal& j) {
+  if (!ctx.stage) return false;
+  GameStage s = std::move(*ctx.stage);
+  ctx.stage = nullptr;
   j = GameJournal{};
   j.game = s.game;
   j.recordedTurn = recordedTurn;
@@ -336,19 +329,4 @@ void RemoveStagedLeftovers(const GameContext& ctx) {
     RemoveIfPresent(GamePath(ctx, name));
 }
 
-GameStage* StageOf(int game) { return StageOf(TransitionalContextOf(game)); }
-std::string OpenGameStage(int game, bool resolvesAttacks) {
-  return OpenGameStage(TransitionalContextOf(game), resolvesAttacks);
-}
-bool WriteGameJournal(int16_t recordedTurn, GameJournal& journal) {
-  return WriteGameJournal(TransitionalContext(), recordedTurn, journal);
-}
-JournalState ReadGameJournal(int game, GameJournal& journal) {
-  return ReadGameJournal(TransitionalContextOf(game), journal);
-}
-void ApplyGameJournal(const GameJournal& journal) {
-  ApplyGameJournal(TransitionalContextOf(journal.game), journal);
-}
-void RemoveGameJournal(int game) { RemoveGameJournal(TransitionalContextOf(game)); }
 bool GameJournalPending(int game) { return GameJournalPending(TransitionalContextOf(game)); }
-void RemoveStagedLeftovers(int game) { RemoveStagedLeftovers(TransitionalContextOf(game)); }

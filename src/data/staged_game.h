@@ -1,7 +1,7 @@
 // A game's advance made all at once. The turn processor opens a stage for a
 // game under the game's lock: everything the advance needs is read and checked
-// first; while the stage is open the data layer's operations on that game's
-// files work on the stage in memory instead:
+// first; while the stage is open (ctx.stage of the game's context) the data
+// layer's operations on that context work on the stage in memory instead:
 //
 //   GAME<n>.DAT    ReadPlanetRecord, WritePlanetRecord, PlanetRecordCount
 //   NEWS<n>.DAT    AppendNewsRecord
@@ -46,18 +46,16 @@ struct GameStage {
   bool eraseAttackQueue = false;
 };
 
-// The stage open for the context's game, or nullptr.
+// The stage open in the context, or nullptr.
 GameStage* StageOf(const GameContext& ctx);
 
-// Reads and checks what the advance of the context's game needs and opens its
-// stage. Returns an empty text, or the damage found (a file that cannot be
-// read, a player file holding fewer planets than the registry lists or others
-// than it names, an attack queue to resolve without a player file); then no
-// stage is opened and nothing was written. `resolvesAttacks`: the queue will
-// be resolved.
-std::string OpenGameStage(const GameContext& ctx, bool resolvesAttacks);
-// Closes the stage without writing anything.
-void DropGameStage();
+// Reads and checks what the advance of the context's game needs into `stage`
+// and opens it (ctx.stage). Returns an empty text, or the damage found (a file
+// that cannot be read, a player file holding fewer planets than the registry
+// lists or others than it names, an attack queue to resolve without a player
+// file); then no stage is opened and nothing was written. `resolvesAttacks`:
+// the queue will be resolved.
+std::string OpenGameStage(GameContext& ctx, bool resolvesAttacks, GameStage& stage);
 
 // What a journal holds, besides the files it names.
 struct GameJournal {
@@ -72,10 +70,10 @@ struct GameJournal {
 enum class JournalState { None, Valid, Damaged };
 
 // Writes the open stage's new files and journal into the context's directory
-// (nothing at all when the stage changed nothing) and closes the stage. True
-// when a journal was written; `recordedTurn` goes into it. The I/O error stop
-// ends the run on a failed write.
-bool WriteGameJournal(const GameContext& ctx, int16_t recordedTurn, GameJournal& journal);
+// (nothing at all when the stage changed nothing or none is open) and closes
+// the stage. True when a journal was written; `recordedTurn` goes into it. The
+// I/O error stop ends the run on a failed write.
+bool WriteGameJournal(GameContext& ctx, int16_t recordedTurn, GameJournal& journal);
 // Reads TURN<n>.JNL of the context's game.
 JournalState ReadGameJournal(const GameContext& ctx, GameJournal& journal);
 // Carries the journal out on the files of the context's directory. Safe to
@@ -90,14 +88,7 @@ bool GameJournalPending(const GameContext& ctx);
 void RemoveStagedLeftovers(const GameContext& ctx);
 
 // The same on the transitional context's directory, for game n.
-GameStage* StageOf(int game);
-std::string OpenGameStage(int game, bool resolvesAttacks);
-bool WriteGameJournal(int16_t recordedTurn, GameJournal& journal);
-JournalState ReadGameJournal(int game, GameJournal& journal);
-void ApplyGameJournal(const GameJournal& journal);
-void RemoveGameJournal(int game);
 bool GameJournalPending(int game);
-void RemoveStagedLeftovers(int game);
 
 std::string JournalFileName(int game);
 std::string StagedPlayerFileName(int game);

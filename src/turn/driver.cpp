@@ -48,12 +48,9 @@ int64_t EnvCount(const char* name, int64_t fallback) {
   return std::stoll(value);
 }
 
-// At the end of the run, also when it stops: the run lock goes, and so does a
-// game's stage a stop left open (nothing of it was written).
-void EndOfRun() {
-  DropGameStage();
-  ReleaseRunLock();
-}
+// At the end of the run, also when it stops: the run lock goes (a game's stage
+// a stop left open is memory only: nothing of it was written).
+void EndOfRun() { ReleaseRunLock(); }
 
 void WorkOnGame(TurnRun& run, GameTurn& turn);
 
@@ -70,7 +67,7 @@ void ProcessGame(TurnRun& run, int game) {
        g.gameName.str());
   if (LeftAloneAsEnded(g)) return LogGameResult("ended");
   if (!TakeGameLock(run, game)) return LogGameResult("skipped: in play");
-  if (BeginGameWork(run, turn.ctx)) {
+  if (BeginGameWork(run, turn)) {
     WorkOnGame(run, turn);
     CommitGameWork(run, turn.ctx);
   }

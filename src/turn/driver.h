@@ -9,6 +9,7 @@
 
 #include "data/game_context.h"
 #include "data/records.h"
+#include "data/staged_game.h"
 #include "door/pstring.h"
 
 // One run of the turn processor over the registry of the current directory:
@@ -27,10 +28,16 @@ struct TurnRun {
   GameContext ContextOf(int game) const;
 };
 
-// One game's work within a run: its context (record as read under the lock)
-// and what the steps of its turn tell each other.
+// One game's work within a run: its context (record as read under the lock,
+// its stage while the work is open) and what the steps of its turn tell each
+// other. Not copied: ctx.stage points into it.
 struct GameTurn {
+  GameTurn() = default;
+  GameTurn(const GameTurn&) = delete;
+  GameTurn& operator=(const GameTurn&) = delete;
+
   GameContext ctx;
+  GameStage stage;               // the advance in memory until the commit
   PString<20> auctionWinner;     // the planet that won this turn's auction, or empty
   bool registryChanged = false;  // a take-over changed ctx.record's names
 };

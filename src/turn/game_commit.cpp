@@ -29,7 +29,8 @@ void FinishJournal(TurnRun& run, const GameContext& ctx, const GameJournal& jour
 
 }  // namespace
 
-bool BeginGameWork(TurnRun& run, const GameContext& ctx) {
+bool BeginGameWork(TurnRun& run, GameTurn& turn) {
+  GameContext& ctx = turn.ctx;
   const int game = ctx.game;
   GameJournal journal;
   switch (ReadGameJournal(ctx, journal)) {
@@ -44,14 +45,14 @@ bool BeginGameWork(TurnRun& run, const GameContext& ctx) {
       RemoveStagedLeftovers(ctx);
       break;
   }
-  int16_t turn = 1;
-  if (GameDoneInStoppedRun(run, game, turn)) {
-    Record(run, game, turn);
+  int16_t doneTurn = 1;
+  if (GameDoneInStoppedRun(run, game, doneTurn)) {
+    Record(run, game, doneTurn);
     Line(std::string(kBrightYellow) + "Already done by the run that stopped.");
     return false;
   }
   const GameRecord record = ReadGame(ctx);
-  const std::string problem = OpenGameStage(ctx, record.turn >= record.protectionTurns);
+  const std::string problem = OpenGameStage(ctx, record.turn >= record.protectionTurns, turn.stage);
   if (!problem.empty()) {
     LeaveGameUntouched(run, game, problem);
     return false;
@@ -59,7 +60,7 @@ bool BeginGameWork(TurnRun& run, const GameContext& ctx) {
   return true;
 }
 
-void CommitGameWork(TurnRun& run, const GameContext& ctx) {
+void CommitGameWork(TurnRun& run, GameContext& ctx) {
   const int16_t turn = RecordedTurn(run, ctx.game);
   GameJournal journal;
   const bool written = WriteGameJournal(ctx, turn, journal);

@@ -12,6 +12,6 @@
 // false when the stopped run's work on it was finished now or already done,
 // or when its files are damaged (reported; the game is left untouched for
 // this run).
-bool BeginGameWork(TurnRun& run, const GameContext& ctx);
+bool BeginGameWork(TurnRun& run, GameTurn& turn);
 // Commits the stage (journal, then the files) and notes the game as done.
-void CommitGameWork(TurnRun& run, const GameContext& ctx);
+void CommitGameWork(TurnRun& run, GameContext& ctx);

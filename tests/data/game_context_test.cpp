@@ -188,13 +188,15 @@ TEST_F(ContextDirectoryTest, StandingsOfTheContextsGame) {
   ExpectTransitionalStateUntouched();
 }
 
-TEST_F(ContextDirectoryTest, AStageServesOnlyTheGameItWasOpenedFor) {
+TEST_F(ContextDirectoryTest, AStageServesOnlyTheContextItWasOpenedIn) {
   GameRecord registered;
   ASSERT_EQ(AppendGame(ctx, registered), 1);
   ASSERT_EQ(AppendGame(ctx, registered), 2);
   Found({"Arrakis"});
   ASSERT_TRUE(RewriteGame(ctx, ctx.record));
-  ASSERT_EQ(OpenGameStage(ctx, false), "");
+  GameStage stage;
+  ASSERT_EQ(OpenGameStage(ctx, false, stage), "");
+  ASSERT_EQ(StageOf(ctx), &stage);
   const std::string before = dir.Read("elsewhere/GAME2.DAT");
   PlanetRecord staged = LoadPlanet(ctx, 0);
   staged.credits = 999;
@@ -202,11 +204,15 @@ TEST_F(ContextDirectoryTest, AStageServesOnlyTheGameItWasOpenedFor) {
   EXPECT_EQ(LoadPlanet(ctx, 0).credits, 999);  // from the stage
   EXPECT_EQ(dir.Read("elsewhere/GAME2.DAT"), before);
 
-  GameContext first = ctx;
-  first.game = 1;
+  const GameContext first = ContextOfGame(ctx, 1);
   EXPECT_EQ(StageOf(first), nullptr);
   EXPECT_EQ(PlanetRecordCount(first), 0);  // GAME1.DAT of that directory: none
-  DropGameStage();
+  // A stage carried over into a context of another game is a fault of the
+  // program: it stops instead of serving one game's planets as another's.
+  GameContext carried = ctx;
+  carried.game = 1;
+  EXPECT_THROW(LoadPlanet(carried, 0), ProgramStopped);
+  ctx.stage = nullptr;  // closed without a commit: the file is as it was
   EXPECT_EQ(LoadPlanet(ctx, 0).credits, 100);
 }
 
