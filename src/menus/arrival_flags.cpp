@@ -3,9 +3,11 @@
 #include "data/planets.h"
 #include "menus/quick_status.h"
 
-void ClearArrivalFlag(uint8_t PlanetRecord::*flag) {
-  if (CurrentPlanet.*flag == 0) return;
-  CurrentPlanet.*flag = 0;
-  ShowIndicators();
-  SavePlanet(CurrentPlanet);
+void ClearArrivalFlag(GameContext& ctx, uint8_t PlanetRecord::*flag) {
+  if (ctx.planet.*flag == 0) return;
+  ctx.planet.*flag = 0;
+  ShowIndicators(ctx);
+  SavePlanet(ctx, ctx.planet);
 }
+
+void ClearArrivalFlag(uint8_t PlanetRecord::*flag) { ClearArrivalFlag(TransitionalContext(), flag); }

@@ -16,21 +16,21 @@ constexpr Field kTurnField{69, 2, 2, 3};
 constexpr Field kLastTurnField{75, 2, 2, 3};
 constexpr Field kGameNameField{38, 2, 20, 20, Align::kLeft};
 
-void DrawHeaderValues() {
+void DrawHeaderValues(const GameContext& ctx) {
   SelectFullScreen();
-  const GameRecord& g = CurrentGameRecord;
+  const GameRecord& g = ctx.record;
   WriteField(kGameNameField, g.gameName.view(), color::kBrightYellow);
   WriteNumber(kTurnField, g.turn);
   WriteNumber(kLastTurnField, g.lastTurnOfGame);
-  ShowIndicators();
+  ShowIndicators(ctx);
 }
 
-void DrawWholeHeader() {
+void DrawWholeHeader(const GameContext& ctx) {
   SelectFullScreen();
   WriteAt(1, 1, "");
   DrawScreenFrame();
   DrawGameTitle();
-  DrawHeaderValues();
+  DrawHeaderValues(ctx);
 }
 
 }  // namespace
@@ -40,7 +40,9 @@ void DrawGameTitle() {
   WriteAt(5, 2, Colored(color::kBrightWhite, "Vantorum"));
 }
 
-void ShowGameHeader() {
-  DrawHeaderValues();
-  SetPanelView(Panel::kHeader, DrawWholeHeader);
+void ShowGameHeader(const GameContext& ctx) {
+  DrawHeaderValues(ctx);
+  SetPanelView(Panel::kHeader, [&ctx] { DrawWholeHeader(ctx); });
 }
+
+void ShowGameHeader() { ShowGameHeader(TransitionalContext()); }

@@ -36,8 +36,8 @@ const MenuItem& ChooseRow(GameContext& ctx, const Menu& menu, const std::string&
 // What follows each chosen row, the exit row too.
 void RefreshAndSave(GameContext& ctx, const Menu& menu, bool exitRow) {
   if (menu.status == MenuStatus::kAfterEachKey || (menu.status == MenuStatus::kAfterAction && !exitRow))
-    QuickStatusRefresh();
-  if (menu.save == MenuSave::kAfterEachKey) (void)SavePlanet(ctx.planet);
+    QuickStatusRefresh(ctx);
+  if (menu.save == MenuSave::kAfterEachKey) (void)SavePlanet(ctx, ctx.planet);
 }
 
 }  // namespace

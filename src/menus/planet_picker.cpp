@@ -4,6 +4,7 @@
 
 #include "data/planets.h"
 #include "data/records.h"
+#include "door/input.h"
 #include "door/strings.h"
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
@@ -16,27 +17,27 @@ constexpr int kOneColumnCol = 13;
 constexpr int kLeftCol = 2;
 constexpr int kRightCol = 27;
 
-std::string ListEntry(int number, int width) {
-  return Colored(color::kBrightWhite, IntToStr(number, static_cast<uint8_t>(width))) + "  " +
-         Colored(color::kBrightYellow, CurrentGameRecord.planetNames[number - 1].view());
+std::string ListEntry(const GameRecord& game, int number) {
+  return Colored(color::kBrightWhite, IntToStr(number, 2)) + "  " +
+         Colored(color::kBrightYellow, game.planetNames[static_cast<size_t>(number - 1)].view());
 }
 
 }  // namespace
 
-void ShowPlanetList() {
-  const int count = PlanetsListed(CurrentGameRecord);
+void ShowPlanetList(const GameContext& ctx) {
+  const int count = PlanetsListed(ctx.record);
   for (int i = 1; i <= count; ++i) {
     if (count <= kOneColumnMax)
-      WriteAt(kOneColumnCol, i + 7, ListEntry(i, 2));
-    else if (i <= 10)
-      WriteAt(kLeftCol, i + 7, ListEntry(i, 2));
+      WriteAt(kOneColumnCol, i + 7, ListEntry(ctx.record, i));
+    else if (i <= kOneColumnMax)
+      WriteAt(kLeftCol, i + 7, ListEntry(ctx.record, i));
     else
-      WriteAt(kRightCol, i - 3, ListEntry(i, 2));
+      WriteAt(kRightCol, i - 3, ListEntry(ctx.record, i));
   }
 }
 
-void PickPlanet(int& number) {
-  const int count = PlanetsListed(CurrentGameRecord);
+void PickPlanet(const GameContext& ctx, int& number) {
+  const int count = PlanetsListed(ctx.record);
   const bool twoColumns = count > kOneColumnMax;
   bool right = false;
   int row = kFirstRow;
@@ -46,25 +47,29 @@ void PickPlanet(int& number) {
     const int last = !twoColumns ? count + 7 : (right ? count - 3 : 17);
     bool wrapped = false;
     CursorMenu(kFirstRow, std::max(last, kFirstRow), col, 2, row, key, wrapped);
-    if (key == kEnterKey || key == 'A' || key == 'a') break;
+    if (key == kEnterKey || UpperKey(key) == 'A') break;
     if (twoColumns && wrapped) {
       right = !right;
       // Past the bottom: the top of the other column; past the top: its bottom.
       row = key == '2' ? kFirstRow : (right ? count - 3 : 17);
     }
   }
-  if (key == 'A' || key == 'a')
+  if (UpperKey(key) == 'A')
     number = -1;
   else
     number = right ? row + 3 : row - 7;
 }
 
-void ErasePickerBrackets() {
-  const int count = PlanetsListed(CurrentGameRecord);
+void ErasePickerBrackets(const GameContext& ctx) {
+  const int count = PlanetsListed(ctx.record);
   for (int i = 1; i <= count; ++i) {
-    const int col = count <= 10 ? 13 : (i <= 10 ? 2 : 27);
-    const int row = count <= 10 || i <= 10 ? i + 7 : i - 3;
+    const int col = count <= kOneColumnMax ? kOneColumnCol : (i <= kOneColumnMax ? kLeftCol : kRightCol);
+    const int row = count <= kOneColumnMax || i <= kOneColumnMax ? i + 7 : i - 3;
     WriteAt(col - 1, row, " ");
     WriteAt(col + 2, row, " ");
   }
 }
+
+void ShowPlanetList() { ShowPlanetList(TransitionalContext()); }
+void PickPlanet(int& number) { PickPlanet(TransitionalContext(), number); }
+void ErasePickerBrackets() { ErasePickerBrackets(TransitionalContext()); }

@@ -3,12 +3,19 @@
 // for more.
 #pragma once
 
-// Lists the planets of CurrentGameRecord in the current window.
-void ShowPlanetList();
+#include "data/game_context.h"
+
+// Lists the planets of ctx.record in the current window.
+void ShowPlanetList(const GameContext& ctx);
 // Lets the caller choose a planet of the list: its number (1-based), or -1 for
 // A. The brackets are left on screen.
-void PickPlanet(int& number);
+void PickPlanet(const GameContext& ctx, int& number);
 
 // Erases the picker's brackets at every row of the list (after an abort the
 // row is not known): a list no longer chosen from shows no cursor.
+void ErasePickerBrackets(const GameContext& ctx);
+
+// The same on the transitional context.
+void ShowPlanetList();
+void PickPlanet(int& number);
 void ErasePickerBrackets();

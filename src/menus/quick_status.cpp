@@ -61,36 +61,36 @@ constexpr std::string_view kTabBlank = "\x1b[0;30;47m";
 namespace {
 
 // The whole panel for the planet's figures now.
-void DrawQuickStatus() {
+void DrawQuickStatus(const PlanetRecord& planet) {
   SelectStatusPanel();
   WriteAt(4, 1, Colored(color::kOnBlue, " ") + Colored(color::kTitleOnBlue, "Quick Empire Status ") +
                     std::string(color::kReset));
   for (const QuickFigure& f : kFigures) {
     WriteAt(f.labelX, f.labelY, Colored(color::kBrightYellow, f.label) + Colored(color::kBrightGreen, ":"));
-    WriteNumber(f.value, f.field(CurrentPlanet), color::kBrightWhite);
+    WriteNumber(f.value, f.field(planet), color::kBrightWhite);
   }
 }
 
 }  // namespace
 
-void QuickStatus() {
-  DrawQuickStatus();
-  for (size_t i = 0; i < kFigures.size(); ++i) lastShown[i] = kFigures[i].field(CurrentPlanet);
-  SetPanelView(Panel::kStatus, DrawQuickStatus);
+void QuickStatus(const GameContext& ctx) {
+  DrawQuickStatus(ctx.planet);
+  for (size_t i = 0; i < kFigures.size(); ++i) lastShown[i] = kFigures[i].field(ctx.planet);
+  SetPanelView(Panel::kStatus, [&ctx] { DrawQuickStatus(ctx.planet); });
   SelectMenuPanel();
   quickStatusDrawn = true;
 }
 
-void QuickStatusRefresh() {
+void QuickStatusRefresh(const GameContext& ctx) {
   if (!quickStatusDrawn) {
-    QuickStatus();
+    QuickStatus(ctx);
     return;
   }
   SelectStatusPanel();
   bool colourSent = false;
   for (size_t i = 0; i < kFigures.size(); ++i) {
     const QuickFigure& f = kFigures[i];
-    const int32_t value = f.field(CurrentPlanet);
+    const int32_t value = f.field(ctx.planet);
     if (value == lastShown[i]) continue;
     WriteNumber(f.value, value, colourSent ? std::string_view{} : color::kBrightWhite);
     colourSent = true;
@@ -99,14 +99,18 @@ void QuickStatusRefresh() {
   SelectMenuPanel();
 }
 
-void ShowIndicators() {
+void ShowIndicators(const GameContext& ctx) {
   SelectFullScreen();
   for (const Indicator& tab : kIndicators) {
     std::string text;
-    if (CurrentPlanet.*tab.flag == 1)
+    if (ctx.planet.*tab.flag == 1)
       text = Colored(kTabBlank, " ") + Colored(kTabBlinking, tab.word) + " ";
     else
       text = Colored(kTabSteady, " ") + std::string(tab.word) + " ";
     WriteAt(tab.x, tab.y, text + std::string(color::kReset));
   }
 }
+
+void QuickStatus() { QuickStatus(TransitionalContext()); }
+void QuickStatusRefresh() { QuickStatusRefresh(TransitionalContext()); }
+void ShowIndicators() { ShowIndicators(TransitionalContext()); }

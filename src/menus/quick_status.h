@@ -1,11 +1,24 @@
-// The quick status panel (twelve figures of CurrentPlanet with a change-only
-// refresh) and the three arrival tabs in the frame's top row.
+// The quick status panel (twelve figures of the planet played, with a
+// change-only refresh) and the three arrival tabs in the frame's top row.
 #pragma once
+
+#include "data/game_context.h"
 
 // True while the status panel shows the quick status; screens that write over
 // the status panel clear it so that the next refresh redraws the whole panel.
 extern bool quickStatusDrawn;
 
+// Draws the whole panel for ctx.planet and sets its view, which draws the
+// context's planet as it is then (the context must outlive the view; the
+// run's context does).
+void QuickStatus(const GameContext& ctx);
+// Rewrites the figures of ctx.planet that changed since they were shown (the
+// whole panel when it is not drawn).
+void QuickStatusRefresh(const GameContext& ctx);
+// The arrival tabs of ctx.planet: a set flag blinks.
+void ShowIndicators(const GameContext& ctx);
+
+// The same on the transitional context.
 void QuickStatus();
 void QuickStatusRefresh();
 void ShowIndicators();
