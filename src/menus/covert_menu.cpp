@@ -1,27 +1,25 @@
 #include "menus/covert_menu.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
-#include "data/planets.h"
 #include "door/input.h"
 #include "door/invariant.h"
-#include "door/output.h"
 #include "door/strings.h"
-#include "menus/cursor_menu.h"
+#include "menus/menu_loop.h"
 #include "menus/messages_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "menus/target_menu.h"
 #include "rules/military.h"
 
 namespace {
 
-constexpr std::string_view kMenuKeys = "BLIJM";
-constexpr int kMenuFirstRow = 3;
-constexpr int kMenuLastRow = 7;
+// The title line: seven rule characters, the title, six.
+constexpr std::string_view kTitle = " Covert Menu ";
+constexpr int kTitleRuleLeft = 7;
+constexpr int kTitleRuleRight = 6;
 // Menu rows are as wide as the widest line an operation's menu leaves there.
 constexpr size_t kMenuLineWidth = 24;
 
@@ -62,16 +60,9 @@ const Operation& OperationOf(CovertKind kind) {
   InvariantBroken("a covert operation without its screen");
 }
 
-char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
-
 // Covert texts are written in yellow (the bright one) and red (the dark one).
 std::string Yellow(std::string_view text) { return Colored(color::kBrightYellow, text); }
 std::string Red(std::string_view text) { return Colored(color::kDarkRed, text); }
-
-// A blank, the letter in bright cyan, two blanks, the text.
-std::string MenuItem(char key, std::string_view text) {
-  return MenuItemRow(1, key, text, kMenuLineWidth);
-}
 
 // Three blanks, the letter in bright cyan (column 7), two blanks, the text.
 std::string OperationItem(char key, std::string_view text) {
@@ -80,23 +71,8 @@ std::string OperationItem(char key, std::string_view text) {
 
 std::string BlankLine() { return std::string(kMenuLineWidth, ' '); }
 
-std::string MenuTitleLine() { return MenuTitleRule(7, Colored(color::kTitleOnBlue, " Covert Menu "), 6); }
-
-void DrawCovertMenu() {
-  SelectMenuPanel();
-  WriteAt(1, 1, MenuTitleLine());
-  WriteAt(4, 3, MenuItem('B', "Biological Warfare"));
-  WriteAt(4, 4, MenuItem('L', "Lower Contentment"));
-  WriteAt(4, 5, MenuItem('I', "Intercept Msgs"));
-  WriteAt(4, 6, MenuItem('J', "Jam Transmissions"));
-  WriteAt(4, 7, MenuItem('M', "Main Menu"));
-  for (int row = 8; row <= 10; ++row) WriteAt(4, row, BlankLine());
-  SetPanelView(Panel::kMenu, DrawCovertMenu);
-}
-
-void ClearRowFrom(int col, int row) {
-  DoorGotoXY(static_cast<uint8_t>(col), static_cast<uint8_t>(row));
-  DoorClearEol();
+std::string MenuTitleLine() {
+  return MenuTitleRule(kTitleRuleLeft, Colored(color::kTitleOnBlue, kTitle), kTitleRuleRight);
 }
 
 void DrawOperationHead(const Operation& op) {
@@ -206,12 +182,7 @@ bool ShowInterceptedMessage(const MessageRecord& record) {
   // The row-6 item is chosen with Q (or ENTER on its row); A does nothing.
   constexpr std::string_view keys = "NQ";
   int row = 5;
-  char key = 0;
-  do {
-    HotkeyMenu(5, 6, 7, 1, row, key, keys);
-    key = Upper(key);
-  } while (keys.find(key) == std::string_view::npos);
-  return key == 'N';
+  return ChooseHotkey(5, 6, 7, row, keys) == 'N';
 }
 
 
@@ -289,7 +260,7 @@ bool OperationRun::Opened() {
   view_.phase = OperationView::kAsked;
   NoteView();
   NoteKeyWait();
-  if (Upper(DoorReadKey()) != 'Y') {
+  if (DoorReadUpperKey() != 'Y') {
     SelectMenuPanel();
     return false;
   }
@@ -319,11 +290,7 @@ void OperationRun::TargetLoop() {
     DrawTargetFields(view_);
     NoteView();
     SelectMenuPanel();
-    char key = 0;
-    do {
-      HotkeyMenu(5, 8, 7, 1, row, key, keys);
-      key = Upper(key);
-    } while (keys.find(key) == std::string_view::npos);
+    const char key = ChooseHotkey(5, 8, 7, row, keys);
     if (key == 'A') return;
     if ((key == 'N' || key == 'P') && !view_.result.empty()) {
       // The last attempt's result is not about the next target.
@@ -345,36 +312,42 @@ void OperationRun::Run() {
 
 void CovertOperation(GameContext& ctx, CovertKind kind) { OperationRun(ctx, kind).Run(); }
 
-void CovertMenu(GameContext& ctx) {
-  int row = kMenuFirstRow;
-  for (;;) {
-    DrawCovertMenu();
-    char key = 0;
-    do {
-      HotkeyMenu(kMenuFirstRow, kMenuLastRow, 5, 1, row, key, kMenuKeys);
-      key = Upper(key);
-    } while (kMenuKeys.find(key) == std::string_view::npos);
-    switch (key) {
-      case 'B':
-        CovertOperation(ctx, CovertKind::kBioWarfare);
-        break;
-      case 'L':
-        CovertOperation(ctx, CovertKind::kLowerContentment);
-        break;
-      case 'I':
-        CovertOperation(ctx, CovertKind::kIntercept);
-        break;
-      case 'J':
-        CovertOperation(ctx, CovertKind::kJam);
-        break;
-      default:
-        break;
-    }
-    QuickStatusRefresh();
-    SavePlanet(ctx, ctx.planet);
-    if (key == 'M') return;
-  }
+namespace {
+
+template <CovertKind kind>
+void OperationRow(GameContext& ctx) {
+  CovertOperation(ctx, kind);
 }
+
+constexpr std::array<MenuItem, 5> kRows = {{
+    {'B', "Biological Warfare", OperationRow<CovertKind::kBioWarfare>},
+    {'L', "Lower Contentment", OperationRow<CovertKind::kLowerContentment>},
+    {'I', "Intercept Msgs", OperationRow<CovertKind::kIntercept>},
+    {'J', "Jam Transmissions", OperationRow<CovertKind::kJam>},
+    {'M', "Main Menu", nullptr},
+}};
+constexpr std::array<int, 3> kBlankRows = {8, 9, 10};
+
+// Drawn anew each round; the quick status and the planet follow every choice.
+constexpr Menu kCovertMenu{
+    .title = kTitle,
+    .rows = kRows,
+    .firstRow = 3,
+    .column = 5,
+    .exitKey = 'M',
+    .look = {.ruleLeft = kTitleRuleLeft,
+             .ruleRight = kTitleRuleRight,
+             .indent = 1,
+             .width = kMenuLineWidth,
+             .blankRows = kBlankRows},
+    .drawWhen = MenuDraw::kEachRound,
+    .status = MenuStatus::kAfterEachKey,
+    .save = MenuSave::kAfterEachKey,
+};
+
+}  // namespace
+
+void CovertMenu(GameContext& ctx) { RunMenu(ctx, kCovertMenu); }
 
 // The messages stay as they are: unread for their owner, no flag changed.
 void ShowInterceptedMessages(std::string_view targetName) {

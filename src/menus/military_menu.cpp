@@ -2,32 +2,28 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
-#include "data/planets.h"
 #include "door/input.h"
 #include "door/invariant.h"
 #include "door/output.h"
 #include "door/strings.h"
 #include "menus/cursor_menu.h"
+#include "menus/menu_loop.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "menus/target_menu.h"
 #include "rules/military.h"
 #include "rules/protection.h"
 
 namespace {
 
-constexpr std::string_view kMenuKeys = "BLSM";
-constexpr int kMenuFirstRow = 3;
-constexpr int kMenuLastRow = 6;
 // Menu rows are as wide as the widest line the target menu leaves there.
 constexpr size_t kMenuLineWidth = 22;
 
 // One of the three attack screens.
 struct AttackScreen {
-  char menuKey;
   AttackAction action;
   std::string_view title;
   int titleCol;
@@ -45,20 +41,18 @@ struct AttackScreen {
 };
 
 constexpr std::array<AttackScreen, 3> kScreens = {{
-    {'B', AttackAction::kBombing, "Bomb Enemy Population", 14, 10, "1", " Unit of Each Resource",
+    {AttackAction::kBombing, "Bomb Enemy Population", 14, 10, "1", " Unit of Each Resource",
      "Do you wish to Bomb Population", 6, "Attempt to Bomb Which Planet", 10,
      "     Bombing Menu     ", 'T', "Try Bombing", "Abort Bombing"},
-    {'L', AttackAction::kLaunch, "Launch IPBMs", 20, 10, "$100", " Per Missile to Launch",
+    {AttackAction::kLaunch, "Launch IPBMs", 20, 10, "$100", " Per Missile to Launch",
      "Do you wish to Launch IPBMs", 9, "Launch Missiles Against Which Planet", 8,
      "     Launch Menu      ", 'L', "Launch IPBMs", "Abort Launch"},
-    {'S', AttackAction::kDispatch, "Send Troops", 20, 13, "$5", " Per Troop to Send", "Do you wish to Send Troops",
+    {AttackAction::kDispatch, "Send Troops", 20, 13, "$5", " Per Troop to Send", "Do you wish to Send Troops",
      9, "Send Troops Against Which Planet", 10, "     Troop Menu       ", 'S', "Send Troops", "Abort"},
 }};
 
-char Upper(char key) { return static_cast<char>(std::toupper(static_cast<unsigned char>(key))); }
-
 // A menu item: a blank, the letter in bright cyan, two blanks, the text.
-std::string MenuItem(char key, std::string_view text) {
+std::string MenuRow(char key, std::string_view text) {
   return MenuItemRow(1, key, text, kMenuLineWidth);
 }
 
@@ -67,23 +61,9 @@ std::string TargetMenuItem(char key, std::string_view text) {
   return MenuItemRow(3, key, text, kMenuLineWidth);
 }
 
-std::string MenuTitleLine() { return MenuTitleRule(6, Colored(color::kOnBlue, " ") + Colored(color::kTitleOnBlue, "Military Menu "), 5); }
-
-void DrawMilitaryMenu() {
-  SelectMenuPanel();
-  WriteAt(1, 1, MenuTitleLine());
-  WriteAt(4, 3, MenuItem('B', "Bomb Population"));
-  WriteAt(4, 4, MenuItem('L', "Launch IPBMs"));
-  WriteAt(4, 5, MenuItem('S', "Send Troops"));
-  WriteAt(4, 6, MenuItem('M', "Main Menu"));
-  for (int row = 7; row <= 10; ++row) WriteAt(4, row, std::string(21, ' '));
-  SetPanelView(Panel::kMenu, DrawMilitaryMenu);
-}
-
-void ClearRowFrom(int col, int row) {
-  DoorGotoXY(static_cast<uint8_t>(col), static_cast<uint8_t>(row));
-  DoorClearEol();
-}
+// The title line: a blank on blue ahead of the title.
+constexpr std::string_view kTitle = "Military Menu ";
+std::string MenuTitleLine() { return MenuTitleRule(6, Colored(color::kOnBlue, " ") + Colored(color::kTitleOnBlue, kTitle), 5); }
 
 void DrawProtectionNotice(int16_t protectionTurns) {
   ClearContentPanel();
@@ -324,7 +304,7 @@ int32_t AttackScreenRun::ChooseCount() {
     view_.count = count;
     NoteView();
     NoteKeyWait();
-    const char key = Upper(DoorReadKey());
+    const char key = DoorReadUpperKey();
     if (key == kEnterKey) break;
     if (key == '4') count = std::max(count - 1, 0);
     if (key == '6') count = std::min(count + 1, maximum);
@@ -372,7 +352,7 @@ bool AttackScreenRun::Opened() {
   NoteView();
   DrawQuestion(screen_);
   NoteKeyWait();
-  if (Upper(DoorReadKey()) != 'Y') {
+  if (DoorReadUpperKey() != 'Y') {
     SelectMenuPanel();
     return false;
   }
@@ -399,11 +379,7 @@ void AttackScreenRun::TargetLoop() {
     QuickStatusRefresh();  // an attempt spends: the panel shows what is left
     ShowTarget();
     SelectMenuPanel();
-    char key = 0;
-    do {
-      HotkeyMenu(5, 8, 7, 1, row, key, keys);
-      key = Upper(key);
-    } while (keys.find(key) == std::string::npos);
+    const char key = ChooseHotkey(5, 8, 7, row, keys);
     if (key == 'A') return;
     if (key == 'N') {
       ClearResults();
@@ -423,21 +399,43 @@ void AttackScreenRun::Run() {
   if (Opened()) TargetLoop();
 }
 
+// A row of the menu: the attack's screen, once the protection is over.
+template <AttackAction action>
+void AttackRow(GameContext& ctx) {
+  for (const AttackScreen& screen : kScreens)
+    if (screen.action == action && AttacksOpen(ctx)) AttackScreenRun(ctx, screen).Run();
+}
+
+constexpr std::array<MenuItem, 4> kRows = {{
+    {'B', "Bomb Population", AttackRow<AttackAction::kBombing>},
+    {'L', "Launch IPBMs", AttackRow<AttackAction::kLaunch>},
+    {'S', "Send Troops", AttackRow<AttackAction::kDispatch>},
+    {'M', "Main Menu", nullptr},
+}};
+
+void DrawMilitaryMenu() {
+  SelectMenuPanel();
+  WriteAt(1, 1, MenuTitleLine());
+  int row = 3;
+  for (const MenuItem& item : kRows) WriteAt(4, row++, MenuRow(item.key, item.text));
+  for (; row <= 10; ++row) WriteAt(4, row, std::string(21, ' '));
+  SetPanelView(Panel::kMenu, DrawMilitaryMenu);
+}
+
+// Drawn anew each round; the quick status and the planet follow every choice.
+constexpr Menu kMilitaryMenu{
+    .title = kTitle,
+    .rows = kRows,
+    .firstRow = 3,
+    .column = 5,
+    .exitKey = 'M',
+    .look = {},  // drawn by its own drawer
+    .drawWhen = MenuDraw::kEachRound,
+    .status = MenuStatus::kAfterEachKey,
+    .save = MenuSave::kAfterEachKey,
+    .draw = [](GameContext&) { DrawMilitaryMenu(); },
+};
+
 }  // namespace
 
-void MilitaryMenu(GameContext& ctx) {
-  int row = kMenuFirstRow;
-  for (;;) {
-    DrawMilitaryMenu();
-    char key = 0;
-    do {
-      HotkeyMenu(kMenuFirstRow, kMenuLastRow, 5, 1, row, key, kMenuKeys);
-      key = Upper(key);
-    } while (kMenuKeys.find(key) == std::string_view::npos);
-    for (const AttackScreen& screen : kScreens)
-      if (screen.menuKey == key && AttacksOpen(ctx)) AttackScreenRun(ctx, screen).Run();
-    QuickStatusRefresh();
-    SavePlanet(ctx, ctx.planet);
-    if (key == 'M') return;
-  }
-}
+void MilitaryMenu(GameContext& ctx) { RunMenu(ctx, kMilitaryMenu); }
