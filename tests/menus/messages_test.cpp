@@ -24,7 +24,7 @@ class MessagesTest : public TradeTest {
 
 TEST_F(MessagesTest, TradeMenuItemsAndLeavingWithM) {
   line.Type("zqm");  // keys outside the menu are ignored
-  TradeMenu(TransitionalContext());
+  TradeMenu(ctx);
   Update();
   EXPECT_EQ(Leftover(), "");
   EXPECT_EQ(Menu(1, 1, 28), "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4 Trade Menu \xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
@@ -43,32 +43,32 @@ TEST_F(MessagesTest, TradeMenuItemsAndLeavingWithM) {
 }
 
 TEST_F(MessagesTest, ReadingWithNothingWaitingStoresTheClearedFlag) {
-  CurrentPlanet.newMessagesFlag = 1;
-  SavePlanet(CurrentPlanet);
-  AppendMessageRecord(Message("Terra", "Vega", "not for you"));
-  ReadMessages(TransitionalContext());
+  ctx.planet.newMessagesFlag = 1;
+  SavePlanet(ctx, ctx.planet);
+  AppendMessageRecord(ctx, Message("Terra", "Vega", "not for you"));
+  ReadMessages(ctx);
   Update();
   EXPECT_EQ(Content(10, 4, 29), "You have no messages waiting.");
   EXPECT_EQ(Content(11, 5, 26), "Try sending some messages!");
-  EXPECT_EQ(CurrentPlanet.newMessagesFlag, 0);
+  EXPECT_EQ(ctx.planet.newMessagesFlag, 0);
   EXPECT_EQ(Stored(0).newMessagesFlag, 0);
   EXPECT_FALSE(screen.Blink(37, 3));
 }
 
 TEST_F(MessagesTest, ReaderDeletesHoldsAndShowsTheMessageAsStored) {
-  CurrentPlanet.newMessagesFlag = 1;
-  SavePlanet(CurrentPlanet);
+  ctx.planet.newMessagesFlag = 1;
+  SavePlanet(ctx, ctx.planet);
   MessageRecord first = Message("Vega", "Terra", "Hello there");
   first.lines[14] = "\x1b[0;1;31mred last line";
-  AppendMessageRecord(first);
-  AppendMessageRecord(Message("Vega", "Rigel", "for Rigel"));
-  AppendMessageRecord(Message("Rigel", "All", "to everyone"));
-  AppendMessageRecord(Message("Rigel", "Terra", "second"));
+  AppendMessageRecord(ctx, first);
+  AppendMessageRecord(ctx, Message("Vega", "Rigel", "for Rigel"));
+  AppendMessageRecord(ctx, Message("Rigel", "All", "to everyone"));
+  AppendMessageRecord(ctx, Message("Rigel", "Terra", "second"));
 
   line.Type("dh");  // delete the first, hold the second
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
-  ReadMessages(TransitionalContext());
+  ReadMessages(ctx);
   EXPECT_EQ(Leftover(), "");
   Update();
   // The last screen shown is the second message; the Trade menu is back.
@@ -86,7 +86,7 @@ TEST_F(MessagesTest, ReaderDeletesHoldsAndShowsTheMessageAsStored) {
   EXPECT_EQ(At(37, 3, 8), "Messages");
   EXPECT_FALSE(screen.Blink(37, 3));
   EXPECT_EQ(Stored(0).newMessagesFlag, 0);
-  EXPECT_EQ(CurrentPlanet.newMessagesFlag, 0);
+  EXPECT_EQ(ctx.planet.newMessagesFlag, 0);
 
   const auto all = Messages();
   ASSERT_EQ(all.size(), 4u);
@@ -98,10 +98,10 @@ TEST_F(MessagesTest, ReaderDeletesHoldsAndShowsTheMessageAsStored) {
 }
 
 TEST_F(MessagesTest, EnterOnTheFirstRowDeletes) {
-  AppendMessageRecord(Message("Vega", "Terra", "one"));
-  AppendMessageRecord(Message("Vega", "Terra", "two"));
+  AppendMessageRecord(ctx, Message("Vega", "Terra", "one"));
+  AppendMessageRecord(ctx, Message("Vega", "Terra", "two"));
   line.Type("\r\r");
-  ReadMessages(TransitionalContext());
+  ReadMessages(ctx);
   EXPECT_EQ(Leftover(), "");
   const auto all = Messages();
   EXPECT_EQ(all[0].toPlanet, "DEL");
@@ -109,10 +109,10 @@ TEST_F(MessagesTest, EnterOnTheFirstRowDeletes) {
 }
 
 TEST_F(MessagesTest, QuitKeepsTheRest) {
-  AppendMessageRecord(Message("Vega", "Terra", "one"));
-  AppendMessageRecord(Message("Vega", "Terra", "two"));
+  AppendMessageRecord(ctx, Message("Vega", "Terra", "one"));
+  AppendMessageRecord(ctx, Message("Vega", "Terra", "two"));
   line.Type("Q");
-  ReadMessages(TransitionalContext());
+  ReadMessages(ctx);
   Update();
   EXPECT_EQ(Content(2, 5, 3), "one");
   EXPECT_EQ(Messages()[0].toPlanet, "Terra");
@@ -134,12 +134,12 @@ TEST_F(MessagesTest, BroadcastRecipientShownAsAllWorldLeaders) {
 }
 
 TEST_F(MessagesTest, ReplyDeletesTheAnsweredMessageAndSendsBack) {
-  CurrentGameRecord.turn = 7;
-  AppendMessageRecord(Message("Vega", "Terra", "question"));
+  ctx.record.turn = 7;
+  AppendMessageRecord(ctx, Message("Vega", "Terra", "question"));
   line.Type("r");
   line.Type("answer\r\rs");
   line.Type("q");  // no more messages: the walk has ended, this key is left over
-  ReadMessages(TransitionalContext());
+  ReadMessages(ctx);
   EXPECT_EQ(Leftover(), "q");
   const auto all = Messages();
   ASSERT_EQ(all.size(), 2u);
@@ -155,9 +155,9 @@ TEST_F(MessagesTest, ReplyDeletesTheAnsweredMessageAndSendsBack) {
 }
 
 TEST_F(MessagesTest, AbortedReplyHasStillDeletedTheMessage) {
-  AppendMessageRecord(Message("Vega", "Terra", "question"));
+  AppendMessageRecord(ctx, Message("Vega", "Terra", "question"));
   line.Type("r\ra");
-  ReadMessages(TransitionalContext());
+  ReadMessages(ctx);
   EXPECT_EQ(Leftover(), "");
   const auto all = Messages();
   ASSERT_EQ(all.size(), 1u);
@@ -171,7 +171,7 @@ TEST_F(MessagesTest, WriteWithWordWrapDeliversToTheChosenPlanet) {
   line.Type("2\r");  // planet 2
   line.Type(first + "nd runs\r\r");  // the word "and" wraps onto line 2
   line.Type("s");
-  WriteMessage(TransitionalContext());
+  WriteMessage(ctx);
   EXPECT_EQ(Leftover(), "");
   Update();
   const auto all = Messages();
@@ -195,7 +195,7 @@ TEST_F(MessagesTest, EditorHelpAndSaveEditMenu) {
   line.Type("22\r\ra");  // planet 3, an empty line 1, Abort
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
-  WriteMessage(TransitionalContext());
+  WriteMessage(ctx);
   EXPECT_EQ(Leftover(), "");
   Update();
   for (const char* help : {"Line    of ", "15", "ENTER", " on a Blank Line", "to Edit/Save", "Wordwrap Is Turned On"})
@@ -208,7 +208,7 @@ TEST_F(MessagesTest, EditorHelpAndSaveEditMenu) {
 
 TEST_F(MessagesTest, SaveEditMenuItems) {
   line.Type("2\r\rxa");  // x is ignored by the menu
-  WriteMessage(TransitionalContext());
+  WriteMessage(ctx);
   EXPECT_EQ(Leftover(), "");
   // Abort redrew the Trade menu over it: look at the bytes that drew it.
   const std::string bytes = Update();
@@ -219,11 +219,11 @@ TEST_F(MessagesTest, SaveEditMenuItems) {
 
 TEST_F(MessagesTest, OwnPlanetAndAbortSendNothing) {
   line.Type("\r");  // the cursor starts on planet 1: Terra itself
-  WriteMessage(TransitionalContext());
+  WriteMessage(ctx);
   Update();
   EXPECT_EQ(Content(5, 2, 35), "You can not send yourself messages!");
   line.Type("2a");
-  WriteMessage(TransitionalContext());
+  WriteMessage(ctx);
   Update();
   EXPECT_EQ(Leftover(), "");
   EXPECT_FALSE(dir.Exists(MessageFileName(1)));
@@ -234,7 +234,7 @@ TEST_F(MessagesTest, OwnPlanetAndAbortSendNothing) {
 
 TEST_F(MessagesTest, RecipientPickerHeading) {
   line.Type("a");
-  EXPECT_EQ(PickRecipient(TransitionalContext()), "All");
+  EXPECT_EQ(PickRecipient(ctx), "All");
   Update();
   EXPECT_EQ(Content(10, 4, 29), "Send Message To Which Planet:");
   EXPECT_EQ(Content(21, 5, 10), "(A) Aborts");
@@ -253,7 +253,7 @@ TEST_F(MessagesTest, RecipientPickerWithTwoColumns) {
   for (const Case& c : {Case{"8\r", "P12"}, Case{"222222222\r", "P10"}, Case{"2222222222\r", "P11"},
                         Case{"22222222222\r", "P12"}, Case{"222222222222\r", "P1"}}) {
     line.Type(c.keys);
-    EXPECT_EQ(PickRecipient(TransitionalContext()), c.name) << c.keys;
+    EXPECT_EQ(PickRecipient(ctx), c.name) << c.keys;
   }
 }
 
@@ -316,7 +316,7 @@ TEST_F(MessagesTest, EditorLines) {
     std::remove(MessageFileName(1).c_str());
     line.Type("2\r" + c.keys);
     try {
-      WriteMessage(TransitionalContext());
+      WriteMessage(ctx);
     } catch (const DoorEnded&) {
       ADD_FAILURE() << "ran out of keys: " << c.keys;
       continue;
@@ -333,14 +333,14 @@ TEST_F(MessagesTest, EditorLines) {
 }
 
 TEST_F(MessagesTest, NewsReaderDeletesKeepsAndQuits) {
-  CurrentPlanet.newNewsFlag = 1;
-  SavePlanet(CurrentPlanet);
-  AppendNewsRecord(News("Terra", "first item"));
-  AppendNewsRecord(News("Vega", "other"));
-  AppendNewsRecord(News("Terra", "second item"));
-  AppendNewsRecord(News("Terra", "third item"));
+  ctx.planet.newNewsFlag = 1;
+  SavePlanet(ctx, ctx.planet);
+  AppendNewsRecord(ctx, News("Terra", "first item"));
+  AppendNewsRecord(ctx, News("Vega", "other"));
+  AppendNewsRecord(ctx, News("Terra", "second item"));
+  AppendNewsRecord(ctx, News("Terra", "third item"));
   line.Type("dnq");
-  RecentNews(TransitionalContext());
+  RecentNews(ctx);
   EXPECT_EQ(Leftover(), "");
   Update();
   EXPECT_EQ(Content(19, 3, 14), "Planetary News");
@@ -357,32 +357,32 @@ TEST_F(MessagesTest, NewsReaderDeletesKeepsAndQuits) {
 }
 
 TEST_F(MessagesTest, NewsScreenMenu) {
-  AppendNewsRecord(News("Terra", "item"));
+  AppendNewsRecord(ctx, News("Terra", "item"));
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
   line.Type("\r");  // ENTER on the first row: Delete
-  RecentNews(TransitionalContext());
+  RecentNews(ctx);
   Update();
   EXPECT_NE(bytes.find("News Menu"), std::string::npos);
   EXPECT_EQ(News()[0].toPlanet, "DEL");
 }
 
 TEST_F(MessagesTest, NoNewsStoresTheClearedFlag) {
-  CurrentPlanet.newNewsFlag = 1;
-  SavePlanet(CurrentPlanet);
-  RecentNews(TransitionalContext());
+  ctx.planet.newNewsFlag = 1;
+  SavePlanet(ctx, ctx.planet);
+  RecentNews(ctx);
   Update();
   EXPECT_EQ(Content(18, 4, 12), "No new news!");
-  EXPECT_EQ(CurrentPlanet.newNewsFlag, 0);
+  EXPECT_EQ(ctx.planet.newNewsFlag, 0);
   EXPECT_EQ(Stored(0).newNewsFlag, 0);
   EXPECT_FALSE(screen.Blink(69, 3));
   EXPECT_FALSE(dir.Exists(NewsFileName(1)));
 }
 
 TEST_F(MessagesTest, ReadingAnotherPlanetsMailChangesNothing) {
-  AppendMessageRecord(Message("Terra", "Vega", "one"));
-  AppendMessageRecord(Message("Rigel", "Terra", "mine"));
-  AppendMessageRecord(Message("Rigel", "Vega", "two"));
+  AppendMessageRecord(ctx, Message("Terra", "Vega", "one"));
+  AppendMessageRecord(ctx, Message("Rigel", "Terra", "mine"));
+  AppendMessageRecord(ctx, Message("Rigel", "Vega", "two"));
   const std::string before = dir.Read(MessageFileName(1));
   std::vector<std::string> seen;
   std::vector<int64_t> at;
@@ -416,7 +416,7 @@ TEST_F(MessagesTest, SaveEditMenuCursorStaysInTheMenuOnEveryVisit) {
   for (const Case& c : cases) {
     line.Type("22\r" + c.keys);
     try {
-      WriteMessage(TransitionalContext());
+      WriteMessage(ctx);
     } catch (const DoorEnded&) {
     }
     Update();
@@ -424,10 +424,10 @@ TEST_F(MessagesTest, SaveEditMenuCursorStaysInTheMenuOnEveryVisit) {
     EXPECT_EQ(Menu(6, 5, 3), "[S]") << c.keys;
   }
   // The reply editor's second visit.
-  AppendMessageRecord(Message("Vega", "Terra", "hello"));
+  AppendMessageRecord(ctx, Message("Vega", "Terra", "hello"));
   line.Type("r" "my reply\r\rra\r\r");
   try {
-    ReadMessages(TransitionalContext());
+    ReadMessages(ctx);
   } catch (const DoorEnded&) {
   }
   Update();

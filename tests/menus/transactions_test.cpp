@@ -40,11 +40,11 @@ class TransactionsTest : public TradeTest {
     TransactionRecord t = Offer("Vega", "Terra");
     t.sendGoods.ore = sendOre;
     t.receiveGoods.oil = askedOil;
-    AppendTransaction(t);
+    AppendTransaction(ctx, t);
     std::string bytes;
     line.onSend = [&](std::string_view b) { bytes += b; };
     line.Type("ax");
-    ViewTransactions(TransitionalContext());
+    ViewTransactions(ctx);
     EXPECT_EQ(Leftover(), "");
     line.onSend = nullptr;
     return bytes;
@@ -69,7 +69,7 @@ class TransactionsTest : public TradeTest {
   // Runs the composer with the keys; everything typed must be read.
   void Compose(const std::string& keys) {
     line.Type(keys);
-    SendTransactions(TransitionalContext());
+    SendTransactions(ctx);
     EXPECT_EQ(Leftover(), "") << keys;
     Update();
   }
@@ -78,9 +78,9 @@ class TransactionsTest : public TradeTest {
 TEST_F(TransactionsTest, GridLayout) {
   SelectContentPanel();
   DrawTradeGrid(true);
-  ShowOwnAmounts(TransitionalContext().planet);
-  OtherPlanet = Stored(1);
-  ShowOtherAmounts(TransitionalContext().other);
+  ShowOwnAmounts(ctx.planet);
+  ctx.other = Stored(1);
+  ShowOtherAmounts(ctx.other);
   Update();
   EXPECT_EQ(Content(7, 2, 14), "Trading With: ");
   EXPECT_EQ(Content(2, 4, 42), "      SEND       \xC9" + std::string(11, '\xCD') + "\xBB     RECEIVE");
@@ -115,7 +115,7 @@ TEST_F(TransactionsTest, ComposeAndSendAnOffer) {
   EXPECT_EQ(t.done, 0);
   EXPECT_EQ(Stored(1).newTransactionsFlag, 1);
   EXPECT_EQ(Stored(2).newTransactionsFlag, 0);
-  EXPECT_EQ(CurrentPlanet.oil, 100);  // nothing moves before acceptance
+  EXPECT_EQ(ctx.planet.oil, 100);  // nothing moves before acceptance
   EXPECT_EQ(Content(3, 16, 8), "To: Vega");
   EXPECT_EQ(Content(29, 16, 13), "Your Cost: 75");
   EXPECT_EQ(Content(15, 18, 17), "Transaction Sent!");
@@ -161,15 +161,15 @@ TEST_F(TransactionsTest, GoodsWithoutCreditsAtNoDistanceAreNothingToTrade) {
 TEST_F(TransactionsTest, PartnerStepsRoundTheOwnPlanet) {
   // The player in the middle slot: the first partner is Vega, N goes past
   // Terra to Rigel, N again wraps to Vega, P from Vega wraps to Rigel.
-  std::swap(CurrentGameRecord.planetNames[0], CurrentGameRecord.planetNames[1]);
+  std::swap(ctx.record.planetNames[0], ctx.record.planetNames[1]);
   std::remove(PlayerFileName(1).c_str());
   PlanetRecord vega = Planet("Vega"), terra = Planet("Terra"), rigel = Planet("Rigel");
   terra.credits = 1000;
-  for (const PlanetRecord& p : {vega, terra, rigel}) AppendPlanet(p);
-  CurrentGameRecord.planetNames[0] = "Vega";
-  CurrentGameRecord.planetNames[1] = "Terra";
-  CurrentGameRecord.planetNames[2] = "Rigel";
-  CurrentPlanet = terra;
+  for (const PlanetRecord& p : {vega, terra, rigel}) AppendPlanet(ctx, p);
+  ctx.record.planetNames[0] = "Vega";
+  ctx.record.planetNames[1] = "Terra";
+  ctx.record.planetNames[2] = "Rigel";
+  ctx.planet = terra;
   struct Case {
     std::string keys;
     const char* partner;
@@ -198,21 +198,21 @@ TEST_F(TransactionsTest, AbortAndTooFewPlanets) {
   EXPECT_EQ(Content(15, 18, 20), "Transaction Aborted!");
   EXPECT_EQ(Stored(1).newTransactionsFlag, 0);
 
-  CurrentGameRecord.playerCount = 1;
+  ctx.record.playerCount = 1;
   line.Type("s");
-  SendTransactions(TransitionalContext());
+  SendTransactions(ctx);
   EXPECT_EQ(Leftover(), "s");
 }
 
 TEST_F(TransactionsTest, NoOffersWaiting) {
-  CurrentPlanet.newTransactionsFlag = 1;
-  SavePlanet(CurrentPlanet);
-  AppendTransaction(Offer("Terra", "Vega"));  // not for the player
-  ViewTransactions(TransitionalContext());
+  ctx.planet.newTransactionsFlag = 1;
+  SavePlanet(ctx, ctx.planet);
+  AppendTransaction(ctx, Offer("Terra", "Vega"));  // not for the player
+  ViewTransactions(ctx);
   Update();
   EXPECT_EQ(Content(8, 5, 33), "You have no Transactions waiting.");
   EXPECT_EQ(Content(14, 6, 17), "Try sending some!");
-  EXPECT_EQ(CurrentPlanet.newTransactionsFlag, 0);
+  EXPECT_EQ(ctx.planet.newTransactionsFlag, 0);
   EXPECT_EQ(Stored(0).newTransactionsFlag, 0);
   EXPECT_EQ(At(50, 3, 12), "Transactions");
   EXPECT_FALSE(screen.Blink(50, 3));
@@ -220,23 +220,23 @@ TEST_F(TransactionsTest, NoOffersWaiting) {
 }
 
 TEST_F(TransactionsTest, AcceptingSettlesBothPlanetsAndTellsTheOriginator) {
-  CurrentPlanet.newTransactionsFlag = 1;
+  ctx.planet.newTransactionsFlag = 1;
   TransactionRecord t = Offer("Vega", "Terra");
   t.sendGoods.ore = 30;       // Vega gives 30 ore
   t.receiveGoods.oil = 40;    // and asks 40 oil
   t.receiveGoods.atts = 2;
   t.sendGoods.credits = 1990;
   t.cost = 25;                // Vega then has 10 credits left: 15 become loan
-  AppendTransaction(t);
+  AppendTransaction(ctx, t);
   line.Type("a");
-  ViewTransactions(TransitionalContext());
+  ViewTransactions(ctx);
   EXPECT_EQ(Leftover(), "");
   Update();
 
-  EXPECT_EQ(CurrentPlanet.oil, 60);
-  EXPECT_EQ(CurrentPlanet.ore, 50);
-  EXPECT_EQ(CurrentPlanet.atts, 1);
-  EXPECT_EQ(CurrentPlanet.credits, 2990);
+  EXPECT_EQ(ctx.planet.oil, 60);
+  EXPECT_EQ(ctx.planet.ore, 50);
+  EXPECT_EQ(ctx.planet.atts, 1);
+  EXPECT_EQ(ctx.planet.credits, 2990);
   const PlanetRecord terra = Stored(0);
   EXPECT_EQ(terra.oil, 60);
   EXPECT_EQ(terra.credits, 2990);
@@ -275,7 +275,7 @@ TEST_F(TransactionsTest, AcceptanceTestsBothSidesAgain) {
     EXPECT_NE(TryToAccept(c.sendOre, c.askedOil).find("Insufficient Resources for Transaction"), std::string::npos);
     EXPECT_EQ(Offers()[0].done, 0);
     EXPECT_EQ(Stored(1).ore, 50);
-    EXPECT_EQ(CurrentPlanet.oil, 100);
+    EXPECT_EQ(ctx.planet.oil, 100);
     EXPECT_FALSE(dir.Exists(NewsFileName(1)));
   }
 }
@@ -288,15 +288,15 @@ TEST_F(TransactionsTest, AnOfferThatWouldPassAFieldIsRefused) {
     int32_t vegaOil;
   };
   for (const Case& c : {Case{50, 2147483600, 0, 0}, Case{0, 20, 100, 2147483647}}) {
-    CurrentPlanet.ore = c.terraOre;
-    SavePlanet(CurrentPlanet);
+    ctx.planet.ore = c.terraOre;
+    SavePlanet(ctx, ctx.planet);
     PlanetRecord vega = Stored(1);
     vega.oil = c.vegaOil;
     ASSERT_TRUE(WritePlanetRecord(1, vega));
     EXPECT_NE(TryToAccept(c.sendOre, c.askedOil).find("No room to store what would be traded"), std::string::npos);
     EXPECT_EQ(Offers()[0].done, 0);
-    EXPECT_EQ(CurrentPlanet.ore, c.terraOre);
-    EXPECT_EQ(CurrentPlanet.oil, 100);
+    EXPECT_EQ(ctx.planet.ore, c.terraOre);
+    EXPECT_EQ(ctx.planet.oil, 100);
     EXPECT_EQ(Stored(1).ore, 50);
     EXPECT_EQ(Stored(1).oil, c.vegaOil);
   }
@@ -306,12 +306,12 @@ TEST_F(TransactionsTest, OfferScreenShowsTheRecipientsView) {
   TransactionRecord t = Offer("Vega", "Terra");
   t.sendGoods.ore = 30;
   t.receiveGoods.oil = 40;
-  AppendTransaction(t);
-  AppendTransaction(Offer("Rigel", "Terra"));
+  AppendTransaction(ctx, t);
+  AppendTransaction(ctx, Offer("Rigel", "Terra"));
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
   line.Type("x");
-  ViewTransactions(TransitionalContext());
+  ViewTransactions(ctx);
   Update();
   EXPECT_NE(bytes.find("View Transactions"), std::string::npos);
   EXPECT_NE(bytes.find("Accept Transaction"), std::string::npos);
@@ -328,16 +328,16 @@ TEST_F(TransactionsTest, OfferScreenShowsTheRecipientsView) {
 }
 
 TEST_F(TransactionsTest, HoldDeleteAndBrowseOrder) {
-  CurrentPlanet.newTransactionsFlag = 1;
-  AppendTransaction(Offer("Vega", "Terra"));
-  AppendTransaction(Offer("Vega", "Rigel"));
-  AppendTransaction(Offer("Rigel", "Terra"));
-  AppendTransaction(Offer("Vega", "Terra"));
+  ctx.planet.newTransactionsFlag = 1;
+  AppendTransaction(ctx, Offer("Vega", "Terra"));
+  AppendTransaction(ctx, Offer("Vega", "Rigel"));
+  AppendTransaction(ctx, Offer("Rigel", "Terra"));
+  AppendTransaction(ctx, Offer("Vega", "Terra"));
   // Offers for Terra: file indices 0, 2, 3. P from the first goes to the last
   // (3), H holds it and moves to the first (0), D deletes that and moves to the
   // last of the two left (3), N goes to 2, X.
   line.Type("phdnx");
-  ViewTransactions(TransitionalContext());
+  ViewTransactions(ctx);
   EXPECT_EQ(Leftover(), "");
   const auto offers = Offers();
   EXPECT_EQ(offers[3].held, 1);
@@ -347,15 +347,15 @@ TEST_F(TransactionsTest, HoldDeleteAndBrowseOrder) {
   EXPECT_EQ(offers[2].done, 0);
   EXPECT_EQ(offers[1].done, 0);
   // A pending offer is left: the flag stays.
-  EXPECT_EQ(CurrentPlanet.newTransactionsFlag, 1);
+  EXPECT_EQ(ctx.planet.newTransactionsFlag, 1);
 
   // Hold the pending one too: only held offers are left, the flag is cleared
   // although both can still be viewed.
   line.Type("hx");
-  ViewTransactions(TransitionalContext());
+  ViewTransactions(ctx);
   EXPECT_EQ(Leftover(), "");
   EXPECT_EQ(Offers()[2].held, 1);
-  EXPECT_EQ(CurrentPlanet.newTransactionsFlag, 0);
+  EXPECT_EQ(ctx.planet.newTransactionsFlag, 0);
   EXPECT_EQ(Stored(0).newTransactionsFlag, 0);
   EXPECT_EQ(CountOpenTransactions("Terra"), 2);
 }
@@ -363,14 +363,14 @@ TEST_F(TransactionsTest, HoldDeleteAndBrowseOrder) {
 TEST_F(TransactionsTest, AnOfferFromAPlanetNoLongerThereCannotBeAccepted) {
   TransactionRecord t = Offer("Gone", "Terra");
   t.receiveGoods.oil = 10;
-  AppendTransaction(t);
+  AppendTransaction(ctx, t);
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
   line.Type("ax");
-  ViewTransactions(TransitionalContext());
+  ViewTransactions(ctx);
   EXPECT_EQ(Leftover(), "");
   EXPECT_NE(bytes.find("The sender is no longer in this game."), std::string::npos);
-  EXPECT_EQ(CurrentPlanet.oil, 100);
+  EXPECT_EQ(ctx.planet.oil, 100);
   EXPECT_EQ(Offers()[0].done, 0);
 }
 
@@ -383,12 +383,12 @@ namespace {
 TEST_F(TransactionsTest, RefusalsKeepTheValidityLineAndGoWithTheNextKey) {
   TransactionRecord t = Offer("Vega", "Terra");
   t.sendGoods.ore = 51;  // Vega has 50
-  AppendTransaction(t);
-  AppendTransaction(Offer("Gone", "Terra"));
+  AppendTransaction(ctx, t);
+  AppendTransaction(ctx, Offer("Gone", "Terra"));
   std::string bytes;
   line.onSend = [&](std::string_view b) { bytes += b; };
   line.Type("anx");
-  ViewTransactions(TransitionalContext());
+  ViewTransactions(ctx);
   EXPECT_EQ(Leftover(), "");
   Update();
   EXPECT_NE(bytes.find("\x1b[22;37H" + std::string(color::kBrightWhite) +
