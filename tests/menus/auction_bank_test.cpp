@@ -13,24 +13,13 @@
 
 namespace {
 
-using AuctionBankTest = GameScreenTest;
-
-// A screen run on the game the fixture sets up.
-auto Played(void (*screen)(GameContext&)) {
-  return [screen] { screen(TransitionalContext()); };
-}
-
-TEST(BidSteps, StepsBySizeAndUpAndDownPassTheSameValues) {
-  struct Case {
-    int32_t bid, up, down;
-  } cases[] = {{0, 10, -10},        {90, 100, 80},        {100, 150, 90},   {950, 1000, 900},
-               {1000, 1100, 950},   {9900, 10000, 9800},  {10000, 10500, 9900}, {10500, 11000, 10000}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(BidStepUp(c.bid), c.up) << c.bid;
-    EXPECT_EQ(BidStepDown(c.bid), c.down) << c.bid;
+class AuctionBankTest : public GameScreenTest {
+ protected:
+  // A screen run on the game the fixture sets up.
+  auto Played(void (*screen)(GameContext&)) {
+    return [this, screen] { screen(ctx); };
   }
-  for (int32_t bid = 0; bid < kMaxBid; bid = BidStepUp(bid)) EXPECT_EQ(BidStepDown(BidStepUp(bid)), bid) << bid;
-}
+};
 
 AuctionRecord Lot(int32_t highBid, int16_t highBidder, int16_t item = 5, int16_t quantity = 7) {
   AuctionRecord a;
@@ -77,7 +66,7 @@ TEST_F(AuctionBankTest, BidsAboveTheHighBidAreRecorded) {
     EXPECT_EQ(stored.item, 5);
     EXPECT_EQ(stored.quantity, 7);
     EXPECT_EQ(stored.endTurn, 4);
-    EXPECT_EQ(CurrentPlanet.credits, c.credits);  // paid at the turn advance, not now
+    EXPECT_EQ(ctx.planet.credits, c.credits);  // paid at the turn advance, not now
     EXPECT_EQ(At(ContentCol(16), ContentRow(12), 17), "Your Bid:  " + c.shown) << c.keys;
     EXPECT_EQ(At(ContentCol(27), ContentRow(12), 6), c.shown) << c.keys;
     EXPECT_EQ(At(ContentCol(12), ContentRow(15), 24), "6 Increases, 4 Decreases");
@@ -99,7 +88,7 @@ TEST_F(AuctionBankTest, TheLotAsShown) {
   for (const Case& c : cases) {
     WriteAuction(1, c.lot);
     ClearContentPanel();
-    ShowAuction(TransitionalContext());
+    ShowAuction(ctx);
     Update();
     EXPECT_EQ(At(ContentCol(15), ContentRow(5), 23), "Auction Ends On Turn: 4");
     EXPECT_EQ(screen.Foreground(ContentCol(15), ContentRow(5)), 6);
@@ -180,9 +169,9 @@ TEST_F(AuctionBankTest, TakingAndPayingStayWithinTheLimitTheCreditsAndTheLoan) {
   for (const Case& c : cases) {
     MakeGame({BankPlanet(c.loan, c.credits)});
     EXPECT_TRUE(Run(Played(Bank), c.keys + "x")) << c.keys;
-    EXPECT_EQ(CurrentPlanet.loan, c.loanAfter) << c.keys;
-    EXPECT_EQ(CurrentPlanet.credits, c.creditsAfter) << c.keys;
-    EXPECT_EQ(RecordBytes(Stored(0)), RecordBytes(CurrentPlanet)) << c.keys;  // stored on leaving
+    EXPECT_EQ(ctx.planet.loan, c.loanAfter) << c.keys;
+    EXPECT_EQ(ctx.planet.credits, c.creditsAfter) << c.keys;
+    EXPECT_EQ(RecordBytes(Stored(0)), RecordBytes(ctx.planet)) << c.keys;  // stored on leaving
   }
 }
 
@@ -241,13 +230,13 @@ TEST_F(AuctionBankTest, BankValuesThatShrinkLeaveNothingBehind) {
   std::string keys = "p";
   for (int32_t paid = 0; paid < p.loan; paid += 100) keys += '6';
   EXPECT_TRUE(Run(Played(Bank), keys + "\rx"));
-  EXPECT_EQ(CurrentPlanet.loan, 0);
+  EXPECT_EQ(ctx.planet.loan, 0);
   EXPECT_EQ(At(ContentCol(32), ContentRow(7), 8), "0 %     ");
   EXPECT_EQ(At(ContentCol(32), ContentRow(5), 8), "     0  ");
   EXPECT_EQ(At(ContentCol(32), ContentRow(10), 8), "0       ");
   // The quick status followed the payment while the bank was still shown.
-  EXPECT_EQ(CurrentPlanet.credits, 100000 - p.loan);
-  EXPECT_EQ(At(10, 16, 6), IntToStr(CurrentPlanet.credits, 6));
+  EXPECT_EQ(ctx.planet.credits, 100000 - p.loan);
+  EXPECT_EQ(At(10, 16, 6), IntToStr(ctx.planet.credits, 6));
 }
 
 TEST_F(AuctionBankTest, EmpireMenuOpensTheAuctionAndTheBank) {

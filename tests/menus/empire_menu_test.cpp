@@ -10,12 +10,13 @@
 
 namespace {
 
-using EmpireMenuTest = GameScreenTest;
-
-// A screen run on the game the fixture sets up.
-auto Played(void (*screen)(GameContext&)) {
-  return [screen] { screen(TransitionalContext()); };
-}
+class EmpireMenuTest : public GameScreenTest {
+ protected:
+  // A screen run on the game the fixture sets up.
+  auto Played(void (*screen)(GameContext&)) {
+    return [this, screen] { screen(ctx); };
+  }
+};
 
 TEST_F(EmpireMenuTest, MenuRowsAndLeavingWithM) {
   MakeGame({NewPlanet("Terra", "Boss")});
@@ -42,7 +43,7 @@ TEST_F(EmpireMenuTest, MenuRowsAndLeavingWithM) {
 
 TEST_F(EmpireMenuTest, MainMenuOpensTheEmpireMenu) {
   MakeGame({NewPlanet("Terra", "Boss")});
-  EXPECT_TRUE(Run([] { MainMenu(TransitionalContext()); }, "emx"));
+  EXPECT_TRUE(Run([this] { MainMenu(ctx); }, "emx"));
   EXPECT_TRUE(line.input.empty());
   EXPECT_NE(sentBytes.find(" Empire Menu "), std::string::npos);
 }
@@ -74,7 +75,7 @@ TEST_F(EmpireMenuTest, TaxAndDraftRatesStayWithinTheirRangeAndAreStored) {
     p.*c.field = c.start;
     MakeGame({NewPlanet("Alpha", "Other"), p}, 1);
     EXPECT_TRUE(Run(Played(c.screenOperation), c.keys)) << c.keys;
-    EXPECT_EQ(CurrentPlanet.*c.field, c.result) << c.keys;
+    EXPECT_EQ(ctx.planet.*c.field, c.result) << c.keys;
     EXPECT_EQ(Stored(1).*c.field, c.result) << c.keys;
     EXPECT_EQ(Stored(0).taxRate, 5);  // the other planet is untouched
   }
@@ -219,15 +220,15 @@ TEST_F(EmpireMenuTest, BrowsingWrapsAndNeverChangesTheOwnPlanet) {
   };
   for (const Case& t : cases) {
     MakeGame({a, b, c}, t.current);
-    const PlanetRecord before = CurrentPlanet;
+    const PlanetRecord before = ctx.planet;
     screen.FeedCp437("\x1b[2J");
     EXPECT_TRUE(Run(Played(PlanetReport), t.keys + "x")) << t.keys;
     EXPECT_EQ(At(ContentCol(19), ContentRow(1), 21), (t.shown + std::string(21 - t.shown.size(), ' '))) << t.keys;
     EXPECT_EQ(At(ContentCol(28), ContentRow(4), 2), t.distance) << t.keys;
     EXPECT_EQ(At(ContentCol(2), ContentRow(3), 10), "Last Turn:") << t.keys;
-    EXPECT_EQ(CurrentPlanet.planetName, before.planetName);
-    EXPECT_EQ(CurrentPlanet.leaderAlias, before.leaderAlias);
-    EXPECT_EQ(RecordBytes(CurrentPlanet), RecordBytes(before));
+    EXPECT_EQ(ctx.planet.planetName, before.planetName);
+    EXPECT_EQ(ctx.planet.leaderAlias, before.leaderAlias);
+    EXPECT_EQ(RecordBytes(ctx.planet), RecordBytes(before));
   }
 }
 
@@ -237,7 +238,7 @@ TEST_F(EmpireMenuTest, SwitchingOnlyToAPlanetOfTheSameOwner) {
   c.newNewsFlag = 1;
   struct Case {
     std::string keys;
-    std::string playing;  // CurrentPlanet afterwards
+    std::string playing;  // the planet played afterwards
     bool refused;
     bool stored;          // the planet played before was written back
   } cases[] = {
@@ -248,14 +249,14 @@ TEST_F(EmpireMenuTest, SwitchingOnlyToAPlanetOfTheSameOwner) {
   };
   for (const Case& t : cases) {
     MakeGame({a, b, c});
-    CurrentPlanet.credits = 4242;  // changed in memory only, so far
+    ctx.planet.credits = 4242;  // changed in memory only, so far
     screen.FeedCp437("\x1b[2J");
     EXPECT_TRUE(Run(Played(SwitchPlanet), t.keys)) << t.keys;
-    EXPECT_EQ(CurrentPlanet.planetName, t.playing) << t.keys;
+    EXPECT_EQ(ctx.planet.planetName, t.playing) << t.keys;
     EXPECT_EQ(Stored(0).credits, t.stored ? 4242 : 10000) << t.keys;
     EXPECT_EQ(Stored(1).credits, 10000);
     if (t.playing == "Gamma") {
-      EXPECT_EQ(RecordBytes(CurrentPlanet), RecordBytes(c));
+      EXPECT_EQ(RecordBytes(ctx.planet), RecordBytes(c));
     }
     // The arrival tabs follow the planet played: Gamma has news waiting.
     EXPECT_EQ(screen.Blink(69, 3), t.playing == "Gamma") << t.keys;
@@ -281,7 +282,7 @@ TEST_F(EmpireMenuTest, SwitchingInTwoColumnsErasesTheBracketsThere) {
   MakeGame(planets, 11);
   // Down past planet 10 to the right column, down again to planet 12: itself.
   EXPECT_TRUE(Run(Played(SwitchPlanet), std::string(11, '2') + "\r"));
-  EXPECT_EQ(CurrentPlanet.planetName, "Planet12");
+  EXPECT_EQ(ctx.planet.planetName, "Planet12");
   EXPECT_EQ(At(ContentCol(26), ContentRow(9), 4), " 12 ");
   MakeGame(planets, 11);
   EXPECT_TRUE(Run(Played(SwitchPlanet), "2\r"));

@@ -22,6 +22,18 @@ AuctionRecord Lot(int32_t highBid, int16_t highBidder) {
   return a;
 }
 
+TEST(BidSteps, StepsBySizeAndUpAndDownPassTheSameValues) {
+  struct Case {
+    int32_t bid, up, down;
+  } cases[] = {{0, 10, -10},        {90, 100, 80},        {100, 150, 90},   {950, 1000, 900},
+               {1000, 1100, 950},   {9900, 10000, 9800},  {10000, 10500, 9900}, {10500, 11000, 10000}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(BidStepUp(c.bid), c.up) << c.bid;
+    EXPECT_EQ(BidStepDown(c.bid), c.down) << c.bid;
+  }
+  for (int32_t bid = 0; bid < kMaxBid; bid = BidStepUp(bid)) EXPECT_EQ(BidStepDown(BidStepUp(bid)), bid) << bid;
+}
+
 TEST_F(AuctionRules, ABidIsHeldWithinZeroTheCreditsAndTheLargestBid) {
   struct Case {
     int32_t credits, bid;
