@@ -3,6 +3,7 @@
 #include "data/record_file.h"
 #include "data/staged_game.h"
 #include "door/random.h"
+#include "door/invariant.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ AuctionRecord DrawAuctionLot(int16_t turn) {
   AuctionRecord lot;
   lot.endTurn = static_cast<int16_t>(turn + 1);
   lot.item = static_cast<int16_t>(Random(kAuctionItems) + 1);
-  switch (ItemFor(lot.item)->lotClass) {
+  const AuctionItem* drawn = ItemFor(lot.item);
+  Invariant(drawn != nullptr, "a drawn auction item outside 1..12");
+  switch (drawn->lotClass) {
     case LotClass::Resource: lot.quantity = static_cast<int16_t>((Random(20) + 1) * 10); break;
     case LotClass::Facility: lot.quantity = static_cast<int16_t>(Random(10) + 1); break;
     case LotClass::Weapon: lot.quantity = static_cast<int16_t>(Random(15) + 1); break;

@@ -6,6 +6,7 @@
 #include "data/auction.h"
 #include "data/games.h"
 #include "data/season.h"
+#include "door/invariant.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int32_t GameSettingValue(const GameRecord& game, GameSetting setting) {
     case GameSetting::Protection: return game.protectionTurns;
     case GameSetting::MinPlayers: return game.minPlayers;
   }
-  return 0;
+  InvariantBroken("a game setting outside the four");
 }
 
 void SetGameSetting(GameRecord& game, GameSetting setting, int32_t value) {

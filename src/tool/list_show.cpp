@@ -11,6 +11,7 @@
 #include "tool/record_fields.h"
 #include "tool/report.h"
 #include "tool/tool.h"
+#include "door/invariant.h"
 
 namespace tool {
 namespace {
@@ -21,7 +22,7 @@ std::string StateName(GameState state) {
     case GameState::Ended: return "ended";
     case GameState::Free: return "free";
   }
-  return "open";
+  InvariantBroken("a game state outside open, ended and free");
 }
 
 // The state a sysop reads: a game held by a node is "in play".

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/records.h"
+#include "door/invariant.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ int64_t FieldNumber(std::span<const uint8_t> r, const FieldSpec& f) {
     case FieldKind::I16: return static_cast<int16_t>(Unsigned(r, f.offset, 2));
     case FieldKind::I32: return static_cast<int32_t>(Unsigned(r, f.offset, 4));
   }
-  return 0;
+  InvariantBroken("a record field of no known kind");
 }
 
 std::string FieldText(std::span<const uint8_t> r, const FieldSpec& f) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "door/random.h"
 #include "turn/arithmetic.h"
@@ -38,102 +39,115 @@ const BonusRow kBonusRows[] = {
     {100, 100, {{F, A}, {F, A}, {F, A}, {M, A}, {M, A}, {S, A}, {S, A}}},
 };
 
-// A change of the contentment target by a rate: the rows cover low..high; a
-// rate outside every row changes nothing.
-struct RateRow {
-  int low, high;
-  int32_t (*change)(int32_t rate);
-};
-
-const RateRow kTaxRows[] = {
-    {0, 0, [](int32_t) { return 20; }},
-    {1, 4, [](int32_t) { return 5; }},
-    {5, 7, [](int32_t) { return 3; }},
-    {8, 10, [](int32_t) { return 0; }},
-    {11, 11, [](int32_t) { return -3; }},
-    {12, 12, [](int32_t) { return -5; }},
-    {13, 13, [](int32_t) { return -6; }},
-    {14, 14, [](int32_t) { return -8; }},
-    {15, 15, [](int32_t) { return -9; }},
-    {16, 16, [](int32_t) { return -10; }},
-    {17, 17, [](int32_t) { return -12; }},
-    {18, 18, [](int32_t) { return -16; }},
-    {19, 19, [](int32_t) { return -18; }},
-    {20, 25, [](int32_t t) { return -t; }},
-    {26, 36, [](int32_t t) { return -(t + 3); }},
-    {37, 50, [](int32_t t) { return -(t + 5); }},
-    {51, 75, [](int32_t t) { return -(t + 7); }},
-    {76, 99, [](int32_t t) { return -(t + 10); }},
-};
-
-const RateRow kDraftRows[] = {
-    {0, 0, [](int32_t) { return 5; }},
-    {1, 7, [](int32_t) { return 3; }},
-    {8, 10, [](int32_t) { return 2; }},
-    {11, 12, [](int32_t) { return 0; }},
-    {13, 13, [](int32_t) { return -1; }},
-    {14, 14, [](int32_t) { return -1; }},
-    {15, 15, [](int32_t) { return -2; }},
-    {16, 16, [](int32_t) { return -3; }},
-    {17, 17, [](int32_t) { return -4; }},
-    {18, 18, [](int32_t) { return -5; }},
-    {19, 19, [](int32_t) { return -6; }},
-    {20, 25, [](int32_t d) { return -(d / 2 - 6); }},
-    {26, 36, [](int32_t d) { return -(d / 2 - 4); }},
-    {37, 50, [](int32_t d) { return -(d / 2 - 2); }},
-    {51, 75, [](int32_t d) { return -(d / 2); }},
-    {76, 99, [](int32_t d) { return -(d / 2 + 5); }},
+// A band of values: the rows cover low..high, each with what a value there
+// gives; a value outside every row gives 0.
+struct Band {
+  int64_t low, high;
+  int32_t (*of)(int64_t value);
 };
 
 template <size_t N>
-int32_t RateChange(const RateRow (&rows)[N], int32_t rate) {
+int32_t InBand(const Band (&rows)[N], int64_t value) {
   for (const auto& row : rows)
-    if (rate >= row.low && rate <= row.high) return row.change(rate);
+    if (value >= row.low && value <= row.high) return row.of(value);
   return 0;
 }
 
-// The contentment target by population density (people per capacity).
-int32_t DensityChange(int64_t density) {
-  if (density <= 0) return 0;
-  if (density <= 5) return 15;
-  if (density <= 30) return 10;
-  if (density <= 50) return 5;
-  if (density <= 60) return 0;
-  if (density <= 75) return -5;
-  if (density <= 90) return -10;
-  if (density <= 95) return -15;
-  return static_cast<int32_t>(-(density - 80));
-}
+constexpr int64_t kNoLow = std::numeric_limits<int64_t>::min();
+constexpr int64_t kNoHigh = std::numeric_limits<int64_t>::max();
 
-int32_t SickPercentChange(int64_t percent) {
-  if (percent >= 4 && percent <= 10) return -3;
-  if (percent >= 11 && percent <= 25) return -7;
-  if (percent >= 26 && percent <= 50) return -11;
-  if (percent > 50) return -15;
-  return 0;
-}
+// The contentment target's change by the tax rate and by the draft rate.
+const Band kTaxRows[] = {
+    {0, 0, [](int64_t) { return 20; }},
+    {1, 4, [](int64_t) { return 5; }},
+    {5, 7, [](int64_t) { return 3; }},
+    {8, 10, [](int64_t) { return 0; }},
+    {11, 11, [](int64_t) { return -3; }},
+    {12, 12, [](int64_t) { return -5; }},
+    {13, 13, [](int64_t) { return -6; }},
+    {14, 14, [](int64_t) { return -8; }},
+    {15, 15, [](int64_t) { return -9; }},
+    {16, 16, [](int64_t) { return -10; }},
+    {17, 17, [](int64_t) { return -12; }},
+    {18, 18, [](int64_t) { return -16; }},
+    {19, 19, [](int64_t) { return -18; }},
+    {20, 25, [](int64_t t) { return static_cast<int32_t>(-t); }},
+    {26, 36, [](int64_t t) { return static_cast<int32_t>(-(t + 3)); }},
+    {37, 50, [](int64_t t) { return static_cast<int32_t>(-(t + 5)); }},
+    {51, 75, [](int64_t t) { return static_cast<int32_t>(-(t + 7)); }},
+    {76, 99, [](int64_t t) { return static_cast<int32_t>(-(t + 10)); }},
+};
+
+const Band kDraftRows[] = {
+    {0, 0, [](int64_t) { return 5; }},
+    {1, 7, [](int64_t) { return 3; }},
+    {8, 10, [](int64_t) { return 2; }},
+    {11, 12, [](int64_t) { return 0; }},
+    {13, 13, [](int64_t) { return -1; }},
+    {14, 14, [](int64_t) { return -1; }},
+    {15, 15, [](int64_t) { return -2; }},
+    {16, 16, [](int64_t) { return -3; }},
+    {17, 17, [](int64_t) { return -4; }},
+    {18, 18, [](int64_t) { return -5; }},
+    {19, 19, [](int64_t) { return -6; }},
+    {20, 25, [](int64_t d) { return static_cast<int32_t>(-(d / 2 - 6)); }},
+    {26, 36, [](int64_t d) { return static_cast<int32_t>(-(d / 2 - 4)); }},
+    {37, 50, [](int64_t d) { return static_cast<int32_t>(-(d / 2 - 2)); }},
+    {51, 75, [](int64_t d) { return static_cast<int32_t>(-(d / 2)); }},
+    {76, 99, [](int64_t d) { return static_cast<int32_t>(-(d / 2 + 5)); }},
+};
+
+// The contentment target's change by population density (people per
+// capacity); none at 0.
+const Band kDensityRows[] = {
+    {1, 5, [](int64_t) { return 15; }},
+    {6, 30, [](int64_t) { return 10; }},
+    {31, 50, [](int64_t) { return 5; }},
+    {51, 60, [](int64_t) { return 0; }},
+    {61, 75, [](int64_t) { return -5; }},
+    {76, 90, [](int64_t) { return -10; }},
+    {91, 95, [](int64_t) { return -15; }},
+    {96, kNoHigh, [](int64_t d) { return static_cast<int32_t>(-(d - 80)); }},
+};
+
+// The contentment target's change by the percentage of the sick; none below 4.
+const Band kSickRows[] = {
+    {4, 10, [](int64_t) { return -3; }},
+    {11, 25, [](int64_t) { return -7; }},
+    {26, 50, [](int64_t) { return -11; }},
+    {51, kNoHigh, [](int64_t) { return -15; }},
+};
 
 // How far contentment moves toward its target, in percent of the gap.
-int32_t ContentmentSpeed(int64_t gap) {
-  if (gap <= 5) return 100;
-  if (gap <= 25) return 50;
-  if (gap <= 50) return 65;
-  if (gap <= 75) return 75;
-  return 85;
-}
+const Band kSpeedRows[] = {
+    {kNoLow, 5, [](int64_t) { return 100; }},
+    {6, 25, [](int64_t) { return 50; }},
+    {26, 50, [](int64_t) { return 65; }},
+    {51, 75, [](int64_t) { return 75; }},
+    {76, kNoHigh, [](int64_t) { return 85; }},
+};
 
-// Army training by the level before the step, with m the military tech.
+// Army training by the level before the step: a part by military tech (m)
+// and a draw, or from level 66 a draw once m is above the row's threshold.
+struct TrainingRow {
+  int32_t low, high;
+  int32_t techDivisor;    // the part RoundRatio(m, divisor); 0: none
+  int32_t techAbove;      // no training unless m is above it (rows without a tech part)
+  int32_t draw, plus;     // Random(draw) + plus
+};
+constexpr TrainingRow kTrainingRows[] = {
+    {1, 10, 10, 0, 6, 1},    {11, 14, 10, 0, 4, 1},   {15, 25, 8, 0, 5, 3},   {26, 35, 8, 0, 5, 6},
+    {36, 50, 6, 0, 7, 3},    {51, 65, 6, 0, 6, 1},    {66, 75, 0, 25, 5, 1},  {76, 85, 0, 35, 4, 1},
+    {86, 95, 0, 45, 3, 1},   {96, 100, 0, 50, 2, 1},
+};
+
+// With m the military tech; a level outside every row trains nothing.
 int64_t TrainingIncrease(int32_t level, int32_t m) {
-  if (level >= 1 && level <= 10) return RoundRatio(m, 10) + Random(6) + 1;
-  if (level >= 11 && level <= 14) return RoundRatio(m, 10) + Random(4) + 1;
-  if (level >= 15 && level <= 25) return RoundRatio(m, 8) + Random(5) + 3;
-  if (level >= 26 && level <= 35) return RoundRatio(m, 8) + Random(5) + 6;
-  if (level >= 36 && level <= 50) return RoundRatio(m, 6) + Random(7) + 3;
-  if (level >= 51 && level <= 65) return RoundRatio(m, 6) + Random(6) + 1;
-  if (level >= 66 && level <= 75) return m > 25 ? Random(5) + 1 : 0;
-  if (level >= 76 && level <= 85) return m > 35 ? Random(4) + 1 : 0;
-  if (level >= 86 && level <= 95) return m > 45 ? Random(3) + 1 : 0;
-  if (level >= 96 && level <= 100) return m > 50 ? Random(2) + 1 : 0;
+  for (const TrainingRow& row : kTrainingRows) {
+    if (level < row.low || level > row.high) continue;
+    if (row.techDivisor > 0) return RoundRatio(m, row.techDivisor) + Random(row.draw) + row.plus;
+    return m > row.techAbove ? Random(row.draw) + row.plus : 0;
+  }
   return 0;
 }
 
@@ -228,14 +242,14 @@ int32_t ContentmentTarget(PlanetRecord& p, const EconomyTurn& state) {
   const int64_t density = p.population / capacity;
   int64_t c = 40;
   if (p.loan == 0) c += 5;
-  c += DensityChange(density);
+  c += InBand(kDensityRows, density);
   if (state.noStarvation) c += 5;
   if (state.starved > 0) c -= p.population / state.starved;
   c += p.medicalTech / 2 + p.generalTech / 4;
-  c += RateChange(kTaxRows, p.taxRate);
-  c += RateChange(kDraftRows, p.draftRate);
+  c += InBand(kTaxRows, p.taxRate);
+  c += InBand(kDraftRows, p.draftRate);
   if (p.diseasedPop == 0) c += 5;
-  c += SickPercentChange(int64_t{p.diseasedPop} * 100 / p.population);
+  c += InBand(kSickRows, int64_t{p.diseasedPop} * 100 / p.population);
   return static_cast<int32_t>(c);
 }
 
@@ -243,7 +257,7 @@ void UpdateContentment(PlanetRecord& p, const EconomyTurn& state) {
   const int64_t c = ContentmentTarget(p, state);
   const int64_t gap = std::llabs(c - p.contentment);
   if (gap == 0) return;
-  const int32_t speed = ContentmentSpeed(gap);
+  const int32_t speed = InBand(kSpeedRows, gap);
   if (c > p.contentment)
     AddTo(p.contentment, RoundRatio((c - p.contentment) * speed, 100));
   else
