@@ -2,6 +2,7 @@
 
 #include "data/planets.h"
 #include "door/input.h"
+#include "door/invariant.h"
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
@@ -69,6 +70,8 @@ void DrawMenu(const Menu& menu) {
 }
 
 void RunMenu(GameContext& ctx, const Menu& menu) {
+  // A menu whose table lacks its exit row could never be left.
+  Invariant(FindMenuItem(menu, menu.exitKey) != nullptr, "menu without its exit row");
   const std::string keys = MenuKeys(menu);
   Call(menu.enter, ctx);
   if (menu.drawWhen != MenuDraw::kEachRound) Draw(ctx, menu);

@@ -122,5 +122,6 @@ void DrawMenu(const Menu& menu);
 //   any other row: beforeAction, its action, afterAction, the refresh, the
 //     save, the drawing (kOnEntryAndAfterAction).
 // On entry: enter, then the drawing (kOnEntry, kOnEntryAndAfterAction).
-// The cursor starts on the first row and stays where it was left.
+// The cursor starts on the first row and stays where it was left. A menu
+// without a row for its exit key stops the run (an internal check).
 void RunMenu(GameContext& ctx, const Menu& menu);

@@ -1,7 +1,6 @@
 #include "menus/screen_views.h"
 
 #include <array>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,7 +11,6 @@ namespace {
 
 std::array<PanelDrawer, kPanelCount> views;
 std::function<void(const BracketCursor*)> waitObserver;
-std::optional<BracketCursor> lastCursor;
 bool redrawing = false;  // drawers run: their clearing and setting leave the views alone
 
 PanelDrawer& View(Panel panel) { return views[static_cast<size_t>(panel)]; }
@@ -28,7 +26,6 @@ void ForgetPanelView(Panel panel) {
 bool PanelViewKnown(Panel panel) { return static_cast<bool>(View(panel)); }
 
 void NoteMenuKeyWait(const BracketCursor& cursor) {
-  lastCursor = cursor;
   if (waitObserver) waitObserver(&cursor);
 }
 
@@ -37,8 +34,6 @@ void NoteKeyWait() {
 }
 
 void SetKeyWaitObserver(std::function<void(const BracketCursor*)> observer) { waitObserver = std::move(observer); }
-
-const BracketCursor* LastBracketCursor() { return lastCursor ? &*lastCursor : nullptr; }
 
 void RedrawGameScreen(const BracketCursor* cursor) {
   redrawing = true;
@@ -53,5 +48,4 @@ void RedrawGameScreen(const BracketCursor* cursor) {
 
 void ResetPanelViews() {
   for (PanelDrawer& v : views) v = nullptr;
-  lastCursor.reset();
 }

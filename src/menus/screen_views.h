@@ -37,8 +37,6 @@ struct BracketCursor {
 void NoteMenuKeyWait(const BracketCursor& cursor);
 void NoteKeyWait();
 void SetKeyWaitObserver(std::function<void(const BracketCursor*)> observer);
-// The last bracket cursor that waited (for drawing the screen anew).
-const BracketCursor* LastBracketCursor();
 
 // Draws the game screen from scratch: the frame and header, then the menu,
 // status and content panels that have a view, then the bracket cursor. The

@@ -93,6 +93,20 @@ TEST_F(MenuLoopTest, RunsEachStepInItsOrderAndLeavesOnTheExitKey) {
   }
 }
 
+TEST_F(MenuLoopTest, AMenuWithoutItsExitRowStopsBeforeItsFirstKey) {
+  static constexpr Menu menu{.title = " Test ", .rows = kRows, .exitKey = 'X'};
+  line.Type("q");
+  testing::internal::CaptureStdout();
+  try {
+    RunMenu(ctx, menu);
+    ADD_FAILURE() << "no stop";
+  } catch (const ProgramEnded& e) {
+    EXPECT_EQ(e.code, 207);
+  }
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("menu without its exit row"), std::string::npos);
+  EXPECT_EQ(line.input.size(), 1u);  // no key was read
+}
+
 TEST_F(MenuLoopTest, DrawMenuLaysOutTitleRowsAndBlankRows) {
   static constexpr std::array<int, 2> kBlanks = {2, 6};
   static constexpr Menu menu{
