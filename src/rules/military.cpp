@@ -36,6 +36,19 @@ int32_t StockOf(const PlanetRecord& planet, AttackAction action) {
   return action == AttackAction::kLaunch ? planet.ipbms : planet.troops;
 }
 
+// The "Incoming!" warning of a launch of `count` missiles, written to the
+// target; sets its newNewsFlag in memory.
+void IncomingNews(const GameContext& ctx, PlanetRecord& target, int32_t count, const PlanetRecord& attacker) {
+  WriteTurnNews(ctx, target, "Incoming!",
+                {{4, "    Your planets automatic defense systems"},
+                 {5, "have picked up " + std::to_string(count) + " IPBMs headed for"},
+                 {6, "your planet.  You still have time to piece"},
+                 {7, "together some ABMs to defend yourself."},
+                 {9, "    It has been determined that the orgin"},
+                 {10, "of the incoming missiles is from the planet"},
+                 {11, std::string(kBrightYellow) + std::string(attacker.planetName.view())}});
+}
+
 }  // namespace
 
 int32_t ChanceOfSuccess(int32_t a, int32_t b) {
@@ -144,15 +157,4 @@ QueueOutcome QueueAttack(GameContext& ctx, AttackAction action, int32_t count) {
   }
   AppendAttack(ctx, attack);
   return QueueOutcome::kQueued;
-}
-
-void IncomingNews(const GameContext& ctx, PlanetRecord& target, int32_t count, const PlanetRecord& attacker) {
-  WriteTurnNews(ctx, target, "Incoming!",
-                {{4, "    Your planets automatic defense systems"},
-                 {5, "have picked up " + std::to_string(count) + " IPBMs headed for"},
-                 {6, "your planet.  You still have time to piece"},
-                 {7, "together some ABMs to defend yourself."},
-                 {9, "    It has been determined that the orgin"},
-                 {10, "of the incoming missiles is from the planet"},
-                 {11, std::string(kBrightYellow) + std::string(attacker.planetName.view())}});
 }

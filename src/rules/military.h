@@ -69,7 +69,3 @@ enum class QueueOutcome {
 // for the turn processor; a launch also warns the target ("Incoming!") and
 // stores its news flag. Launches and dispatches only.
 QueueOutcome QueueAttack(GameContext& ctx, AttackAction action, int32_t count);
-
-// Writes the "Incoming!" warning of a launch of `count` missiles to the target
-// into the context's game and sets its newNewsFlag in memory.
-void IncomingNews(const GameContext& ctx, PlanetRecord& target, int32_t count, const PlanetRecord& attacker);

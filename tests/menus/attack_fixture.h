@@ -14,6 +14,7 @@
 #include "data/record_file.h"
 #include "door/shared_files.h"
 #include "game_fixture.h"
+#include "rules/attack_planets.h"
 #include "rules/attack_news.h"
 
 namespace attack_menus {
@@ -43,16 +44,7 @@ class AttackMenuTest : public GameScreenTest {
       if (planets[i].planetName == std::string_view("Home")) ctx.planet = planets[i];
     }
   }
-  static PlanetRecord Planet(const std::string& name) {
-    PlanetRecord p;
-    p.planetName = name;
-    p.population = 5000;
-    p.credits = 10000;
-    p.oil = p.ore = p.exotics = 5;
-    p.ipbms = 10;
-    p.troops = 100;
-    return p;
-  }
+  static PlanetRecord Planet(const std::string& name) { return AttackPlanet(name); }
   std::vector<AttackRecord> Attacks() { return RecordsIn<AttackRecord>(dir.Read(AttackFileName(ctx.game))); }
   std::vector<NewsRecord> NewsFor(std::string_view planet) {
     std::vector<NewsRecord> all;

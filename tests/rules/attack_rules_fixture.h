@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "attack_planets.h"
 #include "data/game_context.h"
 #include "data/messages.h"
 #include "data/planets.h"
@@ -44,15 +45,11 @@ class AttackRulesTest : public ::testing::Test {
     SetRandomHook(nullptr);
   }
 
-  static PlanetRecord Planet(const std::string& name) {
-    PlanetRecord p;
-    p.planetName = name;
-    p.population = 5000;
-    p.credits = 10000;
-    p.oil = p.ore = p.exotics = 5;
-    p.ipbms = 10;
-    p.troops = 100;
-    return p;
+  static PlanetRecord Planet(const std::string& name) { return AttackPlanet(name); }
+  // A new game in the same directory: its files gone.
+  void RemoveGameFiles() {
+    for (const std::string& name : {PlayerFileName(1), AttackFileName(1), NewsFileName(1), MessageFileName(1)})
+      ::unlink(dir.File(name).c_str());
   }
   // Lists the planets in join order and writes their records; "Home" becomes
   // ctx.planet and the one named `target` ctx.other.
@@ -66,7 +63,6 @@ class AttackRulesTest : public ::testing::Test {
     }
   }
   PlanetRecord Stored(int slot) { return LoadPlanet(ctx, slot); }
-  void Remove(const std::string& name) { ::unlink(dir.File(name).c_str()); }
   std::string Bytes(const std::string& name) { return dir.Exists(name) ? dir.Read(name) : std::string(); }
   // Every file of the game, for "nothing was written".
   std::string AllFiles() {

@@ -32,8 +32,7 @@ TEST_F(CovertRules, EachOperationSucceedsExactlyUpToTheChance) {
   for (const CovertKind kind : kKinds) {
     for (const uint8_t tech : {uint8_t{0}, uint8_t{200}}) {
       for (const bool atChance : {true, false}) {
-        for (const std::string& name : {PlayerFileName(1), MessageFileName(1), NewsFileName(1)})
-          Remove(name);
+        RemoveGameFiles();
         PlanetRecord home = Planet("Home"), mars = Planet("Mars");
         home.generalTech = home.militaryTech = home.medicalTech = tech;
         mars.contentment = 40;
@@ -86,7 +85,7 @@ TEST_F(CovertRules, HowManyFallIll) {
       {0, 1, 49, 5000, 2147483640, 7},            // no more than the field holds
   };
   for (const Case& c : cases) {
-    Remove(PlayerFileName(1));
+    RemoveGameFiles();
     PlanetRecord home = Planet("Home"), mars = Planet("Mars");
     home.generalTech = home.medicalTech = c.tech;
     mars.population = c.population;
@@ -158,7 +157,7 @@ TEST_F(CovertRules, JamDeletesEveryMessageOfTheTargetOnly) {
 // Without another planet as the target nothing is paid, drawn or written.
 TEST_F(CovertRules, NoTargetNoAttempt) {
   for (const bool alone : {true, false}) {
-    Remove(PlayerFileName(1));
+    RemoveGameFiles();
     if (alone)
       MakeGame({Planet("Home")}, "Home");
     else

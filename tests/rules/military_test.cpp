@@ -22,8 +22,7 @@ TEST_F(MilitaryRules, BombingSucceedsExactlyUpToTheChance) {
   } cases[] = {{0, 0, 0, 18}, {20, 20, 20, 52}, {0, 0, 255, 5}, {100, 100, 10, 90}};
   for (const Case& c : cases) {
     for (const bool atChance : {true, false}) {
-      Remove(PlayerFileName(1));
-      Remove(NewsFileName(1));
+      RemoveGameFiles();
       PlanetRecord home = Planet("Home"), mars = Planet("Mars");
       home.generalTech = c.ownGeneral;
       home.militaryTech = c.ownMilitary;
@@ -59,8 +58,7 @@ TEST_F(MilitaryRules, SuccessfulBombingKillsWithinThePopulationAndTellsTheTarget
       {0, 0, -4, 100, 150, 0, -4},       // nobody there: nobody killed, nobody gained
   };
   for (const Case& c : cases) {
-    Remove(PlayerFileName(1));
-    Remove(NewsFileName(1));
+    RemoveGameFiles();
     PlanetRecord home = Planet("Home"), mars = Planet("Mars");
     home.generalTech = c.ownGeneral;
     mars.generalTech = c.targetGeneral;
@@ -115,7 +113,7 @@ TEST_F(MilitaryRules, BombingRefusals) {
       {"own planet", 20, 5, 5, 5, false, true, BombingOutcome::kNoTarget},
   };
   for (const Case& c : cases) {
-    Remove(PlayerFileName(1));
+    RemoveGameFiles();
     PlanetRecord home = Planet("Home");
     home.oil = c.oil;
     home.ore = c.ore;
@@ -238,7 +236,7 @@ TEST_F(MilitaryRules, QueueRefusals) {
       {"more troops than paid", AttackAction::kDispatch, 2001, 20, 10, false, QueueOutcome::kOverMaximum},
   };
   for (const Case& c : cases) {
-    Remove(PlayerFileName(1));
+    RemoveGameFiles();
     PlanetRecord home = Planet("Home");
     home.ipbms = c.ipbms;
     home.troops = 5000;
