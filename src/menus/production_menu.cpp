@@ -261,7 +261,7 @@ void TableScreen::Dialogue(int item) {
   Invariant(outcome == ProductionOutcome::kDone, "a production count the dialogue bounded was refused");
   ClearRow(16);
   ClearRow(17);
-  QuickStatusRefresh();
+  QuickStatusRefresh(ctx_);
   SelectContentPanel();
 }
 

@@ -182,7 +182,7 @@ void TechnologyScreen::Raise(int row) {
   WriteNumber(kTechPointsField, ctx_.planet.techPoints, color::kBrightWhite);
   WriteNumber(t.field, TechLevel(ctx_.planet, t.tech));
   // The points spent show in the status panel at once.
-  QuickStatusRefresh();
+  QuickStatusRefresh(ctx_);
   SelectContentPanel();
 }
 
