@@ -20,12 +20,22 @@
 #include <sstream>
 #include <thread>
 
+#include "data/game_lock.h"
 #include "data/games.h"
 #include "data/new_game.h"
 #include "data/planets.h"
+#include "data/season.h"
 #include "door/session.h"
 #include "door/serial.h"
 #include "lobby/join_game.h"
+#include "menus/attack_news.h"
+#include "rules/auction_bank.h"
+#include "rules/empire.h"
+#include "rules/join_game.h"
+#include "rules/messages.h"
+#include "rules/production.h"
+#include "rules/resources.h"
+#include "rules/transactions.h"
 #include "platform/terminal.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
@@ -35,6 +45,17 @@ namespace campaign {
 namespace {
 
 constexpr int kGame = 1;
+
+// The campaign's game in the current directory (the campaign's), for the
+// campaign's own reads and writes between the visits.
+const GameContext& Game() {
+  static const GameContext game = [] {
+    GameContext c;
+    c.game = kGame;
+    return c;
+  }();
+  return game;
+}
 
 class Dice {
  public:
@@ -193,8 +214,7 @@ std::vector<Player> MakePlayers(Dice& dice, int count) {
 }
 
 bool Listed(const Player& player) {
-  GameRecord game;
-  ReadGame(kGame, game);
+  const GameRecord game = ReadGame(Game());
   for (int i = 0; i < PlanetsListed(game); ++i)
     if (game.userNames[static_cast<size_t>(i)].view() == player.user) return true;
   return false;
@@ -237,6 +257,189 @@ void Visit(Dice& dice, const Player& player, Outcome& outcome, bool trace) {
   }
 }
 
+// ---- Visits that call the rules ----
+//
+// The same caller's day as a typed visit, without the screens: the lobby's
+// entry and founding, a few of the menus' actions called directly with
+// amounts of every kind, each followed by the store its screen makes when it
+// is left, and the way out of the game. A refusal must leave the planet as it
+// was; that is checked after each action that reports one.
+
+// An amount for a rule: none, one, a few, the most there is, one past it,
+// far past it, or below zero.
+int32_t RuleAmount(Dice& dice, int64_t most) {
+  const int64_t top = std::clamp<int64_t>(most, 0, std::numeric_limits<int32_t>::max() / 4);
+  switch (dice.Int(0, 6)) {
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return dice.Int(2, 30);
+    case 3: return static_cast<int32_t>(top);
+    case 4: return static_cast<int32_t>(top + 1);
+    case 5: return static_cast<int32_t>(top + dice.Int(100, 1000000));
+    default: return -dice.Int(1, 5000);
+  }
+}
+
+// What an action reports: whether the rule refused (then the planet must be
+// as it was before), and the action's name for a fault.
+struct RuleStep {
+  const char* name;
+  bool refused;
+};
+
+using RuleAction = std::function<RuleStep(Dice&, GameContext&)>;
+
+RuleStep Build(Dice& d, GameContext& ctx) {
+  const int item = d.Int(0, kProductionItems + 1);  // outside the table too
+  const int64_t most = IsProductionItem(item) ? MaxBuild(ctx, item) : 5;
+  return {"building", TryBuild(ctx, item, RuleAmount(d, most)) != ProductionOutcome::kDone};
+}
+
+RuleStep Demolish(Dice& d, GameContext& ctx) {
+  const int item = d.Int(0, kProductionItems + 1);
+  const int64_t most = IsProductionItem(item) ? MaxDemolish(ctx, item) : 5;
+  return {"taking apart", TryDemolish(ctx, item, RuleAmount(d, most)) != ProductionOutcome::kDone};
+}
+
+RuleStep RaiseTechnology(Dice& d, GameContext& ctx) {
+  const auto tech = static_cast<Technology>(d.Int(0, 3));
+  for (int n = d.Int(1, 30); n > 0; --n) (void)TryRaiseTechnology(ctx, tech);
+  return {"technology", false};
+}
+
+RuleStep Rates(Dice& d, GameContext& ctx) {
+  const Rate rate = d.Chance(50) ? Rate::kTax : Rate::kDraft;
+  (void)BeginRateChange(ctx, rate);
+  for (int n = d.Int(0, 120); n > 0; --n) (void)(d.Chance(60) ? RaiseRate(ctx, rate) : LowerRate(ctx, rate));
+  (void)StoreRates(ctx);
+  return {"rates", false};
+}
+
+RuleStep Bank(Dice& d, GameContext& ctx) {
+  const bool borrow = d.Chance(50);
+  const BankOutcome outcome = borrow ? Borrow(ctx, RuleAmount(d, MostToBorrow(ctx)))
+                                     : Repay(ctx, RuleAmount(d, MostToRepay(ctx)));
+  (void)StoreBankPlanet(ctx);
+  return {borrow ? "borrowing" : "paying back", outcome != BankOutcome::kDone};
+}
+
+RuleStep Bid(Dice& d, GameContext& ctx) {
+  const std::optional<AuctionRecord> lot = CurrentLot(ctx);
+  if (!lot) return {"bidding", true};
+  return {"bidding", TryBid(ctx, *lot, RuleAmount(d, HighestBid(ctx))) != BidOutcome::kHighBid};
+}
+
+RuleStep SendAnOffer(Dice& d, GameContext& ctx) {
+  if (!TradingPossible(ctx)) return {"an offer", true};
+  int slot = -1;
+  for (int n = d.Int(1, 4); n > 0; --n) StepPartner(ctx, slot, d.Chance(70));
+  TransactionRecord offer = NewOffer(ctx);
+  for (int good = d.Int(0, 3); good > 0; --good) {
+    const auto which = static_cast<size_t>(d.Int(0, static_cast<int>(kTradeGoods.size()) - 1));
+    const bool send = d.Chance(50);
+    for (int n = d.Int(1, 40); n > 0; --n) (void)StepAmount(ctx, offer, which, send, d.Chance(80));
+  }
+  return {"an offer", SendOffer(ctx, offer, d.Chance(80)) != SendOutcome::kSent};
+}
+
+RuleStep AnswerOffers(Dice& d, GameContext& ctx) {
+  for (int k = 1; d.Chance(80); ++k) {
+    OpenOffer offer;
+    if (!ReadOpenOffer(ctx, k, offer)) break;
+    switch (d.Int(0, 2)) {
+      case 0: (void)AcceptOffer(ctx, offer); break;
+      case 1: HoldOffer(ctx, offer); break;
+      default: (void)RefuseOffer(ctx, offer); break;
+    }
+  }
+  (void)FinishViewing(ctx);
+  return {"answering offers", false};
+}
+
+RuleStep WriteAMessage(Dice& d, GameContext& ctx) {
+  const int listed = PlanetsListed(ctx.record);
+  const int slot = d.Int(0, listed);  // past the last: the choice aborted
+  const std::string to = slot < listed ? ctx.record.planetNames[static_cast<size_t>(slot)].str() : std::string(kAllPlanets);
+  NewMessage message = StartMessage(ctx, to);
+  if (message.outcome != NewMessageOutcome::kReady) return {"a message", true};
+  OpenMessage(ctx, message.record);
+  for (auto& line : message.record.lines) {
+    if (!d.Chance(60)) break;
+    line = Text(d, d.Int(1, 45));
+  }
+  SendMessage(ctx, message.record);
+  return {"a message", false};
+}
+
+const std::vector<RuleAction>& RuleActions() {
+  static const std::vector<RuleAction> actions = {
+      Build, Demolish, RaiseTechnology, Rates, Bank, Bid, SendAnOffer, AnswerOffers, WriteAMessage,
+      [](Dice&, GameContext& ctx) { return RuleStep{"a satellite", TryBuySatellite(ctx) != SatelliteOutcome::kBought}; },
+      [](Dice&, GameContext& ctx) { return RuleStep{"healing", TryHealPopulation(ctx).outcome != HealOutcome::kHealed}; },
+      [](Dice& d, GameContext& ctx) {
+        return RuleStep{"contentment", TryRaiseContentment(ctx, RuleAmount(d, MaxContentmentRaise(ctx))) != PurchaseOutcome::kDone};
+      },
+      [](Dice& d, GameContext& ctx) {
+        return RuleStep{"advertising", TryAdvertise(ctx, RuleAmount(d, MaxAdvertising(ctx))).outcome != PurchaseOutcome::kDone};
+      },
+      [](Dice& d, GameContext& ctx) {
+        const int slot = d.Int(-1, PlanetsListed(ctx.record));
+        return RuleStep{"switching", SwitchToPlanet(ctx, slot) != SwitchOutcome::kSwitched};
+      },
+  };
+  return actions;
+}
+
+bool SameRecord(const PlanetRecord& a, const PlanetRecord& b) {
+  uint8_t x[PlanetRecord::kSize], y[PlanetRecord::kSize];
+  EncodeRecord(a, x);
+  EncodeRecord(b, y);
+  return std::memcmp(x, y, sizeof x) == 0;
+}
+
+// The visit itself; a fault found, or empty.
+std::string PlayByRules(Dice& dice, const Player& player, GameContext& ctx) {
+  const EntryResult entry = EnterGame(ctx, kGame, player.user);
+  if (entry.outcome == EntryOutcome::kEnded) return {};
+  if (!Admitted(entry)) return player.user + " was refused entry (outcome " + std::to_string(static_cast<int>(entry.outcome)) + ")";
+  if (entry.outcome == EntryOutcome::kNewcomer &&
+      FoundPlanet(ctx, player.user, player.planet.substr(0, 20), player.alias.substr(0, 20)).outcome != FoundingOutcome::kFounded) {
+    ReleaseGameLock(kGame);  // names the game does not take: the caller leaves
+    return {};
+  }
+  BeginPlay(ctx);
+  if (!GameEnded(ctx.record)) {
+    for (int n = dice.Int(1, 6); n > 0; --n) {
+      const PlanetRecord before = ctx.planet;
+      const RuleStep step = dice.Pick(RuleActions())(dice, ctx);
+      if (step.refused && !SameRecord(before, ctx.planet)) return player.user + "'s refused " + step.name + " changed the planet";
+      (void)SavePlanet(ctx, ctx.planet);  // as its screen stores it when left
+    }
+  }
+  ReportFailedAttempts();
+  ReleaseGameLock(kGame);
+  return {};
+}
+
+std::string RuleVisit(Dice& dice, const Player& player, Outcome& outcome) {
+  FakeClock clock;
+  DoorRunState run(clock, "ERR.LOG");
+  platform::LocalTerminal().CaptureTo(nullptr);
+  platform::LocalTerminal().SetDiscard(true);
+  Session.userName = player.user;
+  std::string fault;
+  try {
+    fault = PlayByRules(dice, player, TransitionalContext());
+  } catch (const ProgramEnded& end) {
+    fault = player.user + "'s visit by the rules ended the program (code " + std::to_string(end.code) + ")";
+  }
+  ReleaseGameLocks();
+  platform::LocalTerminal().SetDiscard(false);
+  ++outcome.visits;
+  ++outcome.ruleVisits;
+  return fault;
+}
+
 // The stocks a windfall sets together.
 struct EdgeKind {
   std::vector<int32_t PlanetRecord::*> wide;
@@ -270,17 +473,16 @@ struct Edge {
 };
 
 Edge Windfall(Dice& dice) {
-  const int count = PlanetRecordCount();
+  const int count = PlanetRecordCount(Game());
   if (count == 0) return {-1, {}, nullptr};
   const int slot = dice.Int(0, count - 1);
-  PlanetRecord p;
-  ReadPlanetRecord(slot, p);
+  PlanetRecord p = LoadPlanet(Game(), slot);
   const Edge edge{slot, p, &dice.Pick(EdgeKinds())};
   const bool zero = dice.Chance(25);
   for (auto field : edge.kind->wide) p.*field = zero ? 0 : std::numeric_limits<int32_t>::max() - dice.Int(0, 50);
   for (auto field : edge.kind->narrow)
     p.*field = zero ? 0 : static_cast<int16_t>(std::numeric_limits<int16_t>::max() - dice.Int(0, 3));
-  WritePlanetRecord(slot, p);
+  WritePlanetRecord(Game(), slot, p);
   return edge;
 }
 
@@ -288,27 +490,26 @@ Edge Windfall(Dice& dice) {
 // level, electronics), so that landings, launches and battles of every
 // strength come up in a campaign of a few days. They stay.
 void Supply(Dice& dice) {
-  const int count = PlanetRecordCount();
+  const int count = PlanetRecordCount(Game());
   if (count == 0) return;
   const int slot = dice.Int(0, count - 1);
-  PlanetRecord p;
-  ReadPlanetRecord(slot, p);
+  PlanetRecord p = LoadPlanet(Game(), slot);
   p.troops = dice.Pick(std::vector<int32_t>{0, 5, 12, 40, 300, 5000});
   p.ipbms = static_cast<int16_t>(dice.Int(0, 40));
   p.atts = static_cast<int16_t>(dice.Int(0, 5));
   p.armyLevel = static_cast<int16_t>(dice.Pick(std::vector<int>{0, 3, 10, 15, 50, 100}));
-  p.electronics = std::min<int64_t>(int64_t{p.electronics} + dice.Int(0, 500), std::numeric_limits<int32_t>::max());
-  WritePlanetRecord(slot, p);
+  p.electronics = static_cast<int32_t>(
+      std::min<int64_t>(int64_t{p.electronics} + dice.Int(0, 500), std::numeric_limits<int32_t>::max()));
+  WritePlanetRecord(Game(), slot, p);
 }
 
 // Puts the stocks a windfall set back to what they were before it.
 void TakeBack(const Edge& edge) {
-  if (edge.kind == nullptr || edge.slot >= PlanetRecordCount()) return;
-  PlanetRecord p;
-  ReadPlanetRecord(edge.slot, p);
+  if (edge.kind == nullptr || edge.slot >= PlanetRecordCount(Game())) return;
+  PlanetRecord p = LoadPlanet(Game(), edge.slot);
   for (auto field : edge.kind->wide) p.*field = edge.before.*field;
   for (auto field : edge.kind->narrow) p.*field = edge.before.*field;
-  WritePlanetRecord(edge.slot, p);
+  WritePlanetRecord(Game(), edge.slot, p);
 }
 
 // Runs the turn processor in the directory; a fault when it fails or does not
@@ -504,6 +705,42 @@ std::string Faults(const std::string& directory) {
 
 }  // namespace
 
+namespace {
+
+// The callers' visits of one day in a shuffled order (some visit twice); the
+// first fault, or empty.
+std::string PlayVisits(Dice& dice, const Settings& settings, const std::vector<Player>& players, Outcome& outcome) {
+  std::vector<size_t> order;
+  for (size_t i = 0; i < players.size(); ++i)
+    for (int v = dice.Chance(25) ? 2 : 1; v > 0; --v) order.push_back(i);
+  std::shuffle(order.begin(), order.end(), std::mt19937(dice.Next()));
+  for (size_t i : order) {
+    if (settings.ruleVisits > 0 && dice.Chance(settings.ruleVisits)) {
+      if (std::string fault = RuleVisit(dice, players[i], outcome); !fault.empty()) return fault;
+    } else {
+      Visit(dice, players[i], outcome, settings.trace);
+    }
+    if (SizeOf(GameLockFileName(kGame)) >= 0) return players[i].user + "'s visit left " + GameLockFileName(kGame) + " behind";
+  }
+  return {};
+}
+
+// One day: arms and windfalls, the visits, the turn processor, each step
+// followed by the checks of the files; the first fault, or empty.
+std::string PlayDay(Dice& dice, const Settings& settings, const std::vector<Player>& players, Outcome& outcome) {
+  Edge edge{-1, {}, nullptr};
+  if (dice.Chance(40)) Supply(dice);
+  if (settings.windfalls != Settings::Windfalls::kNone && dice.Chance(40)) edge = Windfall(dice);
+  if (std::string fault = PlayVisits(dice, settings, players, outcome); !fault.empty()) return fault;
+  if (std::string faults = Faults(settings.directory); !faults.empty()) return "after the visits: " + faults;
+  if (settings.windfalls == Settings::Windfalls::kDoor) TakeBack(edge);
+  if (std::string turn = RunTurnProcessor(settings, dice.Next()); !turn.empty()) return turn;
+  if (std::string faults = Faults(settings.directory); !faults.empty()) return "after vanturn: " + faults;
+  return {};
+}
+
+}  // namespace
+
 Outcome PlayCampaign(const Settings& settings) {
   Outcome outcome;
   Dice dice(settings.seed);
@@ -523,42 +760,12 @@ Outcome PlayCampaign(const Settings& settings) {
   game.lastTurnOfGame = static_cast<int16_t>(settings.days + dice.Int(0, 3));
   game.minPlayers = static_cast<int16_t>(dice.Int(1, settings.planets));
   game.startingCredits = dice.Pick(std::vector<int32_t>{1000, 10000, 250000, 1000000});
-  CurrentGame = kGame;
-  if (CreateGameRecordPlace(game) != kGame) fail(0, "the game could not be created");
+  if (CreateGameRecordPlace(Game(), game) != kGame) fail(0, "the game could not be created");
 
   const std::vector<Player> players = MakePlayers(dice, settings.planets);
   for (int day = 1; outcome.passed && day <= settings.days; ++day) {
-    Edge edge{-1, {}, nullptr};
-    CurrentGame = kGame;
-    if (dice.Chance(40)) Supply(dice);
-    if (settings.windfalls != Settings::Windfalls::kNone && dice.Chance(40)) edge = Windfall(dice);
-    std::vector<size_t> order;
-    for (size_t i = 0; i < players.size(); ++i)
-      for (int v = dice.Chance(25) ? 2 : 1; v > 0; --v) order.push_back(i);
-    std::shuffle(order.begin(), order.end(), std::mt19937(dice.Next()));
-    for (size_t i : order) {
-      Visit(dice, players[i], outcome, settings.trace);
-      if (SizeOf(GameLockFileName(kGame)) >= 0) {
-        fail(day, players[i].user + "'s visit left " + GameLockFileName(kGame) + " behind");
-        break;
-      }
-    }
-    if (!outcome.passed) break;
-    if (std::string faults = Faults(settings.directory); !faults.empty()) {
-      fail(day, "after the visits: " + faults);
-      break;
-    }
-    if (settings.windfalls == Settings::Windfalls::kDoor) {
-      CurrentGame = kGame;
-      TakeBack(edge);
-    }
-    const std::string turn = RunTurnProcessor(settings, dice.Next());
-    if (!turn.empty()) {
-      fail(day, turn);
-      break;
-    }
-    if (std::string faults = Faults(settings.directory); !faults.empty()) {
-      fail(day, "after vanturn: " + faults);
+    if (std::string fault = PlayDay(dice, settings, players, outcome); !fault.empty()) {
+      fail(day, fault);
       break;
     }
     outcome.days = day;
@@ -569,15 +776,16 @@ Outcome PlayCampaign(const Settings& settings) {
 
 Outcome PlayCampaignIsolated(const Settings& settings, int64_t limitMs) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {false, "pipe failed", 0, 0, 0};
+  if (pipe(pipeFds) != 0) return {false, "pipe failed", 0, 0, 0, 0};
   std::fflush(nullptr);
   const pid_t pid = fork();
-  if (pid < 0) return {false, "fork failed", 0, 0, 0};
+  if (pid < 0) return {false, "fork failed", 0, 0, 0, 0};
   if (pid == 0) {
     ::close(pipeFds[0]);
     const Outcome o = PlayCampaign(settings);
     const std::string report = std::string(o.passed ? "1" : "0") + "\n" + std::to_string(o.days) + "\n" +
-                               std::to_string(o.visits) + "\n" + std::to_string(o.keys) + "\n" + o.failure;
+                               std::to_string(o.visits) + "\n" + std::to_string(o.ruleVisits) + "\n" +
+                               std::to_string(o.keys) + "\n" + o.failure;
     (void)!write(pipeFds[1], report.data(), report.size());
     _exit(0);
   }
@@ -610,7 +818,7 @@ Outcome PlayCampaignIsolated(const Settings& settings, int64_t limitMs) {
   }
   std::istringstream in(report);
   std::string passed;
-  if (!std::getline(in, passed) || !(in >> o.days >> o.visits >> o.keys)) {
+  if (!std::getline(in, passed) || !(in >> o.days >> o.visits >> o.ruleVisits >> o.keys)) {
     o.passed = false;
     o.failure = Describe(settings, 0) + "the campaign's process ended " +
                 (WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status)) : "without a report");

@@ -2,8 +2,9 @@
 // in one game and visit it day after day, each visit driving the door's lobby
 // and in-game menus in this process with scripted keys (every action of the
 // in-game menus, picked at random, with random and hostile amounts: none, one,
-// many, far past any maximum, and downwards past zero); the built turn
-// processor runs between the days. After every day the campaign checks what
+// many, far past any maximum, and downwards past zero), or, for a share of the
+// visits, calling the rules of the lobby and the menus directly with amounts
+// of the same kinds; the built turn processor runs between the days. After every day the campaign checks what
 // must always hold of the files (see CheckDay) and stops at the first fault.
 //
 // A campaign is fixed by its seed: the same seed plays the same campaign, so a
@@ -33,6 +34,9 @@ struct Settings {
   std::string vanturn;        // the built turn processor
   std::string directory;      // the game's data directory (made empty first)
   bool trace = false;         // writes the keys and screens of each visit to visit-<n>.log there
+  // The share of visits (percent) in which the caller calls the rules of the
+  // lobby and the menus directly instead of typing keys at their screens.
+  int ruleVisits = 0;
 };
 
 struct Outcome {
@@ -40,6 +44,7 @@ struct Outcome {
   std::string failure;  // the first fault found, with its day and the seed
   int days = 0;         // days played to their end (turn processor and checks)
   int visits = 0;
+  int ruleVisits = 0;   // of them, visits that called the rules
   int64_t keys = 0;     // keys the callers typed
 };
 

@@ -4,9 +4,11 @@
 // campaign failed.
 //
 //   campaign-soak [--seconds N] [--campaigns N] [--seed S] [--planets P]
-//                 [--days D] [--windfalls none|door|all] [--dir PATH] [--keep] [--trace]
+//                 [--days D] [--windfalls none|door|all] [--rule-visits PERCENT]
+//                 [--dir PATH] [--keep] [--trace]
 // --seed S alone replays that one campaign; with --seconds or --campaigns it
-// is the first seed of the run.
+// is the first seed of the run. --rule-visits gives the share of visits that
+// call the rules directly instead of typing at the screens (default 30).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   campaign::Settings::Windfalls windfalls = campaign::Settings::Windfalls::kDoor;
   bool keep = false;  // keeps the files of passed campaigns too
   bool trace = false;  // each visit's keys and screens in visit-<n>.log
+  int ruleVisits = 30;
   std::string dir = (std::filesystem::temp_directory_path() / "vanto-campaign-soak").string();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
                   : w == "all" ? campaign::Settings::Windfalls::kAll
                                : campaign::Settings::Windfalls::kDoor;
     }
+    else if (a == "--rule-visits") ruleVisits = std::atoi(value());
     else if (a == "--dir") dir = value();
     else if (a == "--keep") keep = true;
     else if (a == "--trace") trace = true;
@@ -60,7 +64,7 @@ int main(int argc, char** argv) {
   if (oneSeed && campaigns < 0 && !secondsGiven) campaigns = 1;
   const auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-  long played = 0, failed = 0, daysPlayed = 0, visits = 0;
+  long played = 0, failed = 0, daysPlayed = 0, visits = 0, ruleVisitsPlayed = 0;
   long long keys = 0;
   for (long seed = firstSeed; (campaigns < 0 || played < campaigns) && (campaigns >= 0 || elapsed() < seconds); ++seed) {
     campaign::Settings s;
@@ -69,12 +73,14 @@ int main(int argc, char** argv) {
     s.days = days;
     s.windfalls = windfalls;
     s.trace = trace;
+    s.ruleVisits = ruleVisits;
     s.vanturn = VANTURN_BIN;
     s.directory = dir + "/seed-" + std::to_string(seed);
     const campaign::Outcome o = campaign::PlayCampaignIsolated(s, 120000);
     ++played;
     daysPlayed += o.days;
     visits += o.visits;
+    ruleVisitsPlayed += o.ruleVisits;
     keys += o.keys;
     if (o.passed) {
       if (!keep) std::filesystem::remove_all(s.directory);
@@ -84,12 +90,12 @@ int main(int argc, char** argv) {
                       : windfalls == campaign::Settings::Windfalls::kAll ? "all"
                                                                           : "door";
       std::printf("FAILED %s\n  replay: bench/campaign-soak --seed %ld --days %d --planets %d --windfalls %s"
-                  " (files kept in %s)\n",
-                  o.failure.c_str(), seed, days, s.planets, w, s.directory.c_str());
+                  " --rule-visits %d (files kept in %s)\n",
+                  o.failure.c_str(), seed, days, s.planets, w, ruleVisits, s.directory.c_str());
       std::fflush(stdout);
     }
   }
-  std::printf("%ld campaigns, %ld campaign-days, %ld visits, %lld keys in %.1f s; %ld failed\n", played, daysPlayed,
-              visits, keys, elapsed(), failed);
+  std::printf("%ld campaigns, %ld campaign-days, %ld visits (%ld by the rules), %lld keys in %.1f s; %ld failed\n",
+              played, daysPlayed, visits, ruleVisitsPlayed, keys, elapsed(), failed);
   return failed == 0 ? 0 : 1;
 }

@@ -1,4 +1,5 @@
-// A few random campaigns through the real code, each a fixed seed (printed on
+// A few random campaigns through the real code (a share of the visits calling
+// the rules directly, the rest typing at the screens), each a fixed seed (printed on
 // failure, with the command that replays it), and the day's checks themselves
 // shown to catch each kind of damage.
 #include <gtest/gtest.h>
@@ -19,15 +20,19 @@ TEST(CampaignSoak, RandomCampaignsKeepEveryFileSound) {
     s.seed = seed;
     s.planets = 2 + static_cast<int>(seed % 4);
     s.days = 8;
+    s.ruleVisits = 35;  // the rest typed at the screens
     s.vanturn = VANTURN_BIN;
     s.directory = dir.File("seed-" + std::to_string(seed));
     const campaign::Outcome o = campaign::PlayCampaignIsolated(s, 60000);
     EXPECT_TRUE(o.passed) << o.failure << "\nreplay: bench/campaign-soak --seed " << seed << " --days " << s.days
-                          << " --planets " << s.planets;
+                          << " --planets " << s.planets << " --rule-visits " << s.ruleVisits;
     if (o.passed) {
       EXPECT_EQ(o.days, s.days) << seed;
     }
     EXPECT_GT(o.visits, s.planets) << seed;
+    // Both kinds of visit were played.
+    EXPECT_GT(o.ruleVisits, 0) << seed;
+    EXPECT_LT(o.ruleVisits, o.visits) << seed;
   }
 }
 
