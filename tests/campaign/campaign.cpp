@@ -28,11 +28,13 @@
 #include "door/session.h"
 #include "door/serial.h"
 #include "lobby/join_game.h"
-#include "menus/attack_news.h"
+#include "rules/attack_news.h"
 #include "rules/auction_bank.h"
+#include "rules/covert.h"
 #include "rules/empire.h"
 #include "rules/join_game.h"
 #include "rules/messages.h"
+#include "rules/military.h"
 #include "rules/production.h"
 #include "rules/resources.h"
 #include "rules/transactions.h"
@@ -262,8 +264,8 @@ void Visit(Dice& dice, const Player& player, Outcome& outcome, bool trace) {
 // The same caller's day as a typed visit, without the screens: the lobby's
 // entry and founding, a few of the menus' actions called directly with
 // amounts of every kind, each followed by the store its screen makes when it
-// is left, and the way out of the game. A refusal must leave the planet as it
-// was; that is checked after each action that reports one.
+// is left, and the way out of the game. Every rule that refuses must leave
+// the planet as it was.
 
 // An amount for a rule: none, one, a few, the most there is, one past it,
 // far past it, or below zero.
@@ -280,31 +282,56 @@ int32_t RuleAmount(Dice& dice, int64_t most) {
   }
 }
 
-// What an action reports: whether the rule refused (then the planet must be
-// as it was before), and the action's name for a fault.
+bool SameRecord(const PlanetRecord& a, const PlanetRecord& b) {
+  uint8_t x[PlanetRecord::kSize], y[PlanetRecord::kSize];
+  EncodeRecord(a, x);
+  EncodeRecord(b, y);
+  return std::memcmp(x, y, sizeof x) == 0;
+}
+
+// One rule called: done, refused (the planet as it was), or refused with the
+// planet changed all the same (a fault).
+enum class Called { kDone, kRefused, kChangedOnRefusal };
+
+// `call` makes the rule's call and says whether the rule refused.
+Called Call(GameContext& ctx, const std::function<bool()>& call) {
+  const PlanetRecord before = ctx.planet;
+  if (!call()) return Called::kDone;
+  return SameRecord(before, ctx.planet) ? Called::kRefused : Called::kChangedOnRefusal;
+}
+
+// An action of the menus by their rules: its name (for a fault) and the last
+// rule it called.
 struct RuleStep {
   const char* name;
-  bool refused;
+  Called last;
 };
 
 using RuleAction = std::function<RuleStep(Dice&, GameContext&)>;
 
+// A rule called up to `times` times, until it refuses.
+RuleStep Repeated(const char* name, int times, GameContext& ctx, const std::function<bool()>& call) {
+  Called last = Called::kDone;
+  for (int n = times; n > 0 && last == Called::kDone; --n) last = Call(ctx, call);
+  return {name, last};
+}
+
 RuleStep Build(Dice& d, GameContext& ctx) {
   const int item = d.Int(0, kProductionItems + 1);  // outside the table too
-  const int64_t most = IsProductionItem(item) ? MaxBuild(ctx, item) : 5;
-  return {"building", TryBuild(ctx, item, RuleAmount(d, most)) != ProductionOutcome::kDone};
+  const int32_t count = RuleAmount(d, IsProductionItem(item) ? MaxBuild(ctx, item) : 5);
+  return {"building", Call(ctx, [&] { return TryBuild(ctx, item, count) != ProductionOutcome::kDone; })};
 }
 
 RuleStep Demolish(Dice& d, GameContext& ctx) {
   const int item = d.Int(0, kProductionItems + 1);
-  const int64_t most = IsProductionItem(item) ? MaxDemolish(ctx, item) : 5;
-  return {"taking apart", TryDemolish(ctx, item, RuleAmount(d, most)) != ProductionOutcome::kDone};
+  const int32_t count = RuleAmount(d, IsProductionItem(item) ? MaxDemolish(ctx, item) : 5);
+  return {"taking apart", Call(ctx, [&] { return TryDemolish(ctx, item, count) != ProductionOutcome::kDone; })};
 }
 
 RuleStep RaiseTechnology(Dice& d, GameContext& ctx) {
   const auto tech = static_cast<Technology>(d.Int(0, 3));
-  for (int n = d.Int(1, 30); n > 0; --n) (void)TryRaiseTechnology(ctx, tech);
-  return {"technology", false};
+  return Repeated("technology", d.Int(1, 30), ctx,
+                  [&] { return TryRaiseTechnology(ctx, tech).outcome != TechOutcome::kRaised; });
 }
 
 RuleStep Rates(Dice& d, GameContext& ctx) {
@@ -312,25 +339,26 @@ RuleStep Rates(Dice& d, GameContext& ctx) {
   (void)BeginRateChange(ctx, rate);
   for (int n = d.Int(0, 120); n > 0; --n) (void)(d.Chance(60) ? RaiseRate(ctx, rate) : LowerRate(ctx, rate));
   (void)StoreRates(ctx);
-  return {"rates", false};
+  return {"rates", Called::kDone};
 }
 
 RuleStep Bank(Dice& d, GameContext& ctx) {
   const bool borrow = d.Chance(50);
-  const BankOutcome outcome = borrow ? Borrow(ctx, RuleAmount(d, MostToBorrow(ctx)))
-                                     : Repay(ctx, RuleAmount(d, MostToRepay(ctx)));
+  const int32_t amount = RuleAmount(d, borrow ? MostToBorrow(ctx) : MostToRepay(ctx));
+  const Called last = Call(ctx, [&] { return (borrow ? Borrow(ctx, amount) : Repay(ctx, amount)) != BankOutcome::kDone; });
   (void)StoreBankPlanet(ctx);
-  return {borrow ? "borrowing" : "paying back", outcome != BankOutcome::kDone};
+  return {borrow ? "borrowing" : "paying back", last};
 }
 
 RuleStep Bid(Dice& d, GameContext& ctx) {
   const std::optional<AuctionRecord> lot = CurrentLot(ctx);
-  if (!lot) return {"bidding", true};
-  return {"bidding", TryBid(ctx, *lot, RuleAmount(d, HighestBid(ctx))) != BidOutcome::kHighBid};
+  if (!lot) return {"bidding", Called::kRefused};
+  const int32_t bid = RuleAmount(d, HighestBid(ctx));
+  return {"bidding", Call(ctx, [&] { return TryBid(ctx, *lot, bid) != BidOutcome::kHighBid; })};
 }
 
 RuleStep SendAnOffer(Dice& d, GameContext& ctx) {
-  if (!TradingPossible(ctx)) return {"an offer", true};
+  if (!TradingPossible(ctx)) return {"an offer", Called::kRefused};
   int slot = -1;
   for (int n = d.Int(1, 4); n > 0; --n) StepPartner(ctx, slot, d.Chance(70));
   TransactionRecord offer = NewOffer(ctx);
@@ -339,84 +367,124 @@ RuleStep SendAnOffer(Dice& d, GameContext& ctx) {
     const bool send = d.Chance(50);
     for (int n = d.Int(1, 40); n > 0; --n) (void)StepAmount(ctx, offer, which, send, d.Chance(80));
   }
-  return {"an offer", SendOffer(ctx, offer, d.Chance(80)) != SendOutcome::kSent};
+  const bool confirmed = d.Chance(80);
+  return {"an offer", Call(ctx, [&] { return SendOffer(ctx, offer, confirmed) != SendOutcome::kSent; })};
 }
 
 RuleStep AnswerOffers(Dice& d, GameContext& ctx) {
-  for (int k = 1; d.Chance(80); ++k) {
+  Called last = Called::kDone;
+  for (int k = 1; d.Chance(80) && last != Called::kChangedOnRefusal; ++k) {
     OpenOffer offer;
     if (!ReadOpenOffer(ctx, k, offer)) break;
     switch (d.Int(0, 2)) {
-      case 0: (void)AcceptOffer(ctx, offer); break;
+      case 0: last = Call(ctx, [&] { return AcceptOffer(ctx, offer).outcome != AcceptOutcome::kAccepted; }); break;
       case 1: HoldOffer(ctx, offer); break;
       default: (void)RefuseOffer(ctx, offer); break;
     }
   }
   (void)FinishViewing(ctx);
-  return {"answering offers", false};
+  return {"answering offers", last};
 }
 
 RuleStep WriteAMessage(Dice& d, GameContext& ctx) {
   const int listed = PlanetsListed(ctx.record);
   const int slot = d.Int(0, listed);  // past the last: the choice aborted
-  const std::string to = slot < listed ? ctx.record.planetNames[static_cast<size_t>(slot)].str() : std::string(kAllPlanets);
+  const std::string to =
+      slot < listed ? ctx.record.planetNames[static_cast<size_t>(slot)].str() : std::string(kAllPlanets);
   NewMessage message = StartMessage(ctx, to);
-  if (message.outcome != NewMessageOutcome::kReady) return {"a message", true};
+  if (message.outcome != NewMessageOutcome::kReady) return {"a message", Called::kRefused};
   OpenMessage(ctx, message.record);
   for (auto& line : message.record.lines) {
     if (!d.Chance(60)) break;
     line = Text(d, d.Int(1, 45));
   }
   SendMessage(ctx, message.record);
-  return {"a message", false};
+  return {"a message", Called::kDone};
+}
+
+// A target for an attack: the first of the list, stepped a few times either way.
+void ChooseTarget(Dice& d, GameContext& ctx) {
+  int slot = 0;
+  FirstTarget(ctx, slot);
+  for (int n = d.Int(0, 3); n > 0; --n) d.Chance(60) ? NextTarget(ctx, slot) : PreviousTarget(ctx, slot);
+}
+
+// As the screens do: an attack is only asked for when the planet has the
+// means and the game another planet.
+RuleStep Bombing(Dice& d, GameContext& ctx) {
+  if (!OtherPlanetsInGame(ctx) || AttackMeans(ctx, AttackAction::kBombing) != MeansCheck::kEnough)
+    return {"bombing", Called::kRefused};
+  ChooseTarget(d, ctx);
+  return Repeated("bombing", d.Int(1, 8), ctx, [&] {
+    const BombingOutcome outcome = TryBombing(ctx).outcome;
+    return outcome != BombingOutcome::kSucceeded && outcome != BombingOutcome::kFailed;
+  });
+}
+
+RuleStep QueueAnAttack(Dice& d, GameContext& ctx) {
+  const AttackAction action = d.Chance(50) ? AttackAction::kLaunch : AttackAction::kDispatch;
+  if (!OtherPlanetsInGame(ctx) || AttackMeans(ctx, action) != MeansCheck::kEnough)
+    return {"an attack", Called::kRefused};
+  ChooseTarget(d, ctx);
+  const int32_t count = RuleAmount(d, MaxQueuedOf(ctx, action));
+  return {"an attack", Call(ctx, [&] { return QueueAttack(ctx, action, count) != QueueOutcome::kQueued; })};
+}
+
+RuleStep Covert(Dice& d, GameContext& ctx) {
+  const auto kind = static_cast<CovertKind>(d.Int(0, 3));
+  if (!OtherPlanetsInGame(ctx) || !CanAffordCovert(ctx, kind)) return {"a covert operation", Called::kRefused};
+  ChooseTarget(d, ctx);
+  return Repeated("a covert operation", d.Int(1, 6), ctx,
+                  [&] { return TryCovertOperation(ctx, kind).outcome == CovertOutcome::kNoTarget; });
 }
 
 const std::vector<RuleAction>& RuleActions() {
   static const std::vector<RuleAction> actions = {
-      Build, Demolish, RaiseTechnology, Rates, Bank, Bid, SendAnOffer, AnswerOffers, WriteAMessage,
-      [](Dice&, GameContext& ctx) { return RuleStep{"a satellite", TryBuySatellite(ctx) != SatelliteOutcome::kBought}; },
-      [](Dice&, GameContext& ctx) { return RuleStep{"healing", TryHealPopulation(ctx).outcome != HealOutcome::kHealed}; },
-      [](Dice& d, GameContext& ctx) {
-        return RuleStep{"contentment", TryRaiseContentment(ctx, RuleAmount(d, MaxContentmentRaise(ctx))) != PurchaseOutcome::kDone};
+      Build, Demolish, RaiseTechnology, Rates, Bank, Bid, SendAnOffer, AnswerOffers, WriteAMessage, Bombing,
+      QueueAnAttack, Covert,
+      [](Dice&, GameContext& ctx) {
+        return RuleStep{"a satellite", Call(ctx, [&] { return TryBuySatellite(ctx) != SatelliteOutcome::kBought; })};
+      },
+      [](Dice&, GameContext& ctx) {
+        return RuleStep{"healing", Call(ctx, [&] { return TryHealPopulation(ctx).outcome != HealOutcome::kHealed; })};
       },
       [](Dice& d, GameContext& ctx) {
-        return RuleStep{"advertising", TryAdvertise(ctx, RuleAmount(d, MaxAdvertising(ctx))).outcome != PurchaseOutcome::kDone};
+        const int32_t amount = RuleAmount(d, MaxContentmentRaise(ctx));
+        return RuleStep{"contentment",
+                        Call(ctx, [&] { return TryRaiseContentment(ctx, amount) != PurchaseOutcome::kDone; })};
+      },
+      [](Dice& d, GameContext& ctx) {
+        const int32_t credits = RuleAmount(d, MaxAdvertising(ctx));
+        return RuleStep{"advertising",
+                        Call(ctx, [&] { return TryAdvertise(ctx, credits).outcome != PurchaseOutcome::kDone; })};
       },
       [](Dice& d, GameContext& ctx) {
         const int slot = d.Int(-1, PlanetsListed(ctx.record));
-        return RuleStep{"switching", SwitchToPlanet(ctx, slot) != SwitchOutcome::kSwitched};
+        return RuleStep{"switching", Call(ctx, [&] { return SwitchToPlanet(ctx, slot) != SwitchOutcome::kSwitched; })};
       },
   };
   return actions;
-}
-
-bool SameRecord(const PlanetRecord& a, const PlanetRecord& b) {
-  uint8_t x[PlanetRecord::kSize], y[PlanetRecord::kSize];
-  EncodeRecord(a, x);
-  EncodeRecord(b, y);
-  return std::memcmp(x, y, sizeof x) == 0;
 }
 
 // The visit itself; a fault found, or empty.
 std::string PlayByRules(Dice& dice, const Player& player, GameContext& ctx) {
   const EntryResult entry = EnterGame(ctx, kGame, player.user);
   if (entry.outcome == EntryOutcome::kEnded) return {};
-  if (!Admitted(entry)) return player.user + " was refused entry (outcome " + std::to_string(static_cast<int>(entry.outcome)) + ")";
+  if (!Admitted(entry))
+    return player.user + " was refused entry (outcome " + std::to_string(static_cast<int>(entry.outcome)) + ")";
   if (entry.outcome == EntryOutcome::kNewcomer &&
-      FoundPlanet(ctx, player.user, player.planet.substr(0, 20), player.alias.substr(0, 20)).outcome != FoundingOutcome::kFounded) {
+      FoundPlanet(ctx, player.user, player.planet.substr(0, 20), player.alias.substr(0, 20)).outcome !=
+          FoundingOutcome::kFounded) {
     ReleaseGameLock(kGame);  // names the game does not take: the caller leaves
     return {};
   }
   BeginPlay(ctx);
-  if (!GameEnded(ctx.record)) {
-    for (int n = dice.Int(1, 6); n > 0; --n) {
-      const PlanetRecord before = ctx.planet;
-      const RuleStep step = dice.Pick(RuleActions())(dice, ctx);
-      if (step.refused && !SameRecord(before, ctx.planet)) return player.user + "'s refused " + step.name + " changed the planet";
-      (void)SavePlanet(ctx, ctx.planet);  // as its screen stores it when left
-    }
+  for (int n = GameEnded(ctx.record) ? 0 : dice.Int(1, 6); n > 0; --n) {
+    const RuleStep step = dice.Pick(RuleActions())(dice, ctx);
+    if (step.last == Called::kChangedOnRefusal) return player.user + "'s refused " + step.name + " changed the planet";
+    (void)SavePlanet(ctx, ctx.planet);  // as its screen stores it when left
   }
-  ReportFailedAttempts();
+  ReportFailedAttempts(ctx);
   ReleaseGameLock(kGame);
   return {};
 }
