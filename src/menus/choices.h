@@ -21,7 +21,7 @@ std::string ChoiceKeys(std::span<const Choice> choices);
 // with the key `hidden` (if any) is left out, its row untouched.
 void DrawChoices(std::span<const Choice> choices, int col, int first, char hidden = 0);
 
-// One of the choices through the bracket cursor over the rows first to
+// One of the choices (ChooseHotkey over their keys) through the bracket cursor over the rows first to
 // first + count - 1 at `col` (the cursor row kept in `row`), read again until
 // the upper-cased key is one of them.
 char Choose(std::span<const Choice> choices, int first, int col, int& row);

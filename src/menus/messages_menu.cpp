@@ -52,7 +52,7 @@ void DrawReaderMenu(const GameRecord& game) {
 // The message screen of the reading walk; false stops the walk.
 bool ShowMessage(GameContext& ctx, MessageRecord& record, int64_t index) {
   MessagesSeen(ctx);
-  ShowIndicators();
+  ShowIndicators(ctx);
 
   DrawMessageScreen(record);
   SetPanelView(Panel::kContent, [record] { DrawMessageScreen(record); });
@@ -159,7 +159,7 @@ void ReadMessages(GameContext& ctx) {
     };
     draw();
     SetPanelView(Panel::kContent, draw);
-    ClearArrivalFlag(&PlanetRecord::newMessagesFlag);
+    ClearArrivalFlag(ctx, &PlanetRecord::newMessagesFlag);
   } else {
     WalkMessages(ctx, own, [&ctx](MessageRecord& record, int64_t index) { return ShowMessage(ctx, record, index); });
     DrawTradeMenu(ctx);
@@ -167,21 +167,25 @@ void ReadMessages(GameContext& ctx) {
   SelectMenuPanel();
 }
 
-void DrawRecipientChoice() {
+namespace {
+
+void DrawRecipientChoice(const GameContext& ctx) {
   ClearContentPanel();
   WriteAt(10, 4, Colored(color::kBrightYellow, "Send Message To Which Planet") + Colored(color::kBrightRed, ":"));
   WriteAt(21, 5,
           Colored(color::kBrightRed, "(") + Colored(color::kBrightWhite, "A") + Colored(color::kBrightRed, ")") +
               " " + Colored(color::kBrightGreen, "Aborts"));
-  ShowPlanetList();
+  ShowPlanetList(ctx);
 }
 
+}  // namespace
+
 std::string PickRecipient(const GameContext& ctx) {
-  DrawRecipientChoice();
-  SetPanelView(Panel::kContent, DrawRecipientChoice);
+  DrawRecipientChoice(ctx);
+  SetPanelView(Panel::kContent, [c = &ctx] { DrawRecipientChoice(*c); });
   int number = -1;
-  PickPlanet(number);
-  ErasePickerBrackets();
+  PickPlanet(ctx, number);
+  ErasePickerBrackets(ctx);
   const int count = PlanetsListed(ctx.record);
   SelectMenuPanel();
   if (number < 1 || number > count) return std::string(kAllPlanets);
@@ -194,8 +198,8 @@ void WriteMessage(GameContext& ctx) {
     case NewMessageOutcome::kToItself:
       SelectContentPanel();
       WriteAt(5, 2, Colored(color::kBrightYellow, "You can not send yourself messages!"));
-      SetPanelView(Panel::kContent, [] {
-        DrawRecipientChoice();
+      SetPanelView(Panel::kContent, [c = &ctx] {
+        DrawRecipientChoice(*c);
         WriteAt(5, 2, Colored(color::kBrightYellow, "You can not send yourself messages!"));
       });
       break;

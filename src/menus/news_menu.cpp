@@ -38,7 +38,7 @@ void DrawNoNews() {
 // The news screen of the reading walk; false stops the walk.
 bool ShowNews(GameContext& ctx, NewsRecord& record, int64_t index) {
   NewsSeen(ctx);
-  ShowIndicators();
+  ShowIndicators(ctx);
 
   DrawNewsItem(record);
   SetPanelView(Panel::kContent, [record] { DrawNewsItem(record); });
@@ -66,7 +66,7 @@ void RecentNews(GameContext& ctx) {
   if (!NewsWaiting(ctx, own)) {
     DrawNoNews();
     SetPanelView(Panel::kContent, DrawNoNews);
-    ClearArrivalFlag(&PlanetRecord::newNewsFlag);
+    ClearArrivalFlag(ctx, &PlanetRecord::newNewsFlag);
   } else {
     WalkNews(ctx, own, [&ctx](NewsRecord& record, int64_t index) { return ShowNews(ctx, record, index); });
     DrawTradeMenu(ctx);

@@ -493,7 +493,7 @@ class Browser {
     } while (key != 'X' && viewer_.open > 0);
 
     if (FinishViewing(ctx_)) {
-      ShowIndicators();
+      ShowIndicators(ctx_);
       SelectContentPanel();
     }
   }
@@ -558,7 +558,7 @@ class Browser {
     // Both sides' stocks changed: the originator's as well as the own.
     ShowOwnAmounts(ctx_.planet);
     ShowOtherAmounts(ctx_.other);
-    QuickStatusRefresh();
+    QuickStatusRefresh(ctx_);
     SelectContentPanel();
   }
 
@@ -630,7 +630,7 @@ void SendTransactions(GameContext& ctx) {
 void ViewTransactions(GameContext& ctx) {
   ClearContentPanel();
   if (OpenOffersWaiting(ctx) == 0) {
-    ClearArrivalFlag(&PlanetRecord::newTransactionsFlag);
+    ClearArrivalFlag(ctx, &PlanetRecord::newTransactionsFlag);
     const auto draw = [] {
       ClearContentPanel();
       WriteAt(8, 5, Colored(color::kBrightWhite, "You have no Transactions waiting."));
