@@ -233,7 +233,7 @@ void Bank(GameContext& ctx) {
       Borrow(ctx, ReadBankAmount(ctx, MostToBorrow(ctx)));
     else
       Repay(ctx, ReadBankAmount(ctx, MostToRepay(ctx)));
-    QuickStatusRefresh();
+    QuickStatusRefresh(ctx);
   }
   StoreBankPlanet(ctx);
 }

@@ -187,10 +187,10 @@ void DrawReportMenu() {
   SetPanelView(Panel::kMenu, DrawReportMenu);
 }
 
-void DrawJumpChoice() {
+void DrawJumpChoice(const GameContext& ctx) {
   ClearContentPanel();
   WriteAt(13, 3, Colored(color::kBrightWhite, "Choose Planet To Jump To:"));
-  ShowPlanetList();
+  ShowPlanetList(ctx);
 }
 
 // ---- Rate screens ----
@@ -273,10 +273,10 @@ char ReadReportChoice(int& row) {
 
 // J: the planet picked from the list; an aborted choice keeps the one shown.
 ShownPlanet JumpInReport(GameContext& ctx, const ShownPlanet& shown) {
-  DrawJumpChoice();
-  SetPanelView(Panel::kContent, DrawJumpChoice);
+  DrawJumpChoice(ctx);
+  SetPanelView(Panel::kContent, [&ctx] { DrawJumpChoice(ctx); });
   int number = 0;
-  PickPlanet(number);
+  PickPlanet(ctx, number);
   return number > 0 ? JumpReported(ctx, number - 1) : shown;
 }
 
@@ -295,10 +295,10 @@ void ErasePickedBrackets(const GameContext& ctx, int number) {
   }
 }
 
-void DrawSwitchChoice() {
+void DrawSwitchChoice(const GameContext& ctx) {
   ClearContentPanel();
   WriteAt(10, 5, Colored(color::kBrightYellow, "Choose the Planet to Switch to") + Colored(color::kBrightRed, ":"));
-  ShowPlanetList();
+  ShowPlanetList(ctx);
 }
 
 void DrawNotOwner() { WriteAt(8, 3, Colored(color::kBrightRed, "You Arent the Owner of that Planet!")); }
@@ -332,23 +332,23 @@ void PlanetReport(GameContext& ctx) {
 }
 
 void SwitchPlanet(GameContext& ctx) {
-  DrawSwitchChoice();
-  SetPanelView(Panel::kContent, DrawSwitchChoice);
+  DrawSwitchChoice(ctx);
+  SetPanelView(Panel::kContent, [&ctx] { DrawSwitchChoice(ctx); });
   int number = 0;
-  PickPlanet(number);
+  PickPlanet(ctx, number);
   if (number < 1) {
-    ErasePickerBrackets();  // nothing chosen: the list shows no cursor
+    ErasePickerBrackets(ctx);  // nothing chosen: the list shows no cursor
     SelectMenuPanel();
     return;
   }
   ErasePickedBrackets(ctx, number);
   if (SwitchToPlanet(ctx, number - 1) == SwitchOutcome::kSwitched) {
     // The arrival tabs belong to the planet played: show those of this one.
-    ShowIndicators();
+    ShowIndicators(ctx);
   } else {
     DrawNotOwner();
-    SetPanelView(Panel::kContent, [] {
-      DrawSwitchChoice();
+    SetPanelView(Panel::kContent, [&ctx] {
+      DrawSwitchChoice(ctx);
       DrawNotOwner();
     });
   }
