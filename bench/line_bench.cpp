@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/lines.h"
+#include "platform/line/lines.h"
 
 namespace {
 

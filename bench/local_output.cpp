@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "door/output.h"
-#include "door/session.h"
 #include "platform/terminal.h"
+#include "runtime/output.h"
+#include "runtime/session.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The door runtime in local mode, started as vanto starts it, waiting for one
 // key: what bench/idle-cpu measures while vanto itself does not wait for keys.
-#include "door/exit.h"
 #include "door/input.h"
-#include "door/output.h"
-#include "door/timer.h"
+#include "runtime/exit.h"
+#include "runtime/output.h"
+#include "runtime/timer.h"
 
 int main() {
   InitTimer();

@@ -6,14 +6,14 @@
 #include <random>
 #include <system_error>
 
-#include "door/constants.h"
-#include "door/exit.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "door/startup.h"
-#include "door/timer.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "runtime/constants.h"
+#include "runtime/exit.h"
+#include "runtime/session.h"
+#include "runtime/timer.h"
 
 // Present under the sanitizers: writes to their report descriptor, which
 // libFuzzer keeps open when it closes standard error (-close_fd_mask=2).

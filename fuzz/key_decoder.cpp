@@ -12,7 +12,7 @@
 
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
-#include "platform/key_decoder.h"
+#include "platform/line/key_decoder.h"
 
 using platform::DecodedKey;
 using platform::KeyDecoder;

@@ -13,7 +13,7 @@
 
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
-#include "platform/lines.h"
+#include "platform/line/lines.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "door/dropfile.h"
 
-#include "door/activity_log.h"
 #include "door/dropfile_readers.h"
-#include "door/exit.h"
-#include "door/shared_files.h"
 #include "door/startup.h"
-#include "door/strings.h"
 #include "platform/files.h"
 #include "platform/name_lookup.h"
+#include "runtime/activity_log.h"
+#include "runtime/exit.h"
+#include "runtime/shared_files.h"
+#include "runtime/strings.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <limits>
 #include <optional>
 
-#include "door/exit.h"
 #include "door/serial.h"
-#include "door/session.h"
-#include "door/shared_files.h"
 #include "door/startup.h"
-#include "door/strings.h"
 #include "platform/files.h"
+#include "runtime/exit.h"
+#include "runtime/session.h"
+#include "runtime/shared_files.h"
+#include "runtime/strings.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include "door/input.h"
 
-#include "door/activity_log.h"
-#include "door/exit.h"
 #include "door/keys.h"
-#include "door/output.h"
-#include "door/random.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "door/status_line.h"
-#include "door/timer.h"
-#include "platform/console_keyboard.h"
-#include "platform/remote_line.h"
+#include "platform/line/console_keyboard.h"
+#include "platform/line/remote_line.h"
 #include "platform/terminal.h"
+#include "runtime/activity_log.h"
+#include "runtime/exit.h"
+#include "runtime/output.h"
+#include "runtime/random.h"
+#include "runtime/session.h"
+#include "runtime/timer.h"
 
 namespace {
 

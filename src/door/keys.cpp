@@ -6,13 +6,13 @@
 #include <span>
 #include <vector>
 
-#include "door/exit.h"
-#include "door/output.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "platform/clock.h"
-#include "platform/lines.h"
+#include "platform/line/lines.h"
 #include "platform/terminal.h"
+#include "runtime/exit.h"
+#include "runtime/output.h"
+#include "runtime/session.h"
 
 namespace {
 

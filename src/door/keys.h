@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/console_keyboard.h"
-#include "platform/key_decoder.h"
+#include "platform/line/console_keyboard.h"
+#include "platform/line/key_decoder.h"
 
 // Installs the sysop's keyboard (tests; nullptr: no local keys). Without it the
 // first key operation opens the terminal on standard input, unless the caller

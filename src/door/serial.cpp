@@ -2,11 +2,13 @@
 
 #include <memory>
 
-#include "door/exit.h"
 #include "door/input.h"
-#include "door/session.h"
-#include "platform/lines.h"
+#include "door/status_line.h"
+#include "platform/line/lines.h"
 #include "platform/terminal.h"
+#include "runtime/exit.h"
+#include "runtime/output.h"
+#include "runtime/session.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ void CloseOpenedLine() {
 }
 
 void InstallLine(std::unique_ptr<platform::RemoteLine> line, uint8_t kind) {
+  UseCallerOutput();
   openedLine = std::move(line);
   remoteLine = openedLine.get();
   driverKind = kind;
@@ -123,7 +126,22 @@ int SetUpInternal() {
 
 }  // namespace
 
-void SetRemoteLine(platform::RemoteLine* line) { remoteLine = line; }
+void SetRemoteLine(platform::RemoteLine* line) {
+  UseCallerOutput();
+  remoteLine = line;
+}
+
+void UseCallerOutput() {
+  // The output's flush sends what the line holds without the checks of
+  // FlushRemote: a stall or a lost carrier shows at the next send or key wait.
+  static constexpr RemoteOutput kCallerSide{
+      .send = SendText,
+      .flush = [] {
+        if (remoteLine) remoteLine->Flush();
+      },
+      .showStatusLine = ShowStatusLine};
+  SetRemoteOutput(kCallerSide);
+}
 platform::RemoteLine* CurrentRemoteLine() { return remoteLine; }
 
 void SendChar(uint8_t c) {

@@ -11,11 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/remote_line.h"
+#include "platform/line/remote_line.h"
 
 // Installs the connection the remote side uses (nullptr: none). The caller
 // keeps ownership.
 void SetRemoteLine(platform::RemoteLine* line);
+// Gives the runtime's output its remote side: sends and flushes go to the
+// caller's line, a clear redraws the status line. Start-up, OpenComms and
+// SetRemoteLine do it; it stays for the rest of the process.
+void UseCallerOutput();
 platform::RemoteLine* CurrentRemoteLine();
 
 void SendChar(uint8_t c);

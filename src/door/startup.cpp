@@ -12,20 +12,20 @@
 
 #include <array>
 
-#include "door/activity_log.h"
-#include "door/constants.h"
 #include "door/dropfile.h"
-#include "door/error_log.h"
-#include "door/exit.h"
-#include "door/output.h"
 #include "door/serial.h"
-#include "door/session.h"
-#include "door/shared_files.h"
-#include "door/strings.h"
-#include "door/timer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
+#include "runtime/activity_log.h"
+#include "runtime/constants.h"
+#include "runtime/error_log.h"
+#include "runtime/exit.h"
+#include "runtime/output.h"
+#include "runtime/session.h"
+#include "runtime/shared_files.h"
+#include "runtime/strings.h"
+#include "runtime/timer.h"
 
 namespace {
 
@@ -310,6 +310,7 @@ void SetTimeAllowed(int16_t minutes) {
 }
 
 void ReadCommandLine(const std::vector<std::string>& arguments) {
+  UseCallerOutput();
   Session.timeKnown = false;
   Session.userNameKnown = false;
   Session.callerDetailKnown = false;

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "door/output.h"
 #include "door/serial.h"
-#include "door/session.h"
-#include "door/strings.h"
-#include "door/timer.h"
 #include "platform/console.h"
+#include "runtime/output.h"
+#include "runtime/session.h"
+#include "runtime/strings.h"
+#include "runtime/timer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // VANTO.LOG: the line each run of the door leaves, for every way a run ends,
 // and lines appended by many processes at once.
-#include "door/activity_log.h"
+#include "runtime/activity_log.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,10 +15,10 @@
 #include "door/input.h"
 #include "door/keys.h"
 #include "door/serial.h"
-#include "door/exit.h"
-#include "door/session.h"
 #include "door/startup.h"
 #include "platform/files.h"
+#include "runtime/exit.h"
+#include "runtime/session.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"

@@ -9,11 +9,11 @@
 #include <map>
 #include <optional>
 
-#include "door/constants.h"
-#include "door/exit.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "door/startup.h"
+#include "runtime/constants.h"
+#include "runtime/exit.h"
+#include "runtime/session.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/pty_process.h"

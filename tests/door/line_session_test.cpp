@@ -12,15 +12,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "door/exit.h"
 #include "door/input.h"
 #include "door/keys.h"
-#include "door/output.h"
 #include "door/serial.h"
-#include "door/session.h"
-#include "door/timer.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "runtime/exit.h"
+#include "runtime/output.h"
+#include "runtime/session.h"
+#include "runtime/timer.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/fake_line.h"

@@ -9,15 +9,15 @@
 
 #include <cstdlib>
 
-#include "door/constants.h"
 #include "door/dropfile.h"
-#include "door/exit.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "door/startup.h"
-#include "door/timer.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "runtime/constants.h"
+#include "runtime/exit.h"
+#include "runtime/session.h"
+#include "runtime/timer.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/fake_line.h"

@@ -1,15 +1,15 @@
-#include "door/output.h"
+#include "runtime/output.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "door/exit.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "door/status_line.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "runtime/exit.h"
+#include "runtime/session.h"
 #include "support/fake_line.h"
 #include "support/screen.h"
 

@@ -9,16 +9,16 @@
 #include <functional>
 #include <random>
 
-#include "door/constants.h"
 #include "door/dropfile.h"
 #include "door/dropfile_readers.h"
-#include "door/exit.h"
 #include "door/serial.h"
-#include "door/session.h"
-#include "door/timer.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "runtime/constants.h"
+#include "runtime/exit.h"
+#include "runtime/session.h"
+#include "runtime/timer.h"
 #include "support/door_run.h"
 #include "support/pty_process.h"
 #include "support/screen.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "door/serial.h"
-#include "door/session.h"
-#include "door/timer.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
+#include "runtime/session.h"
+#include "runtime/timer.h"
 #include "support/fake_line.h"
 
 namespace {

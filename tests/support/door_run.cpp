@@ -1,15 +1,15 @@
 #include "support/door_run.h"
 
-#include "door/activity_log.h"
-#include "door/constants.h"
-#include "door/exit.h"
 #include "door/keys.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "door/startup.h"
-#include "door/timer.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "runtime/activity_log.h"
+#include "runtime/constants.h"
+#include "runtime/exit.h"
+#include "runtime/session.h"
+#include "runtime/timer.h"
 
 namespace {
 

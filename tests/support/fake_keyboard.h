@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/console_keyboard.h"
+#include "platform/line/console_keyboard.h"
 
 class FakeKeyboard : public platform::LocalKeyboard {
  public:

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/remote_line.h"
+#include "platform/line/remote_line.h"
 
 class FakeLine : public platform::RemoteLine {
  public:

@@ -1,7 +1,0 @@
-#include "door/invariant.h"
-
-#include "door/exit.h"
-
-void InvariantBroken(const std::string& what) {
-  ErrorStop(kInvariantErrorNumber, "Internal check failed", what);
-}

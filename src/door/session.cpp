@@ -1,5 +1,0 @@
-#include "door/session.h"
-
-SessionState Session;
-
-void ResetSessionState() { Session = SessionState{}; }

@@ -1,0 +1,128 @@
+#include "runtime/activity_log.h"
+
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "runtime/exit.h"
+#include "runtime/session.h"
+
+namespace {
+
+struct RunNotes {
+  std::string from;   // the drop file's directory
+  std::string games;  // "1 Andromeda, 2 Orion"
+  std::string end;
+};
+RunNotes run;
+
+struct GameNotes {
+  int game = 0;
+  std::string name;
+  bool open = false;  // begun, no line written yet
+  std::string result;  // noted, not yet written
+  bool handlerRegistered = false;
+};
+GameNotes current;
+
+void Append(const std::string& line) { (void)platform::AppendToFile(kActivityLogName, line); }
+
+std::string Stamp(const platform::DateTime& t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return text;
+}
+
+std::string DirectoryOf(const std::string& fullName) {
+  const size_t slash = fullName.rfind('/');
+  if (slash == std::string::npos) return platform::CurrentDirectory();
+  return slash == 0 ? "/" : fullName.substr(0, slash);
+}
+
+std::string WhereFrom() {
+  if (!run.from.empty()) return run.from;
+  return Session.localMode ? "local" : "command line";
+}
+
+std::string HowItEnded() {
+  if (InIoErrorStop()) return "error " + std::to_string(EndingExitCode());
+  if (!run.end.empty()) return run.end;
+  return EndingExitCode() == 0 ? "normal" : "error " + std::to_string(EndingExitCode());
+}
+
+void WriteRunLine() {
+  const std::string caller = Session.userNameKnown ? Session.userName.str() : "";
+  Append(ActivityLine("vanto", "from=" + Quoted(WhereFrom()) + " caller=" + Quoted(caller) +
+                                   " games=" + Quoted(run.games.empty() ? "none" : run.games) +
+                                   " end=" + Quoted(HowItEnded())));
+}
+
+void WriteGameLine(const std::string& result) {
+  Append(ActivityLine("vanturn", "game=" + std::to_string(current.game) + " name=" + Quoted(current.name) +
+                                     " result=" + Quoted(result)));
+  current.open = false;
+}
+
+}  // namespace
+
+std::string Quoted(const std::string& value) {
+  std::string clean;
+  bool blank = value.empty();
+  for (char c : value) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      clean += '?';
+    } else if (c == '"') {
+      clean += '\'';
+    } else {
+      clean += c;
+      if (c == ' ') blank = true;
+    }
+  }
+  return blank ? "\"" + clean + "\"" : clean;
+}
+
+std::string ActivityLine(const std::string& program, const std::string& fields) {
+  return Stamp(platform::CurrentClock().LocalNow()) + " " + program + " " + fields + "\n";
+}
+
+void StartRunLog() { RegisterExitHandler(WriteRunLine); }
+
+void NoteDropFile(const std::string& fullName) { run.from = DirectoryOf(fullName); }
+
+void NoteGameEntered(int game, const std::string& name) {
+  const std::string entry = std::to_string(game) + " " + name;
+  if (run.games == entry || run.games.ends_with(", " + entry)) return;  // back into the game just played
+  run.games += (run.games.empty() ? "" : ", ") + entry;
+}
+
+void NoteRunEnd(const std::string& how) {
+  if (run.end.empty()) run.end = how;
+}
+
+void BeginGameLog(int game, const std::string& name) {
+  if (!current.handlerRegistered) {
+    current.handlerRegistered = true;
+    RegisterExitHandler([] {
+      if (current.open) WriteGameLine("error " + std::to_string(EndingExitCode()));
+    });
+  }
+  current.game = game;
+  current.name = name;
+  current.open = true;
+  current.result.clear();
+}
+
+void NoteGameResult(const std::string& result) {
+  if (current.open && current.result.empty()) current.result = result;
+}
+
+void LogGameResult(const std::string& result) {
+  if (current.open) WriteGameLine(current.result.empty() ? result : current.result);
+}
+
+void ResetRunLog() {
+  run = RunNotes{};
+  current = GameNotes{};
+}

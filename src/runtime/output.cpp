@@ -1,0 +1,225 @@
+// Terminal output. Each operation handles the remote side first (when the call
+// is remote) and then the local side (in local mode, or mirroring a remote
+// call). The remote side is always ANSI and receives the game's bytes
+// unchanged. The local side is either the direct console (emulation 4), which
+// draws through the console library, or ANSI text on standard output.
+//
+// One departure on the local ANSI side: a full-screen clear is followed by a
+// cursor home. The DOS ANSI drivers this output was written for home the cursor
+// on ESC [2J; the terminals a sysop runs on Linux do not.
+#include "runtime/output.h"
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/terminal.h"
+#include "runtime/exit.h"
+#include "runtime/session.h"
+
+namespace {
+
+// PC colour 0-15 to ANSI colour number.
+constexpr int kAnsiColour[16] = {30, 34, 32, 36, 31, 35, 33, 37, 30, 34, 32, 36, 31, 35, 33, 37};
+
+uint8_t startAttr = platform::Console::kNormalAttr;
+RemoteOutput remoteSide;
+
+// How long the end of the program waits for a sysop's terminal that is not
+// reading to take the last screen, before that is dropped.
+constexpr int kLastScreenWaitMs = 500;
+
+bool RemoteActive() { return !Session.localMode; }
+bool LocalActive() { return Session.localMode || Session.mirrorLocal; }
+bool LocalDirect() { return Session.localEmulation == kEmulationDirectConsole; }
+
+platform::Console& TheConsole() { return platform::LocalConsole(); }
+
+std::string CursorSequence(int row, int col) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+}
+
+std::string BackgroundSequence(uint8_t b) { return "\x1b[" + std::to_string(kAnsiColour[b & 7] + 10) + "m"; }
+
+// The ANSI form of a foreground change: the sequence for the new foreground
+// (and blink), then the background again where the reset would have lost it.
+std::string ForegroundSequence(uint8_t f, uint8_t stored) {
+  const std::string c = std::to_string(kAnsiColour[f & 0x0F]);
+  std::string s;
+  if (f >= 0x88)
+    s = "\x1b[" + c + ";01;05m";
+  else if (f >= 0x80)
+    s = "\x1b[00;" + c + ";05m";
+  else if (f >= 0x08)
+    s = "\x1b[00;" + c + ";01m";
+  else
+    s = "\x1b[00;" + c + "m";
+  const uint8_t background = (stored >> 4) & 7;
+  if (background != 0) s += BackgroundSequence(background);
+  return s;
+}
+
+// The window clear on an ANSI side: the whole screen when the window starts at
+// the top and reaches the caller's last row, else row by row from the bottom,
+// each row blanked across the full width.
+std::string ClearSequence() {
+  if (Session.winTop == 1 && Session.winBottom >= Session.pageLength) return "\x1b[2J";
+  std::string s;
+  for (int row = Session.winBottom; row >= Session.winTop; --row) s += CursorSequence(row, 1) + "\x1b[K";
+  return s;
+}
+
+void SetRemoteForeground(uint8_t a) {
+  const uint8_t f = a & 0x8F;
+  if (f == (Session.remoteAttr & 0x8F)) return;
+  DoorSendRemote(ForegroundSequence(f, Session.remoteAttr));
+  Session.remoteAttr = static_cast<uint8_t>(f | (Session.remoteAttr & 0x70));
+}
+
+void SetLocalForeground(uint8_t a) {
+  if (!LocalActive()) return;
+  const uint8_t f = a & 0x8F;
+  if (f == (Session.localAttr & 0x8F)) return;
+  if (LocalDirect())
+    TheConsole().TextColor(f);
+  else
+    DoorWriteLocal(ForegroundSequence(f, Session.localAttr));
+  Session.localAttr = static_cast<uint8_t>(f | (Session.localAttr & 0x70));
+}
+
+// At exit the sysop's console is left as it was found: its attribute, the
+// full screen as window, the cursor on the last row, that row blank.
+void RestoreConsole() {
+  DoorFlushOutput();
+  platform::Console& con = TheConsole();
+  con.Forget();
+  con.SetTextAttr(startAttr);
+  con.Window(1, 1, platform::Console::kCols, platform::Console::kRows);
+  con.GotoXY(1, platform::Console::kRows);
+  con.ClrEol();
+  con.RestoreTerminalAttribute();
+  platform::LocalTerminal().Flush(kLastScreenWaitMs);
+}
+
+}  // namespace
+
+void SetRemoteOutput(const RemoteOutput& remote) { remoteSide = remote; }
+
+void DoorSendRemote(std::string_view text) {
+  if (remoteSide.send) remoteSide.send(text);
+}
+
+void DoorWriteLocal(std::string_view text) {
+  if (LocalDirect()) {
+    TheConsole().Write(text);
+  } else {
+    platform::LocalTerminal().Write(text);
+    TheConsole().Forget();
+  }
+}
+
+void DoorWrite(std::string_view text, bool newline) {
+  std::string t(text);
+  if (newline) t += "\r\n";
+  if (RemoteActive()) DoorSendRemote(t);
+  if (LocalActive()) {
+    if (Session.quietMode) std::erase(t, '\a');
+    DoorWriteLocal(t);
+  }
+}
+
+void DoorWriteAt(uint8_t x, uint8_t y, std::string_view text) {
+  DoorGotoXY(x, y);
+  DoorWrite(text, false);
+}
+
+void DoorGotoXY(uint8_t x, uint8_t y) {
+  const std::string seq = CursorSequence(Session.winTop + y - 1, Session.winLeft + x - 1);
+  if (RemoteActive()) DoorSendRemote(seq);
+  if (LocalActive()) {
+    if (LocalDirect())
+      TheConsole().GotoXY(x, y);
+    else
+      DoorWriteLocal(seq);
+  }
+}
+
+void DoorWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
+  if (RemoteActive() || (LocalActive() && !LocalDirect())) {
+    Session.winLeft = x1;
+    Session.winTop = y1;
+    Session.winRight = std::max<uint8_t>(x1, std::min<uint8_t>(80, x2));
+    Session.winBottom = std::max<uint8_t>(y1, std::min<uint8_t>(24, y2));
+  }
+  if (LocalActive() && LocalDirect()) TheConsole().Window(x1, y1, x2, std::min<uint8_t>(25, y2));
+  DoorGotoXY(1, 1);
+}
+
+void DoorClearScreen() {
+  if (RemoteActive()) DoorSendRemote(ClearSequence());
+  if (LocalActive()) {
+    if (LocalDirect()) {
+      TheConsole().ClrScr();
+    } else {
+      std::string seq = ClearSequence();
+      if (seq == "\x1b[2J") seq += "\x1b[H";
+      DoorWriteLocal(seq);
+    }
+  }
+  if (Session.userNameKnown && RemoteActive()) {
+    const bool reachesLastRow = LocalDirect() ? TheConsole().WindowRect().y2 >= Session.pageLength + 1
+                                              : Session.winBottom >= Session.pageLength;
+    if (reachesLastRow && remoteSide.showStatusLine) remoteSide.showStatusLine();
+  }
+}
+
+void DoorClearEol() {
+  if (RemoteActive()) DoorSendRemote("\x1b[K");
+  if (LocalActive()) {
+    if (LocalDirect())
+      TheConsole().ClrEol();
+    else
+      DoorWriteLocal("\x1b[K");
+  }
+}
+
+void DoorSetColor(uint16_t attributes) {
+  const auto remote = static_cast<uint8_t>(attributes & 0xFF);
+  const auto local = static_cast<uint8_t>(attributes >> 8);
+  if (RemoteActive()) {
+    SetRemoteForeground(remote);
+    TheConsole().TextBackground((remote >> 4) & 7);
+  }
+  SetLocalForeground(local);
+  if (LocalActive()) TheConsole().TextBackground((local >> 4) & 7);
+}
+
+uint16_t GetColors() { return static_cast<uint16_t>(Session.remoteAttr | (Session.localAttr << 8)); }
+
+void SetLocalDisplay(uint8_t code) {
+  // Both forms write to standard output; the console only has to forget what
+  // it believed the terminal showed.
+  platform::LocalTerminal().Flush();
+  Session.localEmulation = code;
+  TheConsole().Forget();
+}
+
+void ClearLocalScreen() {
+  if (LocalDirect()) {
+    TheConsole().ClrScr();
+  } else {
+    DoorWriteLocal("\x1b[2J\x1b[H");
+  }
+}
+
+void DoorFlushOutput() {
+  if (remoteSide.flush) remoteSide.flush();
+  platform::LocalTerminal().Flush();
+}
+
+void InitTerminalOutput() {
+  platform::LocalTerminal().SetUtf8(platform::LocaleIsUtf8());
+  startAttr = TheConsole().TextAttr();
+  Session.remoteAttr = startAttr;
+  Session.localAttr = startAttr;
+  RegisterExitHandler(RestoreConsole);
+}

@@ -1,0 +1,47 @@
+#include "runtime/random.h"
+
+#include <array>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "platform/files.h"
+
+namespace {
+
+std::mt19937& Generator() {
+  static std::mt19937 gen(1);
+  return gen;
+}
+
+RandomHook& Hook() {
+  static RandomHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetRandomHook(RandomHook hook) { Hook() = std::move(hook); }
+
+void SetRandomSeed(uint32_t seed) { Generator().seed(seed); }
+
+void SeedRandomForRun() {
+  std::string seed = platform::GetEnv("VANTO_SEED");
+  if (!seed.empty()) {
+    SetRandomSeed(static_cast<uint32_t>(std::strtoul(seed.c_str(), nullptr, 10)));
+    return;
+  }
+  // The whole state of the generator from the kernel's random source.
+  std::random_device source;
+  std::array<uint32_t, std::mt19937::state_size> words;
+  for (uint32_t& w : words) w = source();
+  std::seed_seq sequence(words.begin(), words.end());
+  Generator().seed(sequence);
+}
+
+int32_t Random(int32_t n) {
+  if (Hook()) return Hook()(n);
+  if (n <= 0) return 0;
+  std::uniform_int_distribution<int32_t> d(0, n - 1);
+  return d(Generator());
+}

@@ -1,0 +1,5 @@
+#include "runtime/session.h"
+
+SessionState Session;
+
+void ResetSessionState() { Session = SessionState{}; }

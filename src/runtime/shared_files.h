@@ -1,0 +1,95 @@
+// Shared file access for both programs. Every file is opened through
+// OpenShared or OpenSharedText with a DOS access and sharing value, retried while
+// another program holds a conflicting lock, and closed after one transfer.
+//
+// Transfers (seek, read, write, close, delete, rename) never return an error:
+// the first failure ends the program through the I/O error stop. A transfer on
+// a file whose open failed stops the program in the same way (error 103).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Access and sharing values.
+constexpr uint8_t kReadDenyNone = 0x40;
+constexpr uint8_t kWriteDenyAll = 0x11;
+constexpr uint8_t kWriteDenyWrite = 0x21;
+constexpr uint8_t kReadWriteDenyAll = 0x12;
+
+// Open kinds.
+constexpr uint8_t kOpenExisting = 0;
+constexpr uint8_t kOpenCreate = 1;
+constexpr uint8_t kOpenAppend = 2;  // text files only
+// Record files: create the file when it is missing, but never empty one that
+// exists. Appends use it, so that two nodes creating a file at the same moment
+// cannot wipe each other's first record.
+constexpr uint8_t kOpenCreateKeep = 3;
+
+// Result codes.
+constexpr int16_t kShareConflict = 5;    // another program holds the file
+constexpr int16_t kShareViolation = 163; // a create met a file another program holds
+
+// A record or text file bound to a name.
+struct SharedFile {
+  std::string name;
+  int fd = -1;
+  uint16_t recordSize = 1;
+  int64_t position = 0;  // next record (record files)
+  bool text = false;
+  std::string readBuffer;  // text files: bytes read ahead
+  size_t readPos = 0;
+  bool readEof = false;
+
+  SharedFile() = default;
+  explicit SharedFile(std::string fileName) : name(std::move(fileName)) {}
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
+  ~SharedFile();  // closes quietly when a transfer was abandoned
+  bool IsOpen() const { return fd >= 0; }
+};
+
+// A check run before every write of a record or text, truncation, erase and
+// rename, which ends the program when the write must not happen (the game
+// lock's: no write to a game's files once its lock is lost). None by default.
+using WriteGuard = void (*)();
+void SetWriteGuard(WriteGuard guard);
+
+int16_t OpenShared(SharedFile& file, uint16_t recordSize, uint8_t mode, uint8_t kind);
+int16_t OpenSharedText(SharedFile& file, uint8_t mode, uint8_t kind);
+
+// Record files.
+void SeekRecord(SharedFile& file, int64_t record);
+void ReadRecord(SharedFile& file, void* record);        // recordSize bytes, then advance
+// recordSize bytes, then advance. A write that fails leaves the file cut back to
+// its last whole record before the I/O error stop.
+void WriteRecord(SharedFile& file, const void* record);
+// `count` whole records in one transfer, then advance by `count` (block reads
+// and writes of a file nothing else touches meanwhile); a failed write is cut
+// back as WriteRecord's is.
+void ReadRecords(SharedFile& file, void* records, int64_t count);
+void WriteRecords(SharedFile& file, const void* records, int64_t count);
+// Whole records in the file; a partial tail left by a damaged file is not counted.
+int64_t FileSizeRecords(SharedFile& file);
+// True when the file ends in part of a record (a damaged file).
+bool EndsInPartialRecord(SharedFile& file);
+// Cuts the file to `records` whole records.
+void TruncateRecords(SharedFile& file, int64_t records);
+// Waits until what was written is on the disk (before a file replaces another).
+void CommitToDisk(SharedFile& file);
+// Starts writing it to the disk without waiting (several files, then
+// CommitToDisk of each).
+void StartCommit(SharedFile& file);
+
+// Text files: lines end in CR LF (a lone LF is accepted too; Ctrl-Z ends the file).
+bool ReadTextLine(SharedFile& file, std::string& line);  // false at the end of the file
+void WriteText(SharedFile& file, std::string_view text);
+void WriteTextLine(SharedFile& file, std::string_view text);  // text + CR LF
+
+void CloseShared(SharedFile& file);
+void EraseFile(const std::string& name);
+// Replaces `to` with `from` in one atomic step.
+void RenameFile(const std::string& from, const std::string& to);
+
+bool FileExists(const std::string& name);
+bool PathIsValid(const std::string& name);

@@ -1,0 +1,94 @@
+#include "runtime/timer.h"
+
+#include "runtime/session.h"
+
+namespace {
+
+// 18.2 ticks a second: tick n begins at n * 10000 / 182 ms.
+constexpr int64_t kTicksPerTenSeconds = 182;
+constexpr int64_t kMsPerTenSeconds = 10000;
+
+platform::DateTime startDateTime;
+bool started = false;
+int64_t startMs = 0;  // where tick 0 lies on the monotonic clock
+
+int64_t TicksAt(int64_t ms) { return (ms - startMs) * kTicksPerTenSeconds / kMsPerTenSeconds; }
+
+// 32-bit counters wrap as the design's counters do.
+int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+void StartCount() {
+  startMs = platform::CurrentClock().MonotonicMs();
+  started = true;
+  Session.elapsedTicks = 0;
+}
+
+}  // namespace
+
+void InitTimer() {
+  StartCount();
+  startDateTime = platform::CurrentClock().LocalNow();
+}
+
+const platform::DateTime& StartDateTime() { return startDateTime; }
+
+void RefreshTicks() {
+  if (!started) StartCount();
+  const int32_t now = Wrap32(TicksAt(platform::CurrentClock().MonotonicMs()));
+  // The ticks since the last refresh, as the tick handler would have counted them.
+  const int64_t passed = static_cast<uint32_t>(now) - static_cast<uint32_t>(Session.elapsedTicks);
+  if (passed == 0) return;
+  Session.elapsedTicks = now;
+  Session.ticksLeft = Wrap32(int64_t{Session.ticksLeft} - passed);
+  Session.inactivityTicks = Wrap32(int64_t{Session.inactivityTicks} + passed);
+}
+
+int32_t ElapsedTicks() {
+  RefreshTicks();
+  return Session.elapsedTicks;
+}
+
+int32_t TicksLeft() {
+  RefreshTicks();
+  return Session.ticksLeft;
+}
+
+int32_t InactivityTicks() {
+  RefreshTicks();
+  return Session.inactivityTicks;
+}
+
+void AdjustTicksLeft(int32_t delta) {
+  RefreshTicks();
+  Session.ticksLeft = Wrap32(int64_t{Session.ticksLeft} + delta);
+}
+
+void ResetInactivity() {
+  RefreshTicks();
+  Session.inactivityTicks = 0;
+}
+
+int64_t MsUntilElapsedTick(int32_t tick) {
+  RefreshTicks();
+  // Work relative to the current tick so that a wrapped counter still gives
+  // the right distance.
+  const int32_t ahead = Wrap32(int64_t{tick} - Session.elapsedTicks);
+  if (ahead <= 0) return 0;
+  const int64_t target = TicksAt(platform::CurrentClock().MonotonicMs()) + ahead;
+  const int64_t targetMs = startMs + (target * kMsPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds;
+  const int64_t left = targetMs - platform::CurrentClock().MonotonicMs();
+  return left > 0 ? left : 0;
+}
+
+uint8_t DetectedMultitasker() { return kPlainDos; }
+
+bool BracketSerial() { return false; }
+
+void ReleaseTimeSlice() {
+  const int64_t wait = MsUntilElapsedTick(Wrap32(int64_t{ElapsedTicks()} + 1));
+  platform::CurrentClock().SleepMs(wait > 0 ? wait : 1);
+}
+
+void BeginCritical() {}
+void EndCritical() {}
+bool DosBusy() { return false; }
