@@ -229,7 +229,7 @@ bool OperationRun::Attempt() {
       break;
     case CovertOutcome::kSucceeded:
       ShowAttemptResult(20, Red("Successful!"));
-      if (kind_ == CovertKind::kIntercept) ShowInterceptedMessages(ctx_.other.planetName.view());
+      if (kind_ == CovertKind::kIntercept) ShowInterceptedMessages(ctx_, ctx_.other.planetName.view());
       if (kind_ == CovertKind::kBioWarfare) {
         // The operation ends here: the screen keeps the count.
         view_.outcome = Colored(color::kBrightWhite, std::to_string(result.diseased) + " people were diseased.");
@@ -284,7 +284,7 @@ void OperationRun::TargetLoop() {
   FirstTarget(ctx_, slot);
   constexpr std::string_view keys = "NPTA";
   for (;;) {
-    QuickStatusRefresh();  // an attempt spends: the panel shows what is left
+    QuickStatusRefresh(ctx_);  // an attempt spends: the panel shows what is left
     view_.chance = CovertChance(kind_, ctx_.planet, ctx_.other);
     view_.target = ctx_.other.planetName.view();
     DrawTargetFields(view_);
@@ -350,7 +350,7 @@ constexpr Menu kCovertMenu{
 void CovertMenu(GameContext& ctx) { RunMenu(ctx, kCovertMenu); }
 
 // The messages stay as they are: unread for their owner, no flag changed.
-void ShowInterceptedMessages(std::string_view targetName) {
-  ReadMailOf(targetName, [](MessageRecord& record, int64_t) { return ShowInterceptedMessage(record); });
+void ShowInterceptedMessages(const GameContext& ctx, std::string_view targetName) {
+  ReadMailOf(ctx, targetName, [](MessageRecord& record, int64_t) { return ShowInterceptedMessage(record); });
 }
 

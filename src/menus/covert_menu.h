@@ -14,4 +14,4 @@ void CovertMenu(GameContext& ctx);
 void CovertOperation(GameContext& ctx, CovertKind kind);
 
 // The intercepted messages of the target, one screen each, until Q.
-void ShowInterceptedMessages(std::string_view targetName);
+void ShowInterceptedMessages(const GameContext& ctx, std::string_view targetName);

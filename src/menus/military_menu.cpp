@@ -376,7 +376,7 @@ void AttackScreenRun::TargetLoop() {
   FirstTarget(ctx_, slot);
   int row = 5;
   for (;;) {
-    QuickStatusRefresh();  // an attempt spends: the panel shows what is left
+    QuickStatusRefresh(ctx_);  // an attempt spends: the panel shows what is left
     ShowTarget();
     SelectMenuPanel();
     const char key = ChooseHotkey(5, 8, 7, row, keys);

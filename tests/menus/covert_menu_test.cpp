@@ -14,23 +14,19 @@ class CovertMenuTest : public AttackMenuTest {
  protected:
   std::string Run(std::string_view keys) { return RunMenu(CovertMenu, keys); }
 
-  static void Message(const std::string& from, const std::string& to, const std::string& text) {
+  void Message(const std::string& from, const std::string& to, const std::string& text) {
     MessageRecord m;
     m.fromPlanet = from;
     m.toPlanet = to;
     m.sentTurn = 3;
     for (auto& l : m.lines) l = " ";
     m.lines[0] = text;
-    AppendMessageRecord(m);
+    AppendMessageRecord(ctx, m);
   }
   std::vector<std::string> Recipients() {
     std::vector<std::string> all;
-    const std::string name = MessageFileName(CurrentGame);
-    for (int64_t i = 0; i < record_file::Count<MessageRecord>(name); ++i) {
-      MessageRecord m;
-      record_file::ReadAt(name, i, m);
+    for (const MessageRecord& m : RecordsIn<MessageRecord>(dir.Read(MessageFileName(ctx.game))))
       all.emplace_back(m.toPlanet.view());
-    }
     return all;
   }
 };
@@ -233,7 +229,7 @@ TEST_F(CovertMenuTest, InterceptingAnEmptyMailboxFailsButIsPaid) {
   Run("iy" "t" "m");  // the success ends the operation: no A needed
   EXPECT_EQ(Content(18, 12, 15), "Attempt Failed!");
   EXPECT_EQ(Stored(0).credits, 8500);
-  EXPECT_FALSE(FileExists(MessageFileName(1)));
+  EXPECT_FALSE(dir.Exists(MessageFileName(1)));
 }
 
 TEST_F(CovertMenuTest, InterceptShowsTheTargetsMessagesUnchanged) {

@@ -41,7 +41,7 @@ TEST_F(MilitaryMenuTest, ChanceOfBombing) {
 
 TEST_F(MilitaryMenuTest, EveryOptionWaitsForTheEndOfProtection) {
   MakeGame({Planet("Home"), Planet("Mars")});
-  CurrentGameRecord.turn = 19;
+  ctx.record.turn = 19;
   for (const char* key : {"b", "l", "s"}) {
     line.Type(std::string(key) + "m");
     MilitaryMenu(ctx);
@@ -49,10 +49,10 @@ TEST_F(MilitaryMenuTest, EveryOptionWaitsForTheEndOfProtection) {
     EXPECT_EQ(Content(4, 5, 40), "That Option is unavailable until Turn 20") << key;
     EXPECT_EQ(Content(1, 2, 40), std::string(40, ' ')) << key;  // no screen opened
   }
-  EXPECT_FALSE(FileExists(AttackFileName(1)));
+  EXPECT_FALSE(dir.Exists(AttackFileName(1)));
   EXPECT_EQ(Stored(1).population, 5000);
 
-  CurrentGameRecord.turn = 20;
+  ctx.record.turn = 20;
   Run("b\r\x1b" "m");  // any key but Y declines
   EXPECT_EQ(Content(14, 2, 21), "Bomb Enemy Population");
   EXPECT_EQ(Content(6, 13, 35), "Do you wish to Bomb Population: y/N");
@@ -95,7 +95,7 @@ TEST_F(MilitaryMenuTest, FailedBombingsAreReportedOncePerTargetWithTheirCount) {
   // Chance 18: two failures against Mars, one against Venus, then abort.
   draws = {50, 60, 70};
   Run("by" "t" "t" "n" "t" "a" "m");
-  EXPECT_FALSE(FileExists(NewsFileName(1)));  // told when the visit ends
+  EXPECT_FALSE(dir.Exists(NewsFileName(1)));  // told when the visit ends
   ReportFailedAttempts(ctx);
   const std::vector<NewsRecord> mars = NewsFor("Mars"), venus = NewsFor("Venus");
   ASSERT_EQ(mars.size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(MilitaryMenuTest, FailedBombingCostsAndStaysUntilTheResourcesRunOut) {
   home.ore = 1;
   home.exotics = 7;
   MakeGame({home, Planet("Mars")});
-  CurrentGameRecord.turn = 25;
+  ctx.record.turn = 25;
   // Chance 18 (all techs 0): r = 19 fails; the second T finds no ore left.
   draws = {18};
   Run("by" "t" "t" "m");
@@ -183,7 +183,7 @@ TEST_F(MilitaryMenuTest, TargetsStepInJoinOrderPastTheCallersPlanet) {
     EXPECT_EQ(Content(8, 7, 36), "Launch Missiles Against Which Planet");
     EXPECT_EQ(Content(5, 9, 16), "Current Planet: ");
   }
-  EXPECT_FALSE(FileExists(AttackFileName(1)));
+  EXPECT_FALSE(dir.Exists(AttackFileName(1)));
 }
 
 TEST_F(MilitaryMenuTest, LaunchQueuesMissilesAndWarnsTheTarget) {
@@ -228,8 +228,8 @@ TEST_F(MilitaryMenuTest, LaunchQueuesMissilesAndWarnsTheTarget) {
 TEST_F(MilitaryMenuTest, CountOfZeroWritesNothingButClearsTheRows) {
   MakeGame({Planet("Home"), Planet("Mars")});
   Run("ly" "l" "64\r" "s" "\r" "a" "m");
-  EXPECT_FALSE(FileExists(AttackFileName(1)));
-  EXPECT_FALSE(FileExists(NewsFileName(1)));
+  EXPECT_FALSE(dir.Exists(AttackFileName(1)));
+  EXPECT_FALSE(dir.Exists(NewsFileName(1)));
   EXPECT_EQ(Content(1, 12, 40), std::string(40, ' '));
   EXPECT_EQ(Content(1, 13, 40), std::string(40, ' '));
   EXPECT_EQ(Stored(0).ipbms, 10);
@@ -251,7 +251,7 @@ TEST_F(MilitaryMenuTest, TroopsGoUnannouncedAndRepeatedly) {
   EXPECT_EQ(attacks[0].targetName, std::string_view("Venus"));
   EXPECT_EQ(attacks[1].count, 1);
   EXPECT_EQ(attacks[1].targetName, std::string_view("Mars"));
-  EXPECT_FALSE(FileExists(NewsFileName(1)));
+  EXPECT_FALSE(dir.Exists(NewsFileName(1)));
   EXPECT_EQ(Stored(1).troops, 0);
   EXPECT_EQ(Stored(1).credits, 985);
   EXPECT_EQ(Stored(0).newNewsFlag, 0);
@@ -274,7 +274,7 @@ TEST_F(MilitaryMenuTest, ResultsGoWhenTheNextTargetIsOffered) {
   for (const Case& c : cases) {
     std::remove(PlayerFileName(1).c_str());
     MakeGame({Planet("Home"), Planet("Mars"), Planet("Venus")});
-    CurrentGameRecord.turn = 25;
+    ctx.record.turn = 25;
     draws = {18};  // a bombing fails
     Run(c.keys + "am");
     EXPECT_EQ(Content(8, 12, 30), c.shownRow12 + std::string(30 - c.shownRow12.size(), ' ')) << c.keys;
