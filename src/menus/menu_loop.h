@@ -87,7 +87,7 @@ struct Menu {
   int firstRow = 3;
   int column = 5;
   char exitKey = 'M';
-  MenuLook look;
+  MenuLook look = {};
   MenuDraw drawWhen = MenuDraw::kOnEntry;
   MenuStatus status = MenuStatus::kNever;
   MenuSave save = MenuSave::kNever;

@@ -40,7 +40,7 @@ class AttackMenuTest : public GameScreenTest {
     ctx.record.playerCount = static_cast<int16_t>(planets.size());
     for (size_t i = 0; i < planets.size(); ++i) {
       ctx.record.planetNames[i] = planets[i].planetName.view();
-      AppendPlanet(planets[i]);
+      AppendPlanet(ctx, planets[i]);
       if (planets[i].planetName == std::string_view("Home")) ctx.planet = planets[i];
     }
   }
@@ -48,7 +48,7 @@ class AttackMenuTest : public GameScreenTest {
   std::vector<AttackRecord> Attacks() { return RecordsIn<AttackRecord>(dir.Read(AttackFileName(ctx.game))); }
   std::vector<NewsRecord> NewsFor(std::string_view planet) {
     std::vector<NewsRecord> all;
-    WalkNews(planet, [&](NewsRecord& r, int64_t) {
+    WalkNews(ctx, planet, [&](NewsRecord& r, int64_t) {
       all.push_back(r);
       return true;
     });

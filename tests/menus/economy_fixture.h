@@ -20,9 +20,9 @@ class EconomyScreenTest : public GameScreenTest {
   }
   // Stores the planet played as the game's only planet (after the test set its fields).
   void StorePlanet() {
-    if (PlanetRecordCount() == 0)
-      ASSERT_EQ(AppendPlanet(ctx.planet), 0);
+    if (PlanetRecordCount(ctx) == 0)
+      ASSERT_EQ(AppendPlanet(ctx, ctx.planet), 0);
     else
-      ASSERT_TRUE(WritePlanetRecord(0, ctx.planet));
+      ASSERT_TRUE(WritePlanetRecord(ctx, 0, ctx.planet));
   }
 };

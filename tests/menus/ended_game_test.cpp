@@ -20,9 +20,9 @@ class EndedGameTest : public GameScreenTest {
       planets.push_back(p);
     }
     MakeGame(planets, callerSlot);
-    CurrentGameRecord.turn = CurrentGameRecord.lastTurnOfGame = 12;
-    SetGameState(CurrentGameRecord, GameState::Ended);
-    SetGameEndDate(CurrentGameRecord, 20261218);
+    ctx.record.turn = ctx.record.lastTurnOfGame = 12;
+    SetGameState(ctx.record, GameState::Ended);
+    SetGameEndDate(ctx.record, 20261218);
   }
 };
 
@@ -31,7 +31,7 @@ TEST_F(EndedGameTest, StandingsWithTheCallerInSightAndEveryOtherKeyRefused) {
   const std::string before = dir.Read(PlayerFileName(1));
   // The keys run out at the menu's next wait (the door then ends as after two
   // silent minutes): the screen shows that wait.
-  EXPECT_FALSE(Run([] { EndedGameMenu(TransitionalContext()); }, "ETMPCWVSB"));
+  EXPECT_FALSE(Run([this] { EndedGameMenu(ctx); }, "ETMPCWVSB"));
   EXPECT_EQ(At(ContentCol(16), ContentRow(2), 15), "Final Standings");
   EXPECT_EQ(At(ContentCol(2), ContentRow(3), 42), "The game ended with turn 12 on 2026-12-18.");
   EXPECT_EQ(At(ContentCol(2), ContentRow(5), 15), "Winner: World20");
@@ -45,12 +45,12 @@ TEST_F(EndedGameTest, StandingsWithTheCallerInSightAndEveryOtherKeyRefused) {
   EXPECT_EQ(At(MenuCol(4), MenuRow(9), 20), "This game has ended.");
   EXPECT_EQ(At(MenuCol(4), MenuRow(3), 19), "[F] Final Standings");  // the cursor on the first item
   // X leaves, and nothing was written.
-  EXPECT_TRUE(Run([] { EndedGameMenu(TransitionalContext()); }, "x"));
+  EXPECT_TRUE(Run([this] { EndedGameMenu(ctx); }, "x"));
   EXPECT_EQ(dir.Read(PlayerFileName(1)), before);
 
   // A caller in the top rows is not repeated on the last one.
   MakeEndedGame(19);
-  EXPECT_FALSE(Run([] { EndedGameMenu(TransitionalContext()); }, ""));
+  EXPECT_FALSE(Run([this] { EndedGameMenu(ctx); }, ""));
   EXPECT_EQ(At(ContentCol(2), ContentRow(20), 11), "12  World9 ");
 }
 

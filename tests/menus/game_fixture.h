@@ -137,7 +137,7 @@ class GameScreenTest : public ::testing::Test {
   // Lists the planets in game 1 and writes them to GAME1.DAT in that order;
   // the caller plays planet `current`.
   void MakeGame(const std::vector<PlanetRecord>& planets, int current = 0) {
-    ::unlink(PlayerFileName(1).c_str());
+    ::unlink(PlayerFileName(ctx.game).c_str());
     ctx.record = GameRecord{};
     ctx.record.turn = 3;
     ctx.record.playerCount = static_cast<int16_t>(planets.size());
@@ -145,15 +145,11 @@ class GameScreenTest : public ::testing::Test {
       ctx.record.planetNames[i] = planets[i].planetName.view();
       ctx.record.userNames[i] = planets[i].userName.view();
       ctx.record.aliases[i] = planets[i].leaderAlias.view();
-      AppendPlanet(planets[i]);
+      AppendPlanet(ctx, planets[i]);
     }
     ctx.planet = planets[static_cast<size_t>(current)];
   }
-  PlanetRecord Stored(int slot = 0) {
-    PlanetRecord p;
-    ReadPlanetRecord(slot, p);
-    return p;
-  }
+  PlanetRecord Stored(int slot = 0) { return LoadPlanet(ctx, slot); }
 
   // Runs a screen with the keys typed one at a time, each when the door waits
   // for it (as a caller types them, so that discarded input loses nothing);

@@ -84,9 +84,9 @@ TEST_F(MenuLoopTest, RunsEachStepInItsOrderAndLeavesOnTheExitKey) {
     SCOPED_TRACE(c.steps);
     PlanetRecord home = NewPlanet("Home", "Lord");
     MakeGame({home});
-    QuickStatus();
+    QuickStatus(ctx);
     steps.clear();
-    EXPECT_TRUE(Run([&c, this] { RunMenu(TransitionalContext(), c.menu); }, "a\r2\rzq"));
+    EXPECT_TRUE(Run([&c, this] { RunMenu(ctx, c.menu); }, "a\r2\rzq"));
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(At(10, 16, 6), c.cashShown);
     EXPECT_EQ(Stored(0).credits, c.stored);

@@ -131,15 +131,15 @@ TEST_F(MenusTest, HotkeyMenuMapsEnterToTheRowLetterAndErasesTheBrackets) {
   EXPECT_EQ(key, 'E');  // wrapped to the first row
 }
 
-void ListPlanets(int count) {
-  CurrentGameRecord.playerCount = static_cast<int16_t>(count);
-  for (int i = 0; i < count; ++i) CurrentGameRecord.planetNames[i] = "Planet" + std::to_string(i + 1);
+void ListPlanets(GameRecord& record, int count) {
+  record.playerCount = static_cast<int16_t>(count);
+  for (int i = 0; i < count; ++i) record.planetNames[i] = "Planet" + std::to_string(i + 1);
 }
 
 TEST_F(MenusTest, PlanetListInOneOrTwoColumns) {
-  ListPlanets(10);
+  ListPlanets(ctx.record, 10);
   SelectContentPanel();
-  ShowPlanetList();
+  ShowPlanetList(ctx);
   Update();
   EXPECT_EQ(At(ContentCol(13), ContentRow(8), 10), " 1  Planet");
   EXPECT_EQ(At(ContentCol(13), ContentRow(17), 12), "10  Planet10");
@@ -148,8 +148,8 @@ TEST_F(MenusTest, PlanetListInOneOrTwoColumns) {
   EXPECT_EQ(screen.Foreground(ContentCol(17), ContentRow(8)), 3);
 
   ScreenModel fresh;
-  ListPlanets(20);
-  ShowPlanetList();
+  ListPlanets(ctx.record, 20);
+  ShowPlanetList(ctx);
   DoorFlushOutput();
   fresh.FeedCp437(line.Take());
   EXPECT_EQ(fresh.Text(ContentCol(2), ContentRow(8), 11), " 1  Planet1");
@@ -180,11 +180,11 @@ TEST_F(MenusTest, PlanetPickerColumns) {
       {20, "A", -1},
   };
   for (const Case& c : cases) {
-    ListPlanets(c.planets);
+    ListPlanets(ctx.record, c.planets);
     SelectContentPanel();
     line.Type(c.keys);
     int number = 0;
-    PickPlanet(number);
+    PickPlanet(ctx, number);
     EXPECT_EQ(number, c.number) << c.planets << " planets, keys " << c.keys;
     EXPECT_TRUE(line.input.empty());
     line.Take();
@@ -192,11 +192,11 @@ TEST_F(MenusTest, PlanetPickerColumns) {
 }
 
 TEST_F(MenusTest, PlanetPickerBracketsStandAroundTheNumber) {
-  ListPlanets(10);
+  ListPlanets(ctx.record, 10);
   SelectContentPanel();
   line.Type("2\r");
   int number = 0;
-  PickPlanet(number);
+  PickPlanet(ctx, number);
   Update();
   EXPECT_EQ(number, 2);
   EXPECT_EQ(At(ContentCol(12), ContentRow(9), 4), "[  ]");
@@ -219,10 +219,10 @@ void SetFigures(PlanetRecord& p) {
 }
 
 TEST_F(MenusTest, QuickStatusShowsTheTwelveFigures) {
-  SetFigures(CurrentPlanet);
-  CurrentPlanet.credits = 1234567;  // wider than its field
+  SetFigures(ctx.planet);
+  ctx.planet.credits = 1234567;  // wider than its field
   quickStatusDrawn = false;
-  QuickStatus();
+  QuickStatus(ctx);
   Update();
   // Status panel (x, y) is screen (x + 1, y + 13).
   EXPECT_EQ(At(5, 14, 21), " Quick Empire Status ");
@@ -240,38 +240,38 @@ TEST_F(MenusTest, QuickStatusShowsTheTwelveFigures) {
 }
 
 TEST_F(MenusTest, QuickStatusRefreshRewritesOnlyChangedValues) {
-  SetFigures(CurrentPlanet);
+  SetFigures(ctx.planet);
   quickStatusDrawn = false;
-  QuickStatus();
+  QuickStatus(ctx);
   Update();
 
   // Nothing changed: only the two panel selections.
-  QuickStatusRefresh();
+  QuickStatusRefresh(ctx);
   EXPECT_EQ(Update(), "\x1b[14;2H\x1b[3;2H");
 
-  CurrentPlanet.credits = 9000;
-  QuickStatusRefresh();
+  ctx.planet.credits = 9000;
+  QuickStatusRefresh(ctx);
   // The value fills its field up to the label beside it: a wider figure shown
   // before leaves nothing behind.
   EXPECT_EQ(Update(), "\x1b[14;2H\x1b[16;10H" + std::string(color::kBrightWhite) + "  9000     \x1b[3;2H");
 
-  CurrentPlanet.ore = 150;
-  CurrentPlanet.electronics = 12345;
-  QuickStatusRefresh();
+  ctx.planet.ore = 150;
+  ctx.planet.electronics = 12345;
+  QuickStatusRefresh(ctx);
   EXPECT_EQ(Update(), "\x1b[14;2H\x1b[17;25H" + std::string(color::kBrightWhite) + " 150 \x1b[21;25H12345\x1b[3;2H");
   EXPECT_EQ(At(20, 21, 10), "Elec:12345");
 
   // A screen that wrote over the panel asks for the whole panel again.
   quickStatusDrawn = false;
-  QuickStatusRefresh();
+  QuickStatusRefresh(ctx);
   Update();
   EXPECT_NE(screen.Find("Quick Empire Status").first, 0);
   EXPECT_TRUE(quickStatusDrawn);
 }
 
 TEST_F(MenusTest, IndicatorsBlinkOnlyForASetFlag) {
-  CurrentPlanet.newTransactionsFlag = 1;
-  ShowIndicators();
+  ctx.planet.newTransactionsFlag = 1;
+  ShowIndicators(ctx);
   Update();
   EXPECT_EQ(At(36, 3, 10), " Messages ");
   EXPECT_EQ(At(49, 3, 14), " Transactions ");
@@ -287,9 +287,9 @@ TEST_F(MenusTest, IndicatorsBlinkOnlyForASetFlag) {
 }
 
 TEST_F(MenusTest, MainMenuReturnsFromAMissingMenuAndLeavesOnX) {
-  CurrentPlanet.credits = 1;
+  ctx.planet.credits = 1;
   line.Type("em2\rm8\rmpmx");  // Empire, Trading (ENTER), Empire (ENTER), Production, each and back; Exit
-  MainMenu(TransitionalContext());
+  MainMenu(ctx);
   EXPECT_TRUE(line.input.empty());
   const std::string bytes = Update();
   // Drawn once at the start and again after each of the four menu keys (the

@@ -157,23 +157,23 @@ class RedrawOracle : public GameScreenTest {
     const int count = Pick(2, 6);
     for (int i = 0; i < count; ++i) planets.push_back(RandomPlanet(i));
     MakeGame(planets, Pick(0, count - 1));
-    CurrentGameRecord.gameName = std::string(static_cast<size_t>(Pick(1, 20)), 'G');
-    CurrentGameRecord.turn = static_cast<int16_t>(Pick(1, 40));
-    CurrentGameRecord.lastTurnOfGame = static_cast<int16_t>(Pick(40, 999));
-    CurrentGameRecord.protectionTurns = static_cast<int16_t>(Pick(0, 20));
-    AppendGame(CurrentGameRecord);
+    ctx.record.gameName = std::string(static_cast<size_t>(Pick(1, 20)), 'G');
+    ctx.record.turn = static_cast<int16_t>(Pick(1, 40));
+    ctx.record.lastTurnOfGame = static_cast<int16_t>(Pick(40, 999));
+    ctx.record.protectionTurns = static_cast<int16_t>(Pick(0, 20));
+    AppendGame(ctx.record);
     if (Chance(70)) {
       AuctionRecord lot;
-      lot.endTurn = static_cast<int16_t>(CurrentGameRecord.turn + 2);
+      lot.endTurn = static_cast<int16_t>(ctx.record.turn + 2);
       lot.item = static_cast<int16_t>(Pick(1, 12));
       lot.quantity = static_cast<int16_t>(Amount(32767));
       lot.highBid = Amount(32767);
       lot.highBidder = static_cast<int16_t>(Pick(0, count));
       WriteAuction(1, lot);
     }
-    const std::string me(CurrentPlanet.planetName.view());
+    const std::string me(ctx.planet.planetName.view());
     for (int i = 0; i < count; ++i) {
-      const std::string other(CurrentGameRecord.planetNames[static_cast<size_t>(i)].view());
+      const std::string other(ctx.record.planetNames[static_cast<size_t>(i)].view());
       if (other == me) continue;
       if (Chance(60)) {
         MessageRecord m;
@@ -186,7 +186,7 @@ class RedrawOracle : public GameScreenTest {
         TransactionRecord t;
         t.fromPlanet = other;
         t.toPlanet = me;
-        t.validUntilTurn = static_cast<int16_t>(CurrentGameRecord.turn + Pick(0, 5));
+        t.validUntilTurn = static_cast<int16_t>(ctx.record.turn + Pick(0, 5));
         t.sendGoods.oil = Amount(9999);
         t.receiveGoods.credits = Amount(99999);
         AppendTransaction(t);
@@ -283,8 +283,8 @@ class RedrawOracle : public GameScreenTest {
     history.clear();
     MakeRandomGame();
     if (ended) {
-      SetGameState(CurrentGameRecord, GameState::Ended);
-      RewriteGame(1, CurrentGameRecord);
+      SetGameState(ctx.record, GameState::Ended);
+      RewriteGame(1, ctx.record);
     }
     stepsLeft = steps;
     SetKeyWaitObserver([this](const BracketCursor* c) { Check(c); });
@@ -293,15 +293,15 @@ class RedrawOracle : public GameScreenTest {
       WriteAt(1, 1, "");
       DrawScreenFrame();
       DrawGameTitle();
-      ShowGameHeader();
+      ShowGameHeader(ctx);
       ClearContentPanel();
       SetPanelView(Panel::kContent, [] { ClearContentPanel(); });
       for (;;) {
-        QuickStatus();
+        QuickStatus(ctx);
         if (ended)
-          EndedGameMenu(TransitionalContext());
+          EndedGameMenu(ctx);
         else
-          MainMenu(TransitionalContext());
+          MainMenu(ctx);
       }
     } catch (const ProgramEnded&) {
     } catch (const OracleFailed&) {

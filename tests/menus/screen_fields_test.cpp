@@ -79,19 +79,19 @@ TEST_F(ScreenFieldTest, AMessageIsClearedWithItsStateAndRedrawnWhileShown) {
 
 // Figures that got shorter after spending leave no digit of the longer one.
 TEST_F(ScreenFieldTest, QuickStatusFiguresThatShrinkLeaveNoStaleDigits) {
-  CurrentPlanet.credits = 9968750;
-  CurrentPlanet.oil = 19984;
+  ctx.planet.credits = 9968750;
+  ctx.planet.oil = 19984;
   quickStatusDrawn = false;
-  QuickStatus();
-  CurrentPlanet.credits = 996875;
-  CurrentPlanet.oil = 9984;
-  QuickStatusRefresh();
+  QuickStatus(ctx);
+  ctx.planet.credits = 996875;
+  ctx.planet.oil = 9984;
+  QuickStatusRefresh(ctx);
   Update();
   // Status panel (x, y) is screen (x + 1, y + 13).
   EXPECT_EQ(At(5, 16, 25), "Cash:996875     Oil:9984 ");
   // A stock too wide for the panel's edge is shortened, never run into the frame.
-  CurrentPlanet.oil = 1234567;
-  QuickStatusRefresh();
+  ctx.planet.oil = 1234567;
+  QuickStatusRefresh(ctx);
   Update();
   EXPECT_EQ(At(25, 16, 5), "1234k");
   EXPECT_EQ(screen.Glyph(30, 16), ' ');

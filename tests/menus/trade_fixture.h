@@ -26,7 +26,7 @@ class TradeTest : public GameScreenTest {
     ctx.record.playerCount = static_cast<int16_t>(planets.size());
     for (size_t i = 0; i < planets.size(); ++i) {
       ctx.record.planetNames[i] = planets[i].planetName.view();
-      AppendPlanet(planets[i]);
+      AppendPlanet(ctx, planets[i]);
     }
     ctx.planet = planets.front();
   }
