@@ -297,8 +297,8 @@ void EnterPlay(GameContext& ctx) {
   BeginPlay(ctx);
   BlankStatusPanel();
   ClearContentPanel();
-  ShowGameHeader();
-  QuickStatus();
+  ShowGameHeader(ctx);
+  QuickStatus(ctx);
   SelectContentPanel();
   if (GameEnded(ctx.record)) {
     EndedGameMenu(ctx);

@@ -9,5 +9,3 @@ void ClearArrivalFlag(GameContext& ctx, uint8_t PlanetRecord::*flag) {
   ShowIndicators(ctx);
   SavePlanet(ctx, ctx.planet);
 }
-
-void ClearArrivalFlag(uint8_t PlanetRecord::*flag) { ClearArrivalFlag(TransitionalContext(), flag); }

@@ -11,5 +11,3 @@
 // that the tab does not blink again on the next visit. Nothing happens when
 // the flag is already clear. Leaves the full screen selected.
 void ClearArrivalFlag(GameContext& ctx, uint8_t PlanetRecord::*flag);
-// The same on the transitional context.
-void ClearArrivalFlag(uint8_t PlanetRecord::*flag);

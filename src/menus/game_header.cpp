@@ -44,5 +44,3 @@ void ShowGameHeader(const GameContext& ctx) {
   DrawHeaderValues(ctx);
   SetPanelView(Panel::kHeader, [&ctx] { DrawWholeHeader(ctx); });
 }
-
-void ShowGameHeader() { ShowGameHeader(TransitionalContext()); }

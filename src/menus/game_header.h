@@ -11,5 +11,3 @@ void DrawGameTitle();
 // indicator tabs of ctx.planet; sets the header view, which draws the context
 // as it is then (the context must outlive the view; the run's context does).
 void ShowGameHeader(const GameContext& ctx);
-// The same on the transitional context.
-void ShowGameHeader();

@@ -71,5 +71,3 @@ void ErasePickerBrackets(const GameContext& ctx) {
 }
 
 void ShowPlanetList() { ShowPlanetList(TransitionalContext()); }
-void PickPlanet(int& number) { PickPlanet(TransitionalContext(), number); }
-void ErasePickerBrackets() { ErasePickerBrackets(TransitionalContext()); }

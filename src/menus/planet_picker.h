@@ -15,7 +15,6 @@ void PickPlanet(const GameContext& ctx, int& number);
 // row is not known): a list no longer chosen from shows no cursor.
 void ErasePickerBrackets(const GameContext& ctx);
 
-// The same on the transitional context.
+// ShowPlanetList on the transitional context, for the panel views that hold
+// no context yet.
 void ShowPlanetList();
-void PickPlanet(int& number);
-void ErasePickerBrackets();

@@ -110,7 +110,3 @@ void ShowIndicators(const GameContext& ctx) {
     WriteAt(tab.x, tab.y, text + std::string(color::kReset));
   }
 }
-
-void QuickStatus() { QuickStatus(TransitionalContext()); }
-void QuickStatusRefresh() { QuickStatusRefresh(TransitionalContext()); }
-void ShowIndicators() { ShowIndicators(TransitionalContext()); }

@@ -18,7 +18,3 @@ void QuickStatusRefresh(const GameContext& ctx);
 // The arrival tabs of ctx.planet: a set flag blinks.
 void ShowIndicators(const GameContext& ctx);
 
-// The same on the transitional context.
-void QuickStatus();
-void QuickStatusRefresh();
-void ShowIndicators();
