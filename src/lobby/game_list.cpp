@@ -9,6 +9,7 @@
 #include "data/season.h"
 #include "data/standings.h"
 #include "door/input.h"
+#include "door/invariant.h"
 #include "door/output.h"
 #include "door/session.h"
 #include "door/shared_files.h"
@@ -25,6 +26,13 @@ constexpr std::string_view kNoGamesText = "Sorry - No Games Are Currently Active
 // An ended game is marked after its player count.
 constexpr int kEndedColumn = 46;
 constexpr std::string_view kEndedMark = "Ended";
+
+// "Any Key Continues" at (14,19) of the content panel, one key, then a clear.
+void PausePrompt() {
+  WriteAt(14, 19, Colored(color::kBrightYellow, "Any Key Continues"));
+  DoorReadKey();
+  ClearContentPanel();
+}
 
 // The ranking of a game, the first ten planets.
 void DrawScoreboard(const GameRecord& game, const std::vector<Standing>& entries) {
@@ -58,6 +66,12 @@ int ChooseListedGame(int games) {
     CursorMenu(kFirstGameRow, games + 4, 4, 2, row, key);
   } while (key != kEnterKey);
   return row;
+}
+
+int ListedGameAt(const std::vector<int>& listed, int row) {
+  const int entry = row - kFirstGameRow;
+  Invariant(entry >= 0 && entry < static_cast<int>(listed.size()), "a game row outside the list");
+  return listed[static_cast<size_t>(entry)];
 }
 
 void ShowGameList(const GameContext& ctx) {
@@ -107,7 +121,7 @@ void ShowScoreboard(const GameContext& ctx) {
   // The game shown, read into a context of its own: the caller's stays as it is.
   GameContext board;
   board.directory = ctx.directory;
-  board.game = static_cast<int16_t>(listed[static_cast<size_t>(row - kFirstGameRow)]);
+  board.game = static_cast<int16_t>(ListedGameAt(listed, row));
   board.record = ReadGame(board);
   if (!FileExists(GamePath(board, PlayerFileName(board.game)))) {
     SelectMenuPanel();
@@ -118,10 +132,4 @@ void ShowScoreboard(const GameContext& ctx) {
   DrawScoreboard(board.record, ReadStandings(board));
   PausePrompt();
   SelectMenuPanel();
-}
-
-void PausePrompt() {
-  WriteAt(14, 19, Colored(color::kBrightYellow, "Any Key Continues"));
-  DoorReadKey();
-  ClearContentPanel();
 }

@@ -13,8 +13,6 @@
 void ShowGameList(const GameContext& ctx);
 void ShowScoreboard(const GameContext& ctx);
 void ShowOnlineDocs();
-// "Any Key Continues" at (14,19) of the content panel, one key, then a clear.
-void PausePrompt();
 
 // The numbers of the games the list shows, in its order: every place of the
 // registry that holds a game (a free place left by a retired game is not
@@ -23,3 +21,5 @@ std::vector<int> ListedGames(const GameContext& ctx);
 // Lets the caller choose one of the `games` listed games with the bracket
 // cursor around its number; returns the menu row.
 int ChooseListedGame(int games);
+// The number of the game listed at menu row `row` (one ChooseListedGame gave).
+int ListedGameAt(const std::vector<int>& listed, int row);

@@ -253,26 +253,8 @@ void ShowEntryRefused(const GameContext& ctx, const EntryResult& entry, int row)
   ShowGameList(ctx);
 }
 
-// A new player's planet: the names, the background, then the founding; a
-// refusal of the founding (the game filled up or was damaged meanwhile)
-// shows the game as full.
-void JoinAsNewcomer(GameContext& ctx) {
-  contentPanelDirty = true;
-  std::string planetName, alias;
-  bool aborted = false;
-  AskNames(ctx.record, planetName, alias, aborted);
-  if (aborted) return;
-  if (FoundPlanet(ctx, Session.userName.view(), planetName, alias).outcome != FoundingOutcome::kFounded) {
-    ShowGameFull(ctx);
-    return;
-  }
-  visit.planetInPlay = true;
-  ShowStartingStatistics(ctx);
-  EnterPlay(ctx);
-}
-
-}  // namespace
-
+// The new player's screens: planet name, alias, the last chance to abort, and
+// the two background pages. The names are checked against `game`'s lists.
 void AskNames(const GameRecord& game, std::string& planetName, std::string& alias, bool& aborted) {
   aborted = false;
   ClearContentPanel();
@@ -293,6 +275,8 @@ void AskNames(const GameRecord& game, std::string& planetName, std::string& alia
   ShowBackgroundPage(kBackgroundPage2);
 }
 
+// Stamps and stores ctx.planet, sets up the game screen for it and runs the
+// main menu (the ended-game menu in an ended game).
 void EnterPlay(GameContext& ctx) {
   BeginPlay(ctx);
   BlankStatusPanel();
@@ -311,6 +295,26 @@ void EnterPlay(GameContext& ctx) {
   MainMenu(ctx);
 }
 
+// A new player's planet: the names, the background, then the founding; a
+// refusal of the founding (the game filled up or was damaged meanwhile)
+// shows the game as full.
+void JoinAsNewcomer(GameContext& ctx) {
+  contentPanelDirty = true;
+  std::string planetName, alias;
+  bool aborted = false;
+  AskNames(ctx.record, planetName, alias, aborted);
+  if (aborted) return;
+  if (FoundPlanet(ctx, Session.userName.view(), planetName, alias).outcome != FoundingOutcome::kFounded) {
+    ShowGameFull(ctx);
+    return;
+  }
+  visit.planetInPlay = true;
+  ShowStartingStatistics(ctx);
+  EnterPlay(ctx);
+}
+
+}  // namespace
+
 void JoinGame(GameContext& ctx) {
   contentPanelDirty = false;
   SelectContentPanel();
@@ -324,7 +328,7 @@ void JoinGame(GameContext& ctx) {
   DoorClearEol();
   WriteAt(13, 2, Colored(color::kBrightWhite, "Select Which Game To Play"));
   const int row = ChooseListedGame(static_cast<int>(listed.size()));
-  const int k = listed[static_cast<size_t>(row - 5)];
+  const int k = ListedGameAt(listed, row);
   BeginVisit(ctx, k);
   const EntryResult entry = EnterGame(ctx, k, Session.userName.view());
   if (entry.recordRead) NoteGameEntered(k, ctx.record.gameName.str());

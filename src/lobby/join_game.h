@@ -5,23 +5,15 @@
 // The rules of the entry (the lock, the refusals, the names, the founding)
 // are in rules/join_game; these are its screens. While a game is played this
 // run holds its lock. An exit handler, registered with each game entered,
-// covers every end of the run inside a game
-// (carrier loss, time-outs, the sysop's keys, hang-up and termination
-// signals): it stores the caller's planet and removes the lock, so the game never
-// stays "in use" and hanging up never keeps half of an action. The I/O error
-// stop only removes the lock and writes nothing more.
+// covers every end of the run inside a game (carrier loss, time-outs, the
+// sysop's keys, hang-up and termination signals): it stores the caller's
+// planet and removes the lock, so the game never stays "in use" and hanging
+// up never keeps half of an action. The I/O error stop only removes the lock
+// and writes nothing more.
 #pragma once
-
-#include <string>
 
 #include "data/game_context.h"
 
 // The lobby's "Enter A Game": the caller picks a game; ctx is the context the
 // game is then played in (its number, record and the caller's planet).
 void JoinGame(GameContext& ctx);
-// The new player's screens: planet name, alias, the last chance to abort, and
-// the two background pages. The names are checked against `game`'s lists.
-void AskNames(const GameRecord& game, std::string& planetName, std::string& alias, bool& aborted);
-// Stamps and stores ctx.planet, sets up the game screen for it and runs the
-// main menu (the ended-game menu in an ended game).
-void EnterPlay(GameContext& ctx);

@@ -43,7 +43,8 @@ struct CustomSetting {
   int32_t value;
 };
 
-// The whole creation in one step: the limit, the name, the settings (none:
-// a default game) and the place. Nothing is written when it is refused.
+// The whole creation in one step, for a caller without the creation screens
+// (a script, a tool): the limit, the name, the settings (none: a default
+// game) and the place. Nothing is written when it is refused.
 CreationResult StartNewGame(const GameContext& ctx, std::string_view typedName,
                             std::span<const CustomSetting> settings = {});

@@ -31,6 +31,7 @@
 #include "rules/attack_news.h"
 #include "rules/auction_bank.h"
 #include "rules/covert.h"
+#include "rules/create_game.h"
 #include "rules/empire.h"
 #include "rules/join_game.h"
 #include "rules/messages.h"
@@ -823,12 +824,19 @@ Outcome PlayCampaign(const Settings& settings) {
     outcome.failure = Describe(settings, day) + what;
   };
 
-  GameRecord game = NewGameRecord("Campaign");
-  game.protectionTurns = static_cast<int16_t>(dice.Int(1, 3));
-  game.lastTurnOfGame = static_cast<int16_t>(settings.days + dice.Int(0, 3));
-  game.minPlayers = static_cast<int16_t>(dice.Int(1, settings.planets));
-  game.startingCredits = dice.Pick(std::vector<int32_t>{1000, 10000, 250000, 1000000});
-  if (CreateGameRecordPlace(Game(), game) != kGame) fail(0, "the game could not be created");
+  // A custom game through the creation's rules, its settings drawn (and held
+  // to what the creation screens let a sysop choose).
+  const int32_t protection = dice.Int(1, 3);
+  const int32_t lastTurn = std::clamp(settings.days + dice.Int(0, 3), 2, 999);
+  const int32_t minPlayers = std::min(dice.Int(1, settings.planets), kMaxPlanets);
+  const int32_t money = dice.Pick(std::vector<int32_t>{1000, 10000, 250000, 1000000});
+  const CustomSetting custom[] = {{GameSetting::StartingMoney, money},
+                                  {GameSetting::LastTurn, lastTurn},
+                                  {GameSetting::Protection, std::min(protection, lastTurn)},
+                                  {GameSetting::MinPlayers, minPlayers}};
+  const CreationResult created = StartNewGame(Game(), "Campaign", custom);
+  if (created.outcome != CreationOutcome::kCreated || created.game != kGame)
+    fail(0, "the game could not be created (outcome " + std::to_string(static_cast<int>(created.outcome)) + ")");
 
   const std::vector<Player> players = MakePlayers(dice, settings.planets);
   for (int day = 1; outcome.passed && day <= settings.days; ++day) {
