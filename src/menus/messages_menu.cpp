@@ -145,10 +145,6 @@ void ReadMailOf(const GameContext& ctx, std::string_view planetName, const Messa
   WalkMessages(ctx, planetName, screen);
 }
 
-void ReadMailOf(std::string_view planetName, const MessageReader& screen) {
-  ReadMailOf(TransitionalContext(), planetName, screen);
-}
-
 void ReadMessages(GameContext& ctx) {
   const std::string_view own = ctx.planet.planetName.view();
   if (!MessagesWaiting(ctx, own)) {

@@ -30,7 +30,6 @@ void ShowMessageLines(const MessageRecord& record);
 // returns false to stop. No record and no flag is changed; a game without a
 // message file shows nothing. This is what intercepting transmissions reads.
 void ReadMailOf(const GameContext& ctx, std::string_view planetName, const MessageReader& screen);
-void ReadMailOf(std::string_view planetName, const MessageReader& screen);
 
 // The recipient of a new message: the name of the chosen planet, or "All"
 // when the player aborts with A.

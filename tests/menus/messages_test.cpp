@@ -386,7 +386,7 @@ TEST_F(MessagesTest, ReadingAnotherPlanetsMailChangesNothing) {
   const std::string before = dir.Read(MessageFileName(1));
   std::vector<std::string> seen;
   std::vector<int64_t> at;
-  ReadMailOf("Vega", [&](MessageRecord& m, int64_t i) {
+  ReadMailOf(ctx, "Vega", [&](MessageRecord& m, int64_t i) {
     seen.emplace_back(m.lines[0].view());
     at.push_back(i);
     return true;
