@@ -43,6 +43,8 @@ struct HallOfFameResult {
 
 // Whether the hall of fame holds this game already: the same game number, name
 // and start date. A missing or damaged list holds nothing.
+// (Only the tests ask: they check what the list holds by the rule
+// AppendHallOfFame applies.)
 bool InHallOfFame(int game, const GameRecord& record, const std::string& directory = BulletinDirectory());
 
 // Adds the game's final standings unless it is there already, and writes the

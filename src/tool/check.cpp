@@ -92,6 +92,10 @@ class Checker {
   void CheckRegistryAgainstPlayers(int n, const GameRecord& g);
   void CheckNamesListedTwice(int n, const GameRecord& g);
   void CheckFilesOfNoGame(int n, std::string_view why);
+  void HoldGamesForRepair(int places);
+  void CheckRegistry();
+  void CheckLeftoverTempFile();
+  void RepairFile(const std::string& file, FilePlan& plan);
 };
 
 // `game`: the game whose lock guards the file; -1 for the registry.
@@ -215,21 +219,29 @@ void Checker::CheckGame(int n, const RawRecord& raw) {
         " lots; only the first is read");
 }
 
+void Checker::HoldGamesForRepair(int places) {
+  // The bytes of a stale lock are saved before it is taken over.
+  for (int n : staleLocks_) BackUp(GameLockFileName(n));
+  // Stale locks are taken over (and so removed when they are released);
+  // every other game is held so that no caller enters it meanwhile.
+  for (int n = 1; n <= places; ++n)
+    if (!inPlay.count(n) && !TryTakeGameLock(n)) inPlay.insert(n);
+}
+
 void Checker::Run() {
   const int places = GameCount(registry_);
   CheckLocks(places);
-  if (repair_) {
-    // The bytes of a stale lock are saved before it is taken over.
-    for (int n : staleLocks_) BackUp(GameLockFileName(n));
-    // Stale locks are taken over (and so removed when they are released);
-    // every other game is held so that no caller enters it meanwhile.
-    for (int n = 1; n <= places; ++n)
-      if (!inPlay.count(n) && !TryTakeGameLock(n)) inPlay.insert(n);
-  }
+  if (repair_) HoldGamesForRepair(places);
   for (int n : inPlay) notes.push_back("game " + std::to_string(n) + " is in play on a node" +
                                        (repair_ ? ": its files are checked, not repaired" : ""));
-  // The registry: field ranges of every place that holds a game (a free
-  // place is an empty record), then each game's own files.
+  CheckRegistry();
+  for (int n = places + 1; n <= kMaxGames; ++n) CheckFilesOfNoGame(n, "no game");
+  CheckLeftoverTempFile();
+}
+
+// The registry: field ranges of every place that holds a game (a free place
+// is an empty record), then each game's own files.
+void Checker::CheckRegistry() {
   std::vector<RawRecord> records;
   ScanRaw(kGamesFileName, kGameRecordSize, [&](const RawRecord& r, int64_t) {
     records.push_back(r);
@@ -256,19 +268,20 @@ void Checker::Run() {
     else
       CheckGame(n, records[n - 1]);
   }
-  for (int n = places + 1; n <= kMaxGames; ++n) CheckFilesOfNoGame(n, "no game");
-  if (platform::FileSizeOf(kTempFileName) >= 0) {
-    if (!repair_ && RunLockHeld()) {
-      notes.push_back("vanturn is running: TEMP.FIL is its work file");
-    } else {
-      const size_t at = Add(std::string(kTempFileName) + ": left behind by a turn run that stopped (the file it "
-                                                         "would have replaced is intact)",
-                            true);
-      FilePlan& plan = Plan(kTempFileName, 1, 0);
-      plan.remove = true;
-      plan.problems.push_back(at);
-    }
+}
+
+void Checker::CheckLeftoverTempFile() {
+  if (platform::FileSizeOf(kTempFileName) < 0) return;
+  if (!repair_ && RunLockHeld()) {
+    notes.push_back("vanturn is running: TEMP.FIL is its work file");
+    return;
   }
+  const size_t at = Add(std::string(kTempFileName) + ": left behind by a turn run that stopped (the file it "
+                                                     "would have replaced is intact)",
+                        true);
+  FilePlan& plan = Plan(kTempFileName, 1, 0);
+  plan.remove = true;
+  plan.problems.push_back(at);
 }
 
 // A new folder for the backup: the name asked for, or vantool-backup-<time>
@@ -310,48 +323,48 @@ void Checker::Repair() {
     if (!plan.remove || file == kTempFileName) order.push_back({&file, &plan});
   for (auto& [file, plan] : plans)
     if (plan.remove && file != kTempFileName) order.push_back({&file, &plan});
-  for (auto [filePtr, planPtr] : order) {
-    const std::string& file = *filePtr;
-    FilePlan& plan = *planPtr;
-    // Records of games a node plays stay as they are.
-    std::vector<std::pair<int64_t, RawRecord>> records;
-    for (auto& [index, bytes] : plan.patched) {
-      const int owner = plan.game != 0 ? plan.game : static_cast<int>(index + 1);
-      if (!inPlay.count(owner)) records.push_back({index, bytes});
-    }
-    std::vector<size_t> mended;
-    for (size_t at : plan.problems) {
-      if (!plan.remove && inPlay.count(problems[at].game))
-        problems[at].outcome = "not repaired: the game is in play";
-      else
-        mended.push_back(at);
-    }
-    if (mended.empty()) continue;
-    if (!BackUp(file)) {
-      for (size_t at : mended) problems[at].outcome = "not repaired: no backup";
-      continue;
-    }
-    if (plan.remove && file == kTempFileName) {
-      EraseFile(file);
-      Mark(plan, "removed");
-    } else if (plan.remove) {
-      // A stale game lock: held now by this run (taken over) or taken here,
-      // and removed by its release.
-      const int n = plan.game;
-      if (HoldsGameLock(n) || TryTakeGameLock(n)) {
-        ReleaseGameLock(n);
-        Mark(plan, "removed");
-      } else {
-        Mark(plan, "not removed: a node took the game meanwhile");
-      }
-    } else {
-      WriteRaw(file, plan.recordSize, records, plan.cutTail);
-      for (size_t at : mended)
-        problems[at].outcome = problems[at].text.find("torn tail") != std::string::npos ? "cut" : "clamped";
-    }
-  }
+  for (auto [file, plan] : order) RepairFile(*file, *plan);
   for (Problem& p : problems)
     if (p.outcome.empty()) p.outcome = "left for the sysop";
+}
+
+void Checker::RepairFile(const std::string& file, FilePlan& plan) {
+  // Records of games a node plays stay as they are.
+  std::vector<std::pair<int64_t, RawRecord>> records;
+  for (auto& [index, bytes] : plan.patched) {
+    const int owner = plan.game != 0 ? plan.game : static_cast<int>(index + 1);
+    if (!inPlay.count(owner)) records.push_back({index, bytes});
+  }
+  std::vector<size_t> mended;
+  for (size_t at : plan.problems) {
+    if (!plan.remove && inPlay.count(problems[at].game))
+      problems[at].outcome = "not repaired: the game is in play";
+    else
+      mended.push_back(at);
+  }
+  if (mended.empty()) return;
+  if (!BackUp(file)) {
+    for (size_t at : mended) problems[at].outcome = "not repaired: no backup";
+    return;
+  }
+  if (plan.remove && file == kTempFileName) {
+    EraseFile(file);
+    Mark(plan, "removed");
+  } else if (plan.remove) {
+    // A stale game lock: held now by this run (taken over) or taken here,
+    // and removed by its release.
+    const int n = plan.game;
+    if (HoldsGameLock(n) || TryTakeGameLock(n)) {
+      ReleaseGameLock(n);
+      Mark(plan, "removed");
+    } else {
+      Mark(plan, "not removed: a node took the game meanwhile");
+    }
+  } else {
+    WriteRaw(file, plan.recordSize, records, plan.cutTail);
+    for (size_t at : mended)
+      problems[at].outcome = problems[at].text.find("torn tail") != std::string::npos ? "cut" : "clamped";
+  }
 }
 
 }  // namespace

@@ -155,24 +155,24 @@ void TakeOver(GameTurn& turn, PlanetRecord& t, const PlanetRecord& attacker) {
   }
 }
 
-void ResolveLanding(GameTurn& turn, PlanetRecord& t, PlanetRecord& attacker, int32_t count,
-                    bool& attackerNews) {
-  const GameContext& ctx = turn.ctx;
-  int64_t sent = count;
-  int64_t killedByAtts = 0;
-  if (t.atts > 0) {
-    const int32_t chance = TurretFireChance(t, attacker);
-    for (int turret = 0; turret < t.atts; ++turret) {
-      if (Random(100) + 1 > chance) continue;
-      const int64_t kill = Random(count / 10) + 150;
-      killedByAtts = killedByAtts + kill > count ? count : killedByAtts + kill;
-    }
-  }
-  DoorWrite("", true);
-  ConsoleLine(std::string(kBrightWhite) + "Incoming Troops to " + Pair(t, attacker));
-  ConsoleLine("ATTs killed " + std::to_string(killedByAtts) + " troops.");
-  sent -= killedByAtts;
+namespace {
 
+// The troops of a landing the target's turrets (ATTs) kill before the battle,
+// at most all of them.
+int64_t KilledByTurrets(const PlanetRecord& t, const PlanetRecord& attacker, int32_t count) {
+  int64_t killed = 0;
+  if (t.atts <= 0) return killed;
+  const int32_t chance = TurretFireChance(t, attacker);
+  for (int turret = 0; turret < t.atts; ++turret) {
+    if (Random(100) + 1 > chance) continue;
+    const int64_t kill = Random(count / 10) + 150;
+    killed = killed + kill > count ? count : killed + kill;
+  }
+  return killed;
+}
+
+// The battle's rounds until one side is gone or neither can hurt the other.
+BattleState FightBattle(PlanetRecord& t, PlanetRecord& attacker, int64_t sent) {
   BattleState battle;
   battle.sent = sent;
   // Every round after the first that does not end the battle takes at least
@@ -192,10 +192,22 @@ void ResolveLanding(GameTurn& turn, PlanetRecord& t, PlanetRecord& attacker, int
       break;
     }
   }
-  sent = battle.sent;
-  const bool militiaRose = battle.militiaRose;
+  return battle;
+}
 
-  if (militiaRose) {  // the militia's survivors go home
+}  // namespace
+
+void ResolveLanding(GameTurn& turn, PlanetRecord& t, PlanetRecord& attacker, int32_t count,
+                    bool& attackerNews) {
+  const GameContext& ctx = turn.ctx;
+  const int64_t killedByAtts = KilledByTurrets(t, attacker, count);
+  DoorWrite("", true);
+  ConsoleLine(std::string(kBrightWhite) + "Incoming Troops to " + Pair(t, attacker));
+  ConsoleLine("ATTs killed " + std::to_string(killedByAtts) + " troops.");
+  const BattleState battle = FightBattle(t, attacker, count - killedByAtts);
+  const int64_t sent = battle.sent;
+
+  if (battle.militiaRose) {  // the militia's survivors go home
     AddTo(t.population, t.troops);
     t.troops = 0;
   }
