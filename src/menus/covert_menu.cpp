@@ -4,8 +4,6 @@
 #include <string>
 
 #include "door/input.h"
-#include "door/invariant.h"
-#include "door/strings.h"
 #include "menus/menu_loop.h"
 #include "menus/messages_menu.h"
 #include "menus/quick_status.h"
@@ -13,6 +11,8 @@
 #include "menus/screen_views.h"
 #include "menus/target_menu.h"
 #include "rules/military.h"
+#include "runtime/invariant.h"
+#include "runtime/strings.h"
 
 namespace {
 

@@ -5,9 +5,6 @@
 #include <string>
 
 #include "door/input.h"
-#include "door/invariant.h"
-#include "door/output.h"
-#include "door/strings.h"
 #include "menus/cursor_menu.h"
 #include "menus/menu_loop.h"
 #include "menus/quick_status.h"
@@ -16,6 +13,9 @@
 #include "menus/target_menu.h"
 #include "rules/military.h"
 #include "rules/protection.h"
+#include "runtime/invariant.h"
+#include "runtime/output.h"
+#include "runtime/strings.h"
 
 namespace {
 

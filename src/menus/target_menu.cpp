@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "door/input.h"
-#include "door/output.h"
 #include "menus/cursor_menu.h"
+#include "runtime/output.h"
 
 void ClearRowFrom(int col, int row) {
   DoorGotoXY(static_cast<uint8_t>(col), static_cast<uint8_t>(row));

@@ -6,7 +6,7 @@
 
 #include "data/news_items.h"
 #include "data/planets.h"
-#include "door/invariant.h"
+#include "runtime/invariant.h"
 
 namespace {
 

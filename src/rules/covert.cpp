@@ -7,10 +7,10 @@
 #include "data/field_limits.h"
 #include "data/messages.h"
 #include "data/planets.h"
-#include "door/invariant.h"
-#include "door/random.h"
 #include "rules/attack_news.h"
 #include "rules/military.h"
+#include "runtime/invariant.h"
+#include "runtime/random.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "data/attacks.h"
 #include "data/news_items.h"
 #include "data/planets.h"
-#include "door/invariant.h"
-#include "door/random.h"
 #include "rules/attack_news.h"
 #include "rules/protection.h"
+#include "runtime/invariant.h"
+#include "runtime/random.h"
 
 namespace {
 

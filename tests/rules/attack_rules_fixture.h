@@ -14,8 +14,8 @@
 #include "data/messages.h"
 #include "data/planets.h"
 #include "data/record_file.h"
-#include "door/random.h"
 #include "rules/attack_news.h"
+#include "runtime/random.h"
 #include "support/pty_process.h"
 
 namespace attack_rules {
