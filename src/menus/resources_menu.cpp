@@ -9,15 +9,15 @@
 #include "data/planets.h"
 #include "data/records.h"
 #include "door/input.h"
-#include "door/invariant.h"
-#include "door/output.h"
-#include "door/strings.h"
 #include "menus/cursor_menu.h"
 #include "menus/menu_loop.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
 #include "rules/resources.h"
+#include "runtime/invariant.h"
+#include "runtime/output.h"
+#include "runtime/strings.h"
 
 // A technology at its highest level (255) is refused where a lack of points
 // would be, with its own message.

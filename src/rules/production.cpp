@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "data/field_limits.h"
-#include "door/invariant.h"
+#include "runtime/invariant.h"
 
 // Two departures from the plain reading of the demolition and build limits,
 // both to keep the planet's counts sound:

@@ -6,7 +6,7 @@
 
 #include "data/field_limits.h"
 #include "data/planets.h"
-#include "door/invariant.h"
+#include "runtime/invariant.h"
 
 // A technology level is one byte: at 255 the level stays and no points are
 // taken. Contentment is a 16-bit count: it is never raised past 32767.
