@@ -69,5 +69,3 @@ void ErasePickerBrackets(const GameContext& ctx) {
     WriteAt(col + 2, row, " ");
   }
 }
-
-void ShowPlanetList() { ShowPlanetList(TransitionalContext()); }

@@ -15,6 +15,3 @@ void PickPlanet(const GameContext& ctx, int& number);
 // row is not known): a list no longer chosen from shows no cursor.
 void ErasePickerBrackets(const GameContext& ctx);
 
-// ShowPlanetList on the transitional context, for the panel views that hold
-// no context yet.
-void ShowPlanetList();
