@@ -276,6 +276,19 @@ TEST_F(EmpireMenuTest, SwitchingOnlyToAPlanetOfTheSameOwner) {
   }
 }
 
+// A damaged game record that lists no planet: the picker still hands back
+// number 1, but slot 0 is not a listed planet, so play stays where it is
+// (switching would drop the changes made so far, as nothing unlisted is stored).
+TEST_F(EmpireMenuTest, SwitchingWithNoPlanetListedKeepsThePlanetPlayed) {
+  MakeGame({NewPlanet("Alpha", "Boss")});
+  ctx.record.playerCount = 0;
+  ctx.planet.credits = 4242;
+  EXPECT_TRUE(Run(Played(SwitchPlanet), "\r"));
+  EXPECT_EQ(ctx.planet.credits, 4242);
+  EXPECT_EQ(Stored(0).credits, 10000);
+  EXPECT_EQ(Content(8, 3, 35), "You Arent the Owner of that Planet!");
+}
+
 TEST_F(EmpireMenuTest, SwitchingInTwoColumnsErasesTheBracketsThere) {
   std::vector<PlanetRecord> planets;
   for (int i = 1; i <= 12; ++i) planets.push_back(NewPlanet("Planet" + std::to_string(i), i == 12 ? "Boss" : "X"));
