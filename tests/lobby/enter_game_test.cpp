@@ -4,64 +4,23 @@
 // entered either; leaving a game, normally or at the end of the run, tells the
 // targets of the caller's failed attempts.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "data/messages.h"
-#include "door/exit.h"
 #include "door/random.h"
-#include "door/keys.h"
-#include "door/serial.h"
-#include "door/session.h"
-#include "door/timer.h"
 #include "lobby/join_game.h"
+#include "lobby/lobby_fixture.h"
 #include "lobby/record_bytes.h"
-#include "platform/terminal.h"
-#include "support/fake_clock.h"
-#include "support/fake_line.h"
-#include "support/pty_process.h"
 
 namespace {
 
 using namespace lobby_e2e;
 
-struct RunEnded {
-  int code;
-};
-
-class EnterGameTest : public ::testing::Test {
+class EnterGameTest : public InProcessLobby {
  protected:
-  TempDir dir;
-  FakeLine line;
-  FakeClock clock;
-  char previous[4096] = {};
   std::string shown;  // what the caller saw in the last Refused
 
-  void SetUp() override {
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ResetSessionState();
-    ResetExitHandlers();
-    ResetKeyStreams();
-    platform::SetClock(&clock);
-    clock.AddInputProbe([this] { return line.CharAvailable(); });
-    InitTimer();
-    Session.localMode = false;
-    platform::LocalTerminal().SetDiscard(true);  // the sysop's side is not looked at
-    SetRemoteLine(&line);
-    SetEndProgramHook([](int code) { throw RunEnded{code}; });
-  }
-  void TearDown() override {
-    SetEndProgramHook(nullptr);
-    SetRemoteLine(nullptr);
-    platform::LocalTerminal().SetDiscard(false);
-    platform::SetClock(nullptr);
-    ResetKeyStreams();
-    ResetExitHandlers();
-    ResetSessionState();
-    ASSERT_EQ(chdir(previous), 0);
-  }
   // Game 1 lists Terra and Mars; the player file holds `stored` of their records.
   void MakeGame(int stored) {
     std::string game = GameBytes("Andromeda", 3, 2);

@@ -1,64 +1,19 @@
 // The lobby's scoreboard drawn in this process: ranks and order of planets
 // with equal scores, three at a time.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "door/exit.h"
-#include "door/keys.h"
-#include "door/serial.h"
-#include "door/session.h"
-#include "door/timer.h"
 #include "lobby/game_list.h"
+#include "lobby/lobby_fixture.h"
 #include "lobby/record_bytes.h"
-#include "platform/terminal.h"
-#include "support/fake_clock.h"
-#include "support/fake_line.h"
-#include "support/pty_process.h"
 #include "support/screen.h"
 
 namespace {
 
 using namespace lobby_e2e;
 
-struct RunEnded {
-  int code;
-};
-
-class ScoreboardTest : public ::testing::Test {
- protected:
-  TempDir dir;
-  FakeLine line;
-  FakeClock clock;
-  char previous[4096] = {};
-
-  void SetUp() override {
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ResetSessionState();
-    ResetExitHandlers();
-    ResetKeyStreams();
-    platform::SetClock(&clock);
-    clock.AddInputProbe([this] { return line.CharAvailable(); });
-    InitTimer();
-    Session.localMode = false;
-    Session.userName = "Tester";
-    platform::LocalTerminal().SetDiscard(true);
-    SetRemoteLine(&line);
-    SetEndProgramHook([](int code) { throw RunEnded{code}; });
-  }
-  void TearDown() override {
-    SetEndProgramHook(nullptr);
-    SetRemoteLine(nullptr);
-    platform::LocalTerminal().SetDiscard(false);
-    platform::SetClock(nullptr);
-    ResetKeyStreams();
-    ResetExitHandlers();
-    ResetSessionState();
-    ASSERT_EQ(chdir(previous), 0);
-  }
-};
+using ScoreboardTest = InProcessLobby;
 
 // People 5000 at contentment 50 score 250, and credits / 100 more.
 TEST_F(ScoreboardTest, ThreeEqualScoresKeepTheOrderOfJoiningEachWithItsOwnRank) {
@@ -78,6 +33,7 @@ TEST_F(ScoreboardTest, ThreeEqualScoresKeepTheOrderOfJoiningEachWithItsOwnRank) 
   dir.Write("GAMES.DAT", game);
   dir.Write("GAME1.DAT", planets);
 
+  Session.userName = "Tester";
   // The first game; the caller then stays silent at "Any Key Continues"
   // until the time-out ends the run, with the scoreboard on the screen.
   line.Type("\r");

@@ -1,0 +1,59 @@
+// The lobby's screens run in this process: a fresh data directory as the
+// current directory, the caller on a fake line whose keys the door takes as
+// it waits (a fake clock), the sysop's side discarded, and the program's end
+// turned into RunEnded (the keys ran out and the time-out came).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "door/exit.h"
+#include "door/keys.h"
+#include "door/serial.h"
+#include "door/session.h"
+#include "door/timer.h"
+#include "platform/terminal.h"
+#include "support/fake_clock.h"
+#include "support/fake_line.h"
+#include "support/pty_process.h"
+
+namespace lobby_e2e {
+
+struct RunEnded {
+  int code;
+};
+
+class InProcessLobby : public ::testing::Test {
+ protected:
+  TempDir dir;
+  FakeLine line;
+  FakeClock clock;
+  char previous[4096] = {};
+
+  void SetUp() override {
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ResetSessionState();
+    ResetExitHandlers();
+    ResetKeyStreams();
+    platform::SetClock(&clock);
+    clock.AddInputProbe([this] { return line.CharAvailable(); });
+    InitTimer();
+    Session.localMode = false;
+    platform::LocalTerminal().SetDiscard(true);  // the sysop's side is not looked at
+    SetRemoteLine(&line);
+    SetEndProgramHook([](int code) { throw RunEnded{code}; });
+  }
+  void TearDown() override {
+    SetEndProgramHook(nullptr);
+    SetRemoteLine(nullptr);
+    platform::LocalTerminal().SetDiscard(false);
+    platform::SetClock(nullptr);
+    ResetKeyStreams();
+    ResetExitHandlers();
+    ResetSessionState();
+    ASSERT_EQ(chdir(previous), 0);
+  }
+};
+
+}  // namespace lobby_e2e
