@@ -46,14 +46,7 @@ class AttackMenuTest : public GameScreenTest {
   }
   static PlanetRecord Planet(const std::string& name) { return AttackPlanet(name); }
   std::vector<AttackRecord> Attacks() { return RecordsIn<AttackRecord>(dir.Read(AttackFileName(ctx.game))); }
-  std::vector<NewsRecord> NewsFor(std::string_view planet) {
-    std::vector<NewsRecord> all;
-    WalkNews(ctx, planet, [&](NewsRecord& r, int64_t) {
-      all.push_back(r);
-      return true;
-    });
-    return all;
-  }
+  std::vector<NewsRecord> NewsFor(std::string_view planet) { return NewsItemsFor(ctx, planet); }
   // Runs the menu over the scripted keys (which must end it with M).
   // Gives the bytes sent meanwhile.
   std::string RunMenu(void (*menu)(), std::string_view keys) {

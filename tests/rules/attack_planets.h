@@ -1,11 +1,17 @@
-// The planet the attack tests start from: people, credits, five units of each
-// resource, missiles and troops enough for every attack.
+// What the attack tests (rules and screens) share: the planet they start
+// from, and the news items a planet was sent.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "data/game_context.h"
+#include "data/messages.h"
 #include "data/records.h"
 
+// People, credits, five units of each resource, missiles and troops enough
+// for every attack.
 inline PlanetRecord AttackPlanet(const std::string& name) {
   PlanetRecord p;
   p.planetName = name;
@@ -15,4 +21,14 @@ inline PlanetRecord AttackPlanet(const std::string& name) {
   p.ipbms = 10;
   p.troops = 100;
   return p;
+}
+
+// The news items addressed to the planet, oldest first.
+inline std::vector<NewsRecord> NewsItemsFor(const GameContext& ctx, std::string_view planet) {
+  std::vector<NewsRecord> all;
+  WalkNews(ctx, planet, [&](NewsRecord& r, int64_t) {
+    all.push_back(r);
+    return true;
+  });
+  return all;
 }

@@ -71,14 +71,7 @@ class AttackRulesTest : public ::testing::Test {
       all += name + ":" + Bytes(name) + "\n";
     return all;
   }
-  std::vector<NewsRecord> NewsFor(std::string_view planet) {
-    std::vector<NewsRecord> all;
-    WalkNews(ctx, planet, [&](NewsRecord& r, int64_t) {
-      all.push_back(r);
-      return true;
-    });
-    return all;
-  }
+  std::vector<NewsRecord> NewsFor(std::string_view planet) { return NewsItemsFor(ctx, planet); }
   void Message(const std::string& from, const std::string& to) {
     MessageRecord m;
     m.fromPlanet = from;
