@@ -56,9 +56,3 @@ int64_t ReadAndClearAttacks(const GameContext& ctx, const std::function<void(con
     EraseFile(name);
   return k;
 }
-
-int64_t AppendAttack(const AttackRecord& record) { return AppendAttack(TransitionalContext(), record); }
-bool AttackQueueExists() { return AttackQueueExists(TransitionalContext()); }
-int64_t ReadAndClearAttacks(const std::function<void(const AttackRecord&)>& resolve) {
-  return ReadAndClearAttacks(TransitionalContext(), resolve);
-}

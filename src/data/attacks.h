@@ -19,8 +19,3 @@ bool AttackQueueExists(const GameContext& ctx);
 // caller passes over kinds it does not know. Afterwards the file is erased.
 // Returns the number of records.
 int64_t ReadAndClearAttacks(const GameContext& ctx, const std::function<void(const AttackRecord&)>& resolve);
-
-// The same on the transitional context.
-int64_t AppendAttack(const AttackRecord& record);
-bool AttackQueueExists();
-int64_t ReadAndClearAttacks(const std::function<void(const AttackRecord&)>& resolve);

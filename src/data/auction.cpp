@@ -64,7 +64,6 @@ void WriteAuction(const GameContext& ctx, const AuctionRecord& record) {
   CloseShared(file);
 }
 
-bool AuctionExists(int game) { return AuctionExists(TransitionalContextOf(game)); }
 void ReadAuction(int game, AuctionRecord& record) { record = ReadAuction(TransitionalContextOf(game)); }
 void WriteAuction(int game, const AuctionRecord& record) { WriteAuction(TransitionalContextOf(game), record); }
 

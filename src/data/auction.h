@@ -16,7 +16,6 @@ AuctionRecord ReadAuction(const GameContext& ctx);
 void WriteAuction(const GameContext& ctx, const AuctionRecord& record);
 
 // The same in the transitional context's directory, for game n.
-bool AuctionExists(int game);
 void ReadAuction(int game, AuctionRecord& record);
 void WriteAuction(int game, const AuctionRecord& record);
 

@@ -50,7 +50,10 @@ void UnmarkTurnProcessing(int game) {
 }
 
 bool TurnBeingProcessed(int game) {
-  return platform::LockFileHeld(TurnMarkFileName(game)) || GameJournalPending(game);
+  // The marks and the journal are files of the current directory.
+  GameContext ctx;
+  ctx.game = static_cast<int16_t>(game);
+  return platform::LockFileHeld(TurnMarkFileName(game)) || GameJournalPending(ctx);
 }
 
 namespace {

@@ -80,11 +80,5 @@ bool FreeGamePlace(const GameContext& ctx) {
   return RewriteGame(ctx, free);
 }
 
-int GameCount() { return GameCount(TransitionalContext()); }
-int GamesInUse() { return GamesInUse(TransitionalContext()); }
-std::vector<NumberedGame> ReadGamesInUse() { return ReadGamesInUse(TransitionalContext()); }
-std::vector<GameRecord> ReadAllGames() { return ReadAllGames(TransitionalContext()); }
-void ReadGame(int game, GameRecord& record) { record = ReadGame(TransitionalContextOf(game)); }
 int AppendGame(const GameRecord& record) { return AppendGame(TransitionalContext(), record); }
 bool RewriteGame(int game, const GameRecord& record) { return RewriteGame(TransitionalContextOf(game), record); }
-bool FreeGamePlace(int game) { return FreeGamePlace(TransitionalContextOf(game)); }

@@ -42,11 +42,5 @@ bool RewriteGame(const GameContext& ctx, const GameRecord& record);
 bool FreeGamePlace(const GameContext& ctx);
 
 // The same on the transitional context's directory; game n by number.
-int GameCount();
-int GamesInUse();
-std::vector<NumberedGame> ReadGamesInUse();
-std::vector<GameRecord> ReadAllGames();
-void ReadGame(int game, GameRecord& record);
 int AppendGame(const GameRecord& record);
 bool RewriteGame(int game, const GameRecord& record);
-bool FreeGamePlace(int game);

@@ -116,17 +116,6 @@ void WalkNews(const GameContext& ctx, std::string_view planetName, const NewsRea
 }
 
 int64_t AppendMessageRecord(const MessageRecord& record) { return AppendMessageRecord(TransitionalContext(), record); }
-int64_t AppendNewsRecord(const NewsRecord& record) { return AppendNewsRecord(TransitionalContext(), record); }
-bool RewriteMessageRecord(const MessageRecord& record, int64_t index) {
-  return RewriteMessageRecord(TransitionalContext(), record, index);
-}
-bool RewriteNewsRecord(const NewsRecord& record, int64_t index) {
-  return RewriteNewsRecord(TransitionalContext(), record, index);
-}
-void MarkMessageDeleted(MessageRecord& record, int64_t index) {
-  MarkMessageDeleted(TransitionalContext(), record, index);
-}
-void MarkNewsDeleted(NewsRecord& record, int64_t index) { MarkNewsDeleted(TransitionalContext(), record, index); }
 void DeliverMessage(MessageRecord& record) {
   const GameContext& ctx = TransitionalContext();
   const std::vector<int> delivered = DeliverMessage(ctx, record);
@@ -137,7 +126,6 @@ void DeliverMessage(MessageRecord& record) {
   if (record.toAll != 0 || record.toPlanet.view() != last.view()) record.toPlanet = last;
 }
 bool MessagesWaiting(std::string_view planetName) { return MessagesWaiting(TransitionalContext(), planetName); }
-bool NewsWaiting(std::string_view planetName) { return NewsWaiting(TransitionalContext(), planetName); }
 void WalkMessages(std::string_view planetName, const MessageReader& show) {
   WalkMessages(TransitionalContext(), planetName, show);
 }

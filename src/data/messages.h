@@ -48,13 +48,7 @@ void WalkNews(const GameContext& ctx, std::string_view planetName, const NewsRea
 // The same on the transitional context. DeliverMessage leaves the last
 // recipient's name in the record.
 int64_t AppendMessageRecord(const MessageRecord& record);
-int64_t AppendNewsRecord(const NewsRecord& record);
-bool RewriteMessageRecord(const MessageRecord& record, int64_t index);
-bool RewriteNewsRecord(const NewsRecord& record, int64_t index);
-void MarkMessageDeleted(MessageRecord& record, int64_t index);
-void MarkNewsDeleted(NewsRecord& record, int64_t index);
 void DeliverMessage(MessageRecord& record);
 bool MessagesWaiting(std::string_view planetName);
-bool NewsWaiting(std::string_view planetName);
 void WalkMessages(std::string_view planetName, const MessageReader& show);
 void WalkNews(std::string_view planetName, const NewsReader& show);

@@ -95,6 +95,3 @@ int CreateGameRecordPlace(const GameContext& ctx, GameRecord& game) {
 }
 
 void CreateAuction(const GameContext& ctx, int16_t turn) { WriteAuction(ctx, DrawAuctionLot(turn)); }
-
-int CreateGameRecordPlace(GameRecord& game) { return CreateGameRecordPlace(TransitionalContext(), game); }
-void CreateAuction(int n, int16_t turn) { CreateAuction(TransitionalContextOf(n), turn); }

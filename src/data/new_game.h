@@ -54,7 +54,3 @@ int CreateGameRecordPlace(const GameContext& ctx, GameRecord& game);
 // Writes the first auction of the context's game, a random lot that ends on
 // turn + 1.
 void CreateAuction(const GameContext& ctx, int16_t turn);
-
-// The same in the transitional context's directory; game n by number.
-int CreateGameRecordPlace(GameRecord& game);
-void CreateAuction(int n, int16_t turn);

@@ -47,7 +47,3 @@ void WriteTurnNews(const GameContext& ctx, PlanetRecord& recipient, std::string_
   recipient.newNewsFlag = 1;
   AppendNewsRecord(ctx, record);
 }
-
-void WriteTurnNews(PlanetRecord& recipient, std::string_view subject, const NewsBody& body) {
-  WriteTurnNews(TransitionalContext(), recipient, subject, body);
-}

@@ -33,5 +33,3 @@ NewsRecord BuildTurnNews(std::string_view recipientName, std::string_view subjec
 // in memory; the caller stores that planet record.
 void WriteTurnNews(const GameContext& ctx, PlanetRecord& recipient, std::string_view subject,
                    const NewsBody& body);
-// The same on the transitional context.
-void WriteTurnNews(PlanetRecord& recipient, std::string_view subject, const NewsBody& body);

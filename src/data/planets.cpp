@@ -76,21 +76,12 @@ PlanetMatch FindPlanetRecord(const GameContext& ctx, std::string_view planetName
   return found;
 }
 
-void LoadPlanet(int k) { OtherPlanet = LoadPlanet(TransitionalContext(), k); }
-void NextPlanet(int& k) { OtherPlanet = NextPlanet(TransitionalContext(), k); }
-void PreviousPlanet(int& k) { OtherPlanet = PreviousPlanet(TransitionalContext(), k); }
-bool SavePlanet(const PlanetRecord& record) { return SavePlanet(TransitionalContext(), record); }
 void ReadPlanetRecord(int k, PlanetRecord& record) { record = LoadPlanet(TransitionalContext(), k); }
 bool WritePlanetRecord(int k, const PlanetRecord& record) {
   return WritePlanetRecord(TransitionalContext(), k, record);
 }
 int PlanetRecordCount() { return PlanetRecordCount(TransitionalContext()); }
 int AppendPlanet(const PlanetRecord& record) { return AppendPlanet(TransitionalContext(), record); }
-int FindPlanetRecord(std::string_view planetName, PlanetRecord& record) {
-  PlanetMatch found = FindPlanetRecord(TransitionalContext(), planetName);
-  if (found.slot >= 0) record = found.record;
-  return found.slot;
-}
 
 int32_t LoanLimit(const PlanetRecord& p) {
   int64_t limit = (int64_t{p.generalTech} + p.militaryTech + p.medicalTech + p.manufacturingTech) * 150 +

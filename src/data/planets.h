@@ -41,18 +41,11 @@ struct PlanetMatch {
 // Scans the file from the first record for the planet of that name.
 PlanetMatch FindPlanetRecord(const GameContext& ctx, std::string_view planetName);
 
-// The same operations on the transitional context; LoadPlanet, NextPlanet and
-// PreviousPlanet put the record into its other planet.
-void LoadPlanet(int k);
-void NextPlanet(int& k);
-void PreviousPlanet(int& k);
-bool SavePlanet(const PlanetRecord& record);
+// The same operations on the transitional context.
 void ReadPlanetRecord(int k, PlanetRecord& record);
 bool WritePlanetRecord(int k, const PlanetRecord& record);
 int PlanetRecordCount();
 int AppendPlanet(const PlanetRecord& record);
-// Returns the slot and fills `record`, or -1 (record untouched).
-int FindPlanetRecord(std::string_view planetName, PlanetRecord& record);
 
 // The bank's loan limit of a planet (at least 1): what the bank lends up to and
 // what the turn's loan step cuts a loan back to.

@@ -328,5 +328,3 @@ void RemoveStagedLeftovers(const GameContext& ctx) {
   for (const std::string& name : {JournalTempName(ctx.game), StagedPlayerFileName(ctx.game), StagedAuctionFileName(ctx.game)})
     RemoveIfPresent(GamePath(ctx, name));
 }
-
-bool GameJournalPending(int game) { return GameJournalPending(TransitionalContextOf(game)); }

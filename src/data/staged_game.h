@@ -87,9 +87,6 @@ bool GameJournalPending(const GameContext& ctx);
 // being written); the old files stay as they are.
 void RemoveStagedLeftovers(const GameContext& ctx);
 
-// The same on the transitional context's directory, for game n.
-bool GameJournalPending(int game);
-
 std::string JournalFileName(int game);
 std::string StagedPlayerFileName(int game);
 std::string StagedAuctionFileName(int game);

@@ -46,9 +46,3 @@ std::vector<Standing> ReadStandings(const GameContext& ctx) {
   for (size_t k = 0; k < planets.size(); ++k) planets[k] = LoadPlanet(ctx, static_cast<int>(k));
   return RankPlanets(planets);
 }
-
-std::vector<Standing> ReadStandings(int game, const GameRecord& record) {
-  GameContext ctx = TransitionalContextOf(game);
-  ctx.record = record;
-  return ReadStandings(ctx);
-}

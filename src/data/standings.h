@@ -29,5 +29,3 @@ std::vector<Standing> RankPlanets(const std::vector<PlanetRecord>& planets);
 // listed in ctx.record that GAME<n>.DAT holds (a listed planet whose record is
 // missing is left out), ranked. Empty when the game has no player file yet.
 std::vector<Standing> ReadStandings(const GameContext& ctx);
-// The same for game n with its record, in the transitional context's directory.
-std::vector<Standing> ReadStandings(int game, const GameRecord& record);

@@ -75,21 +75,8 @@ TransactionMatch FindOpenTransaction(const GameContext& ctx, std::string_view pl
 }
 
 int64_t AppendTransaction(const TransactionRecord& record) { return AppendTransaction(TransitionalContext(), record); }
-bool RewriteTransaction(const TransactionRecord& record, int64_t index) {
-  return RewriteTransaction(TransitionalContext(), record, index);
-}
 int CountOpenTransactions(std::string_view planetName) {
   return CountOpenTransactions(TransitionalContext(), planetName);
-}
-int CountPendingTransactions(std::string_view planetName) {
-  return CountPendingTransactions(TransitionalContext(), planetName);
-}
-bool FindOpenTransaction(std::string_view planetName, int k, TransactionRecord& record, int64_t& index) {
-  const TransactionMatch found = FindOpenTransaction(TransitionalContext(), planetName, k);
-  if (!found.found) return false;
-  record = found.record;
-  index = found.index;
-  return true;
 }
 
 bool TransactionAmountsValid(const TransactionRecord& record) {

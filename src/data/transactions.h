@@ -28,14 +28,9 @@ struct TransactionMatch {
 // the count was made).
 TransactionMatch FindOpenTransaction(const GameContext& ctx, std::string_view planetName, int k);
 
-// The same on the transitional context; FindOpenTransaction fills `record`
-// and `index` only when it finds the offer.
+// The same on the transitional context.
 int64_t AppendTransaction(const TransactionRecord& record);
-bool RewriteTransaction(const TransactionRecord& record, int64_t index);
 int CountOpenTransactions(std::string_view planetName);
-int CountPendingTransactions(std::string_view planetName);
-bool FindOpenTransaction(std::string_view planetName, int k, TransactionRecord& record,
-                         int64_t& index);
 
 bool TransactionOpenFor(const TransactionRecord& record, std::string_view planetName);
 bool TransactionPendingFor(const TransactionRecord& record, std::string_view planetName);

@@ -105,7 +105,7 @@ void DrawEndedGameMenu() {
 }
 
 void ShowFinalStandings(GameContext& ctx) {
-  const std::vector<Standing> standings = ReadStandings(ctx.game, ctx.record);
+  const std::vector<Standing> standings = ReadStandings(ctx);
   const std::string ownPlanet(ctx.planet.planetName.view());
   DrawFinalStandings(ctx.record, ownPlanet, standings);
   SetPanelView(Panel::kContent,

@@ -20,15 +20,15 @@ AttackRecord Attack(char kind, int count, const std::string& target) {
 class AttackQueueTest : public DataDirTest {};
 
 TEST_F(AttackQueueTest, QueueIsReadInOrderAndErased) {
-  EXPECT_FALSE(AttackQueueExists());
-  EXPECT_EQ(AppendAttack(Attack('I', 5, "Giedi")), 0);
-  EXPECT_EQ(AppendAttack(Attack('T', 300, "Giedi")), 1);
-  EXPECT_EQ(AppendAttack(Attack('X', 1, "Caladan")), 2);  // unknown kinds are handed over too
+  EXPECT_FALSE(AttackQueueExists(ctx));
+  EXPECT_EQ(AppendAttack(ctx, Attack('I', 5, "Giedi")), 0);
+  EXPECT_EQ(AppendAttack(ctx, Attack('T', 300, "Giedi")), 1);
+  EXPECT_EQ(AppendAttack(ctx, Attack('X', 1, "Caladan")), 2);  // unknown kinds are handed over too
   EXPECT_EQ(FileSize("ATTACK1.DAT"), 3 * 55);
-  EXPECT_TRUE(AttackQueueExists());
+  EXPECT_TRUE(AttackQueueExists(ctx));
 
   std::vector<std::string> seen;
-  EXPECT_EQ(ReadAndClearAttacks([&](const AttackRecord& a) {
+  EXPECT_EQ(ReadAndClearAttacks(ctx, [&](const AttackRecord& a) {
               // The queue file is closed while an attack is resolved: another
               // program can take it for writing.
               SharedFile f(AttackFileName(1));
@@ -42,16 +42,16 @@ TEST_F(AttackQueueTest, QueueIsReadInOrderAndErased) {
 }
 
 TEST_F(AttackQueueTest, EmptyQueueAndPartialTail) {
-  EXPECT_EQ(ReadAndClearAttacks([](const AttackRecord&) { FAIL(); }), 0);  // no file: nothing
+  EXPECT_EQ(ReadAndClearAttacks(ctx, [](const AttackRecord&) { FAIL(); }), 0);  // no file: nothing
 
   dir.Write("ATTACK1.DAT", "");
-  EXPECT_EQ(ReadAndClearAttacks([](const AttackRecord&) { FAIL(); }), 0);
+  EXPECT_EQ(ReadAndClearAttacks(ctx, [](const AttackRecord&) { FAIL(); }), 0);
   EXPECT_FALSE(dir.Exists("ATTACK1.DAT"));  // zero records: simply erased
 
-  AppendAttack(Attack('I', 1, "Giedi"));
+  AppendAttack(ctx, Attack('I', 1, "Giedi"));
   AppendBytes("ATTACK1.DAT", std::string(20, 'I'));
   int resolved = 0;
-  EXPECT_EQ(ReadAndClearAttacks([&](const AttackRecord&) { ++resolved; }), 1);
+  EXPECT_EQ(ReadAndClearAttacks(ctx, [&](const AttackRecord&) { ++resolved; }), 1);
   EXPECT_EQ(resolved, 1);
   EXPECT_FALSE(dir.Exists("ATTACK1.DAT"));
 }
@@ -67,7 +67,7 @@ TEST_F(AttackQueueTest, QueueLongerThanABlockIsReadWhole) {
   }
   dir.Write("ATTACK1.DAT", bytes);
   int next = 0;
-  EXPECT_EQ(ReadAndClearAttacks([&](const AttackRecord& a) { EXPECT_EQ(a.count, next++ % 30000); }), count);
+  EXPECT_EQ(ReadAndClearAttacks(ctx, [&](const AttackRecord& a) { EXPECT_EQ(a.count, next++ % 30000); }), count);
   EXPECT_EQ(next, count);
   EXPECT_FALSE(dir.Exists("ATTACK1.DAT"));
 }

@@ -11,13 +11,13 @@ namespace {
 class AuctionFileTest : public DataDirTest {};
 
 TEST_F(AuctionFileTest, NewAuctionFileIsOneRecordOf14Bytes) {
-  EXPECT_FALSE(AuctionExists(3));
+  EXPECT_FALSE(AuctionExists(ContextOfGame(ctx, 3)));
   AuctionRecord lot;
   lot.endTurn = 2;
   lot.item = 12;
   lot.quantity = 4;
-  WriteAuction(3, lot);
-  EXPECT_TRUE(AuctionExists(3));
+  WriteAuction(ContextOfGame(ctx, 3), lot);
+  EXPECT_TRUE(AuctionExists(ContextOfGame(ctx, 3)));
   EXPECT_EQ(FileSize("AUCT3.DAT"), 14);
   EXPECT_EQ(Bytes("AUCT3.DAT"), std::string("\x02\x00\x00\x00\x00\x00\x00\x00\x0c\x00\x04\x00\x00\x00", 14));
 
@@ -25,10 +25,10 @@ TEST_F(AuctionFileTest, NewAuctionFileIsOneRecordOf14Bytes) {
   AppendBytes("AUCT3.DAT", "garbage");
   lot.highBid = 500;
   lot.highBidder = 1;
-  WriteAuction(3, lot);
+  WriteAuction(ContextOfGame(ctx, 3), lot);
   EXPECT_EQ(FileSize("AUCT3.DAT"), 14);
   AuctionRecord read;
-  ReadAuction(3, read);
+  read = ReadAuction(ContextOfGame(ctx, 3));
   EXPECT_EQ(read.highBid, 500);
   EXPECT_EQ(read.highBidder, 1);
 }

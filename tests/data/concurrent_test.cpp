@@ -41,7 +41,7 @@ MessageRecord Tagged(int writer, int64_t seq) {
 }
 
 bool ReadMessageAt(int64_t index, MessageRecord& m) {
-  SharedFile f(MessageFileName(CurrentGame));
+  SharedFile f(MessageFileName(1));
   if (OpenShared(f, MessageRecord::kSize, kReadDenyNone, kOpenExisting) != 0) return false;
   const bool present = index < FileSizeRecords(f);
   if (present) {
@@ -63,13 +63,15 @@ struct Report {
 // of any writer (read, change the recipient, write back at the index).
 [[noreturn]] void RunWriter(int writer, int start, int report) {
   SetEndProgramHook([](int code) { _exit(code == 0 ? 1 : code); });
+  GameContext ctx;  // game 1 of the shared directory
+  ctx.game = 1;
   char go;
   (void)!read(start, &go, 1);
   std::mt19937 gen(static_cast<unsigned>(writer) * 7919u);
   const int64_t deadline = NowMs() + kRunMs;
   int64_t appended = 0;
   while (NowMs() < deadline) {
-    AppendMessageRecord(Tagged(writer, appended++));
+    AppendMessageRecord(ctx, Tagged(writer, appended++));
     MessageRecord m;
     const int64_t index = static_cast<int64_t>(gen() % static_cast<unsigned>(appended * kWriters));
     if (ReadMessageAt(index, m)) {
@@ -77,7 +79,7 @@ struct Report {
         m.toPlanet = Tag(m.fromPlanet.view()[1] - '0', static_cast<uint16_t>(m.sentTurn));
       else
         m.toPlanet = kDeletedMarker;
-      RewriteMessageRecord(m, index);
+      RewriteMessageRecord(ctx, m, index);
     }
     usleep(200 + gen() % 800);  // a node does other things between its writes
   }

@@ -1,4 +1,4 @@
-// A fresh data directory as the current directory, game 1 in play, and the I/O
+// A fresh data directory as the current directory, game 1 in play (ctx), and the I/O
 // error stop turned into an exception the test can catch.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "data/game_context.h"
 #include "data/records.h"
 #include "door/exit.h"
 #include "door/shared_files.h"
@@ -22,6 +23,7 @@ class DataDirTest : public ::testing::Test {
  protected:
   TempDir dir;
   std::string oldCwd;
+  GameContext ctx;  // game 1 of the test's directory (the current one)
 
   void SetUp() override {
     char buf[4096];
@@ -29,10 +31,8 @@ class DataDirTest : public ::testing::Test {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     ResetExitHandlers();
     SetEndProgramHook([](int code) { throw ProgramStopped{code}; });
-    CurrentGame = 1;
-    CurrentGameRecord = GameRecord{};
-    CurrentPlanet = PlanetRecord{};
-    OtherPlanet = PlanetRecord{};
+    ctx = GameContext{};
+    ctx.game = 1;
   }
   void TearDown() override {
     SetEndProgramHook(nullptr);
@@ -50,7 +50,7 @@ class DataDirTest : public ::testing::Test {
   }
 };
 
-// Lists planets in CurrentGameRecord and writes their records to GAME1.DAT.
+// Lists planets in ctx.record and writes their records to GAME1.DAT.
 inline PlanetRecord MakePlanet(const std::string& name, int credits = 0) {
   PlanetRecord p;
   p.planetName = name;

@@ -43,10 +43,10 @@ TEST_F(FullDiskTest, AFailedAppendLeavesOnlyWholeRecords) {
     std::function<void()> append;
   };
   const Case cases[] = {
-      {PlayerFileName(1), PlanetRecord::kSize, [] { AppendPlanet(MakePlanet("Terra")); }},
-      {NewsFileName(1), NewsRecord::kSize, [] { AppendNewsRecord(NewsRecord{}); }},
-      {MessageFileName(1), MessageRecord::kSize, [] { AppendMessageRecord(MessageRecord{}); }},
-      {AttackFileName(1), AttackRecord::kSize, [] { AppendAttack(AttackRecord{}); }},
+      {PlayerFileName(1), PlanetRecord::kSize, [this] { AppendPlanet(ctx, MakePlanet("Terra")); }},
+      {NewsFileName(1), NewsRecord::kSize, [this] { AppendNewsRecord(ctx, NewsRecord{}); }},
+      {MessageFileName(1), MessageRecord::kSize, [this] { AppendMessageRecord(ctx, MessageRecord{}); }},
+      {AttackFileName(1), AttackRecord::kSize, [this] { AppendAttack(ctx, AttackRecord{}); }},
   };
   for (const Case& c : cases) {
     c.append();

@@ -40,13 +40,12 @@ TEST(GamePathTest, BareNameInTheCurrentDirectoryElseUnderTheDirectory) {
 // its context only, while the transitional context holds another game.
 class ContextDirectoryTest : public DataDirTest {
  protected:
-  GameContext ctx;
-
   void SetUp() override {
     DataDirTest::SetUp();
     ASSERT_EQ(::mkdir(dir.File("elsewhere").c_str(), 0755), 0);
     ctx.directory = dir.File("elsewhere");
     ctx.game = 2;
+    CurrentGame = 1;
     CurrentPlanet = MakePlanet("Transitional");
     OtherPlanet = MakePlanet("Untouched", 4242);
   }

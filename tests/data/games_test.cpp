@@ -16,28 +16,28 @@ GameRecord MakeGame(const std::string& name, int turn = 1) {
 class RegistryTest : public DataDirTest {};
 
 TEST_F(RegistryTest, MissingRegistryHasNoGames) {
-  EXPECT_EQ(GameCount(), 0);
-  EXPECT_TRUE(ReadAllGames().empty());
+  EXPECT_EQ(GameCount(ctx), 0);
+  EXPECT_TRUE(ReadAllGames(ctx).empty());
   EXPECT_FALSE(dir.Exists("GAMES.DAT"));
 }
 
 TEST_F(RegistryTest, AppendReadAndRewriteByGameNumber) {
-  EXPECT_EQ(AppendGame(MakeGame("Alpha")), 1);
-  EXPECT_EQ(AppendGame(MakeGame("Beta")), 2);
-  EXPECT_EQ(AppendGame(MakeGame("Gamma")), 3);
+  EXPECT_EQ(AppendGame(ctx, MakeGame("Alpha")), 1);
+  EXPECT_EQ(AppendGame(ctx, MakeGame("Beta")), 2);
+  EXPECT_EQ(AppendGame(ctx, MakeGame("Gamma")), 3);
   EXPECT_EQ(FileSize("GAMES.DAT"), 3 * 1695);
-  EXPECT_EQ(GameCount(), 3);
+  EXPECT_EQ(GameCount(ctx), 3);
 
   GameRecord g;
-  ReadGame(3, g);
+  g = ReadGame(ContextOfGame(ctx, 3));
   EXPECT_EQ(g.gameName, "Gamma");
   g.turn = 9;
-  EXPECT_TRUE(RewriteGame(3, g));
-  EXPECT_FALSE(RewriteGame(4, g));  // no such game: nothing appended
-  EXPECT_FALSE(RewriteGame(0, g));
-  EXPECT_EQ(GameCount(), 3);
+  EXPECT_TRUE(RewriteGame(ContextOfGame(ctx, 3), g));
+  EXPECT_FALSE(RewriteGame(ContextOfGame(ctx, 4), g));  // no such game: nothing appended
+  EXPECT_FALSE(RewriteGame(ContextOfGame(ctx, 0), g));
+  EXPECT_EQ(GameCount(ctx), 3);
 
-  const auto games = ReadAllGames();
+  const auto games = ReadAllGames(ctx);
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[0].gameName, "Alpha");
   EXPECT_EQ(games[1].gameName, "Beta");
@@ -45,32 +45,32 @@ TEST_F(RegistryTest, AppendReadAndRewriteByGameNumber) {
 }
 
 TEST_F(RegistryTest, AtMostFifteenGames) {
-  for (int n = 1; n <= 15; ++n) ASSERT_EQ(AppendGame(MakeGame("G" + std::to_string(n))), n);
-  EXPECT_EQ(AppendGame(MakeGame("Sixteen")), 0);
-  EXPECT_EQ(GameCount(), 15);
+  for (int n = 1; n <= 15; ++n) ASSERT_EQ(AppendGame(ctx, MakeGame("G" + std::to_string(n))), n);
+  EXPECT_EQ(AppendGame(ctx, MakeGame("Sixteen")), 0);
+  EXPECT_EQ(GameCount(ctx), 15);
 }
 
 // A freed place keeps every other game's number and is taken, lowest first,
 // by the next games created; the limit counts only places that hold a game.
 TEST_F(RegistryTest, FreedPlacesAreReusedLowestFirst) {
-  for (int n = 1; n <= 15; ++n) ASSERT_EQ(AppendGame(MakeGame("G" + std::to_string(n))), n);
-  ASSERT_TRUE(FreeGamePlace(9));
-  ASSERT_TRUE(FreeGamePlace(4));
-  EXPECT_FALSE(FreeGamePlace(16));
-  EXPECT_EQ(GameCount(), 15);
-  EXPECT_EQ(GamesInUse(), 13);
+  for (int n = 1; n <= 15; ++n) ASSERT_EQ(AppendGame(ctx, MakeGame("G" + std::to_string(n))), n);
+  ASSERT_TRUE(FreeGamePlace(ContextOfGame(ctx, 9)));
+  ASSERT_TRUE(FreeGamePlace(ContextOfGame(ctx, 4)));
+  EXPECT_FALSE(FreeGamePlace(ContextOfGame(ctx, 16)));
+  EXPECT_EQ(GameCount(ctx), 15);
+  EXPECT_EQ(GamesInUse(ctx), 13);
   GameRecord g;
-  ReadGame(4, g);
+  g = ReadGame(ContextOfGame(ctx, 4));
   EXPECT_TRUE(GamePlaceFree(g));
   EXPECT_EQ(g.gameName, "");
   EXPECT_EQ(g.playerCount, 0);
 
-  EXPECT_EQ(AppendGame(MakeGame("New4")), 4);
-  EXPECT_EQ(AppendGame(MakeGame("New9")), 9);
-  EXPECT_EQ(AppendGame(MakeGame("Sixteen")), 0);
-  EXPECT_EQ(GameCount(), 15);
-  EXPECT_EQ(GamesInUse(), 15);
-  const auto games = ReadAllGames();
+  EXPECT_EQ(AppendGame(ctx, MakeGame("New4")), 4);
+  EXPECT_EQ(AppendGame(ctx, MakeGame("New9")), 9);
+  EXPECT_EQ(AppendGame(ctx, MakeGame("Sixteen")), 0);
+  EXPECT_EQ(GameCount(ctx), 15);
+  EXPECT_EQ(GamesInUse(ctx), 15);
+  const auto games = ReadAllGames(ctx);
   for (int n = 1; n <= 15; ++n) {
     const std::string expected = n == 4 ? "New4" : n == 9 ? "New9" : "G" + std::to_string(n);
     EXPECT_EQ(games[n - 1].gameName, expected) << n;
@@ -78,26 +78,26 @@ TEST_F(RegistryTest, FreedPlacesAreReusedLowestFirst) {
 }
 
 TEST_F(RegistryTest, PartialTailIsNoGame) {
-  AppendGame(MakeGame("Alpha"));
+  AppendGame(ctx, MakeGame("Alpha"));
   AppendBytes("GAMES.DAT", std::string(700, 'x'));
-  EXPECT_EQ(GameCount(), 1);
-  EXPECT_EQ(ReadAllGames().size(), 1u);
-  EXPECT_EQ(AppendGame(MakeGame("Beta")), 2);
+  EXPECT_EQ(GameCount(ctx), 1);
+  EXPECT_EQ(ReadAllGames(ctx).size(), 1u);
+  EXPECT_EQ(AppendGame(ctx, MakeGame("Beta")), 2);
   EXPECT_EQ(FileSize("GAMES.DAT"), 2 * 1695);
   GameRecord g;
-  ReadGame(2, g);
+  g = ReadGame(ContextOfGame(ctx, 2));
   EXPECT_EQ(g.gameName, "Beta");
 }
 
 TEST_F(RegistryTest, DamagedPlayerCountReadsInsideTheLists) {
   GameRecord g = MakeGame("Alpha");
   g.playerCount = 3;
-  AppendGame(g);
+  AppendGame(ctx, g);
   std::string bytes = Bytes("GAMES.DAT");
   bytes[31] = '\x30';  // playerCount 0x7530 = 30000
   bytes[32] = '\x75';
   dir.Write("GAMES.DAT", bytes);
-  ReadGame(1, g);
+  g = ReadGame(ContextOfGame(ctx, 1));
   EXPECT_EQ(g.playerCount, 20);
 }
 

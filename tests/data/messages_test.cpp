@@ -14,11 +14,11 @@ class MailboxTest : public DataDirTest {
   void SetUp() override {
     DataDirTest::SetUp();
     for (const char* name : {"Arrakis", "Caladan", "Giedi", "Kaitain"}) {
-      const int slot = AppendPlanet(MakePlanet(name));
-      CurrentGameRecord.planetNames[slot] = name;
-      ++CurrentGameRecord.playerCount;
+      const int slot = AppendPlanet(ctx, MakePlanet(name));
+      ctx.record.planetNames[slot] = name;
+      ++ctx.record.playerCount;
     }
-    CurrentPlanet = MakePlanet("Arrakis");
+    ctx.planet = MakePlanet("Arrakis");
   }
   MessageRecord Message(const std::string& from, const std::string& to, const std::string& text) {
     MessageRecord m;
@@ -46,15 +46,15 @@ class MailboxTest : public DataDirTest {
   std::vector<int> MessageFlags() {
     std::vector<int> flags;
     for (int k = 0; k < 4; ++k) {
-      LoadPlanet(k);
-      flags.push_back(OtherPlanet.newMessagesFlag);
+      ctx.other = LoadPlanet(ctx, k);
+      flags.push_back(ctx.other.newMessagesFlag);
     }
     return flags;
   }
   // Every record the reading walk hands over, as (index, first line).
   std::vector<std::pair<int64_t, std::string>> Walked(const std::string& planet) {
     std::vector<std::pair<int64_t, std::string>> seen;
-    WalkMessages(planet, [&](MessageRecord& m, int64_t index) {
+    WalkMessages(ctx, planet, [&](MessageRecord& m, int64_t index) {
       seen.emplace_back(index, m.lines[0].str());
       return true;
     });
@@ -64,7 +64,7 @@ class MailboxTest : public DataDirTest {
 
 TEST_F(MailboxTest, DeliverToOnePlanet) {
   MessageRecord m = Message("Arrakis", "Giedi", "hello");
-  DeliverMessage(m);
+  EXPECT_EQ(DeliverMessage(ctx, m), std::vector<int>{2});
   const auto all = AllMessages();
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].toPlanet, "Giedi");
@@ -78,24 +78,24 @@ TEST_F(MailboxTest, DeliverToAllButTheSender) {
     unlink("COMM1.DAT");
     MessageRecord m = Message("Arrakis", to, "to everyone");
     m.toAll = static_cast<uint8_t>(toAll);
-    DeliverMessage(m);
+    EXPECT_EQ(DeliverMessage(ctx, m), (std::vector<int>{1, 2, 3}));
     const auto all = AllMessages();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].toPlanet, "Caladan");
     EXPECT_EQ(all[1].toPlanet, "Giedi");
     EXPECT_EQ(all[2].toPlanet, "Kaitain");
     for (const auto& copy : all) EXPECT_EQ(copy.lines[0], "to everyone");
-    EXPECT_EQ(m.toPlanet, "Kaitain");  // the last recipient
+    EXPECT_EQ(m.toPlanet, to);  // the caller's record is left as it was
     EXPECT_EQ(MessageFlags(), (std::vector<int>{0, 1, 1, 1}));
   }
 }
 
 TEST_F(MailboxTest, MarkingDeletedKeepsIndicesAndTheCallersCopy) {
-  for (const char* text : {"one", "two", "three"}) AppendMessageRecord(Message("Caladan", "Arrakis", text));
+  for (const char* text : {"one", "two", "three"}) AppendMessageRecord(ctx, Message("Caladan", "Arrakis", text));
   const int64_t size = FileSize("COMM1.DAT");
   MessageRecord second;
   int64_t secondIndex = -1;
-  WalkMessages("Arrakis", [&](MessageRecord& m, int64_t index) {
+  WalkMessages(ctx, "Arrakis", [&](MessageRecord& m, int64_t index) {
     if (m.lines[0] == "two") {
       second = m;
       secondIndex = index;
@@ -104,7 +104,7 @@ TEST_F(MailboxTest, MarkingDeletedKeepsIndicesAndTheCallersCopy) {
     return true;
   });
   ASSERT_EQ(secondIndex, 1);
-  MarkMessageDeleted(second, secondIndex);
+  MarkMessageDeleted(ctx, second, secondIndex);
   EXPECT_EQ(second.toPlanet, "Arrakis");  // the caller can still reply
   EXPECT_EQ(FileSize("COMM1.DAT"), size);
   const auto all = AllMessages();
@@ -113,28 +113,28 @@ TEST_F(MailboxTest, MarkingDeletedKeepsIndicesAndTheCallersCopy) {
   EXPECT_EQ(Walked("Arrakis"), (std::vector<std::pair<int64_t, std::string>>{{0, "one"}, {2, "three"}}));
 
   // The same for news.
-  for (const char* text : {"n1", "n2"}) AppendNewsRecord(News("Arrakis", text));
+  for (const char* text : {"n1", "n2"}) AppendNewsRecord(ctx, News("Arrakis", text));
   NewsRecord first = News("Arrakis", "n1");
-  MarkNewsDeleted(first, 0);
+  MarkNewsDeleted(ctx, first, 0);
   EXPECT_EQ(first.toPlanet, "Arrakis");
   std::vector<int64_t> newsSeen;
-  WalkNews("Arrakis", [&](NewsRecord&, int64_t index) {
+  WalkNews(ctx, "Arrakis", [&](NewsRecord&, int64_t index) {
     newsSeen.push_back(index);
     return true;
   });
   EXPECT_EQ(newsSeen, std::vector<int64_t>{1});
-  EXPECT_FALSE(RewriteNewsRecord(first, 2));  // past the end: nothing written
+  EXPECT_FALSE(RewriteNewsRecord(ctx, first, 2));  // past the end: nothing written
   EXPECT_EQ(FileSize("NEWS1.DAT"), 2 * 1597);
 }
 
 TEST_F(MailboxTest, WalkDoesNotVisitRecordsAppendedDuringIt) {
-  AppendMessageRecord(Message("Caladan", "Arrakis", "old 1"));
-  AppendMessageRecord(Message("Caladan", "Giedi", "not ours"));
-  AppendMessageRecord(Message("Caladan", "Arrakis", "old 2"));
+  AppendMessageRecord(ctx, Message("Caladan", "Arrakis", "old 1"));
+  AppendMessageRecord(ctx, Message("Caladan", "Giedi", "not ours"));
+  AppendMessageRecord(ctx, Message("Caladan", "Arrakis", "old 2"));
   std::vector<std::string> seen;
-  WalkMessages("Arrakis", [&](MessageRecord& m, int64_t) {
+  WalkMessages(ctx, "Arrakis", [&](MessageRecord& m, int64_t) {
     seen.push_back(m.lines[0].str());
-    AppendMessageRecord(Message("Giedi", "Arrakis", "new"));  // another node writes
+    AppendMessageRecord(ctx, Message("Giedi", "Arrakis", "new"));  // another node writes
     return true;
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"old 1", "old 2"}));
@@ -142,42 +142,42 @@ TEST_F(MailboxTest, WalkDoesNotVisitRecordsAppendedDuringIt) {
 }
 
 TEST_F(MailboxTest, WalkStopsWhenAsked) {
-  for (int i = 0; i < 3; ++i) AppendMessageRecord(Message("Caladan", "Arrakis", "m"));
+  for (int i = 0; i < 3; ++i) AppendMessageRecord(ctx, Message("Caladan", "Arrakis", "m"));
   int shown = 0;
-  WalkMessages("Arrakis", [&](MessageRecord&, int64_t) { return ++shown < 2; });
+  WalkMessages(ctx, "Arrakis", [&](MessageRecord&, int64_t) { return ++shown < 2; });
   EXPECT_EQ(shown, 2);
 }
 
 TEST_F(MailboxTest, PresenceScanAndMissingFiles) {
-  EXPECT_FALSE(MessagesWaiting("Arrakis"));
-  EXPECT_FALSE(NewsWaiting("Arrakis"));
+  EXPECT_FALSE(MessagesWaiting(ctx, "Arrakis"));
+  EXPECT_FALSE(NewsWaiting(ctx, "Arrakis"));
   EXPECT_TRUE(Walked("Arrakis").empty());
   EXPECT_FALSE(dir.Exists("COMM1.DAT"));  // reading creates nothing
   EXPECT_FALSE(dir.Exists("NEWS1.DAT"));
 
-  AppendNewsRecord(News("Giedi", "x"));
-  EXPECT_TRUE(NewsWaiting("Giedi"));
-  EXPECT_FALSE(NewsWaiting("giedi"));
-  AppendMessageRecord(Message("Caladan", "Arrakis", "x"));
-  EXPECT_TRUE(MessagesWaiting("Arrakis"));
+  AppendNewsRecord(ctx, News("Giedi", "x"));
+  EXPECT_TRUE(NewsWaiting(ctx, "Giedi"));
+  EXPECT_FALSE(NewsWaiting(ctx, "giedi"));
+  AppendMessageRecord(ctx, Message("Caladan", "Arrakis", "x"));
+  EXPECT_TRUE(MessagesWaiting(ctx, "Arrakis"));
   MessageRecord m = Message("Caladan", "Arrakis", "x");
-  MarkMessageDeleted(m, 0);
-  EXPECT_FALSE(MessagesWaiting("Arrakis"));
+  MarkMessageDeleted(ctx, m, 0);
+  EXPECT_FALSE(MessagesWaiting(ctx, "Arrakis"));
 }
 
 TEST_F(MailboxTest, PartialTailAndDamagedLengthBytes) {
-  AppendMessageRecord(Message("Caladan", "Arrakis", "whole"));
+  AppendMessageRecord(ctx, Message("Caladan", "Arrakis", "whole"));
   // A torn record at the end, then a record whose length bytes are damaged.
   AppendBytes("COMM1.DAT", std::string(300, '\xff'));
   EXPECT_EQ(Walked("Arrakis").size(), 1u);
-  AppendMessageRecord(Message("Caladan", "Arrakis", "next"));
+  AppendMessageRecord(ctx, Message("Caladan", "Arrakis", "next"));
   EXPECT_EQ(FileSize("COMM1.DAT"), 2 * 772);
 
   std::string damaged(772, 'A');
   damaged[26] = '\xff';  // toPlanet length 255: cut to 25
   AppendBytes("COMM1.DAT", damaged);
   std::vector<size_t> lengths;
-  WalkMessages(std::string(25, 'A'), [&](MessageRecord& m, int64_t) {
+  WalkMessages(ctx, std::string(25, 'A'), [&](MessageRecord& m, int64_t) {
     lengths.push_back(m.toPlanet.size());
     for (const auto& line : m.lines) lengths.push_back(line.size());
     return true;

@@ -47,20 +47,20 @@ class CreateGameTest : public DataDirTest {};
 TEST_F(CreateGameTest, TakesTheFreedPlaceWithItsAuction) {
   for (const char* name : {"Alpha", "Bravo", "Charlie"}) {
     GameRecord g = NewGameRecord(name);
-    ASSERT_GT(CreateGameRecordPlace(g), 0);
+    ASSERT_GT(CreateGameRecordPlace(ctx, g), 0);
   }
-  ASSERT_TRUE(AuctionExists(3));
-  ASSERT_TRUE(FreeGamePlace(2));
+  ASSERT_TRUE(AuctionExists(ContextOfGame(ctx, 3)));
+  ASSERT_TRUE(FreeGamePlace(ContextOfGame(ctx, 2)));
   GameRecord g = NewGameRecord("Delta");
   g.turn = 1;
-  EXPECT_EQ(CreateGameRecordPlace(g), 2);
+  EXPECT_EQ(CreateGameRecordPlace(ctx, g), 2);
   GameRecord back;
-  ReadGame(2, back);
+  back = ReadGame(ContextOfGame(ctx, 2));
   EXPECT_EQ(back.gameName, "Delta");
   EXPECT_EQ(GameStateOf(back), GameState::Open);
   EXPECT_GT(GameStartDate(back), 20000000);
   AuctionRecord lot;
-  ReadAuction(2, lot);
+  lot = ReadAuction(ContextOfGame(ctx, 2));
   EXPECT_EQ(lot.endTurn, 2);
   EXPECT_GE(lot.item, 1);
   EXPECT_LE(lot.item, 12);

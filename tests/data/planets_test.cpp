@@ -12,10 +12,10 @@ class PlayerFileTest : public DataDirTest {
   // Founds the planets in join order: appended to GAME1.DAT and listed.
   void Found(const std::vector<std::string>& names) {
     for (const auto& name : names) {
-      const int slot = AppendPlanet(MakePlanet(name, 1000 + CurrentGameRecord.playerCount));
-      ASSERT_EQ(slot, CurrentGameRecord.playerCount);
-      CurrentGameRecord.planetNames[slot] = name;
-      ++CurrentGameRecord.playerCount;
+      const int slot = AppendPlanet(ctx, MakePlanet(name, 1000 + ctx.record.playerCount));
+      ASSERT_EQ(slot, ctx.record.playerCount);
+      ctx.record.planetNames[slot] = name;
+      ++ctx.record.playerCount;
     }
   }
   std::vector<std::string> Numbered(int n) {
@@ -27,33 +27,33 @@ class PlayerFileTest : public DataDirTest {
 
 TEST_F(PlayerFileTest, SlotLookupIsExactAndCaseMatters) {
   Found({"Arrakis", "ARRAKIS", "arrakis"});
-  EXPECT_EQ(FindPlanetSlot(CurrentGameRecord, "Arrakis"), 0);
-  EXPECT_EQ(FindPlanetSlot(CurrentGameRecord, "ARRAKIS"), 1);
-  EXPECT_EQ(FindPlanetSlot(CurrentGameRecord, "arrakis"), 2);
-  EXPECT_EQ(FindPlanetSlot(CurrentGameRecord, "Arrakis "), -1);
-  EXPECT_EQ(FindPlanetSlot(CurrentGameRecord, "ArrakiS"), -1);
+  EXPECT_EQ(FindPlanetSlot(ctx.record, "Arrakis"), 0);
+  EXPECT_EQ(FindPlanetSlot(ctx.record, "ARRAKIS"), 1);
+  EXPECT_EQ(FindPlanetSlot(ctx.record, "arrakis"), 2);
+  EXPECT_EQ(FindPlanetSlot(ctx.record, "Arrakis "), -1);
+  EXPECT_EQ(FindPlanetSlot(ctx.record, "ArrakiS"), -1);
 
   PlanetRecord p = MakePlanet("ARRAKIS", 777);
-  ASSERT_TRUE(SavePlanet(p));
-  LoadPlanet(1);
-  EXPECT_EQ(OtherPlanet.credits, 777);
-  LoadPlanet(0);
-  EXPECT_EQ(OtherPlanet.credits, 1000);  // untouched
-  LoadPlanet(2);
-  EXPECT_EQ(OtherPlanet.credits, 1002);
+  ASSERT_TRUE(SavePlanet(ctx, p));
+  ctx.other = LoadPlanet(ctx, 1);
+  EXPECT_EQ(ctx.other.credits, 777);
+  ctx.other = LoadPlanet(ctx, 0);
+  EXPECT_EQ(ctx.other.credits, 1000);  // untouched
+  ctx.other = LoadPlanet(ctx, 2);
+  EXPECT_EQ(ctx.other.credits, 1002);
 }
 
 TEST_F(PlayerFileTest, SaveLooksOnlyAtListedPlanets) {
   Found({"Arrakis", "Caladan"});
   // A name past playerCount in the list is not a planet of the game.
-  CurrentGameRecord.planetNames[2] = "Giedi";
+  ctx.record.planetNames[2] = "Giedi";
   const std::string before = Bytes("GAME1.DAT");
-  EXPECT_FALSE(SavePlanet(MakePlanet("Giedi", 5)));
-  EXPECT_FALSE(SavePlanet(MakePlanet("Nowhere", 5)));
+  EXPECT_FALSE(SavePlanet(ctx, MakePlanet("Giedi", 5)));
+  EXPECT_FALSE(SavePlanet(ctx, MakePlanet("Nowhere", 5)));
   EXPECT_EQ(Bytes("GAME1.DAT"), before);
   // A listed name whose slot the file does not hold writes nothing either.
-  CurrentGameRecord.playerCount = 3;
-  EXPECT_FALSE(SavePlanet(MakePlanet("Giedi", 5)));
+  ctx.record.playerCount = 3;
+  EXPECT_FALSE(SavePlanet(ctx, MakePlanet("Giedi", 5)));
   EXPECT_EQ(Bytes("GAME1.DAT"), before);
 }
 
@@ -70,41 +70,41 @@ TEST_F(PlayerFileTest, NextAndPreviousWrapAround) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.planets << " planets from slot " << c.from);
     unlink("GAME1.DAT");
-    CurrentGameRecord = GameRecord{};
+    ctx.record = GameRecord{};
     Found(Numbered(c.planets));
     int k = c.from;
-    NextPlanet(k);
+    ctx.other = NextPlanet(ctx, k);
     EXPECT_EQ(k, c.next);
-    EXPECT_EQ(OtherPlanet.planetName, "Planet" + std::to_string(c.next + 1));
+    EXPECT_EQ(ctx.other.planetName, "Planet" + std::to_string(c.next + 1));
     k = c.from;
-    PreviousPlanet(k);
+    ctx.other = PreviousPlanet(ctx, k);
     EXPECT_EQ(k, c.previous);
-    EXPECT_EQ(OtherPlanet.planetName, "Planet" + std::to_string(c.previous + 1));
+    EXPECT_EQ(ctx.other.planetName, "Planet" + std::to_string(c.previous + 1));
   }
   EXPECT_EQ(FileSize("GAME1.DAT"), 20 * 171);
 }
 
 TEST_F(PlayerFileTest, ReadWriteAndFindBySlot) {
   Found({"Arrakis", "Caladan", "Giedi"});
-  EXPECT_EQ(PlanetRecordCount(), 3);
+  EXPECT_EQ(PlanetRecordCount(ctx), 3);
   PlanetRecord p;
-  ReadPlanetRecord(2, p);
+  p = LoadPlanet(ctx, 2);
   EXPECT_EQ(p.planetName, "Giedi");
   p.troops = 99;
-  EXPECT_TRUE(WritePlanetRecord(2, p));
-  EXPECT_FALSE(WritePlanetRecord(3, p));  // no such record: nothing appended
-  EXPECT_EQ(PlanetRecordCount(), 3);
-  PlanetRecord found;
-  EXPECT_EQ(FindPlanetRecord("Giedi", found), 2);
-  EXPECT_EQ(found.troops, 99);
-  EXPECT_EQ(FindPlanetRecord("giedi", found), -1);
+  EXPECT_TRUE(WritePlanetRecord(ctx, 2, p));
+  EXPECT_FALSE(WritePlanetRecord(ctx, 3, p));  // no such record: nothing appended
+  EXPECT_EQ(PlanetRecordCount(ctx), 3);
+  const PlanetMatch found = FindPlanetRecord(ctx, "Giedi");
+  EXPECT_EQ(found.slot, 2);
+  EXPECT_EQ(found.record.troops, 99);
+  EXPECT_EQ(FindPlanetRecord(ctx, "giedi").slot, -1);
 }
 
 TEST_F(PlayerFileTest, MissingFileHasNoPlanetsAndLoadingStops) {
-  EXPECT_EQ(PlanetRecordCount(), 0);
+  EXPECT_EQ(PlanetRecordCount(ctx), 0);
   EXPECT_FALSE(dir.Exists("GAME1.DAT"));
   try {
-    LoadPlanet(0);
+    ctx.other = LoadPlanet(ctx, 0);
     FAIL() << "loading from a missing file went on";
   } catch (const ProgramStopped& s) {
     EXPECT_EQ(s.code, 2);
@@ -114,29 +114,29 @@ TEST_F(PlayerFileTest, MissingFileHasNoPlanetsAndLoadingStops) {
 TEST_F(PlayerFileTest, PartialTailIsIgnoredAndReplacedByTheNextAppend) {
   Found({"Arrakis"});
   AppendBytes("GAME1.DAT", std::string(50, '\x7f'));  // a torn write left behind
-  EXPECT_EQ(PlanetRecordCount(), 1);
+  EXPECT_EQ(PlanetRecordCount(ctx), 1);
   try {
-    LoadPlanet(1);  // the tail is no record
+    ctx.other = LoadPlanet(ctx, 1);  // the tail is no record
     FAIL();
   } catch (const ProgramStopped& s) {
     EXPECT_EQ(s.code, 100);
   }
   Found({"Caladan"});
   EXPECT_EQ(FileSize("GAME1.DAT"), 2 * 171);
-  LoadPlanet(1);
-  EXPECT_EQ(OtherPlanet.planetName, "Caladan");
+  ctx.other = LoadPlanet(ctx, 1);
+  EXPECT_EQ(ctx.other.planetName, "Caladan");
 }
 
 TEST_F(PlayerFileTest, DamagedPlayerCountNeverLeavesTheLists) {
   Found({"Arrakis"});
-  CurrentGameRecord.playerCount = 0;  // as a damaged count decodes
+  ctx.record.playerCount = 0;  // as a damaged count decodes
   int k = 0;
-  NextPlanet(k);
+  ctx.other = NextPlanet(ctx, k);
   EXPECT_EQ(k, 0);
-  PreviousPlanet(k);
+  ctx.other = PreviousPlanet(ctx, k);
   EXPECT_EQ(k, 0);
-  CurrentGameRecord.playerCount = 500;  // set in memory past the lists
-  EXPECT_EQ(FindPlanetSlot(CurrentGameRecord, "Nowhere"), -1);
+  ctx.record.playerCount = 500;  // set in memory past the lists
+  EXPECT_EQ(FindPlanetSlot(ctx.record, "Nowhere"), -1);
 }
 
 }  // namespace

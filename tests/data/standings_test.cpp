@@ -114,25 +114,23 @@ class ReadStandingsTest : public DataDirTest {};
 TEST_F(ReadStandingsTest, ReadsTheListedPlanetsOfTheNamedGame) {
   // Game 2's file holds three records, its record lists four (a join that
   // stopped between its two writes): the missing one is left out.
-  CurrentGame = 2;
+  ctx.game = 2;
   for (auto [name, credits] : {std::pair{"Low", 100}, {"High", 9000}, {"Mid", 4000}})
-    AppendPlanet(Scored(name, credits));
-  GameRecord g;
-  g.playerCount = 4;
-  CurrentGame = 1;  // whatever the current game, it is left as it was
-  std::vector<Standing> s = ReadStandings(2, g);
-  EXPECT_EQ(CurrentGame, 1);
+    AppendPlanet(ctx, Scored(name, credits));
+  ctx.record.playerCount = 4;
+  std::vector<Standing> s = ReadStandings(ctx);
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[0].planet.planetName.view(), "High");
   EXPECT_EQ(s[1].planet.planetName.view(), "Mid");
   EXPECT_EQ(s[2].planet.planetName.view(), "Low");
   // Fewer listed than stored: only the listed ones count.
-  g.playerCount = 1;
-  s = ReadStandings(2, g);
+  ctx.record.playerCount = 1;
+  s = ReadStandings(ctx);
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0].planet.planetName.view(), "Low");
   // No player file yet.
-  EXPECT_TRUE(ReadStandings(3, g).empty());
+  ctx.game = 3;
+  EXPECT_TRUE(ReadStandings(ctx).empty());
 }
 
 }  // namespace

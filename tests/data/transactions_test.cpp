@@ -18,18 +18,18 @@ class TransactionFileTest : public DataDirTest {
 };
 
 TEST_F(TransactionFileTest, OpenAndPendingCountsWithHeldAndDoneOffers) {
-  EXPECT_EQ(CountOpenTransactions("Arrakis"), 0);  // no file yet
-  AppendTransaction(Offer("Arrakis", 0, 0, 10));  // 0: pending
-  AppendTransaction(Offer("Arrakis", 1, 0, 11));  // 1: held: open, not pending
-  AppendTransaction(Offer("Arrakis", 0, 1, 12));  // 2: done: invisible
-  AppendTransaction(Offer("Giedi", 0, 0, 13));    // 3: someone else's
-  AppendTransaction(Offer("arrakis", 0, 0, 14));  // 4: another name
-  AppendTransaction(Offer("Arrakis", 1, 1, 15));  // 5: held and done: invisible
-  AppendTransaction(Offer("Arrakis", 0, 0, 16));  // 6: pending
+  EXPECT_EQ(CountOpenTransactions(ctx, "Arrakis"), 0);  // no file yet
+  AppendTransaction(ctx, Offer("Arrakis", 0, 0, 10));  // 0: pending
+  AppendTransaction(ctx, Offer("Arrakis", 1, 0, 11));  // 1: held: open, not pending
+  AppendTransaction(ctx, Offer("Arrakis", 0, 1, 12));  // 2: done: invisible
+  AppendTransaction(ctx, Offer("Giedi", 0, 0, 13));    // 3: someone else's
+  AppendTransaction(ctx, Offer("arrakis", 0, 0, 14));  // 4: another name
+  AppendTransaction(ctx, Offer("Arrakis", 1, 1, 15));  // 5: held and done: invisible
+  AppendTransaction(ctx, Offer("Arrakis", 0, 0, 16));  // 6: pending
   EXPECT_EQ(FileSize("TRANS1.DAT"), 7 * 120);
-  EXPECT_EQ(CountOpenTransactions("Arrakis"), 3);
-  EXPECT_EQ(CountPendingTransactions("Arrakis"), 2);
-  EXPECT_EQ(CountOpenTransactions("Giedi"), 1);
+  EXPECT_EQ(CountOpenTransactions(ctx, "Arrakis"), 3);
+  EXPECT_EQ(CountPendingTransactions(ctx, "Arrakis"), 2);
+  EXPECT_EQ(CountOpenTransactions(ctx, "Giedi"), 1);
 
   const struct {
     int k;
@@ -37,25 +37,23 @@ TEST_F(TransactionFileTest, OpenAndPendingCountsWithHeldAndDoneOffers) {
     int oil;
   } finds[] = {{1, 0, 10}, {2, 1, 11}, {3, 6, 16}};
   for (const auto& f : finds) {
-    TransactionRecord t;
-    int64_t index = -1;
-    ASSERT_TRUE(FindOpenTransaction("Arrakis", f.k, t, index)) << f.k;
-    EXPECT_EQ(index, f.index);
-    EXPECT_EQ(t.sendGoods.oil, f.oil);
+    const TransactionMatch found = FindOpenTransaction(ctx, "Arrakis", f.k);
+    ASSERT_TRUE(found.found) << f.k;
+    EXPECT_EQ(found.index, f.index);
+    EXPECT_EQ(found.record.sendGoods.oil, f.oil);
   }
-  TransactionRecord t;
-  int64_t index = -1;
-  EXPECT_FALSE(FindOpenTransaction("Arrakis", 4, t, index));
-  EXPECT_FALSE(FindOpenTransaction("Arrakis", 0, t, index));
+  EXPECT_FALSE(FindOpenTransaction(ctx, "Arrakis", 4).found);
+  EXPECT_FALSE(FindOpenTransaction(ctx, "Arrakis", 0).found);
 
   // Accepting the held one (done) rewrites it in place.
-  ASSERT_TRUE(FindOpenTransaction("Arrakis", 2, t, index));
-  t.done = 1;
-  EXPECT_TRUE(RewriteTransaction(t, index));
-  EXPECT_EQ(CountOpenTransactions("Arrakis"), 2);
-  EXPECT_EQ(CountPendingTransactions("Arrakis"), 2);
+  TransactionMatch held = FindOpenTransaction(ctx, "Arrakis", 2);
+  ASSERT_TRUE(held.found);
+  held.record.done = 1;
+  EXPECT_TRUE(RewriteTransaction(ctx, held.record, held.index));
+  EXPECT_EQ(CountOpenTransactions(ctx, "Arrakis"), 2);
+  EXPECT_EQ(CountPendingTransactions(ctx, "Arrakis"), 2);
   EXPECT_EQ(FileSize("TRANS1.DAT"), 7 * 120);
-  EXPECT_FALSE(RewriteTransaction(t, 7));
+  EXPECT_FALSE(RewriteTransaction(ctx, held.record, 7));
 }
 
 PlanetRecord At(int x, int y) {

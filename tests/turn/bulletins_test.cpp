@@ -114,13 +114,13 @@ TEST_F(BulletinsTest, WrittenIntoTheBulletinDirectory) {
   // Game 1 with planets, game 2 a free place (its old bulletin goes), game 3 without planets.
   StorePlanets({Planet("Terra"), Planet("Vega")});
   ctx.record.gameName = "Andromeda";
-  ASSERT_EQ(AppendGame(ctx.record), 1);
+  ASSERT_EQ(AppendGame(ctx, ctx.record), 1);
   GameRecord other;
   other.gameName = "Cygnus";
-  ASSERT_EQ(AppendGame(other), 2);
+  ASSERT_EQ(AppendGame(ctx, other), 2);
   other.gameName = "Bootes";
-  ASSERT_EQ(AppendGame(other), 3);
-  ASSERT_TRUE(FreeGamePlace(2));
+  ASSERT_EQ(AppendGame(ctx, other), 3);
+  ASSERT_TRUE(FreeGamePlace(ContextOfGame(ctx, 2)));
   ::mkdir(dir.File("text").c_str(), 0755);
   dir.Write("text/SCORES2.TXT", "old");
   dir.Write("text/SCORES2.ANS", "old");
@@ -143,7 +143,7 @@ TEST_F(BulletinsTest, WrittenIntoTheBulletinDirectory) {
 TEST_F(BulletinsTest, AnUnwritableDirectoryIsReportedAndTheRunGoesOn) {
   GameRecord g;
   g.gameName = "Andromeda";
-  ASSERT_EQ(AppendGame(g), 1);
+  ASSERT_EQ(AppendGame(ctx, g), 1);
   ::setenv("VANTO_BULLETINS", dir.File("missing").c_str(), 1);
   WriteBulletins(ctx);  // returns: no I/O error stop
   ::unsetenv("VANTO_BULLETINS");
