@@ -14,4 +14,3 @@ void PickPlanet(const GameContext& ctx, int& number);
 // Erases the picker's brackets at every row of the list (after an abort the
 // row is not known): a list no longer chosen from shows no cursor.
 void ErasePickerBrackets(const GameContext& ctx);
-
