@@ -70,7 +70,6 @@ void CheckAccepted() {
   if (!Session.localMode && !Startup().iSeen) {
     FUZZ_CHECK(Session.portIndex >= 0 && Session.portIndex <= 7);
     if (Session.portIndex < 4) FUZZ_CHECK(Session.portBase == PortBaseAddress(Session.portIndex));
-    FUZZ_CHECK(Session.irqVector == IrqVector(Session.irq));
   }
   if (Startup().iSeen && !Session.localMode) FUZZ_CHECK(Session.fossilOptions & kNoFossil);
 }

@@ -20,6 +20,7 @@ struct DropFileKind {
 const DropFileKind* FindDropFileKind(char letter);
 
 // Installs the reader of a layout (letters without a file are left alone).
+// Kept for the tests, which find a drop file without reading it.
 void SetDropFileReader(char letter, DropFileReader reader);
 
 // Handles a drop-file switch: the duplicate rule, the file name (with the

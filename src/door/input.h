@@ -20,6 +20,8 @@ char UpperKey(char key);
 // DoorReadKey with the key in upper case: what every letter menu and Y/N
 // question reads.
 char DoorReadUpperKey();
+// Whether a key waits, without taking it. Kept for the tests of the look at
+// both sides; the game itself only waits for keys.
 bool DoorKeyAvailable();
 // Waits as DoorReadKey does (bell, time-out, carrier loss, end of time, sysop
 // keys) until a key is available, and leaves it there to be read. This is how

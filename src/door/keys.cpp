@@ -96,7 +96,6 @@ bool LocalKeyboardPresent() {
 
 bool SysopTerminalLost() { return keyboardLost || platform::LocalTerminal().lost(); }
 
-void InitTerminalInput() { ChooseKeyboard(); }
 
 namespace {
 
@@ -161,7 +160,6 @@ uint8_t TakeRemoteKey() {
   return c;
 }
 
-void DiscardLocalKeys() { local.queue.clear(); }
 void DiscardRemoteKeys() { remote.queue.clear(); }
 
 void WaitForInput(int64_t timeoutMs) {

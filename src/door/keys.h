@@ -13,8 +13,6 @@
 // first key operation opens the terminal on standard input, unless the caller
 // is on standard input (a stdio door); an exit handler restores the terminal.
 void SetLocalKeyboard(platform::LocalKeyboard* keyboard);
-// Opens the sysop's keyboard now instead of at the first key operation.
-void InitTerminalInput();
 // Whether there is a sysop's keyboard (standard input is a terminal, not the
 // caller's); opens it when it was not yet.
 bool LocalKeyboardPresent();
@@ -25,7 +23,7 @@ bool SysopTerminalLost();
 // Reads and decodes what has arrived, without waiting. The remote side is read
 // only in a remote call.
 void PumpLocalKeys();
-void PumpRemoteKeys();
+void PumpRemoteKeys();  // kept for the test fixtures that read a scripted line
 // The key wait's pumps, after WaitForInput: a side whose descriptor the wait
 // found readable is read without a readiness check first; one it watched and
 // found quiet is not looked at (what arrives since makes the next wait return
@@ -40,7 +38,6 @@ void PopLocalKey();
 bool RemoteKeyQueued();
 uint8_t TakeRemoteKey();
 // Drops the decoded keys waiting on a side.
-void DiscardLocalKeys();
 void DiscardRemoteKeys();
 
 // Flushes buffered output, then blocks until something arrives on either side,

@@ -144,11 +144,6 @@ void UseCallerOutput() {
 }
 platform::RemoteLine* CurrentRemoteLine() { return remoteLine; }
 
-void SendChar(uint8_t c) {
-  char ch = static_cast<char>(c);
-  SendText(std::string_view(&ch, 1));
-}
-
 void SendText(std::string_view text) {
   if (!remoteLine) return;
   remoteLine->Send(text);
@@ -219,20 +214,6 @@ void UseStandardIo() {
   SetHandOver(HandOverKind::kStandardIo, 0);
   SetReportToStandardError(true);
   platform::LocalTerminal().SetDiscard(true);
-}
-
-DescriptorKind KindOfDescriptor(int descriptor) {
-  switch (platform::KindOfDescriptor(descriptor)) {
-    case platform::DescriptorKind::Closed:
-      return DescriptorKind::kClosed;
-    case platform::DescriptorKind::Socket:
-      return DescriptorKind::kSocket;
-    case platform::DescriptorKind::Terminal:
-      return DescriptorKind::kTerminal;
-    case platform::DescriptorKind::Other:
-      break;
-  }
-  return DescriptorKind::kOther;
 }
 
 uint8_t DriverKind() { return driverKind; }

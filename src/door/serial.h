@@ -22,9 +22,9 @@ void SetRemoteLine(platform::RemoteLine* line);
 void UseCallerOutput();
 platform::RemoteLine* CurrentRemoteLine();
 
-void SendChar(uint8_t c);
 void SendText(std::string_view text);
 // Sends what is queued for the caller; a stall or a lost carrier ends the run.
+// Kept for the tests of those checks (the output flushes the line itself).
 void FlushRemote();
 bool RemoteCharAvailable();
 uint8_t RemoteReadChar();
@@ -60,15 +60,11 @@ bool StdioDoor();
 // standard error, which BBS packages log.
 void UseStandardIo();
 
-// What a descriptor named in a drop file is.
-enum class DescriptorKind : uint8_t { kClosed, kSocket, kTerminal, kOther };
-DescriptorKind KindOfDescriptor(int descriptor);
-
 // driverKind values.
 constexpr uint8_t kDriverNone = 0;
 constexpr uint8_t kDriverInternal = 2;
 constexpr uint8_t kDriverFossil = 3;
-uint8_t DriverKind();
+uint8_t DriverKind();  // kept for the tests: which driver OpenComms chose
 
 // OpenComms results besides 0.
 constexpr int kCommsNoFossil = 31;     // F+ without a handed-over connection

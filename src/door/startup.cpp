@@ -35,7 +35,6 @@ constexpr size_t kMaxArgument = 255;
 constexpr int64_t kFatalErrorWaitMs = 5000;
 
 constexpr std::array<uint16_t, 4> kPortBase = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-constexpr std::array<uint8_t, 8> kPicMaskBits = {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F};
 
 struct FatalMessage {
   uint8_t code;
@@ -130,10 +129,6 @@ void NonStandardPortSwitch(const std::string& arg) {
   }
   const uint8_t irq = HexDigitValue(v[0]);
   Session.irq = irq;
-  Session.irqVector = IrqVector(irq);
-  Session.picMask = MasterPicMask(irq);
-  Session.slavePicMask = SlavePicMask(irq);
-  Session.irqAboveSeven = irq > 7;
   Session.portBase = base;
   Session.localMode = false;
   Session.fossilOptions |= kNoFossil;
@@ -289,18 +284,6 @@ void ResetStartupState() { startup = StartupState{}; }
 uint16_t PortBaseAddress(int portIndex) {
   return portIndex >= 0 && portIndex < static_cast<int>(kPortBase.size()) ? kPortBase[portIndex] : 0;
 }
-uint8_t IrqVector(uint8_t irq) {
-  irq &= 15;
-  return static_cast<uint8_t>(irq < 8 ? 0x08 + irq : 0x70 + irq - 8);
-}
-uint8_t MasterPicMask(uint8_t irq) {
-  irq &= 15;
-  return irq < 8 ? kPicMaskBits[irq] : 0xFB;
-}
-uint8_t SlavePicMask(uint8_t irq) {
-  irq &= 15;
-  return irq < 8 ? 0 : kPicMaskBits[irq - 8];
-}
 
 void SetTimeAllowed(int16_t minutes) {
   Session.timeKnown = true;
@@ -331,8 +314,6 @@ void ReadCommandLine(const std::vector<std::string>& arguments) {
   if (!Session.localMode && !startup.iSeen) {
     // COM5 to COM8 have no table entry; their device is found by number.
     if (const uint16_t base = PortBaseAddress(Session.portIndex)) Session.portBase = base;
-    Session.irqVector = IrqVector(Session.irq);
-    Session.picMask = MasterPicMask(Session.irq);
   }
   if (Session.timeKnown) {
     RefreshTicks();  // the ticks of start-up so far are not charged to the new limit

@@ -50,6 +50,3 @@ std::string FatalErrorMessage(uint8_t code, std::string_view text);
 
 // The port tables of the serial line.
 uint16_t PortBaseAddress(int portIndex);  // 0 for ports without a table entry
-uint8_t IrqVector(uint8_t irq);
-uint8_t MasterPicMask(uint8_t irq);
-uint8_t SlavePicMask(uint8_t irq);

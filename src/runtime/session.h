@@ -39,11 +39,7 @@ struct SessionState {
   uint8_t pageLength = 24;
   int16_t portIndex = 0;
   uint16_t portBase = 0x3F8;
-  uint8_t irq = 4;
-  uint8_t irqVector = 0x0C;
-  uint8_t picMask = 0xEF;
-  uint8_t slavePicMask = 0;
-  bool irqAboveSeven = false;
+  uint8_t irq = 4;  // as the drop file or /C, /I give it; no driver on Linux reads it
   uint8_t fossilOptions = 0;
   bool pcboardSysMode = false;
   PString<79> dropFilePath;

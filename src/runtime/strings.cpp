@@ -35,7 +35,6 @@ void TrimSpaces(std::string& text) {
 }
 
 uint16_t MinWord(uint16_t a, uint16_t b) { return a < b ? a : b; }
-uint16_t MaxWord(uint16_t a, uint16_t b) { return a > b ? a : b; }
 
 uint8_t HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');

@@ -17,7 +17,6 @@ std::string PadRight(std::string_view text, size_t width);
 // Removes blanks (20h only) at both ends.
 void TrimSpaces(std::string& text);
 uint16_t MinWord(uint16_t a, uint16_t b);
-uint16_t MaxWord(uint16_t a, uint16_t b);
 // 0-9 for '0'-'9'; for any other character its low four bits plus 9
 // (10-15 for 'A'-'F' and 'a'-'f').
 uint8_t HexDigitValue(char c);

@@ -194,16 +194,12 @@ TEST_F(StartupTest, ResultingSessionState) {
          EXPECT_EQ(s.portIndex, 2);
          EXPECT_EQ(s.irq, 4);
          EXPECT_EQ(s.portBase, 0x3E8);
-         EXPECT_EQ(s.irqVector, 0x0C);
-         EXPECT_EQ(s.picMask, 0xEF);
        }},
       {{"/C:4"},
        [](const SessionState& s) {
          EXPECT_EQ(s.portIndex, 3);
          EXPECT_EQ(s.irq, 3);
          EXPECT_EQ(s.portBase, 0x2E8);
-         EXPECT_EQ(s.irqVector, 0x0B);
-         EXPECT_EQ(s.picMask, 0xF7);
        }},
       {{"/C3"}, [](const SessionState& s) { EXPECT_EQ(s.portIndex, 2); }},
       {{"/c:2"},
@@ -223,20 +219,12 @@ TEST_F(StartupTest, ResultingSessionState) {
          EXPECT_FALSE(s.localMode);
          EXPECT_EQ(s.irq, 5);
          EXPECT_EQ(s.portBase, 0x2F8);
-         EXPECT_EQ(s.irqVector, 0x0D);
-         EXPECT_EQ(s.picMask, 0xDF);
-         EXPECT_EQ(s.slavePicMask, 0);
-         EXPECT_FALSE(s.irqAboveSeven);
          EXPECT_EQ(s.fossilOptions, kNoFossil);
        }},
       {{"/iA:03e8"},
        [](const SessionState& s) {
          EXPECT_EQ(s.irq, 10);
          EXPECT_EQ(s.portBase, 0x3E8);
-         EXPECT_EQ(s.irqVector, 0x72);
-         EXPECT_EQ(s.picMask, 0xFB);
-         EXPECT_EQ(s.slavePicMask, 0xFB);
-         EXPECT_TRUE(s.irqAboveSeven);
        }},
       {{"/N:John_Smith"},
        [](const SessionState& s) {

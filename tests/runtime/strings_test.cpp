@@ -35,7 +35,6 @@ TEST(Strings, TrimSpacesRemovesBlanksOnly) {
 TEST(Strings, WordsCompareUnsigned) {
   EXPECT_EQ(MinWord(5, 65535), 5);
   EXPECT_EQ(MinWord(5, static_cast<uint16_t>(-1)), 5);
-  EXPECT_EQ(MaxWord(5, static_cast<uint16_t>(-1)), 65535);
 }
 
 TEST(Strings, HexDigitValue) {

@@ -69,7 +69,6 @@ class DescriptorLine : public RemoteLine {
 
   void PushKey(uint8_t b) { ring_.Push(b); }
   void AppendWire(std::string_view bytes) { wire_.append(bytes); }
-  void MarkLost() { lost_ = true; }
   bool lost() const { return lost_; }
   int inFd() const { return inFd_; }
   int outFd() const { return outFd_; }
