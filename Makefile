@@ -5,6 +5,9 @@
 #               pages under PREFIX (/usr/local); DESTDIR is honoured
 #   make fuzz   builds the libFuzzer targets with clang in build-fuzz and runs
 #               each for FUZZ_SECONDS (60); crashes land in fuzz/crashes/<target>/
+#   make tidy   runs clang-tidy (the checks of .clang-tidy) over src/ with the
+#               build's compile commands; any finding fails it (needs Debian's
+#               clang-tidy-14, which only this target uses)
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -12,8 +15,9 @@ PREFIX ?= /usr/local
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= command_line dropfile key_decoder online_doc records telnet
+RUN_CLANG_TIDY ?= run-clang-tidy-14
 
-.PHONY: all build play test install fuzz deps clean
+.PHONY: all build play test install fuzz tidy deps clean
 
 all: build
 
@@ -50,6 +54,11 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 -close_fd_mask=2 \
 	    -artifact_prefix=$(CURDIR)/fuzz/crashes/$$t/ $(abspath $(FUZZ_BUILD))/corpus/$$t $(CURDIR)/fuzz/corpus/$$t; \
 	done
+
+# -Wno-error: clang counts more conversions than GCC, whose warnings fail the build.
+tidy: build
+	@command -v $(RUN_CLANG_TIDY) >/dev/null || { echo "make tidy needs clang-tidy: apt-get install clang-tidy-14" >&2; exit 1; }
+	$(RUN_CLANG_TIDY) -p $(BUILD) -quiet -j $(JOBS) -extra-arg=-Wno-error '$(CURDIR)/src/'
 
 clean:
 	rm -rf $(BUILD)

@@ -27,7 +27,7 @@ std::string StateName(GameState state) {
 
 // The state a sysop reads: a game held by a node is "in play".
 std::string ListedState(const GameRecord& game, int n) {
-  const std::string state = StateName(GameStateOf(game));
+  std::string state = StateName(GameStateOf(game));
   if (GamePlaceFree(game) || !GameInUse(n)) return state;
   return state == "open" ? "in play" : state + ", in play";
 }
