@@ -709,9 +709,10 @@ std::vector<std::string> CheckPlanet(const PlanetRecord& p) {
   return faults;
 }
 
-std::vector<std::string> CheckDay(const std::string& directory) {
-  std::vector<std::string> faults;
-  const std::string d = directory + "/";
+namespace {
+
+// Every file holds whole records; no lock or temporary file is left.
+void CheckFiles(const std::string& d, std::vector<std::string>& faults) {
   struct Kind {
     std::string file;
     size_t size;
@@ -731,7 +732,30 @@ std::vector<std::string> CheckDay(const std::string& directory) {
   if (SizeOf(d + GameLockFileName(kGame)) >= 0) faults.push_back(GameLockFileName(kGame) + " was left behind");
   if (LockHeld(d + "VANTURN.LCK")) faults.push_back("VANTURN.LCK is still held");
   if (SizeOf(d + kTempFileName) >= 0) faults.push_back(std::string(kTempFileName) + " was left behind");
+}
 
+// Every queued attack and every offer holds what the menus may queue.
+void CheckQueues(const std::string& d, std::vector<std::string>& faults) {
+  for (const AttackRecord& a : ReadRecords<AttackRecord>(d + AttackFileName(kGame)))
+    if ((a.kind != kAttackLaunch && a.kind != kAttackLanding) || a.count <= 0)
+      faults.push_back("an attack of kind " + std::to_string(a.kind) + " and count " + std::to_string(a.count) +
+                       " is queued");
+  for (const TransactionRecord& t : ReadRecords<TransactionRecord>(d + TransactionFileName(kGame))) {
+    const TradeGoods* sides[] = {&t.sendGoods, &t.receiveGoods};
+    for (const TradeGoods* g : sides)
+      for (int32_t amount : {g->oil, g->ore, g->exotics, g->food, g->troops, g->atts, g->ipbms, g->abms, g->credits})
+        if (amount < 0) faults.push_back("an offer from " + t.fromPlanet.str() + " holds " + std::to_string(amount));
+    if (t.cost < 0) faults.push_back("an offer from " + t.fromPlanet.str() + " costs " + std::to_string(t.cost));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckDay(const std::string& directory) {
+  std::vector<std::string> faults;
+  const std::string d = directory + "/";
+  CheckFiles(d, faults);
+  CheckQueues(d, faults);
   const std::vector<GameRecord> games = ReadRecords<GameRecord>(d + kGamesFileName);
   if (games.empty()) {
     faults.push_back("the registry holds no game");
@@ -744,17 +768,6 @@ std::vector<std::string> CheckDay(const std::string& directory) {
                      PlayerFileName(kGame) + " holds " + std::to_string(planets.size()));
   if (game.turn < 1 || game.turn > std::max<int16_t>(game.lastTurnOfGame, 1))
     faults.push_back("the game's turn is " + std::to_string(game.turn) + " of " + std::to_string(game.lastTurnOfGame));
-  for (const AttackRecord& a : ReadRecords<AttackRecord>(d + AttackFileName(kGame)))
-    if ((a.kind != kAttackLaunch && a.kind != kAttackLanding) || a.count <= 0)
-      faults.push_back("an attack of kind " + std::to_string(a.kind) + " and count " + std::to_string(a.count) +
-                       " is queued");
-  for (const TransactionRecord& t : ReadRecords<TransactionRecord>(d + TransactionFileName(kGame))) {
-    const TradeGoods* sides[] = {&t.sendGoods, &t.receiveGoods};
-    for (const TradeGoods* g : sides)
-      for (int32_t amount : {g->oil, g->ore, g->exotics, g->food, g->troops, g->atts, g->ipbms, g->abms, g->credits})
-        if (amount < 0) faults.push_back("an offer from " + t.fromPlanet.str() + " holds " + std::to_string(amount));
-    if (t.cost < 0) faults.push_back("an offer from " + t.fromPlanet.str() + " costs " + std::to_string(t.cost));
-  }
   for (size_t k = 0; k < planets.size() && k < kMaxPlanets; ++k) {
     if (planets[k].planetName.view() != game.planetNames[k].view())
       faults.push_back("slot " + std::to_string(k) + " holds " + planets[k].planetName.str() + " but the game lists " +
@@ -850,6 +863,42 @@ Outcome PlayCampaign(const Settings& settings) {
   return outcome;
 }
 
+namespace {
+
+// The child's outcome as lines of text, and back.
+std::string ReportOf(const Outcome& o) {
+  return std::string(o.passed ? "1" : "0") + "\n" + std::to_string(o.days) + "\n" + std::to_string(o.visits) + "\n" +
+         std::to_string(o.ruleVisits) + "\n" + std::to_string(o.keys) + "\n" + o.failure;
+}
+
+bool ReadReport(const std::string& report, Outcome& o) {
+  std::istringstream in(report);
+  std::string passed;
+  if (!std::getline(in, passed) || !(in >> o.days >> o.visits >> o.ruleVisits >> o.keys)) return false;
+  o.passed = passed == "1";
+  in.get();
+  std::getline(in, o.failure, '\0');
+  return true;
+}
+
+// Everything the child writes until it closes the pipe; false when the time
+// is up first.
+bool ReadUntilClosed(int fd, int64_t limitMs, std::string& report) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return true;
+    report.append(buf, static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
 Outcome PlayCampaignIsolated(const Settings& settings, int64_t limitMs) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {false, "pipe failed", 0, 0, 0, 0};
@@ -858,30 +907,13 @@ Outcome PlayCampaignIsolated(const Settings& settings, int64_t limitMs) {
   if (pid < 0) return {false, "fork failed", 0, 0, 0, 0};
   if (pid == 0) {
     ::close(pipeFds[0]);
-    const Outcome o = PlayCampaign(settings);
-    const std::string report = std::string(o.passed ? "1" : "0") + "\n" + std::to_string(o.days) + "\n" +
-                               std::to_string(o.visits) + "\n" + std::to_string(o.ruleVisits) + "\n" +
-                               std::to_string(o.keys) + "\n" + o.failure;
+    const std::string report = ReportOf(PlayCampaign(settings));
     (void)!write(pipeFds[1], report.data(), report.size());
     _exit(0);
   }
   ::close(pipeFds[1]);
   std::string report;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  bool timedOut = false;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      timedOut = true;
-      break;
-    }
-    pollfd p{pipeFds[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = read(pipeFds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    report.append(buf, static_cast<size_t>(n));
-  }
+  const bool timedOut = !ReadUntilClosed(pipeFds[0], limitMs, report);
   ::close(pipeFds[0]);
   if (timedOut) kill(pid, SIGKILL);
   int status = 0;
@@ -892,17 +924,11 @@ Outcome PlayCampaignIsolated(const Settings& settings, int64_t limitMs) {
     o.failure = Describe(settings, 0) + "the campaign did not end within " + std::to_string(limitMs) + " ms";
     return o;
   }
-  std::istringstream in(report);
-  std::string passed;
-  if (!std::getline(in, passed) || !(in >> o.days >> o.visits >> o.ruleVisits >> o.keys)) {
+  if (!ReadReport(report, o)) {
     o.passed = false;
     o.failure = Describe(settings, 0) + "the campaign's process ended " +
                 (WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status)) : "without a report");
-    return o;
   }
-  o.passed = passed == "1";
-  in.get();
-  std::getline(in, o.failure, '\0');
   return o;
 }
 
