@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
-// The release's version: the door's and the turn processor's title lines, the
-// error report and --version all show it.
-inline constexpr std::string_view kVersion = "0.92";
+#include "runtime/version.h"
+
+// The release's version (the project's, see version.h.in): the door's and the
+// turn processor's title lines, the error report and --version all show it.
+inline constexpr std::string_view kVersion = VANTO_VERSION;
 
 // "<program> (Vantorum) <version>", the answer to --version.
 std::string VersionLine(std::string_view program);

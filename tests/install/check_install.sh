@@ -2,11 +2,13 @@
 # Installs the build into a scratch DESTDIR with `make install DESTDIR=...`
 # (the Makefile's target, over the build directory given) and checks the tree: the programs (they answer --version), the guides,
 # the examples and one man page for every docs/man/*.1, each rendered by man.
-# usage: check_install.sh BUILD_DIR SOURCE_DIR [EXTRA_PROGRAM...]
+# The programs and the man pages must all name VANTO_VERSION, the project's.
+# usage: VANTO_VERSION=V check_install.sh BUILD_DIR SOURCE_DIR [EXTRA_PROGRAM...]
 set -eu
 build=$1
 source=$2
 shift 2
+version=${VANTO_VERSION:?the project version}
 prefix=/usr/local
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
@@ -31,7 +33,7 @@ diff -u "$dest/want" "$dest/have" >&2 || fail "the installed tree differs (- wan
 for p in vanto vanturn "$@"; do
   [ -x "$root/bin/$p" ] || fail "bin/$p is not executable"
   out=$("$root/bin/$p" --version) || fail "$p --version failed"
-  case $out in "$p (Vantorum) "[0-9]*) ;; *) fail "$p --version printed '$out'" ;; esac
+  case $out in "$p (Vantorum) $version") ;; *) fail "$p --version printed '$out', not version $version" ;; esac
 done
 cmp -s "$build/SYSOP.DOC" "$root/$doc/SYSOP.DOC" || fail "the installed SYSOP.DOC is not the built one"
 
@@ -42,5 +44,6 @@ for page in "$root"/share/man/man1/*.1; do
   echo "$text" | grep -q "^NAME" || fail "$name.1 renders no NAME section"
   echo "$text" | grep -q "^ *$name " || fail "$name.1 does not name $name"
   echo "$text" | grep -q "^SYNOPSIS" || fail "$name.1 renders no SYNOPSIS"
+  head -n 1 "$page" | grep -qF "\"Vantorum $version\"" || fail "$name.1 does not name version $version in its .TH line"
 done
 echo "check_install: $(wc -l <"$dest/have") files installed under $prefix"
