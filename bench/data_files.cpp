@@ -31,31 +31,32 @@ int main(int argc, char** argv) {
   const int64_t records = argc > 1 ? std::atoll(argv[1]) : 5000;
   char tmpl[] = "/tmp/vanto-bench-XXXXXX";
   if (!mkdtemp(tmpl) || chdir(tmpl) != 0) return 1;
-  CurrentGame = 1;
+  GameContext ctx;  // game 1 of the bench directory
+  ctx.game = 1;
 
   auto t = std::chrono::steady_clock::now();
   MessageRecord m;
   m.fromPlanet = "Caladan";
   for (int64_t i = 0; i < records; ++i) {
     m.toPlanet = i % 10 == 0 ? "Arrakis" : "Giedi";
-    AppendMessageRecord(m);
+    AppendMessageRecord(ctx, m);
   }
   Report("AppendMessageRecord", records, Seconds(t));
 
   t = std::chrono::steady_clock::now();
-  const bool waiting = MessagesWaiting("Nobody");
+  const bool waiting = MessagesWaiting(ctx, "Nobody");
   Report("presence scan (whole file, one open)", records, Seconds(t));
 
   t = std::chrono::steady_clock::now();
   int64_t shown = 0;
-  WalkMessages("Arrakis", [&](MessageRecord&, int64_t) { return ++shown > 0; });
+  WalkMessages(ctx, "Arrakis", [&](MessageRecord&, int64_t) { return ++shown > 0; });
   Report("reading walk (one open per record)", records, Seconds(t));
 
   TransactionRecord tr;
   tr.toPlanet = "Arrakis";
-  for (int64_t i = 0; i < records; ++i) AppendTransaction(tr);
+  for (int64_t i = 0; i < records; ++i) AppendTransaction(ctx, tr);
   t = std::chrono::steady_clock::now();
-  const int open = CountOpenTransactions("Arrakis");
+  const int open = CountOpenTransactions(ctx, "Arrakis");
   Report("CountOpenTransactions (one scan)", records, Seconds(t));
 
   std::filesystem::remove_all(tmpl);

@@ -64,8 +64,6 @@ void WriteAuction(const GameContext& ctx, const AuctionRecord& record) {
   CloseShared(file);
 }
 
-void ReadAuction(int game, AuctionRecord& record) { record = ReadAuction(TransitionalContextOf(game)); }
-void WriteAuction(int game, const AuctionRecord& record) { WriteAuction(TransitionalContextOf(game), record); }
 
 AuctionRecord DrawAuctionLot(int16_t turn) {
   AuctionRecord lot;

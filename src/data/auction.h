@@ -15,10 +15,6 @@ AuctionRecord ReadAuction(const GameContext& ctx);
 // Creates or empties the file and writes the record as its only record.
 void WriteAuction(const GameContext& ctx, const AuctionRecord& record);
 
-// The same in the transitional context's directory, for game n.
-void ReadAuction(int game, AuctionRecord& record);
-void WriteAuction(int game, const AuctionRecord& record);
-
 // A new lot drawn at `turn`: ends at turn + 1, no bid, a random item and the
 // quantity of its class. The caller seeds the generator where it must.
 AuctionRecord DrawAuctionLot(int16_t turn);

@@ -14,5 +14,3 @@ GameContext ContextOfGame(const GameContext& ctx, int game) {
   other.game = static_cast<int16_t>(game);
   return other;
 }
-
-GameContext TransitionalContextOf(int game) { return ContextOfGame(TransitionalContext(), game); }

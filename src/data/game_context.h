@@ -30,7 +30,3 @@ std::string GamePath(const GameContext& ctx, std::string_view name);
 // A context of the same directory for game n (no record, no planets): what
 // an operation on another game of the registry works with.
 GameContext ContextOfGame(const GameContext& ctx, int game);
-
-// For the functions that still name a game by its number: a context of the
-// transitional context's directory for game n (no record, no planets).
-GameContext TransitionalContextOf(int game);

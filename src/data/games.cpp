@@ -79,6 +79,3 @@ bool FreeGamePlace(const GameContext& ctx) {
   SetGameState(free, GameState::Free);
   return RewriteGame(ctx, free);
 }
-
-int AppendGame(const GameRecord& record) { return AppendGame(TransitionalContext(), record); }
-bool RewriteGame(int game, const GameRecord& record) { return RewriteGame(TransitionalContextOf(game), record); }

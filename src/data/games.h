@@ -40,7 +40,3 @@ bool RewriteGame(const GameContext& ctx, const GameRecord& record);
 // created game takes. The caller holds the game's lock and removes its files.
 // False when there is no such game.
 bool FreeGamePlace(const GameContext& ctx);
-
-// The same on the transitional context's directory; game n by number.
-int AppendGame(const GameRecord& record);
-bool RewriteGame(int game, const GameRecord& record);

@@ -114,21 +114,3 @@ void WalkMessages(const GameContext& ctx, std::string_view planetName, const Mes
 void WalkNews(const GameContext& ctx, std::string_view planetName, const NewsReader& show) {
   Walk<NewsRecord>(NewsFile(ctx), planetName, show);
 }
-
-int64_t AppendMessageRecord(const MessageRecord& record) { return AppendMessageRecord(TransitionalContext(), record); }
-void DeliverMessage(MessageRecord& record) {
-  const GameContext& ctx = TransitionalContext();
-  const std::vector<int> delivered = DeliverMessage(ctx, record);
-  if (delivered.empty()) return;
-  // A copy to every planet leaves the last one's name; a message to one planet
-  // keeps its recipient as it was.
-  const auto& last = ctx.record.planetNames[static_cast<size_t>(delivered.back())];
-  if (record.toAll != 0 || record.toPlanet.view() != last.view()) record.toPlanet = last;
-}
-bool MessagesWaiting(std::string_view planetName) { return MessagesWaiting(TransitionalContext(), planetName); }
-void WalkMessages(std::string_view planetName, const MessageReader& show) {
-  WalkMessages(TransitionalContext(), planetName, show);
-}
-void WalkNews(std::string_view planetName, const NewsReader& show) {
-  WalkNews(TransitionalContext(), planetName, show);
-}

@@ -44,11 +44,3 @@ using MessageReader = std::function<bool(MessageRecord& record, int64_t index)>;
 using NewsReader = std::function<bool(NewsRecord& record, int64_t index)>;
 void WalkMessages(const GameContext& ctx, std::string_view planetName, const MessageReader& show);
 void WalkNews(const GameContext& ctx, std::string_view planetName, const NewsReader& show);
-
-// The same on the transitional context. DeliverMessage leaves the last
-// recipient's name in the record.
-int64_t AppendMessageRecord(const MessageRecord& record);
-void DeliverMessage(MessageRecord& record);
-bool MessagesWaiting(std::string_view planetName);
-void WalkMessages(std::string_view planetName, const MessageReader& show);
-void WalkNews(std::string_view planetName, const NewsReader& show);

@@ -76,12 +76,6 @@ PlanetMatch FindPlanetRecord(const GameContext& ctx, std::string_view planetName
   return found;
 }
 
-void ReadPlanetRecord(int k, PlanetRecord& record) { record = LoadPlanet(TransitionalContext(), k); }
-bool WritePlanetRecord(int k, const PlanetRecord& record) {
-  return WritePlanetRecord(TransitionalContext(), k, record);
-}
-int PlanetRecordCount() { return PlanetRecordCount(TransitionalContext()); }
-int AppendPlanet(const PlanetRecord& record) { return AppendPlanet(TransitionalContext(), record); }
 
 int32_t LoanLimit(const PlanetRecord& p) {
   int64_t limit = (int64_t{p.generalTech} + p.militaryTech + p.medicalTech + p.manufacturingTech) * 150 +

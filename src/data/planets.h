@@ -41,12 +41,6 @@ struct PlanetMatch {
 // Scans the file from the first record for the planet of that name.
 PlanetMatch FindPlanetRecord(const GameContext& ctx, std::string_view planetName);
 
-// The same operations on the transitional context.
-void ReadPlanetRecord(int k, PlanetRecord& record);
-bool WritePlanetRecord(int k, const PlanetRecord& record);
-int PlanetRecordCount();
-int AppendPlanet(const PlanetRecord& record);
-
 // The bank's loan limit of a planet (at least 1): what the bank lends up to and
 // what the turn's loan step cuts a loan back to.
 int32_t LoanLimit(const PlanetRecord& planet);

@@ -74,10 +74,6 @@ TransactionMatch FindOpenTransaction(const GameContext& ctx, std::string_view pl
   return found;
 }
 
-int64_t AppendTransaction(const TransactionRecord& record) { return AppendTransaction(TransitionalContext(), record); }
-int CountOpenTransactions(std::string_view planetName) {
-  return CountOpenTransactions(TransitionalContext(), planetName);
-}
 
 bool TransactionAmountsValid(const TransactionRecord& record) {
   return GoodsValid(record.sendGoods) && GoodsValid(record.receiveGoods);

@@ -28,10 +28,6 @@ struct TransactionMatch {
 // the count was made).
 TransactionMatch FindOpenTransaction(const GameContext& ctx, std::string_view planetName, int k);
 
-// The same on the transitional context.
-int64_t AppendTransaction(const TransactionRecord& record);
-int CountOpenTransactions(std::string_view planetName);
-
 bool TransactionOpenFor(const TransactionRecord& record, std::string_view planetName);
 bool TransactionPendingFor(const TransactionRecord& record, std::string_view planetName);
 

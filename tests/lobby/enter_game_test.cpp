@@ -93,7 +93,7 @@ TEST_F(EnterGameTest, LeavingTheGameReportsTheFailedAttempts) {
       EXPECT_TRUE(timedOut);
     }
     int items = 0;
-    WalkNews("Mars", [&](NewsRecord& r, int64_t) {
+    WalkNews(TransitionalContext(), "Mars", [&](NewsRecord& r, int64_t) {
       ++items;
       EXPECT_EQ(r.lines[4].view(), "2 attempts to bomb your people");
       return true;

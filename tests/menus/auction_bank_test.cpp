@@ -56,11 +56,11 @@ TEST_F(AuctionBankTest, BidsAboveTheHighBidAreRecorded) {
     PlanetRecord other = NewPlanet("Alpha", "X"), own = NewPlanet("Terra", "Boss");
     own.credits = c.credits;
     MakeGame({other, own}, 1);
-    WriteAuction(1, Lot(c.highBid, 1));
+    WriteAuction(ctx, Lot(c.highBid, 1));
     screen.FeedCp437("\x1b[2J");
     EXPECT_TRUE(Run(Played(PlaceBid), c.keys)) << c.keys;
     AuctionRecord stored;
-    ReadAuction(1, stored);
+    stored = ReadAuction(ctx);
     EXPECT_EQ(stored.highBid, c.storedBid) << c.credits << " " << c.keys;
     EXPECT_EQ(stored.highBidder, c.storedBidder) << c.credits << " " << c.keys;
     EXPECT_EQ(stored.item, 5);
@@ -86,7 +86,7 @@ TEST_F(AuctionBankTest, TheLotAsShown) {
       {Lot(900, 3, 5, 3), "Items: 3 Oil Rigs", "High Bidder: None"},  // a bidder not listed
   };
   for (const Case& c : cases) {
-    WriteAuction(1, c.lot);
+    WriteAuction(ctx, c.lot);
     ClearContentPanel();
     ShowAuction(ctx);
     Update();
@@ -103,10 +103,10 @@ TEST_F(AuctionBankTest, TheLotAsShown) {
 
 TEST_F(AuctionBankTest, AuctionMenuBidsAndLeaves) {
   MakeGame({NewPlanet("Terra", "Boss")});
-  WriteAuction(1, Lot(0, 0));
+  WriteAuction(ctx, Lot(0, 0));
   EXPECT_TRUE(Run(Played(AuctionMenu), "z22\r" "66\r" "x"));  // ENTER on the B row (wrapped), then a bid of 20
   AuctionRecord stored;
-  ReadAuction(1, stored);
+  stored = ReadAuction(ctx);
   EXPECT_EQ(stored.highBid, 20);
   EXPECT_EQ(stored.highBidder, 1);
   // The screen is drawn again after the bid, showing it.
@@ -241,10 +241,10 @@ TEST_F(AuctionBankTest, BankValuesThatShrinkLeaveNothingBehind) {
 
 TEST_F(AuctionBankTest, EmpireMenuOpensTheAuctionAndTheBank) {
   MakeGame({BankPlanet(0, 1000)});
-  WriteAuction(1, Lot(0, 0));
+  WriteAuction(ctx, Lot(0, 0));
   EXPECT_TRUE(Run(Played(EmpireMenu), "a" "b6\r" "x" "l" "t6\r" "x" "m"));
   AuctionRecord stored;
-  ReadAuction(1, stored);
+  stored = ReadAuction(ctx);
   EXPECT_EQ(stored.highBid, 10);
   EXPECT_EQ(Stored(0).loan, 100);
   EXPECT_EQ(Stored(0).credits, 1100);

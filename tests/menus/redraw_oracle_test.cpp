@@ -161,7 +161,7 @@ class RedrawOracle : public GameScreenTest {
     ctx.record.turn = static_cast<int16_t>(Pick(1, 40));
     ctx.record.lastTurnOfGame = static_cast<int16_t>(Pick(40, 999));
     ctx.record.protectionTurns = static_cast<int16_t>(Pick(0, 20));
-    AppendGame(ctx.record);
+    AppendGame(ctx, ctx.record);
     if (Chance(70)) {
       AuctionRecord lot;
       lot.endTurn = static_cast<int16_t>(ctx.record.turn + 2);
@@ -169,7 +169,7 @@ class RedrawOracle : public GameScreenTest {
       lot.quantity = static_cast<int16_t>(Amount(32767));
       lot.highBid = Amount(32767);
       lot.highBidder = static_cast<int16_t>(Pick(0, count));
-      WriteAuction(1, lot);
+      WriteAuction(ctx, lot);
     }
     const std::string me(ctx.planet.planetName.view());
     for (int i = 0; i < count; ++i) {
@@ -180,7 +180,7 @@ class RedrawOracle : public GameScreenTest {
         m.fromPlanet = other;
         m.toPlanet = me;
         m.lines[0] = "Hello from " + other;
-        DeliverMessage(m);
+        DeliverMessage(ctx, m);
       }
       if (Chance(60)) {
         TransactionRecord t;
@@ -189,7 +189,7 @@ class RedrawOracle : public GameScreenTest {
         t.validUntilTurn = static_cast<int16_t>(ctx.record.turn + Pick(0, 5));
         t.sendGoods.oil = Amount(9999);
         t.receiveGoods.credits = Amount(99999);
-        AppendTransaction(t);
+        AppendTransaction(ctx, t);
       }
     }
   }
@@ -284,7 +284,7 @@ class RedrawOracle : public GameScreenTest {
     MakeRandomGame();
     if (ended) {
       SetGameState(ctx.record, GameState::Ended);
-      RewriteGame(1, ctx.record);
+      RewriteGame(ctx, ctx.record);
     }
     stepsLeft = steps;
     SetKeyWaitObserver([this](const BracketCursor* c) { Check(c); });

@@ -292,7 +292,7 @@ TEST_F(TransactionsTest, AnOfferThatWouldPassAFieldIsRefused) {
     SavePlanet(ctx, ctx.planet);
     PlanetRecord vega = Stored(1);
     vega.oil = c.vegaOil;
-    ASSERT_TRUE(WritePlanetRecord(1, vega));
+    ASSERT_TRUE(WritePlanetRecord(ctx, 1, vega));
     EXPECT_NE(TryToAccept(c.sendOre, c.askedOil).find("No room to store what would be traded"), std::string::npos);
     EXPECT_EQ(Offers()[0].done, 0);
     EXPECT_EQ(ctx.planet.ore, c.terraOre);
@@ -357,7 +357,7 @@ TEST_F(TransactionsTest, HoldDeleteAndBrowseOrder) {
   EXPECT_EQ(Offers()[2].held, 1);
   EXPECT_EQ(ctx.planet.newTransactionsFlag, 0);
   EXPECT_EQ(Stored(0).newTransactionsFlag, 0);
-  EXPECT_EQ(CountOpenTransactions("Terra"), 2);
+  EXPECT_EQ(CountOpenTransactions(ctx, "Terra"), 2);
 }
 
 TEST_F(TransactionsTest, AnOfferFromAPlanetNoLongerThereCannotBeAccepted) {
