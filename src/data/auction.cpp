@@ -2,8 +2,8 @@
 
 #include "data/record_file.h"
 #include "data/staged_game.h"
-#include "door/random.h"
-#include "door/invariant.h"
+#include "runtime/invariant.h"
+#include "runtime/random.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "door/strings.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "runtime/strings.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "data/records.h"
 #include "data/staged_game.h"
-#include "door/exit.h"
-#include "door/shared_files.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
+#include "runtime/exit.h"
+#include "runtime/shared_files.h"
 
 namespace {
 

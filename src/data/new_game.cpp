@@ -6,7 +6,7 @@
 #include "data/auction.h"
 #include "data/games.h"
 #include "data/season.h"
-#include "door/invariant.h"
+#include "runtime/invariant.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "data/record_file.h"
 #include "data/staged_game.h"
-#include "door/invariant.h"
+#include "runtime/invariant.h"
 
 namespace {
 std::string PlayerFile(const GameContext& ctx) { return GamePath(ctx, PlayerFileName(ctx.game)); }

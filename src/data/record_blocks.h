@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "door/shared_files.h"
+#include "runtime/shared_files.h"
 
 constexpr size_t kRecordBlockBytes = 256 * 1024;
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "data/records.h"
-#include "door/exit.h"
-#include "door/shared_files.h"
+#include "runtime/exit.h"
+#include "runtime/shared_files.h"
 
 namespace record_file {
 

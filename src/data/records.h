@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/pstring.h"
+#include "runtime/pstring.h"
 
 // Sizes of the stored records, in bytes.
 constexpr size_t kPlanetRecordSize = 171;

@@ -9,10 +9,10 @@
 #include "data/games.h"
 #include "data/record_blocks.h"
 #include "data/record_file.h"
-#include "door/exit.h"
-#include "door/invariant.h"
-#include "door/shared_files.h"
 #include "platform/files.h"
+#include "runtime/exit.h"
+#include "runtime/invariant.h"
+#include "runtime/shared_files.h"
 
 namespace {
 

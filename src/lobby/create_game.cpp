@@ -6,12 +6,12 @@
 #include <string>
 
 #include "door/input.h"
-#include "door/output.h"
-#include "door/strings.h"
 #include "lobby/game_list.h"
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
 #include "rules/create_game.h"
+#include "runtime/output.h"
+#include "runtime/strings.h"
 
 namespace {
 

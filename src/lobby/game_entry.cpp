@@ -6,11 +6,8 @@
 
 #include "data/game_context.h"
 #include "data/records.h"  // TransitionalContext
-#include "door/constants.h"
 #include "door/input.h"
 #include "door/keys.h"
-#include "door/output.h"
-#include "door/session.h"
 #include "lobby/create_game.h"
 #include "lobby/game_list.h"
 #include "lobby/join_game.h"
@@ -20,6 +17,9 @@
 #include "menus/screen.h"
 #include "platform/standard_output.h"
 #include "platform/terminal.h"
+#include "runtime/constants.h"
+#include "runtime/output.h"
+#include "runtime/session.h"
 
 bool contentPanelDirty = false;
 

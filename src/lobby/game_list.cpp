@@ -9,15 +9,15 @@
 #include "data/season.h"
 #include "data/standings.h"
 #include "door/input.h"
-#include "door/invariant.h"
-#include "door/output.h"
-#include "door/session.h"
-#include "door/shared_files.h"
-#include "door/strings.h"
 #include "lobby/game_entry.h"
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
 #include "rules/join_game.h"  // CallerSlot
+#include "runtime/invariant.h"
+#include "runtime/output.h"
+#include "runtime/session.h"
+#include "runtime/shared_files.h"
+#include "runtime/strings.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "door/constants.h"
-#include "door/activity_log.h"
 #include "door/dropfile.h"
-#include "door/error_log.h"
-#include "door/exit.h"
-#include "door/output.h"
-#include "door/random.h"
 #include "door/startup.h"
-#include "door/timer.h"
 #include "lobby/game_entry.h"
+#include "runtime/activity_log.h"
+#include "runtime/constants.h"
+#include "runtime/error_log.h"
+#include "runtime/exit.h"
+#include "runtime/output.h"
+#include "runtime/random.h"
+#include "runtime/timer.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

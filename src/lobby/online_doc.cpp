@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "door/input.h"
-#include "door/output.h"
-#include "door/shared_files.h"
 #include "lobby/game_list.h"
 #include "menus/screen.h"
+#include "runtime/output.h"
+#include "runtime/shared_files.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include "data/auction.h"
 #include "door/input.h"
-#include "door/invariant.h"
-#include "door/output.h"
-#include "door/strings.h"
 #include "menus/cursor_menu.h"
 #include "menus/menu_loop.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "runtime/invariant.h"
+#include "runtime/output.h"
+#include "runtime/strings.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "door/input.h"
-#include "door/session.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "runtime/session.h"
 
 void CursorMenu(int first, int last, int col, int width, int& row, char& key, bool& wrapped) {
   WriteAt(col - 1, row, Colored(color::kBrightRed, "["));

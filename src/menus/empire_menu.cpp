@@ -6,7 +6,6 @@
 #include "data/field_limits.h"
 #include "data/records.h"
 #include "door/input.h"
-#include "door/strings.h"
 #include "menus/auction_bank.h"
 #include "menus/cursor_menu.h"
 #include "menus/menu_loop.h"
@@ -15,6 +14,7 @@
 #include "menus/screen.h"
 #include "menus/screen_views.h"
 #include "rules/empire.h"
+#include "runtime/strings.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "data/records.h"
-#include "door/strings.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "runtime/strings.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "data/planets.h"
 #include "door/input.h"
-#include "door/invariant.h"
 #include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "runtime/invariant.h"
 
 namespace {
 

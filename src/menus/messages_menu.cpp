@@ -4,9 +4,6 @@
 #include "data/planets.h"
 #include "data/season.h"
 #include "door/input.h"
-#include "door/invariant.h"
-#include "door/output.h"
-#include "door/strings.h"
 #include "menus/arrival_flags.h"
 #include "menus/choices.h"
 #include "menus/cursor_menu.h"
@@ -16,6 +13,9 @@
 #include "menus/screen_views.h"
 #include "menus/trade_menu.h"
 #include "rules/messages.h"
+#include "runtime/invariant.h"
+#include "runtime/output.h"
+#include "runtime/strings.h"
 
 namespace {
 

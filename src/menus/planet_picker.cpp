@@ -5,9 +5,9 @@
 #include "data/planets.h"
 #include "data/records.h"
 #include "door/input.h"
-#include "door/strings.h"
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
+#include "runtime/strings.h"
 
 namespace {
 

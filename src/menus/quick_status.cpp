@@ -5,9 +5,9 @@
 #include <string>
 
 #include "data/records.h"
-#include "door/strings.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "runtime/strings.h"
 
 bool quickStatusDrawn = false;
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "door/output.h"
-#include "door/strings.h"
 #include "menus/screen_views.h"
+#include "runtime/output.h"
+#include "runtime/strings.h"
 
 namespace {
 

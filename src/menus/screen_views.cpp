@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "door/output.h"
 #include "menus/screen.h"
+#include "runtime/output.h"
 
 namespace {
 

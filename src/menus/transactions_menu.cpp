@@ -7,8 +7,6 @@
 #include <string>
 
 #include "door/input.h"
-#include "door/output.h"
-#include "door/strings.h"
 #include "menus/arrival_flags.h"
 #include "menus/choices.h"
 #include "menus/cursor_menu.h"
@@ -17,6 +15,8 @@
 #include "menus/screen_views.h"
 #include "menus/trade_menu.h"
 #include "rules/transactions.h"
+#include "runtime/output.h"
+#include "runtime/strings.h"
 
 namespace {
 

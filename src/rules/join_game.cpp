@@ -7,8 +7,8 @@
 #include "data/games.h"
 #include "data/planets.h"
 #include "data/season.h"
-#include "door/random.h"
-#include "door/strings.h"
+#include "runtime/random.h"
+#include "runtime/strings.h"
 
 namespace {
 

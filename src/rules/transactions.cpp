@@ -5,8 +5,8 @@
 #include "data/messages.h"
 #include "data/planets.h"
 #include "data/transactions.h"
-#include "door/invariant.h"
-#include "door/shared_files.h"
+#include "runtime/invariant.h"
+#include "runtime/shared_files.h"
 
 namespace {
 

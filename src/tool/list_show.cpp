@@ -7,11 +7,11 @@
 #include "data/game_lock.h"
 #include "data/games.h"
 #include "data/season.h"
+#include "runtime/invariant.h"
 #include "tool/raw_records.h"
 #include "tool/record_fields.h"
 #include "tool/report.h"
 #include "tool/tool.h"
-#include "door/invariant.h"
 
 namespace tool {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "data/game_lock.h"
 #include "data/run_lock.h"
-#include "door/exit.h"
-#include "door/random.h"
+#include "runtime/exit.h"
+#include "runtime/random.h"
 #include "tool/tool.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include "data/run_lock.h"
 #include "data/season.h"
 #include "data/standings.h"
-#include "door/shared_files.h"
+#include "runtime/shared_files.h"
 #include "tool/report.h"
 #include "tool/tool.h"
 

@@ -1,8 +1,8 @@
 #include "tool/raw_records.h"
 
 #include "data/record_file.h"
-#include "door/exit.h"
-#include "door/shared_files.h"
+#include "runtime/exit.h"
+#include "runtime/shared_files.h"
 
 namespace tool {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/records.h"
-#include "door/invariant.h"
+#include "runtime/invariant.h"
 
 namespace {
 

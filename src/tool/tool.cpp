@@ -4,8 +4,8 @@
 
 #include "data/games.h"
 #include "data/season.h"
-#include "door/constants.h"
 #include "platform/files.h"
+#include "runtime/constants.h"
 #include "tool/report.h"
 
 namespace tool {

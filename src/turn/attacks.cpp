@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "door/invariant.h"
-#include "door/output.h"
-#include "door/random.h"
 #include "data/attacks.h"
 #include "data/planets.h"
+#include "runtime/invariant.h"
+#include "runtime/output.h"
+#include "runtime/random.h"
 #include "turn/arithmetic.h"
 #include "turn/console.h"
 #include "turn/driver.h"

@@ -5,10 +5,10 @@
 
 #include "data/games.h"
 #include "data/season.h"
-#include "door/output.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/whole_files.h"
+#include "runtime/output.h"
 #include "turn/console.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "data/game_context.h"
 #include "data/records.h"
 #include "data/staged_game.h"
-#include "door/pstring.h"
+#include "runtime/pstring.h"
 
 // One run of the turn processor over the registry of the current directory:
 // created by RunTurnProcessor and passed to every step that needs it.

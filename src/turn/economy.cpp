@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <limits>
 
-#include "door/random.h"
+#include "data/planets.h"
+#include "runtime/random.h"
 #include "turn/arithmetic.h"
 #include "turn/driver.h"
-#include "data/planets.h"
 #include "turn/turn_news.h"
 
 namespace {

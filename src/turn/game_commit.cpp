@@ -4,7 +4,7 @@
 
 #include "data/games.h"
 #include "data/staged_game.h"
-#include "door/output.h"
+#include "runtime/output.h"
 #include "turn/console.h"
 #include "turn/run_progress.h"
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "data/game_lock.h"
-#include "door/constants.h"
-#include "door/error_log.h"
-#include "door/exit.h"
-#include "door/output.h"
-#include "door/random.h"
-#include "door/session.h"
-#include "door/timer.h"
+#include "runtime/constants.h"
+#include "runtime/error_log.h"
+#include "runtime/exit.h"
+#include "runtime/output.h"
+#include "runtime/random.h"
+#include "runtime/session.h"
+#include "runtime/timer.h"
 #include "turn/driver.h"
 
 // Any other argument is ignored: the run itself takes none.

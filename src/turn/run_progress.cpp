@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "door/exit.h"
-#include "door/shared_files.h"
 #include "platform/files.h"
+#include "runtime/exit.h"
+#include "runtime/shared_files.h"
 
 namespace {
 

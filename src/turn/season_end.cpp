@@ -8,8 +8,8 @@
 #include "data/hall_of_fame.h"
 #include "data/planets.h"
 #include "data/season.h"
-#include "door/output.h"
-#include "door/strings.h"
+#include "runtime/output.h"
+#include "runtime/strings.h"
 #include "turn/console.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "data_fixture.h"
-#include "door/random.h"
+#include "runtime/random.h"
 
 namespace {
 

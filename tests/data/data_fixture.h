@@ -11,8 +11,8 @@
 
 #include "data/game_context.h"
 #include "data/records.h"
-#include "door/exit.h"
-#include "door/shared_files.h"
+#include "runtime/exit.h"
+#include "runtime/shared_files.h"
 #include "support/pty_process.h"
 
 struct ProgramStopped {

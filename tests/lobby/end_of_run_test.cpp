@@ -10,14 +10,14 @@
 #include <stdexcept>
 
 #include "data/records.h"
-#include "door/exit.h"
 #include "door/input.h"
-#include "door/output.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "lobby/game_entry.h"
 #include "lobby/join_game.h"
 #include "lobby/record_bytes.h"
+#include "runtime/exit.h"
+#include "runtime/output.h"
+#include "runtime/session.h"
 #include "support/fake_line.h"
 #include "support/pty_process.h"
 

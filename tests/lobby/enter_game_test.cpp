@@ -8,10 +8,10 @@
 #include <string>
 
 #include "data/messages.h"
-#include "door/random.h"
 #include "lobby/join_game.h"
 #include "lobby/lobby_fixture.h"
 #include "lobby/record_bytes.h"
+#include "runtime/random.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "door/exit.h"
 #include "door/keys.h"
 #include "door/serial.h"
-#include "door/session.h"
-#include "door/timer.h"
 #include "platform/terminal.h"
+#include "runtime/exit.h"
+#include "runtime/session.h"
+#include "runtime/timer.h"
 #include "support/fake_clock.h"
 #include "support/fake_line.h"
 #include "support/pty_process.h"

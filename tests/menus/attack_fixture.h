@@ -12,10 +12,10 @@
 #include "data/messages.h"
 #include "data/planets.h"
 #include "data/record_file.h"
-#include "door/shared_files.h"
 #include "game_fixture.h"
-#include "rules/attack_planets.h"
 #include "rules/attack_news.h"
+#include "rules/attack_planets.h"
+#include "runtime/shared_files.h"
 
 namespace attack_menus {
 

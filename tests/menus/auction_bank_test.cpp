@@ -4,12 +4,12 @@
 
 #include "data/auction.h"
 #include "data/planets.h"
+#include "game_fixture.h"
 #include "menus/auction_bank.h"
-#include "door/shared_files.h"
 #include "menus/empire_menu.h"
 #include "menus/screen.h"
-#include "door/strings.h"
-#include "game_fixture.h"
+#include "runtime/shared_files.h"
+#include "runtime/strings.h"
 
 namespace {
 

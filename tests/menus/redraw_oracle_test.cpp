@@ -22,8 +22,6 @@
 #include "data/messages.h"
 #include "data/season.h"
 #include "data/transactions.h"
-#include "door/constants.h"
-#include "door/session.h"
 #include "game_fixture.h"
 #include "menus/cursor_menu.h"
 #include "menus/ended_game.h"
@@ -33,6 +31,8 @@
 #include "menus/screen.h"
 #include "menus/screen_views.h"
 #include "platform/terminal.h"
+#include "runtime/constants.h"
+#include "runtime/session.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "data/game_lock.h"
-#include "door/shared_files.h"
 #include "e2e/lobby_support.h"
 #include "e2e/vanturn_fixture.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
+#include "runtime/shared_files.h"
 #include "support/pty_process.h"
 
 namespace {

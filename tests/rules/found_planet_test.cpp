@@ -4,8 +4,8 @@
 
 #include "data/new_game.h"
 #include "data/records.h"
-#include "door/random.h"
 #include "rules/join_game.h"
+#include "runtime/random.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "data/games.h"
 #include "data/planets.h"
 #include "data/season.h"
-#include "door/exit.h"
-#include "door/random.h"
 #include "platform/lock_file.h"
 #include "rules/create_game.h"
 #include "rules/join_game.h"
+#include "runtime/exit.h"
+#include "runtime/random.h"
 #include "support/pty_process.h"
 
 namespace {

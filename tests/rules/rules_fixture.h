@@ -15,7 +15,7 @@
 #include "data/game_context.h"
 #include "data/planets.h"
 #include "data/records.h"
-#include "door/exit.h"
+#include "runtime/exit.h"
 #include "support/pty_process.h"
 
 struct RulesStopped {

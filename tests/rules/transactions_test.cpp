@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/transactions.h"
-#include "door/invariant.h"
 #include "rules_fixture.h"
+#include "runtime/invariant.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "data/game_lock.h"
 #include "data/staged_game.h"
-#include "door/exit.h"
 #include "platform/files.h"
+#include "runtime/exit.h"
 #include "turn/driver.h"
 #include "turn_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/records.h"
-#include "door/random.h"
+#include "runtime/random.h"
 #include "support/pty_process.h"
 #include "turn/driver.h"
 

@@ -1,4 +1,0 @@
-// Moved to the runtime; stays until every include names runtime/exit.h.
-#pragma once
-
-#include "runtime/exit.h"

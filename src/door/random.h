@@ -1,4 +1,0 @@
-// Moved to the runtime; stays until every include names runtime/random.h.
-#pragma once
-
-#include "runtime/random.h"
