@@ -6,10 +6,20 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/records.h"
 
 struct GameStage;  // data/staged_game.h
+
+// The kinds of attempt on another planet whose failures are told to their
+// target, counted, when the caller leaves the game (rules/attack_news).
+enum class AttemptKind { kBombing, kBioWarfare, kLowerContentment, kIntercept, kJam };
+struct FailedAttempts {
+  AttemptKind kind;
+  std::string attacker, target;
+  int32_t count;
+};
 
 struct GameContext {
   std::string directory;  // the data directory; empty: the current directory
@@ -20,6 +30,8 @@ struct GameContext {
   // The turn processor's advance of this game, held in memory until its
   // commit (data/staged_game), or none; owned by whoever opened it.
   GameStage* stage = nullptr;
+  // The caller's failed attempts of this visit, not yet told to their targets.
+  std::vector<FailedAttempts> failedAttempts;
 };
 
 // The path of a data file of the context's directory: the bare name when the

@@ -1,19 +1,7 @@
 #include "data/records.h"
 
-#include "data/game_context.h"
-
 #include <algorithm>
 #include <cstring>
-
-namespace {
-GameContext transitionalContext;
-}  // namespace
-
-GameContext& TransitionalContext() { return transitionalContext; }
-int16_t& CurrentGame = transitionalContext.game;
-GameRecord& CurrentGameRecord = transitionalContext.record;
-PlanetRecord& CurrentPlanet = transitionalContext.planet;
-PlanetRecord& OtherPlanet = transitionalContext.other;
 
 namespace {
 

@@ -206,14 +206,3 @@ std::string AuctionFileName(int game);      // AUCT<n>.DAT
 // Every data file of game n (not its lock): player, message, news,
 // transaction, attack and auction file.
 std::array<std::string, 6> GameDataFileNames(int game);
-
-// The game being played or processed, as one context (data/game_context.h).
-// While the code moves to passing a GameContext explicitly, the four names
-// below are references into one transitional context object, so a converted
-// function (given that object) and an unconverted one see the same state.
-struct GameContext;
-GameContext& TransitionalContext();
-extern int16_t& CurrentGame;
-extern GameRecord& CurrentGameRecord;
-extern PlanetRecord& CurrentPlanet;
-extern PlanetRecord& OtherPlanet;

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "data/game_context.h"
-#include "data/records.h"  // TransitionalContext
 #include "door/input.h"
 #include "door/keys.h"
 #include "lobby/create_game.h"
@@ -242,6 +241,7 @@ void GameEntry(bool commandLineEmpty) {
   DrawGameScreen();
   contentPanelDirty = false;
   SelectMenuPanel();
-  LobbyLoop(TransitionalContext());
+  GameContext ctx;  // the call's one context: the lobby, the game played and its menus
+  LobbyLoop(ctx);
   ShowClosingScreen();
 }

@@ -10,17 +10,6 @@
 
 namespace {
 
-struct FailedAttempts {
-  AttemptKind kind;
-  std::string attacker, target;
-  int32_t count;
-};
-
-std::vector<FailedAttempts>& Noted() {
-  static std::vector<FailedAttempts> noted;
-  return noted;
-}
-
 // Per kind: the subject, and what was tried, in two lines.
 struct AttemptText {
   AttemptKind kind;
@@ -57,19 +46,19 @@ void FailedAttemptsNews(const GameContext& ctx, PlanetRecord& target, const Fail
 
 }  // namespace
 
-void NoteFailedAttempt(const GameContext& ctx, AttemptKind kind, std::string_view targetName) {
+void NoteFailedAttempt(GameContext& ctx, AttemptKind kind, std::string_view targetName) {
   const std::string_view attacker = ctx.planet.planetName.view();
-  for (FailedAttempts& f : Noted())
+  for (FailedAttempts& f : ctx.failedAttempts)
     if (f.kind == kind && f.attacker == attacker && f.target == targetName) {
       ++f.count;
       return;
     }
-  Noted().push_back({kind, std::string(attacker), std::string(targetName), 1});
+  ctx.failedAttempts.push_back({kind, std::string(attacker), std::string(targetName), 1});
 }
 
-void ReportFailedAttempts(const GameContext& ctx) {
+void ReportFailedAttempts(GameContext& ctx) {
   std::vector<FailedAttempts> noted;
-  noted.swap(Noted());
+  noted.swap(ctx.failedAttempts);
   for (const FailedAttempts& failed : noted) {
     const int slot = FindPlanetSlot(ctx.record, failed.target);
     if (slot < 0 || slot >= PlanetRecordCount(ctx)) continue;

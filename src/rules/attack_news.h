@@ -2,7 +2,8 @@
 // the covert operations): what a successful bombing cost it, and the attempts
 // that failed. Failed attempts are gathered over the caller's visit to the
 // game and reported once, as one item per attacking planet, target and kind
-// of attempt with their count, when the visit ends.
+// of attempt with their count, when the visit ends. They are kept in the
+// context (ctx.failedAttempts), so a visit carries its own.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +12,12 @@
 #include "data/game_context.h"
 #include "data/records.h"
 
-enum class AttemptKind { kBombing, kBioWarfare, kLowerContentment, kIntercept, kJam };
-
 // Notes one failed attempt of the context's planet against the planet of that name.
-void NoteFailedAttempt(const GameContext& ctx, AttemptKind kind, std::string_view targetName);
+void NoteFailedAttempt(GameContext& ctx, AttemptKind kind, std::string_view targetName);
 // Writes the items for the attempts noted since the last report into the
 // context's game (each target's news flag set in its stored record) and
 // forgets them.
-void ReportFailedAttempts(const GameContext& ctx);
+void ReportFailedAttempts(GameContext& ctx);
 
 // The item to the target of a successful bombing: how many people it lost and
 // from where, in the context's game. Sets the target's newNewsFlag in memory;

@@ -246,7 +246,8 @@ void Visit(Dice& dice, const Player& player, Outcome& outcome, bool trace) {
   caller.script.assign(keys.begin(), keys.end());
   caller.keep = trace;
   try {
-    JoinGame(TransitionalContext());
+    GameContext ctx;  // one call, one context, as the door's game entry makes it
+    JoinGame(ctx);
   } catch (const ProgramEnded&) {
     // The caller fell silent: the door's time-out ended the run.
   }
@@ -498,7 +499,8 @@ std::string RuleVisit(Dice& dice, const Player& player, Outcome& outcome) {
   Session.userName = player.user;
   std::string fault;
   try {
-    fault = PlayByRules(dice, player, TransitionalContext());
+    GameContext ctx;
+    fault = PlayByRules(dice, player, ctx);
   } catch (const ProgramEnded& end) {
     fault = player.user + "'s visit by the rules ended the program (code " + std::to_string(end.code) + ")";
   }

@@ -37,7 +37,7 @@ TEST(GamePathTest, BareNameInTheCurrentDirectoryElseUnderTheDirectory) {
 }
 
 // A game in a directory of its own (not the current one), worked on through
-// its context only, while the transitional context holds another game.
+// its context only.
 class ContextDirectoryTest : public DataDirTest {
  protected:
   void SetUp() override {
@@ -45,9 +45,6 @@ class ContextDirectoryTest : public DataDirTest {
     ASSERT_EQ(::mkdir(dir.File("elsewhere").c_str(), 0755), 0);
     ctx.directory = dir.File("elsewhere");
     ctx.game = 2;
-    CurrentGame = 1;
-    CurrentPlanet = MakePlanet("Transitional");
-    OtherPlanet = MakePlanet("Untouched", 4242);
   }
 
   // Founds the planets of ctx's game, in join order.
@@ -60,11 +57,7 @@ class ContextDirectoryTest : public DataDirTest {
     }
   }
 
-  void ExpectTransitionalStateUntouched() {
-    EXPECT_EQ(CurrentGame, 1);
-    EXPECT_EQ(CurrentPlanet.planetName, "Transitional");
-    EXPECT_EQ(OtherPlanet.planetName, "Untouched");
-    EXPECT_EQ(OtherPlanet.credits, 4242);
+  void ExpectNothingInTheCurrentDirectory() {
     for (const char* name : {"GAMES.DAT", "GAME1.DAT", "GAME2.DAT", "COMM2.DAT", "NEWS2.DAT", "TRANS2.DAT",
                              "ATTACK2.DAT", "AUCT2.DAT"})
       EXPECT_FALSE(dir.Exists(name)) << name << " in the current directory";
@@ -121,7 +114,7 @@ TEST_F(ContextDirectoryTest, EveryFileOfTheGameIsInItsDirectory) {
 
   EXPECT_EQ(GameCount(ctx), 2);
   EXPECT_EQ(ReadGame(ctx).gameName, "Second");
-  ExpectTransitionalStateUntouched();
+  ExpectNothingInTheCurrentDirectory();
 }
 
 TEST_F(ContextDirectoryTest, DeliveryFlagsTheRecipientsWithoutTouchingTheOtherPlanet) {
@@ -169,7 +162,7 @@ TEST_F(ContextDirectoryTest, DeliveryFlagsTheRecipientsWithoutTouchingTheOtherPl
     EXPECT_EQ(ctx.other.planetName, "Target");
     EXPECT_EQ(ctx.other.credits, 31);
   }
-  ExpectTransitionalStateUntouched();
+  ExpectNothingInTheCurrentDirectory();
 }
 
 TEST_F(ContextDirectoryTest, StandingsOfTheContextsGame) {
@@ -184,7 +177,7 @@ TEST_F(ContextDirectoryTest, StandingsOfTheContextsGame) {
   EXPECT_EQ(s[0].planet.planetName, "Caladan");
   EXPECT_EQ(s[0].slot, 1);
   EXPECT_EQ(s[1].planet.planetName, "Arrakis");
-  ExpectTransitionalStateUntouched();
+  ExpectNothingInTheCurrentDirectory();
 }
 
 TEST_F(ContextDirectoryTest, AStageServesOnlyTheContextItWasOpenedIn) {

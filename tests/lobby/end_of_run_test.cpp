@@ -51,6 +51,7 @@ class EndOfRunTest : public ::testing::Test {
  protected:
   TempDir dir;
   ScriptedCaller line;
+  GameContext ctx;  // the context the lobby runs on, as the game entry's own
   char previous[4096] = {};
 
   void SetUp() override {
@@ -87,7 +88,7 @@ class EndOfRunTest : public ::testing::Test {
       end();
     };
     try {
-      JoinGame(TransitionalContext());
+      JoinGame(ctx);
     } catch (const RunEnded& e) {
       return e.code;
     }
@@ -129,7 +130,7 @@ TEST_F(EndOfRunTest, AStoreThatFailsStillFreesTheGame) {
 
 TEST_F(EndOfRunTest, LeavingTheGameNormallyEndsTheHandlersWork) {
   line.Type("\rx");
-  JoinGame(TransitionalContext());
+  JoinGame(ctx);
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
   std::string planet = dir.Read("GAME1.DAT");
   PutInt32(planet, 116, 1);

@@ -36,7 +36,7 @@ class EnterGameTest : public InProcessLobby {
     line.Type("\r" + then);
     const std::string gamesBefore = dir.Read("GAMES.DAT"), planetsBefore = dir.Read("GAME1.DAT");
     try {
-      JoinGame(TransitionalContext());
+      JoinGame(ctx);
     } catch (const RunEnded&) {
       return false;  // the caller got in and the keys ran out
     }
@@ -68,7 +68,7 @@ TEST_F(EnterGameTest, APlanetStoredBeforeTheDamageIsStillPlayed) {
   MakeGame(1);
   Session.userName = "Tester";
   line.Type("\rx");
-  JoinGame(TransitionalContext());
+  JoinGame(ctx);
   EXPECT_EQ(line.Take().find("Game damaged"), std::string::npos);
   EXPECT_EQ(Int16At(dir.Read("GAME1.DAT"), 144), 3);  // entered play: lastTurn stored
 }
@@ -87,13 +87,13 @@ TEST_F(EnterGameTest, LeavingTheGameReportsTheFailedAttempts) {
     Session.userName = "Tester";
     line.Type(std::string("\r" "m" "by" "t" "t" "a" "m") + (timedOut ? "" : "x"));
     try {
-      JoinGame(TransitionalContext());
+      JoinGame(ctx);
       EXPECT_FALSE(timedOut);
     } catch (const RunEnded&) {
       EXPECT_TRUE(timedOut);
     }
     int items = 0;
-    WalkNews(TransitionalContext(), "Mars", [&](NewsRecord& r, int64_t) {
+    WalkNews(ctx, "Mars", [&](NewsRecord& r, int64_t) {
       ++items;
       EXPECT_EQ(r.lines[4].view(), "2 attempts to bomb your people");
       return true;

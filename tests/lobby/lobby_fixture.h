@@ -28,6 +28,7 @@ class InProcessLobby : public ::testing::Test {
   TempDir dir;
   FakeLine line;
   FakeClock clock;
+  GameContext ctx;  // the context the lobby runs on, as the game entry's own
   char previous[4096] = {};
 
   void SetUp() override {

@@ -37,7 +37,7 @@ TEST_F(ScoreboardTest, ThreeEqualScoresKeepTheOrderOfJoiningEachWithItsOwnRank) 
   // The first game; the caller then stays silent at "Any Key Continues"
   // until the time-out ends the run, with the scoreboard on the screen.
   line.Type("\r");
-  EXPECT_THROW(ShowScoreboard(TransitionalContext()), RunEnded);
+  EXPECT_THROW(ShowScoreboard(ctx), RunEnded);
   ScreenModel screen;
   screen.FeedCp437(line.Take());
   const char* expected[] = {

@@ -72,7 +72,7 @@ class GameScreenTest : public ::testing::Test {
   TempDir dir;
   FakeClock clock;
   FakeKeyboard keyboard;
-  GameContext& ctx = TransitionalContext();
+  GameContext ctx;
   std::string oldCwd;
   std::string sentBytes;       // what the last Run sent
   std::vector<int32_t> draws;  // what Random gives once pinned, in order
