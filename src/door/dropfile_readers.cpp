@@ -177,7 +177,7 @@ std::string BinaryName(const std::string& bytes, size_t offset, size_t length) {
 }
 
 int16_t Int16At(const std::string& bytes, size_t offset) {
-  uint16_t v = static_cast<uint8_t>(bytes[offset]) | (static_cast<uint8_t>(bytes[offset + 1]) << 8);
+  const auto v = static_cast<uint16_t>(static_cast<uint8_t>(bytes[offset]) | (static_cast<uint8_t>(bytes[offset + 1]) << 8));
   return static_cast<int16_t>(v);
 }
 
