@@ -15,6 +15,7 @@ namespace {
 struct HeldLock {
   std::string path;
   int fd;
+  platform::FileIdentity id;
 };
 
 // The locks this program holds, by game number.
@@ -37,7 +38,7 @@ void MarkTurnProcessing(int game) {
   if (Marks().count(game)) return;
   const std::string path = TurnMarkFileName(game);
   const platform::LockFileResult r = platform::TakeLockFile(path);
-  if (r.error == 0 && !r.held) Marks()[game] = HeldLock{path, r.fd};
+  if (r.error == 0 && !r.held) Marks()[game] = HeldLock{path, r.fd, r.id};
 }
 
 void UnmarkTurnProcessing(int game) {
@@ -46,7 +47,7 @@ void UnmarkTurnProcessing(int game) {
   const HeldLock mark = it->second;
   Marks().erase(it);
   // Quietly: a mark left behind is stale and does not count.
-  platform::ReleaseLockFile(mark.path, mark.fd);
+  platform::ReleaseLockFile(mark.path, mark.fd, mark.id);
 }
 
 bool TurnBeingProcessed(int game) {
@@ -71,7 +72,7 @@ void LockFileErrorStop(const std::string& path, const platform::LockFileResult& 
 void CheckGameLocksHeld() {
   if (InIoErrorStop()) return;  // the stop's own last writes
   for (auto it = Held().begin(); it != Held().end(); ++it) {
-    const int error = platform::CheckLockFileHeld(it->second.path, it->second.fd);
+    const int error = platform::CheckLockFileHeld(it->second.path, it->second.fd, it->second.id);
     if (error == 0) continue;
     const HeldLock lost = it->second;
     Held().erase(it);
@@ -89,7 +90,7 @@ bool TryTakeGameLock(int game) {
   const platform::LockFileResult r = platform::TakeLockFile(path);
   if (r.held) return false;
   if (r.error != 0) LockFileErrorStop(path, r);
-  Held()[game] = HeldLock{path, r.fd};
+  Held()[game] = HeldLock{path, r.fd, r.id};
   SetWriteGuard(CheckGameLocksHeld);
   return true;
 }
@@ -101,7 +102,7 @@ void ReleaseGameLock(int game) {
   auto it = Held().find(game);
   const HeldLock lock = it->second;
   Held().erase(it);
-  const int error = platform::ReleaseLockFile(lock.path, lock.fd);
+  const int error = platform::ReleaseLockFile(lock.path, lock.fd, lock.id);
   if (error != 0) IoErrorStop(error, lock.path);
 }
 
@@ -109,11 +110,11 @@ void ReleaseGameLocks() {
   // Quietly: this also runs from the exit handlers, where a failure must not
   // start another stop.
   for (auto& [game, lock] : Held()) {
-    if (platform::CheckLockFileHeld(lock.path, lock.fd) == 0) platform::ReleaseLockFile(lock.path, lock.fd);
+    if (platform::CheckLockFileHeld(lock.path, lock.fd, lock.id) == 0) platform::ReleaseLockFile(lock.path, lock.fd, lock.id);
     else platform::CloseFile(lock.fd);  // lost: the file may be another node's lock now
   }
   Held().clear();
-  for (auto& [game, mark] : Marks()) platform::ReleaseLockFile(mark.path, mark.fd);
+  for (auto& [game, mark] : Marks()) platform::ReleaseLockFile(mark.path, mark.fd, mark.id);
   Marks().clear();
 }
 

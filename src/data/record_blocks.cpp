@@ -39,6 +39,9 @@ void RecordBlockWriter::Put(const uint8_t* record) {
 }
 
 void RecordBlockWriter::Flush() {
-  WriteRecords(file_, buffer_.data(), static_cast<int64_t>(used_ / file_.recordSize));
+  const int64_t count = static_cast<int64_t>(used_ / file_.recordSize);
+  if (count == 0) return;
+  WriteRecords(file_, buffer_.data(), count);
+  StartCommitOfLast(file_, count);
   used_ = 0;
 }

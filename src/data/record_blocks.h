@@ -31,9 +31,10 @@ class RecordBlockReader {
 };
 
 // Records appended to an open file from its position on, written a block at a
-// time. Flush writes what is buffered; it must run before the file is synced
-// or closed (the destructor does not write: a transfer that failed stops the
-// program before it).
+// time, each block's write-out to the disk started at once (the file is to be
+// synced: the sync then waits for little). Flush writes what is buffered; it
+// must run before the file is synced or closed (the destructor does not write:
+// a transfer that failed stops the program before it).
 class RecordBlockWriter {
  public:
   explicit RecordBlockWriter(SharedFile& file);

@@ -42,19 +42,17 @@ int OpenToRead(SharedFile& file, bool& exists) {
   return 0;
 }
 
-// Reads a file through, a block at a time, keeping nothing: every byte of it
-// can be read (a mailbox may be large; memory stays flat). 0, or the error.
-int ReadThrough(const std::string& name) {
+// Opens a file for reading and takes its size in whole records, without
+// stopping the program: 0, or the error number (a missing file is 0 records).
+int CountRecords(const std::string& name, size_t recordSize, int64_t& records) {
+  records = 0;
   SharedFile file(name);
   bool exists = false;
   if (const int error = OpenToRead(file, exists); error != 0 || !exists) return error;
-  std::vector<char> block(kRecordBlockBytes);
-  for (int64_t at = 0;;) {
-    const int64_t n = platform::ReadSome(file.fd, at, block.data(), block.size());
-    if (n < 0) return static_cast<int>(-n);
-    if (n == 0) return 0;
-    at += n;
-  }
+  records = file.knownSize / static_cast<int64_t>(recordSize);
+  platform::CloseFile(file.fd);
+  file.fd = -1;
+  return 0;
 }
 
 // Reads a whole file without stopping the program: 0, or the error number.
@@ -63,10 +61,9 @@ int ReadWholeFile(const std::string& name, std::string& bytes, bool& exists) {
   bytes.clear();
   SharedFile file(name);
   if (const int error = OpenToRead(file, exists); error != 0 || !exists) return error;
-  int64_t size = 0;
-  int error = platform::FileSize(file.fd, size);
-  if (error == 0 && size > 0) {
-    bytes.resize(static_cast<size_t>(size));
+  int error = 0;
+  if (file.knownSize > 0) {
+    bytes.resize(static_cast<size_t>(file.knownSize));
     error = platform::ReadAt(file.fd, 0, bytes.data(), bytes.size());
   }
   platform::CloseFile(file.fd);
@@ -82,6 +79,7 @@ std::string CannotRead(const std::string& name, int error) {
 // Writes `bytes` as the whole new content of `file` (its name set) and starts
 // its write-out; it stays open for SyncAndClose.
 void WriteStagedFile(SharedFile& file, const std::string& bytes) {
+  file.privateCopy = true;  // until the journal's rename puts it in place
   if (const int16_t opened = OpenShared(file, 1, kWriteDenyAll, kOpenCreate)) IoErrorStop(opened, file.name);
   SeekRecord(file, 0);
   WriteRecords(file, bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -244,8 +242,13 @@ std::string OpenGameStage(GameContext& ctx, bool resolvesAttacks, GameStage& sta
   if (resolvesAttacks && !s.playerFileExists && bytes.size() >= AttackRecord::kSize)
     return attackName + " holds attacks, but " + playerName + " is missing";
 
-  for (const std::string& name : {GamePath(ctx, AuctionFileName(ctx.game)), GamePath(ctx, NewsFileName(ctx.game))})
-    if (const int error = ReadThrough(name)) return CannotRead(name, error);
+  const std::string auctionName = GamePath(ctx, AuctionFileName(ctx.game));
+  bool auctionExists = false;
+  if (const int error = ReadWholeFile(auctionName, bytes, auctionExists)) return CannotRead(auctionName, error);
+  // The advance only appends to the news file: it must open (its records are
+  // the compaction's to read, not the advance's).
+  const std::string newsName = GamePath(ctx, NewsFileName(ctx.game));
+  if (const int error = CountRecords(newsName, NewsRecord::kSize, s.newsRecordsBefore)) return CannotRead(newsName, error);
   stage = std::move(s);
   ctx.stage = &stage;
   return "";
@@ -282,7 +285,7 @@ bool WriteGameJournal(GameContext& ctx, int16_t recordedTurn, GameJournal& j) {
     PutRecord(bytes, s.auction);
     WriteStagedFile(auction, bytes);
   }
-  j.newsBase = static_cast<int32_t>(record_file::Count<NewsRecord>(GamePath(ctx, NewsFileName(s.game))));
+  j.newsBase = static_cast<int32_t>(s.newsRecordsBefore);
   WriteStagedFile(journal, EncodeJournal(j));
   SyncAndClose({&players, &auction, &journal});
   const std::string journalName = GamePath(ctx, JournalFileName(s.game));
@@ -299,19 +302,21 @@ JournalState ReadGameJournal(const GameContext& ctx, GameJournal& journal) {
   return DecodeJournal(bytes, ctx.game, journal) ? JournalState::Valid : JournalState::Damaged;
 }
 
-void ApplyGameJournal(const GameContext& ctx, const GameJournal& j) {
+void ApplyGameJournal(const GameContext& ctx, const GameJournal& j, SharedFile* alsoSync) {
   const std::string playerName = GamePath(ctx, PlayerFileName(j.game));
   if (j.flags & kPlayersStaged) RenameIfPresent(GamePath(ctx, StagedPlayerFileName(j.game)), playerName);
   if (j.flags & kAuctionStaged)
     RenameIfPresent(GamePath(ctx, StagedAuctionFileName(j.game)), GamePath(ctx, AuctionFileName(j.game)));
-  if (j.flags & (kPlayersStaged | kAuctionStaged)) SyncDirectory(playerName);
   SharedFile news(GamePath(ctx, NewsFileName(j.game)));
   SharedFile registry(GamePath(ctx, kGamesFileName));
   AppendJournalNews(j, news);
   if (j.flags & kEraseAttacks) RemoveIfPresent(GamePath(ctx, AttackFileName(j.game)));
   if (j.flags & kRegistryChanged) RewriteRegistryRecord(j, registry);
-  // Both on the disk before the journal may go.
-  SyncAndClose({&news, &registry});
+  // All of it on the disk before the journal may go: the renames and the
+  // erasure (the directory), then the files, their write-outs started.
+  if (j.flags & (kPlayersStaged | kAuctionStaged | kEraseAttacks)) SyncDirectory(playerName);
+  SharedFile none;
+  SyncAndClose({&news, &registry, alsoSync ? alsoSync : &none});
 }
 
 void RemoveGameJournal(const GameContext& ctx) {

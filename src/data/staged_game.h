@@ -31,6 +31,7 @@
 
 #include "data/game_context.h"
 #include "data/records.h"
+#include "runtime/shared_files.h"
 
 struct GameStage {
   int game = 0;
@@ -40,6 +41,7 @@ struct GameStage {
   std::vector<PlanetRecord> planets;  // every whole record of GAME<n>.DAT
   std::string playerTail;             // bytes after the last whole record, kept as they are
   bool planetsChanged = false;
+  int64_t newsRecordsBefore = 0;  // whole records of NEWS<n>.DAT when the stage opened
   std::vector<NewsRecord> news;  // items appended by the advance, in order
   bool auctionWritten = false;
   AuctionRecord auction;
@@ -77,8 +79,9 @@ bool WriteGameJournal(GameContext& ctx, int16_t recordedTurn, GameJournal& journ
 // Reads TURN<n>.JNL of the context's game.
 JournalState ReadGameJournal(const GameContext& ctx, GameJournal& journal);
 // Carries the journal out on the files of the context's directory. Safe to
-// repeat after a stop anywhere.
-void ApplyGameJournal(const GameContext& ctx, const GameJournal& journal);
+// repeat after a stop anywhere. `alsoSync`, when given, is an open file synced
+// and closed with the game's files (one wait for the disk, not two).
+void ApplyGameJournal(const GameContext& ctx, const GameJournal& journal, SharedFile* alsoSync = nullptr);
 // Removes TURN<n>.JNL once it was carried out.
 void RemoveGameJournal(const GameContext& ctx);
 // Whether TURN<n>.JNL exists (an advance committed but not yet carried out).

@@ -103,13 +103,12 @@ OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock
     r.error = LastError();
     return r;
   }
-  struct stat st {};
-  if (fstat(r.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  auto fail = [&r](int error) {
     ::close(r.fd);
     r.fd = -1;
-    r.error = 5;
+    r.error = error;
     return r;
-  }
+  };
   if (lock != FileLock::None) {
     // A write lock needs a descriptor open for writing; a read-only open that
     // asks to deny others takes the shared lock instead.
@@ -122,21 +121,21 @@ OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock
     fl.l_start = 0;
     fl.l_len = 0;
     if (fcntl(r.fd, F_OFD_SETLK, &fl) != 0) {
-      int err = errno;
-      ::close(r.fd);
-      r.fd = -1;
-      r.error = (err == EAGAIN || err == EACCES) ? 5 : ErrorNumberFromErrno(err);
-      return r;
+      const int err = errno;
+      return fail((err == EAGAIN || err == EACCES) ? 5 : ErrorNumberFromErrno(err));
     }
   }
+  // One look once the lock is held: a directory is refused, and the size it
+  // gives stays true while the lock keeps every writer but us out.
+  struct stat st {};
+  if (fstat(r.fd, &st) != 0) return fail(LastError());
+  if (S_ISDIR(st.st_mode)) return fail(5);
+  r.size = st.st_size;
   // Emptying only after the lock is held: never truncate a file under a holder.
-  if (how == OpenHow::CreateEmpty && fstat(r.fd, &st) == 0 && st.st_size > 0) {
+  if (how == OpenHow::CreateEmpty && st.st_size > 0) {
     int rc = (access & 7) == 0 ? ::truncate(path.c_str(), 0) : ftruncate(r.fd, 0);
-    if (rc != 0) {
-      r.error = LastError();
-      ::close(r.fd);
-      r.fd = -1;
-    }
+    if (rc != 0) return fail(LastError());
+    r.size = 0;
   }
   return r;
 }
@@ -212,9 +211,11 @@ int SyncFile(int fd) {
   return ::fsync(fd) == 0 ? 0 : 101;
 }
 
-void StartWriteOut(int fd) {
+void StartWriteOut(int fd) { StartWriteOut(fd, 0, 0); }
+
+void StartWriteOut(int fd, int64_t offset, int64_t length) {
   if (fd < 0 || skipDiskWaits) return;
-  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // only a hint: SyncFile reports the errors
+  ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);  // only a hint: SyncFile reports the errors
 }
 
 int Truncate(int fd, int64_t size) {

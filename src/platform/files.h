@@ -19,7 +19,8 @@ enum class OpenHow {
 
 struct OpenResult {
   int fd = -1;
-  int error = 0;  // 0, or a run-time error number (5: another program holds it)
+  int error = 0;     // 0, or a run-time error number (5: another program holds it)
+  int64_t size = 0;  // the file's size once the lock was taken (and it was emptied)
 };
 
 // access: 0 read only, 1 write only, 2 read and write (bits 0-2 of a DOS mode).
@@ -40,6 +41,8 @@ int SyncFile(int fd);
 // started first and synced one after another then share the disk's work
 // instead of waiting for it in turn. It changes nothing a reader sees.
 void StartWriteOut(int fd);
+// The same for `length` bytes from `offset` (what a block write just wrote).
+void StartWriteOut(int fd, int64_t offset, int64_t length);
 int CloseFile(int fd);
 // Appends the bytes to the file (created when missing) with one write on an
 // O_APPEND open: writers in several processes never tear each other's lines.

@@ -17,16 +17,31 @@ namespace {
 // keeps a path that keeps changing from looping for ever.
 constexpr int kTakeAttempts = 100;
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+FileIdentity IdentityOf(const struct stat& st) {
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// The identity of the file open on `fd`; false when it cannot be had.
+bool DescriptorIdentity(int fd, FileIdentity& id, struct stat* st = nullptr) {
+  struct stat s {};
+  if (fstat(fd, &s) != 0) return false;
+  id = IdentityOf(s);
+  if (st) *st = s;
+  return true;
+}
+
+// Whether `path` names the file `id`: 0 yes, 5 not (another file or none),
+// else the error number of the lookup.
+int PathNames(const std::string& path, const FileIdentity& id) {
+  struct stat byPath {};
+  if (::stat(path.c_str(), &byPath) != 0) return errno == ENOENT ? 5 : ErrorNumberFromErrno(errno);
+  return IdentityOf(byPath) == id ? 0 : 5;
 }
 
 // Whether `path` still names the file open on `fd`.
 bool PathNamesDescriptor(const std::string& path, int fd) {
-  struct stat byPath {}, byFd {};
-  if (fstat(fd, &byFd) != 0) return false;
-  if (::stat(path.c_str(), &byPath) != 0) return false;
-  return SameFile(byPath, byFd);
+  FileIdentity id;
+  return DescriptorIdentity(fd, id) && PathNames(path, id) == 0;
 }
 
 struct flock WholeFile(short type) {
@@ -103,6 +118,11 @@ TakeOver TakeOverUnwritable(const std::string& path) {
   }
   LockFileResult r;
   r.fd = fd;
+  if (!DescriptorIdentity(fd, r.id)) {
+    const int err = errno;
+    ::close(fd);
+    return done(Failed(err, "cannot be looked at"));
+  }
   return done(r);
 }
 
@@ -128,14 +148,14 @@ LockFileResult TakeLockFile(const std::string& path) {
       if (LockRefused(err)) return Held();
       return Failed(err, "cannot be locked");
     }
-    if (!PathNamesDescriptor(path, fd)) {
+    struct stat st {};
+    if (!DescriptorIdentity(fd, r.id, &st) || PathNames(path, r.id) != 0) {
       // We locked a file its holder had just released and unlinked.
       ::close(fd);
       continue;
     }
     // A stale file taken over is emptied, in case something wrote into it.
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && st.st_size > 0 && ftruncate(fd, 0) != 0) {
+    if (st.st_size > 0 && ftruncate(fd, 0) != 0) {
       r = Failed(errno, "cannot be emptied");
       ::unlink(path.c_str());
       ::close(fd);
@@ -148,23 +168,32 @@ LockFileResult TakeLockFile(const std::string& path) {
 }
 
 int ReleaseLockFile(const std::string& path, int fd) {
+  FileIdentity id;
+  if (fd >= 0 && !DescriptorIdentity(fd, id)) id = FileIdentity{};  // names no file: nothing is unlinked
+  return ReleaseLockFile(path, fd, id);
+}
+
+int ReleaseLockFile(const std::string& path, int fd, const FileIdentity& id) {
   if (fd < 0) return 103;
   int result = 0;
   // Only our own file is removed: a path that names another file now (the sysop
   // removed ours by hand and another node took the game) is left alone.
-  if (PathNamesDescriptor(path, fd) && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+  if (id != FileIdentity{} && PathNames(path, id) == 0 && ::unlink(path.c_str()) != 0 && errno != ENOENT)
     result = ErrorNumberFromErrno(errno);
   if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
   return result;
 }
 
 int CheckLockFileHeld(const std::string& path, int fd) {
+  FileIdentity id;
+  if (!DescriptorIdentity(fd, id)) return ErrorNumberFromErrno(errno);
+  return CheckLockFileHeld(path, fd, id);
+}
+
+int CheckLockFileHeld(const std::string& path, int fd, const FileIdentity& id) {
   struct flock fl = WholeFile(F_WRLCK);
   if (fcntl(fd, F_OFD_SETLK, &fl) != 0) return LockRefused(errno) ? 5 : ErrorNumberFromErrno(errno);
-  struct stat byPath {}, byFd {};
-  if (fstat(fd, &byFd) != 0) return ErrorNumberFromErrno(errno);
-  if (::stat(path.c_str(), &byPath) != 0) return errno == ENOENT ? 5 : ErrorNumberFromErrno(errno);
-  return SameFile(byPath, byFd) ? 0 : 5;
+  return PathNames(path, id);
 }
 
 bool LockFileHeld(const std::string& path) {

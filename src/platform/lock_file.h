@@ -4,12 +4,21 @@
 // it) is stale and the next taker takes it over.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
 
+// Which file a descriptor or a path names (device and inode).
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 struct LockFileResult {
   int fd = -1;        // the holder's descriptor, kept open while the lock is held
+  FileIdentity id;    // the locked file's identity, for the checks while held
   bool held = false;  // a live holder has it (error is then 5)
   int error = 0;      // 0 taken; else a run-time error number
   std::string cause;  // what failed, for the sysop, when neither taken nor held
@@ -29,6 +38,8 @@ LockFileResult TakeLockFile(const std::string& path);
 // Releases a lock taken by TakeLockFile: unlinks the file (when the path still
 // names it), then closes the descriptor. Unlinking first means nobody can take
 // the old file between the two steps. Returns 0 or a run-time error number.
+// `id` is the identity TakeLockFile returned (the form without it looks it up).
+int ReleaseLockFile(const std::string& path, int fd, const FileIdentity& id);
 int ReleaseLockFile(const std::string& path, int fd);
 
 // Whether a live holder (in any process, or another open of this one) holds it.
@@ -41,6 +52,9 @@ bool LockFileHeld(const std::string& path);
 // finds it out (another holder has the lock or the file now, or the
 // descriptor fails). 0 while held, 5 when the lock or the path is another
 // holder's, else the run-time error number of the failure.
+// Two calls: the lock asked for, the path looked up (`id` as TakeLockFile
+// returned it; the form without it looks it up first).
+int CheckLockFileHeld(const std::string& path, int fd, const FileIdentity& id);
 int CheckLockFileHeld(const std::string& path, int fd);
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 #include "runtime/shared_files.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/later_close.h"
 #include "runtime/exit.h"
 
 namespace {
@@ -27,12 +30,17 @@ void GuardWrite() {
   if (writeGuard) writeGuard();
 }
 
+void GuardWrite(const SharedFile& file) {
+  if (!file.privateCopy) GuardWrite();
+}
+
 void Check(int error, const std::string& fileName) {
   if (error != 0) IoErrorStop(error, fileName);
 }
 
 void ResetTransferState(SharedFile& file) {
   file.position = 0;
+  file.knownSize = -1;
   file.readBuffer.clear();
   file.readPos = 0;
   file.readEof = false;
@@ -50,6 +58,7 @@ int16_t OpenWithRetries(SharedFile& file, uint8_t mode, platform::OpenHow how) {
     result = r.error;
     if (result == 0) {
       file.fd = r.fd;
+      file.knownSize = r.size;
       return 0;
     }
     if (result != kShareConflict || attempt >= kOpenAttempts) break;
@@ -116,35 +125,47 @@ void CutToWholeRecords(SharedFile& file) {
 
 void WriteRecords(SharedFile& file, const void* records, int64_t count) {
   if (count <= 0) return;
-  GuardWrite();
+  GuardWrite(file);
   const size_t bytes = static_cast<size_t>(count) * file.recordSize;
-  const int error = platform::WriteAt(file.fd, file.position * file.recordSize, records, bytes);
+  const int64_t offset = file.position * file.recordSize;
+  const int error = platform::WriteAt(file.fd, offset, records, bytes);
   if (error != 0) {
+    file.knownSize = -1;
     CutToWholeRecords(file);
     IoErrorStop(error, file.name);
   }
   file.position += count;
+  if (file.knownSize >= 0) file.knownSize = std::max(file.knownSize, offset + static_cast<int64_t>(bytes));
 }
 
-int64_t FileSizeRecords(SharedFile& file) {
-  int64_t size = 0;
-  Check(platform::FileSize(file.fd, size), file.name);
-  return size / file.recordSize;
+namespace {
+
+// The open file's size in bytes (looked up once, then kept as it changes).
+int64_t SizeInBytes(SharedFile& file) {
+  if (file.fd < 0) IoErrorStop(103, file.name);
+  if (file.knownSize < 0) Check(platform::FileSize(file.fd, file.knownSize), file.name);
+  return file.knownSize;
 }
 
-bool EndsInPartialRecord(SharedFile& file) {
-  int64_t size = 0;
-  Check(platform::FileSize(file.fd, size), file.name);
-  return size % file.recordSize != 0;
-}
+}  // namespace
+
+int64_t FileSizeRecords(SharedFile& file) { return SizeInBytes(file) / file.recordSize; }
+
+bool EndsInPartialRecord(SharedFile& file) { return SizeInBytes(file) % file.recordSize != 0; }
 
 void CommitToDisk(SharedFile& file) { Check(platform::SyncFile(file.fd), file.name); }
 
 void StartCommit(SharedFile& file) { platform::StartWriteOut(file.fd); }
 
+void StartCommitOfLast(SharedFile& file, int64_t count) {
+  platform::StartWriteOut(file.fd, (file.position - count) * file.recordSize, count * file.recordSize);
+}
+
 void TruncateRecords(SharedFile& file, int64_t records) {
-  GuardWrite();
+  GuardWrite(file);
+  file.knownSize = -1;
   Check(platform::Truncate(file.fd, records * file.recordSize), file.name);
+  file.knownSize = records * file.recordSize;
 }
 
 bool ReadTextLine(SharedFile& file, std::string& line) {
@@ -182,7 +203,8 @@ bool ReadTextLine(SharedFile& file, std::string& line) {
 }
 
 void WriteText(SharedFile& file, std::string_view text) {
-  GuardWrite();
+  GuardWrite(file);
+  file.knownSize = -1;
   Check(platform::WriteAll(file.fd, text.data(), text.size()), file.name);
 }
 
@@ -197,6 +219,14 @@ void CloseShared(SharedFile& file) {
   file.fd = -1;
   ResetTransferState(file);
   Check(platform::CloseFile(fd), file.name);
+}
+
+void CloseSharedLater(SharedFile& file) {
+  if (file.fd < 0) IoErrorStop(103, file.name);
+  const int fd = file.fd;
+  file.fd = -1;
+  ResetTransferState(file);
+  platform::CloseLater(fd);
 }
 
 void EraseFile(const std::string& name) {

@@ -37,6 +37,14 @@ struct SharedFile {
   uint16_t recordSize = 1;
   int64_t position = 0;  // next record (record files)
   bool text = false;
+  // The size in bytes while it is open: taken once the open's lock is held
+  // (no writer but this program can change it then), kept by our own record
+  // writes and truncations; -1 when not known (after text writes).
+  int64_t knownSize = -1;
+  // A new file no other program uses until it is renamed into place (a file's
+  // compacted copy, a staged file): its writes need no game-lock check, the
+  // rename that puts it in place has one.
+  bool privateCopy = false;
   std::string readBuffer;  // text files: bytes read ahead
   size_t readPos = 0;
   bool readEof = false;
@@ -80,6 +88,9 @@ void CommitToDisk(SharedFile& file);
 // Starts writing it to the disk without waiting (several files, then
 // CommitToDisk of each).
 void StartCommit(SharedFile& file);
+// The same for the `count` records before the file's position (a block just
+// written), so the disk works while the program goes on.
+void StartCommitOfLast(SharedFile& file, int64_t count);
 
 // Text files: lines end in CR LF (a lone LF is accepted too; Ctrl-Z ends the file).
 bool ReadTextLine(SharedFile& file, std::string& line);  // false at the end of the file
@@ -87,6 +98,9 @@ void WriteText(SharedFile& file, std::string_view text);
 void WriteTextLine(SharedFile& file, std::string_view text);  // text + CR LF
 
 void CloseShared(SharedFile& file);
+// Closes it off the program's path (platform::CloseLater): for the old file
+// a rename has just replaced, whose blocks the close frees.
+void CloseSharedLater(SharedFile& file);
 void EraseFile(const std::string& name);
 // Replaces `to` with `from` in one atomic step.
 void RenameFile(const std::string& from, const std::string& to);

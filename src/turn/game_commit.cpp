@@ -20,10 +20,13 @@ void Record(TurnRun& run, int game, int16_t turn) {
   if (game >= 1 && game <= kMaxGames) run.advancedTurn[game] = turn;
 }
 
+// Carries out a committed journal and notes the game done (synced together),
+// then removes the journal.
 void FinishJournal(TurnRun& run, const GameContext& ctx, const GameJournal& journal) {
-  ApplyGameJournal(ctx, journal);
   Record(run, journal.game, journal.recordedTurn);
-  MarkGameDone(journal.game, journal.recordedTurn);
+  SharedFile progress;
+  WriteGameDone(progress, journal.game, journal.recordedTurn);
+  ApplyGameJournal(ctx, journal, &progress);
   RemoveGameJournal(ctx);
 }
 
@@ -63,8 +66,6 @@ bool BeginGameWork(TurnRun& run, GameTurn& turn) {
 void CommitGameWork(TurnRun& run, GameContext& ctx) {
   const int16_t turn = RecordedTurn(run, ctx.game);
   GameJournal journal;
-  const bool written = WriteGameJournal(ctx, turn, journal);
-  if (written) ApplyGameJournal(ctx, journal);
-  MarkGameDone(ctx.game, turn);
-  if (written) RemoveGameJournal(ctx);
+  if (WriteGameJournal(ctx, turn, journal)) FinishJournal(run, ctx, journal);
+  else MarkGameDone(ctx.game, turn);
 }

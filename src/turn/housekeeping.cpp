@@ -9,6 +9,8 @@
 #include "data/record_blocks.h"
 #include "data/record_file.h"
 #include "data/staged_game.h"
+#include "platform/files.h"
+#include "platform/later_close.h"
 #include "runtime/output.h"
 #include "runtime/shared_files.h"
 #include "turn/arithmetic.h"
@@ -30,27 +32,38 @@ bool ReadCurrentAuction(const GameContext& ctx, AuctionRecord& auction) {
 // Mail and news alike: kept unless addressed to the deleted marker.
 bool KeepMailOrNewsRecord(const uint8_t* record) { return AddresseeOf(record).view() != kDeletedMarker; }
 
-// True when one of the first `count` records fails `keep` (read up to it).
-bool AnyRecordFails(SharedFile& file, int64_t count, const std::function<bool(const uint8_t*)>& keep) {
-  RecordBlockReader records(file, 0, count);
-  while (const uint8_t* record = records.Next())
-    if (!keep(record)) return true;
-  return false;
+// The files compacted, each with its rule, in the order they are done.
+struct CompactedFile {
+  std::string (*fileName)(int);
+  size_t recordSize;
+  bool (*keep)(const TurnRun& run, int game, const uint8_t* record);
+};
+
+bool KeepOffer(const TurnRun& run, int game, const uint8_t* record) {
+  TransactionRecord offer;
+  DecodeRecord(record, offer);
+  return offer.validUntilTurn >= run.advancedTurn[game] && offer.done == 0;
 }
 
-// Compacts the file of each game number that exists, under the game's lock.
-void CompactEach(TurnRun& run, std::string (*fileName)(int), size_t recordSize,
-                 const std::function<bool(int game, const uint8_t*)>& keep) {
-  for (int game = 1; game <= kMaxGames; ++game) {
-    const GameContext ctx = run.ContextOf(game);
-    const std::string name = GamePath(ctx, fileName(game));
-    if (!FileExists(name)) continue;
-    if (GameEndedInRegistry(ctx)) continue;  // its files stay as the end left them
-    if (GameJournalPending(ctx)) continue;   // the news count of its journal must hold
-    if (!TakeGameLock(run, game)) continue;
-    CompactFile(name, recordSize, [&](const uint8_t* r) { return keep(game, r); });
-    ReleaseGameLock(game);
-  }
+constexpr CompactedFile kCompactedFiles[] = {
+    {MessageFileName, kMessageRecordSize, [](const TurnRun&, int, const uint8_t* r) { return KeepMailOrNewsRecord(r); }},
+    {NewsFileName, kNewsRecordSize, [](const TurnRun&, int, const uint8_t* r) { return KeepMailOrNewsRecord(r); }},
+    {TransactionFileName, kTransactionRecordSize, KeepOffer},
+};
+
+// Compacts the files of one game number that exist, under the game's lock
+// taken once for all of them.
+void CompactGame(TurnRun& run, int game) {
+  const GameContext ctx = run.ContextOf(game);
+  bool any = false;
+  for (const CompactedFile& f : kCompactedFiles) any = any || platform::PathExists(GamePath(ctx, f.fileName(game)));
+  if (!any) return;
+  if (GameEndedInRegistry(ctx)) return;  // its files stay as the end left them
+  if (GameJournalPending(ctx)) return;   // the news count of its journal must hold
+  if (!TakeGameLock(run, game)) return;
+  for (const CompactedFile& f : kCompactedFiles)
+    CompactFile(GamePath(ctx, f.fileName(game)), f.recordSize, [&](const uint8_t* r) { return f.keep(run, game, r); });
+  ReleaseGameLock(game);
 }
 
 }  // namespace
@@ -82,44 +95,45 @@ void CompactFile(const std::string& name, size_t recordSize,
                  const std::function<bool(const uint8_t* record)>& keep) {
   const uint16_t size = static_cast<uint16_t>(recordSize);
   SharedFile source(name);
-  OpenShared(source, size, kReadDenyNone, kOpenExisting);
+  if (!record_file::OpenForReading(source, size)) return;  // no such file: nothing to do
   const int64_t count = FileSizeRecords(source);
-  // A file with nothing to drop (no record, no partial tail) stays as it is:
-  // no copy, no sync, no rename.
-  if (!EndsInPartialRecord(source) && !AnyRecordFails(source, count, keep)) {
+  // Up to the first record to drop; a file with none (and no partial tail)
+  // stays as it is: no copy, no sync, no rename.
+  RecordBlockReader records(source, 0, count);
+  const uint8_t* record = records.Next();
+  while (record && keep(record)) record = records.Next();
+  if (!record && !EndsInPartialRecord(source)) {
     CloseShared(source);
     return;
   }
+  const int64_t firstDropped = record ? records.Index() : count;
   SharedFile temp(kTempFileName);
+  temp.privateCopy = true;
   OpenShared(temp, size, kWriteDenyAll, kOpenCreate);
   // The game's lock keeps every other program off the file: it streams
   // through in blocks, only whole records, in their order.
-  RecordBlockReader records(source, 0, count);
   RecordBlockWriter kept(temp);
   SeekRecord(temp, 0);
-  while (const uint8_t* record = records.Next())
+  RecordBlockReader before(source, 0, firstDropped);
+  while (const uint8_t* r = before.Next()) kept.Put(r);
+  while ((record = records.Next()))
     if (keep(record)) kept.Put(record);
   kept.Flush();
   // The copy is on the disk before it replaces the old file, so a crash
   // leaves one whole file or the other.
   CommitToDisk(temp);
   CloseShared(temp);
-  CloseShared(source);
-  // One atomic step: the old file is replaced, never deleted first.
+  // One atomic step: the old file is replaced, never deleted first. Its last
+  // close, which frees its blocks, runs beside the next file's work.
   RenameFile(kTempFileName, name);
+  CloseSharedLater(source);
 }
 
 void CompactGameFiles(TurnRun& run) {
   Line("");
   Line(std::string(kBrightWhite) + "Processing Deleted Communications...");
-  CompactEach(run, MessageFileName, kMessageRecordSize,
-              [](int, const uint8_t* r) { return KeepMailOrNewsRecord(r); });
   Line("Processing Deleted News...");
-  CompactEach(run, NewsFileName, kNewsRecordSize, [](int, const uint8_t* r) { return KeepMailOrNewsRecord(r); });
   Line("Processing Deleted Transactions...");
-  CompactEach(run, TransactionFileName, kTransactionRecordSize, [&run](int game, const uint8_t* r) {
-    TransactionRecord offer;
-    DecodeRecord(r, offer);
-    return offer.validUntilTurn >= run.advancedTurn[game] && offer.done == 0;
-  });
+  for (int game = 1; game <= kMaxGames; ++game) CompactGame(run, game);
+  platform::FinishLaterCloses();
 }

@@ -35,12 +35,18 @@ bool GameDoneInStoppedRun(const TurnRun& run, int game, int16_t& recordedTurn) {
   return true;
 }
 
-void MarkGameDone(int game, int16_t recordedTurn) {
-  SharedFile file(kProgressFileName);
+void WriteGameDone(SharedFile& file, int game, int16_t recordedTurn) {
+  file.name = kProgressFileName;
   if (const int16_t opened = OpenSharedText(file, kWriteDenyAll, kOpenAppend)) {
     if (OpenSharedText(file, kWriteDenyAll, kOpenCreate) != 0) IoErrorStop(opened, kProgressFileName);
   }
   WriteTextLine(file, "game " + std::to_string(game) + " turn " + std::to_string(recordedTurn) + " done");
+  StartCommit(file);
+}
+
+void MarkGameDone(int game, int16_t recordedTurn) {
+  SharedFile file;
+  WriteGameDone(file, game, recordedTurn);
   CommitToDisk(file);
   CloseShared(file);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "runtime/shared_files.h"
 #include "turn/driver.h"
 
 // Reads what a stopped run left into run.doneByStoppedRun; true when there
@@ -18,5 +19,10 @@ bool LoadRunProgress(TurnRun& run);
 bool GameDoneInStoppedRun(const TurnRun& run, int game, int16_t& recordedTurn);
 // Notes game n as done in this run.
 void MarkGameDone(int game, int16_t recordedTurn);
+// The same, leaving `file` open with the line's write-out started, for the
+// caller to sync with other files (a journal's: while the journal exists, the
+// line may be on the disk before the game's files are, since the next run
+// applies the journal before it looks at the line).
+void WriteGameDone(SharedFile& file, int game, int16_t recordedTurn);
 // The run is complete: the progress file goes.
 void EndRunProgress(TurnRun& run);
