@@ -156,13 +156,10 @@ bool DecodeJournal(const std::string& bytes, int game, GameJournal& j) {
   return j.newsBase >= 0;
 }
 
-void RemoveIfPresent(const std::string& name) {
-  if (platform::PathExists(name)) EraseFile(name);
-}
+// Both stop on any failure but a missing file (one call, not a look first).
+void RemoveIfPresent(const std::string& name) { EraseFileIfPresent(name); }
 
-void RenameIfPresent(const std::string& from, const std::string& to) {
-  if (platform::PathExists(from)) RenameFile(from, to);
-}
+void RenameIfPresent(const std::string& from, const std::string& to) { RenameFileIfPresent(from, to); }
 
 // The news of the journal after the records the file held before: a repeat
 // after a stop cuts what the stopped attempt appended and writes it again.
@@ -219,7 +216,7 @@ std::string CheckStagedPlanets(const GameStage& s, const std::string& playerName
 
 }  // namespace
 
-std::string OpenGameStage(GameContext& ctx, bool resolvesAttacks, GameStage& stage) {
+std::string OpenGameStage(GameContext& ctx, GameStage& stage) {
   ctx.stage = nullptr;
   GameStage s;
   s.game = ctx.game;
@@ -239,6 +236,7 @@ std::string OpenGameStage(GameContext& ctx, bool resolvesAttacks, GameStage& sta
   const std::string attackName = GamePath(ctx, AttackFileName(ctx.game));
   bool queueExists = false;
   if (const int error = ReadWholeFile(attackName, bytes, queueExists)) return CannotRead(attackName, error);
+  const bool resolvesAttacks = s.registry.turn >= s.registry.protectionTurns;
   if (resolvesAttacks && !s.playerFileExists && bytes.size() >= AttackRecord::kSize)
     return attackName + " holds attacks, but " + playerName + " is missing";
 
@@ -330,6 +328,7 @@ bool GameJournalPending(const GameContext& ctx) {
 }
 
 void RemoveStagedLeftovers(const GameContext& ctx) {
+  // Usually none is there: one look each, no removal tried.
   for (const std::string& name : {JournalTempName(ctx.game), StagedPlayerFileName(ctx.game), StagedAuctionFileName(ctx.game)})
-    RemoveIfPresent(GamePath(ctx, name));
+    if (platform::PathExists(GamePath(ctx, name))) EraseFile(GamePath(ctx, name));
 }

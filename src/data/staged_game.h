@@ -55,9 +55,9 @@ GameStage* StageOf(const GameContext& ctx);
 // and opens it (ctx.stage). Returns an empty text, or the damage found (a file
 // that cannot be read, a player file holding fewer planets than the registry
 // lists or others than it names, an attack queue to resolve without a player
-// file); then no stage is opened and nothing was written. `resolvesAttacks`:
-// the queue will be resolved.
-std::string OpenGameStage(GameContext& ctx, bool resolvesAttacks, GameStage& stage);
+// file: the game is past its protection turns); then no stage is opened and
+// nothing was written.
+std::string OpenGameStage(GameContext& ctx, GameStage& stage);
 
 // What a journal holds, besides the files it names.
 struct GameJournal {

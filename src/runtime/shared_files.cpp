@@ -239,6 +239,20 @@ void RenameFile(const std::string& from, const std::string& to) {
   Check(platform::RenameFile(from, to), from + " -> " + to);
 }
 
+namespace {
+constexpr int kFileNotFound = 2;
+}  // namespace
+
+void EraseFileIfPresent(const std::string& name) {
+  GuardWrite();
+  if (const int error = platform::RemoveFile(name); error != kFileNotFound) Check(error, name);
+}
+
+void RenameFileIfPresent(const std::string& from, const std::string& to) {
+  GuardWrite();
+  if (const int error = platform::RenameFile(from, to); error != kFileNotFound) Check(error, from + " -> " + to);
+}
+
 bool FileExists(const std::string& name) {
   SharedFile f(name);
   if (OpenShared(f, 1, kReadDenyNone, kOpenExisting) != 0) return false;

@@ -102,6 +102,9 @@ void CloseShared(SharedFile& file);
 // a rename has just replaced, whose blocks the close frees.
 void CloseSharedLater(SharedFile& file);
 void EraseFile(const std::string& name);
+// The same where a missing file is no failure (nothing to erase or rename).
+void EraseFileIfPresent(const std::string& name);
+void RenameFileIfPresent(const std::string& from, const std::string& to);
 // Replaces `to` with `from` in one atomic step.
 void RenameFile(const std::string& from, const std::string& to);
 

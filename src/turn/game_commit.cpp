@@ -54,8 +54,7 @@ bool BeginGameWork(TurnRun& run, GameTurn& turn) {
     Line(std::string(kBrightYellow) + "Already done by the run that stopped.");
     return false;
   }
-  const GameRecord record = ReadGame(ctx);
-  const std::string problem = OpenGameStage(ctx, record.turn >= record.protectionTurns, turn.stage);
+  const std::string problem = OpenGameStage(ctx, turn.stage);
   if (!problem.empty()) {
     LeaveGameUntouched(run, game, problem);
     return false;

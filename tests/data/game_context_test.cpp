@@ -187,7 +187,7 @@ TEST_F(ContextDirectoryTest, AStageServesOnlyTheContextItWasOpenedIn) {
   Found({"Arrakis"});
   ASSERT_TRUE(RewriteGame(ctx, ctx.record));
   GameStage stage;
-  ASSERT_EQ(OpenGameStage(ctx, false, stage), "");
+  ASSERT_EQ(OpenGameStage(ctx, stage), "");
   ASSERT_EQ(StageOf(ctx), &stage);
   const std::string before = dir.Read("elsewhere/GAME2.DAT");
   PlanetRecord staged = LoadPlanet(ctx, 0);
