@@ -1,4 +1,4 @@
-// Times one run of the built vanturn over a full registry: 15 games of 20
+// Times runs of the built vanturn over a full registry: 15 games of 20
 // planets, each game with queued attacks, an auction with a bid, and message,
 // news and transaction files of many records (a third of the messages and news
 // deleted, half the offers done or expired). Then the same with those files ten
@@ -11,7 +11,7 @@
 // fsync and rename alone traced (-w: their wall time), which is the disk's
 // share the copy lacks: it syncs nothing and frees no blocks.
 //
-// Usage: vanturn-run [--syscalls] [--build-only DIR] [--vanturn PROGRAM] [records per file, default 3000]
+// Usage: vanturn-run [--syscalls] [--runs N] [--build-only DIR] [--vanturn PROGRAM] [records per file, default 3000]
 // (--vanturn measures another build of the turn processor.)
 // (--build-only writes the registry into DIR and runs nothing.)
 #include <fcntl.h>
@@ -313,6 +313,7 @@ Result RunOnce(int64_t messages, int64_t records, bool countCalls) {
 int main(int argc, char** argv) {
   int64_t records = 3000;
   bool countCalls = false;
+  int runs = 3;
   std::string buildOnly;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -320,6 +321,8 @@ int main(int argc, char** argv) {
       countCalls = true;
     else if (a == "--build-only" && i + 1 < argc)
       buildOnly = argv[++i];
+    else if (a == "--runs" && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--vanturn" && i + 1 < argc)
       vanturnProgram = std::filesystem::absolute(argv[++i]);
     else
@@ -334,14 +337,31 @@ int main(int argc, char** argv) {
   std::printf("vanturn over %d games x %d planets, %lld messages, news items and offers per game, no pause\n",
               kGames, kPlanets, static_cast<long long>(records));
   std::printf("copy: the same files read and written 128 KB at a time (cat); copy+sync: each copy also synced\n");
+  std::printf("each time the median of %d runs; peak memory the largest of them\n", runs);
   double base = 0;
   for (int64_t factor : {1, 10}) {
     const int64_t messages = records * factor;
-    Result r = RunOnce(messages, records * factor, countCalls);
-    if (r.exitCode != 0) {
-      std::printf("run failed (exit code %d)\n", r.exitCode);
-      return 1;
+    // Each figure is the median of `runs` runs (the copies and vanturn each
+    // on a registry built afresh); the traced runs go with the last one.
+    std::vector<Result> results;
+    for (int run = 1; run <= runs; ++run) {
+      results.push_back(RunOnce(messages, records * factor, countCalls && run == runs));
+      if (results.back().exitCode != 0) {
+        std::printf("run failed (exit code %d)\n", results.back().exitCode);
+        return 1;
+      }
     }
+    Result r = results.back();
+    auto median = [&results](double Result::*field) {
+      std::vector<double> v;
+      for (const Result& x : results) v.push_back(x.*field);
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    r.seconds = median(&Result::seconds);
+    r.copySeconds = median(&Result::copySeconds);
+    r.copySyncSeconds = median(&Result::copySyncSeconds);
+    for (const Result& x : results) r.peakKb = std::max(r.peakKb, x.peakKb);
     if (factor == 1) base = r.seconds;
     std::printf("%8lld records per file, %7.1f MB of data: %7.3f s (x%.1f of 1x), copy %.3f s, copy+sync %.3f s: "
                 "vanturn/copy %.2f (limit 1.5), vanturn/copy+sync %.2f, peak memory %ld KB\n",
