@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/random_source.h"
 
 namespace {
 
@@ -31,10 +32,14 @@ void SeedRandomForRun() {
     SetRandomSeed(static_cast<uint32_t>(std::strtoul(seed.c_str(), nullptr, 10)));
     return;
   }
-  // The whole state of the generator from the kernel's random source.
-  std::random_device source;
+  // The whole state of the generator from the kernel's random source, in one
+  // call (std::random_device asks the processor for each word, which took
+  // 12 ms of a door's start here).
   std::array<uint32_t, std::mt19937::state_size> words;
-  for (uint32_t& w : words) w = source();
+  if (!platform::FillFromKernelRandom(words.data(), sizeof words)) {
+    std::random_device source;
+    for (uint32_t& w : words) w = source();
+  }
   std::seed_seq sequence(words.begin(), words.end());
   Generator().seed(sequence);
 }
