@@ -13,12 +13,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/game_lock.h"
@@ -427,6 +433,342 @@ TEST_F(SharedDirectory, CostsOnTheVolumeAgainstLocal) {
     door.pty().Send("q");
     EXPECT_EQ(door.pty().WaitExit(), 0);
     std::filesystem::remove_all(p.dir);
+  }
+}
+
+// A caller of the load test: one call of the built door (local mode under a
+// pseudo-terminal) that enters games again and again until its time is up.
+// Each visit raises the planet's tax rate by one, sends one message to the
+// game's mailbox planet (which nobody plays) and one to the next caller's
+// planet, and reads (and deletes) the messages waiting for its own. It keeps
+// what it did for the checks afterwards; it runs on its own thread, so it
+// reports a fault as text instead of through the test's assertions.
+class LoadCaller {
+ public:
+  LoadCaller(int number, const std::string& directory, int games, int callers)
+      : number_(number), games_(games), callers_(callers), visits_(static_cast<size_t>(games) + 1, 0) {
+    PtyProcess::Options options;
+    options.directory = directory;
+    options.env = {"VANTO_SEED=" + std::to_string(4711 + number)};
+    pty_ = std::make_unique<PtyProcess>(VANTO_BIN, std::vector<std::string>{"/L"}, options);
+  }
+
+  static std::string Name(int number) { return "Caller " + std::to_string(number); }
+  static std::string Planet(int number) { return "Planet" + std::to_string(number); }
+  // The tax rate a caller leaves after its visit-th visit to a game (the
+  // fixture's 10 before the first).
+  static int TaxRate(int visit) { return 10 + visit % 10; }
+  static constexpr int kMostVisits = 25;  // to each game
+  // The text of a message: who sent it, in which game, on which visit, to whom.
+  static std::string Text(int from, int game, int visit, const std::string& to) {
+    return "M" + std::to_string(from) + "g" + std::to_string(game) + "v" + std::to_string(visit) + "to" + to;
+  }
+
+  // Plays until the deadline, then quits; empty or the first fault.
+  void Play(Clock::time_point deadline) {
+    fault_ = Call(deadline);
+    if (!fault_.empty()) {
+      fault_ = Name(number_) + ": " + fault_ + "\n" + pty_->screen().Dump();
+      return;
+    }
+    Send("q");
+    exitCode_ = pty_->WaitExit(30000);
+    if (exitCode_ != 0) fault_ = Name(number_) + " ended with exit code " + std::to_string(exitCode_);
+  }
+
+  const std::string& fault() const { return fault_; }
+  int visits(int game) const { return visits_[static_cast<size_t>(game)]; }
+  int refusals() const { return refusals_; }
+  std::vector<std::string> sent(int game) const { return sent_.contains(game) ? sent_.at(game) : std::vector<std::string>{}; }
+  std::vector<std::string> read(int game) const { return read_.contains(game) ? read_.at(game) : std::vector<std::string>{}; }
+  std::vector<double> entering;  // key to the game's main menu, ms, one per visit
+
+ private:
+  void Send(std::string_view keys) {
+    mark_ = pty_->output().size();
+    pty_->Send(keys);
+  }
+  // The first of the texts shown since the last keys sent: its index, or -1
+  // when none came in time.
+  int Await(std::initializer_list<std::string_view> texts, int timeoutMs = 30000) {
+    int found = -1;
+    pty_->WaitFor(
+        [&](const ScreenModel&) {
+          const std::string since = PlainText(pty_->output().substr(mark_));
+          size_t first = std::string::npos;
+          int i = 0;
+          for (std::string_view t : texts) {
+            const size_t at = since.find(t);
+            if (at < first) {
+              first = at;
+              found = i;
+            }
+            ++i;
+          }
+          return found >= 0;
+        },
+        timeoutMs);
+    return found;
+  }
+  bool Await(std::string_view text) { return Await({text}) == 0; }
+
+  std::string Call(Clock::time_point deadline) {
+    mark_ = 0;
+    if (!Await("Enter Name:")) return "no name prompt";
+    Send(Name(number_) + "\r");
+    if (!Await("Do you have ANSI? (Y/n)")) return "no ANSI question";
+    Send("\r");
+    if (!Await("Quit Vanto")) return "no lobby";
+    for (int attempt = 0; Clock::now() < deadline; ++attempt) {
+      const int game = 1 + (number_ + attempt) % games_;
+      if (visits_[static_cast<size_t>(game)] >= kMostVisits) {
+        if (*std::min_element(visits_.begin() + 1, visits_.end()) >= kMostVisits) break;
+        continue;
+      }
+      if (std::string fault = Visit(game); !fault.empty()) return "game " + std::to_string(game) + ": " + fault;
+    }
+    return {};
+  }
+
+  std::string Visit(int game) {
+    Send("e");
+    if (!Await("Select Which Game To Play")) return "no game choice";
+    const auto start = Clock::now();
+    Send(std::string(static_cast<size_t>(game - 1), '2') + "\r");
+    switch (Await({"Main Menu", "Sorry-Game in use on another Node", "The turn is being processed."})) {
+      case 0:
+        break;
+      case 1:
+      case 2:
+        ++refusals_;
+        usleep(10 * 1000);  // and the next game
+        return {};
+      default:
+        return "no main menu and no refusal";
+    }
+    entering.push_back(MsSince(start));
+    const int visit = ++visits_[static_cast<size_t>(game)];
+
+    // The tax rate: the one this caller set on its last visit to the game
+    // must show (whoever wrote the planet file since), then the next of 10
+    // to 19, by the rate screen's keys 6 (up) and 4 (down).
+    Send("e");
+    if (!Await("Empire Menu")) return "no empire menu";
+    Send("t");
+    static const std::regex kRate("Current Tax Rate: *([0-9]+) %");
+    std::smatch rate;
+    std::string since;
+    pty_->WaitFor(
+        [&](const ScreenModel& screen) {
+          if (PlainText(pty_->output().substr(mark_)).find("Change Tax Rate:") == std::string::npos) return false;
+          const auto [col, row] = screen.Find("Current Tax Rate:");
+          since = row > 0 ? screen.Row(row) : "";
+          return std::regex_search(since, rate, kRate);
+        },
+        30000);
+    if (rate.empty()) return "no tax rate";
+    const int shown = std::stoi(rate[1].str()), last = TaxRate(visit - 1), next = TaxRate(visit);
+    if (shown != last) return "the tax rate shows " + std::to_string(shown) + " %, last set to " + std::to_string(last);
+    Send(next > shown ? std::string(static_cast<size_t>(next - shown), '6') + "\r"
+                      : std::string(static_cast<size_t>(shown - next), '4') + "\r");
+    Send("m");
+    if (!Await("Main Menu")) return "no main menu after the empire menu";
+
+    // Two messages: to the mailbox and to the next caller.
+    const int neighbour = number_ % callers_ + 1;
+    const std::pair<int, std::string> recipients[] = {{callers_ + 1, "Mailbox"}, {neighbour, Planet(neighbour)}};
+    Send("t");
+    if (!Await("Read Messages")) return "no trade menu";
+    for (const auto& [slot, planet] : recipients) {
+      Send("w");
+      if (!Await("Send Message To Which Planet:")) return "no recipient choice";
+      Send(std::string(static_cast<size_t>(slot - 1), '2') + "\r");  // the picker's cursor down
+      if (!Await("Wordwrap Is Turned On")) return "no editor";
+      const std::string text = Text(number_, game, visit, planet);
+      Send(text + "\r\r");
+      if (!Await("SAVE/EDIT MENU")) return "no save menu";
+      Send("s");
+      if (!Await("Read Messages")) return "no trade menu after saving";
+      sent_[game].push_back(text);
+    }
+
+    // The waiting messages, each deleted once read.
+    Send("r");
+    for (;;) {
+      const int shown = Await({"Hold Message", "You have no messages waiting.", "Read Messages"});
+      if (shown < 0) return "no message and no end of the reading";
+      if (shown > 0) break;
+      const std::string since = PlainText(pty_->output().substr(mark_));
+      std::smatch m;
+      static const std::regex kText("M[0-9]+g[0-9]+v[0-9]+to[A-Za-z0-9]+");
+      if (!std::regex_search(since, m, kText)) return "a message without a known text";
+      read_[game].push_back(m.str());
+      Send("d");
+    }
+    Send("m");
+    if (!Await("Main Menu")) return "no main menu after the trade menu";
+    Send("x");
+    if (!Await("Enter A Game")) return "no lobby after leaving the game";
+    return {};
+  }
+
+  int number_, games_, callers_;
+  std::unique_ptr<PtyProcess> pty_;
+  size_t mark_ = 0;
+  std::vector<int> visits_;
+  int refusals_ = 0;
+  std::map<int, std::vector<std::string>> sent_, read_;
+  std::string fault_;
+  int exitCode_ = -1;
+};
+
+template <class R>
+std::vector<R> RecordsOf(const std::string& path, std::string& fault) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() % R::kSize != 0)
+    fault += path + " holds " + std::to_string(bytes.size()) + " bytes, not whole records\n";
+  return Records<R>(bytes);
+}
+
+// Many callers at once on both hosts, in a few games, with vanturn running
+// again and again on host B meanwhile: afterwards every file holds whole
+// records that the checker passes, no lock is left, every caller's tax rate
+// counts its visits, and every message sent is in its file or was read once
+// by its recipient.
+TEST_F(SharedDirectory, ManyCallersOnBothHostsLoseNothing) {
+  const int games = 3, callers = 8;
+  const int seconds = std::atoi(Env("VANTO_LOAD_SECONDS").c_str()) > 0 ? std::atoi(Env("VANTO_LOAD_SECONDS").c_str()) : 20;
+  {
+    std::vector<GameFixture> fixtures;
+    for (int g = 1; g <= games; ++g) {
+      GameFixture f("Load" + std::string(1, static_cast<char>('A' + g - 1)) + "game", 5, 2, 0);
+      f.game.lastTurnOfGame = 999;
+      for (int c = 1; c <= callers + 1; ++c) {
+        PlanetRecord& p = f.AddPlanet(c <= callers ? LoadCaller::Planet(c) : "Mailbox");
+        p.userName = c <= callers ? LoadCaller::Name(c) : "Nobody";
+        p.locationX = static_cast<int16_t>(5 * c);
+        p.locationY = static_cast<int16_t>(3 * c);
+        f.game.userNames[static_cast<size_t>(c - 1)] = p.userName.view();
+      }
+      fixtures.push_back(f);
+    }
+    TempDir local;
+    WriteGames(local, fixtures);
+    for (const auto& f : std::filesystem::directory_iterator(local.path()))
+      std::filesystem::copy_file(f.path(), a + "/" + f.path().filename().string());
+  }
+
+  // Every door started before any thread, so each fork copies only this one.
+  std::vector<std::unique_ptr<LoadCaller>> doors;
+  for (int c = 1; c <= callers; ++c) doors.push_back(std::make_unique<LoadCaller>(c, c % 2 ? a : b, games, callers));
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  std::atomic<bool> playing{true};
+  std::vector<VanturnRun> runs;
+  std::thread turns([&] {
+    while (playing) runs.push_back(RunVanturn(b, {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=1"}, 120000));
+  });
+  std::vector<std::thread> threads;
+  for (auto& d : doors) threads.emplace_back([&d, deadline] { d->Play(deadline); });
+  for (auto& t : threads) t.join();
+  playing = false;
+  turns.join();
+
+  bool faults = false;
+  for (auto& d : doors) {
+    EXPECT_EQ(d->fault(), "");
+    faults = faults || !d->fault().empty();
+  }
+  ASSERT_FALSE(faults) << "a caller's door went wrong (the doors are killed, the files left unchecked)";
+  ASSERT_FALSE(runs.empty());
+  for (const VanturnRun& run : runs) EXPECT_EQ(run.exitCode, 0) << run.output;
+
+  // The checker over every file, from host B.
+  VanturnRun check;
+  {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(p[1], 1);
+      dup2(p[1], 2);
+      execl(VANTOOL_BIN, VANTOOL_BIN, "-d", b.c_str(), "check", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(p[1]);
+    char buf[4096];
+    for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) check.output.append(buf, static_cast<size_t>(n));
+    close(p[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    check.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  }
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+
+  std::string fault;
+  for (const auto& f : std::filesystem::directory_iterator(b)) {
+    const std::string name = f.path().filename().string();
+    if (name.ends_with(".USE") || name == kTempFileName) fault += name + " was left behind\n";
+  }
+  EXPECT_FALSE(platform::LockFileHeld(b + "/VANTURN.LCK"));
+  const auto registry = RecordsOf<GameRecord>(b + "/" + kGamesFileName, fault);
+  ASSERT_EQ(registry.size(), static_cast<size_t>(games));
+  int visits = 0, refusals = 0, turnsDone = 0;
+  for (int g = 1; g <= games; ++g) {
+    SCOPED_TRACE("game " + std::to_string(g));
+    const GameRecord& game = registry[static_cast<size_t>(g - 1)];
+    turnsDone += game.turn - 5;
+    EXPECT_LE(game.turn - 5, static_cast<int>(runs.size()));
+    const auto planets = RecordsOf<PlanetRecord>(b + "/" + PlayerFileName(g), fault);
+    ASSERT_EQ(planets.size(), static_cast<size_t>(callers + 1));
+    EXPECT_EQ(game.playerCount, callers + 1);
+    // Every message to a planet: still stored for it, or read by its caller, once.
+    std::map<std::string, int> stored, read;
+    for (const MessageRecord& m : RecordsOf<MessageRecord>(b + "/" + MessageFileName(g), fault))
+      if (m.toPlanet.view() != "DEL") ++stored[std::string(m.lines[0].view())];
+    for (auto& d : doors)
+      for (const std::string& t : d->read(g)) ++read[t];
+    for (int c = 1; c <= callers; ++c) {
+      const LoadCaller& d = *doors[static_cast<size_t>(c - 1)];
+      visits += d.visits(g);
+      EXPECT_EQ(planets[static_cast<size_t>(c - 1)].taxRate, LoadCaller::TaxRate(d.visits(g))) << LoadCaller::Name(c);
+      for (const std::string& t : d.sent(g)) {
+        const bool toMailbox = t.ends_with("toMailbox");
+        EXPECT_EQ(stored[t] + read[t], 1) << t << ": stored " << stored[t] << ", read " << read[t];
+        if (toMailbox) {
+          EXPECT_EQ(read[t], 0) << t;
+        }
+        stored.erase(t);
+        read.erase(t);
+      }
+    }
+    for (const auto& [t, n] : stored) fault += "a message nobody sent is stored: " + t + "\n";
+    for (const auto& [t, n] : read) fault += "a message nobody sent was read: " + t + "\n";
+  }
+  int sent = 0, read = 0;
+  for (auto& d : doors) {
+    refusals += d->refusals();
+    for (int g = 1; g <= games; ++g) {
+      sent += static_cast<int>(d->sent(g).size());
+      read += static_cast<int>(d->read(g).size());
+    }
+  }
+  EXPECT_GT(read, 0) << "no caller read a message";
+  EXPECT_EQ(fault, "");
+  EXPECT_GT(turnsDone, 0) << "no vanturn run processed a game";
+  for (auto& d : doors) EXPECT_GT(d->visits(1) + d->visits(2) + d->visits(3), 0);
+  std::vector<double> entering;
+  for (auto& d : doors) entering.insert(entering.end(), d->entering.begin(), d->entering.end());
+  std::sort(entering.begin(), entering.end());
+  Figure("load: visits by " + std::to_string(callers) + " callers in " + std::to_string(seconds) + " s", visits, "visits");
+  Figure("load: entries refused (game in use)", refusals, "entries");
+  Figure("load: messages sent", sent, "messages");
+  Figure("load: messages read (and deleted)", read, "messages");
+  Figure("load: vanturn runs", static_cast<double>(runs.size()), "runs");
+  Figure("load: turns processed", turnsDone, "turns");
+  if (!entering.empty()) {
+    Figure("load: enter a game, key to screen, median", entering[entering.size() / 2], "ms");
+    Figure("load: enter a game, key to screen, slowest", entering.back(), "ms");
   }
 }
 
