@@ -139,6 +139,10 @@ LockFileResult TakeLockFile(const std::string& path) {
         if (t.again) continue;
         return t.result;
       }
+      // A network file system may refuse the create when another client made
+      // the file between its look-up and its create (GlusterFS: EEXIST,
+      // though the open asks for no O_EXCL): the file is there now.
+      if (err == EEXIST) continue;
       return Failed(err, "cannot be created");
     }
     struct flock fl = WholeFile(F_WRLCK);
@@ -146,6 +150,11 @@ LockFileResult TakeLockFile(const std::string& path) {
       const int err = errno;
       ::close(fd);
       if (LockRefused(err)) return Held();
+      // On a network file system the lock of a file its holder released and
+      // unlinked between our open and our lock fails (GlusterFS: ENOENT)
+      // where a local one succeeds; as for the unlinked file locked below,
+      // we start again.
+      if (err == ENOENT || err == ESTALE) continue;
       return Failed(err, "cannot be locked");
     }
     struct stat st {};
