@@ -800,7 +800,17 @@ TEST_F(SharedDirectory, LinkCutNeverLetsTwoDoorsPlayOneGame) {
   const bool entered = entering && second.Shows("Main Menu");
   ASSERT_EQ(std::system(restore.c_str()), 0);
   ASSERT_TRUE(entered) << second.pty().screen().Dump();
-  usleep(15 * 1000 * 1000);  // host A's client back on the network
+  // Host A's client back on the network: a read through its mount works again.
+  const auto restored = Clock::now();
+  bool back = false;
+  while (!back && MsSince(restored) < 30000) {
+    const int fd = ::open((a + "/GAMES.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+    char byte = 0;
+    back = fd >= 0 && ::read(fd, &byte, 1) == 1;
+    if (fd >= 0) ::close(fd);
+    if (!back) usleep(200 * 1000);
+  }
+  Figure("link cut: host A's mount back after the link", MsSince(restored), "ms");
   first.pty().Send("x");
   const int code = first.pty().WaitExit(60000);
   const std::string report = PlainText(first.pty().output());
