@@ -541,7 +541,11 @@ class LoadCaller {
       case 1:
       case 2:
         ++refusals_;
-        usleep(10 * 1000);  // and the next game
+        // A caller refused goes back to the list and picks the next game a
+        // moment later. (Doors trying again every 10 ms kept the registry
+        // read-locked so steadily on the volume that a vanturn run's write of
+        // it gave up after its second of retries: Runtime error 5.)
+        usleep(250 * 1000);
         return {};
       default:
         return "no main menu and no refusal";
