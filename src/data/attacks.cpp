@@ -29,6 +29,18 @@ bool ReadAttackBlock(const std::string& name, int64_t first, std::vector<AttackR
   return true;
 }
 
+// The queue the stage read when it opened, when it kept it.
+bool StagedAttackBlock(const GameStage& stage, std::vector<AttackRecord>& block) {
+  block.clear();
+  if (!stage.attackQueueExists) return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(stage.attackBytes.data());
+  for (size_t at = 0; at + kAttackRecordSize <= stage.attackBytes.size(); at += kAttackRecordSize) {
+    block.emplace_back();
+    DecodeRecord(bytes + at, block.back());
+  }
+  return true;
+}
+
 }  // namespace
 
 int64_t AppendAttack(const GameContext& ctx, const AttackRecord& record) {
@@ -40,7 +52,9 @@ bool AttackQueueExists(const GameContext& ctx) { return FileExists(AttackFile(ct
 int64_t ReadAndClearAttacks(const GameContext& ctx, const std::function<void(const AttackRecord&)>& resolve) {
   const std::string name = AttackFile(ctx);
   std::vector<AttackRecord> block;
-  if (!ReadAttackBlock(name, 0, block)) return 0;
+  const GameStage* staged = StageOf(ctx);
+  if (staged && staged->attackQueueKept ? !StagedAttackBlock(*staged, block) : !ReadAttackBlock(name, 0, block))
+    return 0;
   int64_t k = 0;
   // Nothing queues an attack while the game's lock is held, so a queue is one
   // read; one longer than a block is read a block at a time.

@@ -43,7 +43,19 @@ namespace {
 std::string AuctionFile(const GameContext& ctx) { return GamePath(ctx, AuctionFileName(ctx.game)); }
 }  // namespace
 
-bool AuctionExists(const GameContext& ctx) { return FileExists(AuctionFile(ctx)); }
+bool AuctionExists(const GameContext& ctx) {
+  if (const GameStage* stage = StageOf(ctx)) return stage->auctionFileExists;
+  return FileExists(AuctionFile(ctx));
+}
+
+bool TryReadAuction(const GameContext& ctx, AuctionRecord& record) {
+  if (const GameStage* stage = StageOf(ctx)) {
+    if (stage->auctionBytes.size() < AuctionRecord::kSize) return false;
+    DecodeRecord(reinterpret_cast<const uint8_t*>(stage->auctionBytes.data()), record);
+    return true;
+  }
+  return record_file::TryReadAt(AuctionFile(ctx), 0, record);
+}
 
 AuctionRecord ReadAuction(const GameContext& ctx) {
   AuctionRecord record;

@@ -12,6 +12,9 @@ constexpr int kAuctionItems = 12;
 bool AuctionExists(const GameContext& ctx);
 // Reads record 0; the file must exist (see AuctionExists).
 AuctionRecord ReadAuction(const GameContext& ctx);
+// Reads record 0 when the file holds it whole; false otherwise (missing, or
+// damaged by a crash while it was rewritten).
+bool TryReadAuction(const GameContext& ctx, AuctionRecord& record);
 // Creates or empties the file and writes the record as its only record.
 void WriteAuction(const GameContext& ctx, const AuctionRecord& record);
 

@@ -1,5 +1,8 @@
 #include "data/planets.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "data/record_file.h"
 #include "data/staged_game.h"
 #include "runtime/invariant.h"
@@ -17,6 +20,25 @@ PlanetRecord LoadPlanet(const GameContext& ctx, int k) {
   PlanetRecord record;
   record_file::ReadAt(PlayerFile(ctx), k, record);
   return record;
+}
+
+std::vector<PlanetRecord> LoadPlanets(const GameContext& ctx, int count) {
+  std::vector<PlanetRecord> planets;
+  if (count <= 0) return planets;
+  if (const GameStage* stage = StageOf(ctx)) {
+    const size_t n = std::min(stage->planets.size(), static_cast<size_t>(count));
+    planets.assign(stage->planets.begin(), stage->planets.begin() + static_cast<std::ptrdiff_t>(n));
+    return planets;
+  }
+  SharedFile file(PlayerFile(ctx));
+  if (!record_file::OpenForReading(file, PlanetRecord::kSize)) return planets;
+  const int64_t n = std::min<int64_t>(FileSizeRecords(file), count);
+  std::vector<uint8_t> bytes(static_cast<size_t>(n) * PlanetRecord::kSize);
+  ReadRecords(file, bytes.data(), n);
+  CloseShared(file);
+  planets.resize(static_cast<size_t>(n));
+  for (size_t k = 0; k < planets.size(); ++k) DecodeRecord(bytes.data() + k * PlanetRecord::kSize, planets[k]);
+  return planets;
 }
 
 // With no planet listed (a damaged count of 0) both steps land on slot 0.
@@ -55,6 +77,11 @@ bool WritePlanetRecord(const GameContext& ctx, int k, const PlanetRecord& record
     return true;
   }
   return record_file::Rewrite(PlayerFile(ctx), k, record);
+}
+
+bool PlayerFileExists(const GameContext& ctx) {
+  if (const GameStage* stage = StageOf(ctx)) return stage->playerFileExists;
+  return FileExists(PlayerFile(ctx));
 }
 
 int PlanetRecordCount(const GameContext& ctx) {

@@ -5,12 +5,18 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "data/game_context.h"
 #include "data/records.h"
 
+// Whether the game's player file exists.
+bool PlayerFileExists(const GameContext& ctx);
 // Reads the record of slot k.
 PlanetRecord LoadPlanet(const GameContext& ctx, int k);
+// The records of the first `count` slots that the file holds whole, read
+// under one open (fewer when the file is shorter; none when it is missing).
+std::vector<PlanetRecord> LoadPlanets(const GameContext& ctx, int count);
 // Steps k to the next / previous slot, wrapping within playerCount, and reads it.
 PlanetRecord NextPlanet(const GameContext& ctx, int& k);
 PlanetRecord PreviousPlanet(const GameContext& ctx, int& k);

@@ -234,15 +234,16 @@ std::string OpenGameStage(GameContext& ctx, GameStage& stage) {
     if (std::string problem = CheckStagedPlanets(s, playerName); !problem.empty()) return problem;
 
   const std::string attackName = GamePath(ctx, AttackFileName(ctx.game));
-  bool queueExists = false;
-  if (const int error = ReadWholeFile(attackName, bytes, queueExists)) return CannotRead(attackName, error);
+  if (const int error = ReadWholeFile(attackName, bytes, s.attackQueueExists)) return CannotRead(attackName, error);
   const bool resolvesAttacks = s.registry.turn >= s.registry.protectionTurns;
   if (resolvesAttacks && !s.playerFileExists && bytes.size() >= AttackRecord::kSize)
     return attackName + " holds attacks, but " + playerName + " is missing";
+  s.attackQueueKept = bytes.size() <= kRecordBlockBytes;
+  if (s.attackQueueKept) s.attackBytes = std::move(bytes);
 
   const std::string auctionName = GamePath(ctx, AuctionFileName(ctx.game));
-  bool auctionExists = false;
-  if (const int error = ReadWholeFile(auctionName, bytes, auctionExists)) return CannotRead(auctionName, error);
+  if (const int error = ReadWholeFile(auctionName, s.auctionBytes, s.auctionFileExists))
+    return CannotRead(auctionName, error);
   // The advance only appends to the news file: it must open (its records are
   // the compaction's to read, not the advance's).
   const std::string newsName = GamePath(ctx, NewsFileName(ctx.game));

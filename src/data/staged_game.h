@@ -5,9 +5,13 @@
 //
 //   GAME<n>.DAT    ReadPlanetRecord, WritePlanetRecord, PlanetRecordCount
 //   NEWS<n>.DAT    AppendNewsRecord
-//   AUCT<n>.DAT    WriteAuction (reads go to the file, unchanged until the end)
+//   AUCT<n>.DAT    WriteAuction; AuctionExists and TryReadAuction give the file
+//                  as it was read when the stage opened (unchanged until the end)
 //   GAMES.DAT      ReadGame and RewriteGame of game n
-//   ATTACK<n>.DAT  the erasure after ReadAndClearAttacks
+//   ATTACK<n>.DAT  ReadAndClearAttacks reads the queue read when the stage
+//                  opened (up to a block; a longer one from the file), the
+//                  erasure goes with the commit
+//   GAME<n>.DAT    PlayerFileExists
 //
 // The commit writes the new player file and auction beside the old ones
 // (GAME<n>.NEW, AUCT<n>.NEW), syncs them, then writes the game's journal
@@ -43,6 +47,11 @@ struct GameStage {
   bool planetsChanged = false;
   int64_t newsRecordsBefore = 0;  // whole records of NEWS<n>.DAT when the stage opened
   std::vector<NewsRecord> news;  // items appended by the advance, in order
+  bool auctionFileExists = false;
+  std::string auctionBytes;  // AUCT<n>.DAT as it was read
+  bool attackQueueExists = false;
+  std::string attackBytes;   // ATTACK<n>.DAT as it was read, when it fits a block
+  bool attackQueueKept = false;
   bool auctionWritten = false;
   AuctionRecord auction;
   bool eraseAttackQueue = false;

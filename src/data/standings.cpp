@@ -41,8 +41,5 @@ std::vector<Standing> RankPlanets(const std::vector<PlanetRecord>& planets) {
 }
 
 std::vector<Standing> ReadStandings(const GameContext& ctx) {
-  std::vector<PlanetRecord> planets(
-      static_cast<size_t>(std::min(PlanetsListed(ctx.record), PlanetRecordCount(ctx))));
-  for (size_t k = 0; k < planets.size(); ++k) planets[k] = LoadPlanet(ctx, static_cast<int>(k));
-  return RankPlanets(planets);
+  return RankPlanets(LoadPlanets(ctx, PlanetsListed(ctx.record)));
 }

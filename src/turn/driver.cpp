@@ -6,6 +6,7 @@
 #include "data/auction.h"
 #include "data/game_lock.h"
 #include "data/games.h"
+#include "data/planets.h"
 #include "data/run_lock.h"
 #include "data/season.h"
 #include "data/staged_game.h"
@@ -180,7 +181,7 @@ void LeaveGameUntouched(TurnRun& run, int game, const std::string& problem) {
 
 void AdvanceGame(GameTurn& turn) {
   GameRecord& g = turn.ctx.record;
-  if (!FileExists(GamePath(turn.ctx, PlayerFileName(turn.ctx.game)))) {
+  if (!PlayerFileExists(turn.ctx)) {
     Line("");
     Line(std::string(kBrightYellow) + "Player Data File Not Found - No Players Yet!");
     Line("");

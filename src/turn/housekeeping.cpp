@@ -26,7 +26,7 @@ void Line(std::string_view text) { DoorWrite(text, true); }
 // left by a crash while it was rewritten), which then settles nothing instead
 // of stopping every later run at this game.
 bool ReadCurrentAuction(const GameContext& ctx, AuctionRecord& auction) {
-  return record_file::TryReadAt(GamePath(ctx, AuctionFileName(ctx.game)), 0, auction);
+  return TryReadAuction(ctx, auction);
 }
 
 // Mail and news alike: kept unless addressed to the deleted marker.
