@@ -64,13 +64,17 @@ TEST_F(LineE2E, SocketCallWithTelnetNegotiationArrowKeysAndDel) {
   caller->Send(IAC + DO + ECHO_ + IAC + DO + SGA + IAC + WILL + TTYPE + IAC + WILL + NAWS + IAC + DO + BINARY +
                IAC + WILL + BINARY);
   ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+  // The answers come as the door reads the caller's commands, which may be
+  // after the question is on the screen: they are waited for.
   const std::string& got = caller->commands();
-  EXPECT_NE(got.find(IAC + WILL + ECHO_), std::string::npos);
-  EXPECT_NE(got.find(IAC + WILL + SGA), std::string::npos);
-  EXPECT_NE(got.find(IAC + DONT + TTYPE), std::string::npos);
-  EXPECT_NE(got.find(IAC + DONT + NAWS), std::string::npos);
-  EXPECT_NE(got.find(IAC + WILL + BINARY), std::string::npos);
-  EXPECT_NE(got.find(IAC + DO + BINARY), std::string::npos);
+  const std::string expected[] = {IAC + WILL + ECHO_, IAC + WILL + SGA,    IAC + DONT + TTYPE,
+                                  IAC + DONT + NAWS,  IAC + WILL + BINARY, IAC + DO + BINARY};
+  caller->WaitFor([&](const ScreenModel&) {
+    for (const std::string& e : expected)
+      if (got.find(e) == std::string::npos) return false;
+    return true;
+  });
+  for (const std::string& e : expected) EXPECT_NE(got.find(e), std::string::npos) << static_cast<int>(e.back() & 0xFF);
   EXPECT_FALSE(caller->screen().Contains("Enter Name:"));  // the drop file named the caller
 
   // An arrow key, DEL and a subnegotiation are no answer; ENTER as CR LF is a yes.

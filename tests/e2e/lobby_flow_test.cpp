@@ -172,12 +172,13 @@ TEST_F(LobbyFlow, CreateEnterFoundLeaveAndReenter) {
   EXPECT_EQ(Screen().Text(36, 3, 10), " Messages ");
   EXPECT_EQ(Screen().Text(68, 3, 6), " News ");
   ASSERT_TRUE(Shows("Main Menu"));
-  EXPECT_EQ(Screen().Text(5, 16, 11), "Cash: 12000");
-  EXPECT_EQ(Screen().Text(5, 17, 11), "Pop.:  5000");
-  EXPECT_EQ(Screen().Text(5, 20, 11), "ABMs:     5");
-  EXPECT_EQ(Screen().Text(17, 20, 12), "Science:  50");
-  EXPECT_EQ(Screen().Text(20, 19, 9), "Food: 200");
-  EXPECT_EQ(Screen().Text(5, 6, 24), "     T  Trading         ");
+  // The rest of the screen follows the title: each part is waited for.
+  EXPECT_TRUE(ShowsAt(5, 16, "Cash: 12000"));
+  EXPECT_TRUE(ShowsAt(5, 17, "Pop.:  5000"));
+  EXPECT_TRUE(ShowsAt(5, 20, "ABMs:     5"));
+  EXPECT_TRUE(ShowsAt(17, 20, "Science:  50"));
+  EXPECT_TRUE(ShowsAt(20, 19, "Food: 200"));
+  EXPECT_TRUE(ShowsAt(5, 6, "     T  Trading         "));
   Send("em");  // the empire menu and straight back
   ASSERT_TRUE(ShowsAt(9, 5, "[E]"));
   Send("x");
@@ -191,7 +192,7 @@ TEST_F(LobbyFlow, CreateEnterFoundLeaveAndReenter) {
   Send("e\r");
   ASSERT_TRUE(Shows("NOTICE!"));
   ASSERT_TRUE(Shows("Main Menu"));
-  EXPECT_EQ(Screen().Text(5, 16, 11), "Cash: 12000");
+  EXPECT_TRUE(ShowsAt(5, 16, "Cash: 12000"));
   Send("x");
   ASSERT_TRUE(Shows("Enter A Game"));
   Quit();
