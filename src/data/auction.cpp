@@ -1,5 +1,6 @@
 #include "data/auction.h"
 
+#include "data/field_limits.h"
 #include "data/record_file.h"
 #include "data/staged_game.h"
 #include "runtime/invariant.h"
@@ -99,11 +100,12 @@ std::string_view AuctionItemText(int item) {
 void AddAuctionLot(PlanetRecord& planet, int item, int quantity) {
   const AuctionItem* entry = ItemFor(item);
   if (!entry) return;
-  // Sums are formed in 64 bits and stored back in the field's own width.
+  // Sums are formed in 64 bits and held within the field's range: a lot won by
+  // a planet near a field's largest value must not wrap it negative.
   if (entry->wide)
-    planet.*entry->wide = static_cast<int32_t>(int64_t{planet.*entry->wide} + quantity);
+    planet.*entry->wide = HeldInField<int32_t>(int64_t{planet.*entry->wide} + quantity);
   else
-    planet.*entry->narrow = static_cast<int16_t>(int32_t{planet.*entry->narrow} + quantity);
+    planet.*entry->narrow = HeldInField<int16_t>(int64_t{planet.*entry->narrow} + quantity);
 }
 
 int AuctionWinnerSlot(const AuctionRecord& record, const GameRecord& game) {

@@ -663,7 +663,7 @@ std::string Describe(const Settings& s, int day) {
 
 }  // namespace
 
-std::vector<std::string> CheckPlanet(const PlanetRecord& p) {
+std::vector<std::string> CheckPlanet(const PlanetRecord& p, bool edgesReachedTheTurn) {
   std::vector<std::string> faults;
   const std::string name(p.planetName.view());
   auto notNegative = [&](const char* field, int64_t value) {
@@ -692,9 +692,13 @@ std::vector<std::string> CheckPlanet(const PlanetRecord& p) {
   notNegative("atts", p.atts);
   notNegative("abms", p.abms);
   notNegative("ipbms", p.ipbms);
-  // Contentment has no fixed bounds (the turn's target pulls it back), but a
-  // value at the far end of the field is one that wrapped.
-  within("contentment", p.contentment, -30000, std::numeric_limits<int16_t>::max());
+  // Contentment has no fixed bounds (the turn's target pulls it back), but in
+  // ordinary play a value at the far end of the field is one that wrapped. Once
+  // the turn has seen fields at their edges it is not: a population near the
+  // field's largest with a few starved gives a target far below the field,
+  // which the turn holds at its lowest value and pulls back from there.
+  within("contentment", p.contentment, edgesReachedTheTurn ? std::numeric_limits<int16_t>::min() : -30000,
+         std::numeric_limits<int16_t>::max());
   notNegative("lastTurn", p.lastTurn);
   // Credits may fall below zero (covert attempts are charged past it), but
   // never by a wrap of the field.
@@ -753,7 +757,7 @@ void CheckQueues(const std::string& d, std::vector<std::string>& faults) {
 
 }  // namespace
 
-std::vector<std::string> CheckDay(const std::string& directory) {
+std::vector<std::string> CheckDay(const std::string& directory, bool edgesReachedTheTurn) {
   std::vector<std::string> faults;
   const std::string d = directory + "/";
   CheckFiles(d, faults);
@@ -774,16 +778,16 @@ std::vector<std::string> CheckDay(const std::string& directory) {
     if (planets[k].planetName.view() != game.planetNames[k].view())
       faults.push_back("slot " + std::to_string(k) + " holds " + planets[k].planetName.str() + " but the game lists " +
                        game.planetNames[k].str() + " there");
-    for (std::string& f : CheckPlanet(planets[k])) faults.push_back(std::move(f));
+    for (std::string& f : CheckPlanet(planets[k], edgesReachedTheTurn)) faults.push_back(std::move(f));
   }
   return faults;
 }
 
 namespace {
 
-std::string Faults(const std::string& directory) {
+std::string Faults(const std::string& directory, bool edgesReachedTheTurn) {
   std::string all;
-  for (const std::string& f : CheckDay(directory)) all += (all.empty() ? "" : "; ") + f;
+  for (const std::string& f : CheckDay(directory, edgesReachedTheTurn)) all += (all.empty() ? "" : "; ") + f;
   return all;
 }
 
@@ -816,10 +820,11 @@ std::string PlayDay(Dice& dice, const Settings& settings, const std::vector<Play
   if (dice.Chance(40)) Supply(dice);
   if (settings.windfalls != Settings::Windfalls::kNone && dice.Chance(40)) edge = Windfall(dice);
   if (std::string fault = PlayVisits(dice, settings, players, outcome); !fault.empty()) return fault;
-  if (std::string faults = Faults(settings.directory); !faults.empty()) return "after the visits: " + faults;
+  const bool edges = settings.windfalls == Settings::Windfalls::kAll;
+  if (std::string faults = Faults(settings.directory, edges); !faults.empty()) return "after the visits: " + faults;
   if (settings.windfalls == Settings::Windfalls::kDoor) TakeBack(edge);
   if (std::string turn = RunTurnProcessor(settings, dice.Next()); !turn.empty()) return turn;
-  if (std::string faults = Faults(settings.directory); !faults.empty()) return "after vanturn: " + faults;
+  if (std::string faults = Faults(settings.directory, edges); !faults.empty()) return "after vanturn: " + faults;
   return {};
 }
 

@@ -57,9 +57,11 @@ Outcome PlayCampaignIsolated(const Settings& settings, int64_t limitMs);
 // The faults of the stored files after a day: registry and player file agree,
 // every file holds whole records, no game lock is held or left behind, every
 // stored count lies within its field's range and those that cannot be negative
-// are not. Empty when there is none.
-std::vector<std::string> CheckDay(const std::string& directory);
+// are not. Empty when there is none. `edgesReachedTheTurn`: the turn processor
+// has seen fields set to their edges (the windfalls of every day), so a
+// contentment held at the field's lowest value is no fault.
+std::vector<std::string> CheckDay(const std::string& directory, bool edgesReachedTheTurn = false);
 // The faults of one planet record's counts.
-std::vector<std::string> CheckPlanet(const PlanetRecord& planet);
+std::vector<std::string> CheckPlanet(const PlanetRecord& planet, bool edgesReachedTheTurn = false);
 
 }  // namespace campaign

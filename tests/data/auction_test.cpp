@@ -67,6 +67,21 @@ TEST(AuctionItems, TextsAndLots) {
   EXPECT_EQ(std::memcmp(a, b, 171), 0);
 }
 
+// A lot won at a field's largest value holds it there instead of wrapping
+// it negative (32767 food plants and 5 more were -32764 after the turn).
+TEST(AuctionItems, LotsAreHeldAtTheFieldsLargestValue) {
+  PlanetRecord p;
+  p.foodPlants = 32765;
+  p.ipbms = 32767;
+  p.oil = 2147483600;
+  AddAuctionLot(p, 8, 5);
+  AddAuctionLot(p, 12, 1);
+  AddAuctionLot(p, 1, 100);
+  EXPECT_EQ(p.foodPlants, 32767);
+  EXPECT_EQ(p.ipbms, 32767);
+  EXPECT_EQ(p.oil, 2147483647);
+}
+
 TEST(AuctionItems, WinnerOnlyWithinThePlayersAndWithABid) {
   GameRecord game;
   game.playerCount = 3;
