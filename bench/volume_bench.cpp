@@ -4,11 +4,14 @@
 // mailbox and one lock call. It reports; it asserts nothing.
 //
 // Usage: volume-bench VOLUME_DIR LOCAL_DIR [--runs N] [--records N]
+//                     [--vanturn PROGRAM] [--vanto PROGRAM]
 // (bench/volume-bench, as root, mounts a GlusterFS volume the way
 // scripts/multihost-test does and runs this on it.)
 // --runs: repetitions of each timing (default 3, the median is shown);
 // --records: messages, news items and offers per game of vanturn's registry
-// (default 300; bench/vanturn-run builds it).
+// (default 300; bench/vanturn-run builds it);
+// --vanturn, --vanto: another build of the programs to measure (an older one,
+// to compare). The compaction and the lock call are this build's own.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +34,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::string vantoProgram = VANTO_BIN, vanturnProgram = VANTURN_BIN;
+
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -47,17 +52,29 @@ bool Fresh(const std::string& dir) {
   return std::filesystem::create_directories(dir, ec);
 }
 
-int Run(const std::vector<std::string>& args) {
+// Runs the program with its standard output (and, with `output`, its errors)
+// into `output` or nowhere; the exit code.
+int Run(const std::vector<std::string>& args, const std::string& dir = ".", std::string* output = nullptr) {
+  int p[2];
+  if (pipe(p) != 0) return 125;
   pid_t pid = fork();
   if (pid == 0) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    close(p[0]);
+    dup2(p[1], 1);
+    if (output) dup2(p[1], 2);
+    close(p[1]);
+    if (chdir(dir.c_str()) != 0) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }
+  close(p[1]);
+  char buf[65536];
+  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;)
+    if (output) output->append(buf, static_cast<size_t>(n));
+  close(p[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -71,7 +88,7 @@ class Door {
     PtyProcess::Options options;
     options.directory = dir;
     options.env = {"VANTO_SEED=4711"};
-    pty_ = std::make_unique<PtyProcess>(VANTO_BIN, std::vector<std::string>{"/L"}, options);
+    pty_ = std::make_unique<PtyProcess>(vantoProgram, std::vector<std::string>{"/L"}, options);
   }
   void Send(std::string_view keys) {
     mark_ = pty_->output().size();
@@ -178,13 +195,15 @@ void MeasureVanturn(const std::string& dir, int runs, int records, Figures& f) {
       f.ok = false;
       return;
     }
-    const VanturnRun run = RunVanturn(dir, {"VANTURN_PAUSE_MS=0"}, 600000);
-    if (run.exitCode != 0) {
-      std::fprintf(stderr, "volume-bench: vanturn ended with %d:\n%s\n", run.exitCode, run.output.c_str());
+    std::string output;
+    const auto start = Clock::now();
+    const int code = Run({vanturnProgram}, dir, &output);
+    times.push_back(MsSince(start));
+    if (code != 0) {
+      std::fprintf(stderr, "volume-bench: vanturn ended with %d:\n%s\n", code, output.c_str());
       f.ok = false;
       return;
     }
-    times.push_back(static_cast<double>(run.elapsedMs));
   }
   f.vanturn = Median(times);
 }
@@ -249,10 +268,12 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if ((a == "--runs" || a == "--records") && i + 1 < argc) {
       (a == "--runs" ? runs : records) = std::max(1, std::atoi(argv[++i]));
+    } else if ((a == "--vanturn" || a == "--vanto") && i + 1 < argc) {
+      (a == "--vanturn" ? vanturnProgram : vantoProgram) = std::filesystem::absolute(argv[++i]).string();
     } else if (!a.empty() && a[0] != '-') {
       dirs.push_back(a);
     } else {
-      std::fprintf(stderr, "usage: volume-bench VOLUME_DIR LOCAL_DIR [--runs N] [--records N]\n");
+      std::fprintf(stderr, "usage: volume-bench VOLUME_DIR LOCAL_DIR [--runs N] [--records N] [--vanturn PROGRAM] [--vanto PROGRAM]\n");
       return 64;
     }
   }
@@ -260,6 +281,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: volume-bench VOLUME_DIR LOCAL_DIR [--runs N] [--records N]\n");
     return 64;
   }
+  setenv("VANTURN_PAUSE_MS", "0", 1);
+  unsetenv("VANTURN_LOCK_WAIT");
+  std::printf("vanturn: %s\nvanto: %s\n", vanturnProgram.c_str(), vantoProgram.c_str());
   Figures f[2];
   for (int p = 0; p < 2; ++p) {
     const std::string base = dirs[static_cast<size_t>(p)] + "/volume-bench";

@@ -7,7 +7,9 @@
 // The link-cut test cuts host A from the network and back (the commands
 // VANTO_CUT_A and VANTO_RESTORE_A); the mount-loss test kills the client of
 // host A (VANTO_HOST_A_CLIENT_PID) and so runs alone, last:
-// --gtest_filter=*MountLoss*
+// --gtest_filter=*MountLoss*. VANTO_ROUNDS sets the read-after-lock rounds
+// (200), VANTO_LOAD_SECONDS the load test's time (20 s) and
+// VANTO_LOAD_RETRY_MS how soon a refused caller tries again (250 ms).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -542,10 +544,11 @@ class LoadCaller {
       case 2:
         ++refusals_;
         // A caller refused goes back to the list and picks the next game a
-        // moment later. (Doors trying again every 10 ms kept the registry
-        // read-locked so steadily on the volume that a vanturn run's write of
-        // it gave up after its second of retries: Runtime error 5.)
-        usleep(250 * 1000);
+        // moment later (VANTO_LOAD_RETRY_MS, 250). Doors trying again every
+        // 10 ms kept the registry read-locked so steadily on the volume that a
+        // vanturn run's write of it gave up after its second of retries
+        // (Runtime error 5, GAMES.DAT).
+        usleep(static_cast<useconds_t>(retryMs_) * 1000);
         return {};
       default:
         return "no main menu and no refusal";
@@ -617,6 +620,7 @@ class LoadCaller {
   }
 
   int number_, games_, callers_;
+  int retryMs_ = std::atoi(Env("VANTO_LOAD_RETRY_MS").c_str()) > 0 ? std::atoi(Env("VANTO_LOAD_RETRY_MS").c_str()) : 250;
   std::unique_ptr<PtyProcess> pty_;
   size_t mark_ = 0;
   std::vector<int> visits_;
