@@ -1,5 +1,5 @@
 // Times the data-file operations over a mailbox of many records in a scratch
-// directory: appends, the presence scan, the reading walk (one open per record)
+// directory: appends, the presence scan, the reading walk (a block per open)
 // and a transaction count. Each operation opens and closes its file as in play.
 #include <stdlib.h>
 #include <unistd.h>
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   t = std::chrono::steady_clock::now();
   int64_t shown = 0;
   WalkMessages(ctx, "Arrakis", [&](MessageRecord&, int64_t) { return ++shown > 0; });
-  Report("reading walk (one open per record)", records, Seconds(t));
+  Report("reading walk (a block per open)", records, Seconds(t));
 
   TransactionRecord tr;
   tr.toPlanet = "Arrakis";

@@ -1,5 +1,8 @@
 #include "data/messages.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "data/planets.h"
 #include "data/record_file.h"
 #include "data/staged_game.h"
@@ -19,15 +22,22 @@ bool AnyAddressedTo(const std::string& name, std::string_view planetName) {
   return found;
 }
 
-// The count is taken once at the start; each record is then read under its own
-// open, and a record that vanished meanwhile (the file was compacted) ends the walk.
+// The count is taken once at the start; the records are then read a block at a
+// time, each block under its own open, closed before its records are shown (a
+// show waits for the caller). The caller holds the game's lock, so nothing but
+// this program changes the file meanwhile: what a show does to its own record
+// (a deletion) is written through, and records appended are past the count. A
+// record that vanished meanwhile (the file cut short) ends the walk.
 template <class R, class Show>
 void Walk(const std::string& name, std::string_view planetName, const Show& show) {
   const int64_t count = record_file::Count<R>(name);
-  R record;
-  for (int64_t index = 0; index < count; ++index) {
-    if (!record_file::TryReadAt(name, index, record)) return;
-    if (record.toPlanet == planetName && !show(record, index)) return;
+  std::vector<R> block;
+  for (int64_t first = 0; first < count; first += record_file::RecordsPerBlock<R>()) {
+    const int64_t end = std::min(count, first + record_file::RecordsPerBlock<R>());
+    if (!record_file::ReadRange(name, first, end, block)) return;
+    for (size_t i = 0; i < block.size(); ++i)
+      if (block[i].toPlanet == planetName && !show(block[i], first + static_cast<int64_t>(i))) return;
+    if (static_cast<int64_t>(block.size()) < end - first) return;
   }
 }
 

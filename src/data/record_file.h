@@ -7,10 +7,13 @@
 // last whole record, so records stay aligned.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "data/record_blocks.h"
 #include "data/records.h"
 #include "runtime/exit.h"
 #include "runtime/shared_files.h"
@@ -104,19 +107,43 @@ bool Rewrite(const std::string& name, int64_t index, const R& record) {
 }
 
 // One sequential scan from the first record to the last whole one, under one
-// shared open. `visit(record, index)` returns false to stop early. A missing
+// shared open, read a block at a time. `visit(record, index)` returns false to
+// stop early; it runs while the file is open, so it must not wait. A missing
 // file is an empty scan.
 template <class R, class Visit>
 void Scan(const std::string& name, Visit&& visit) {
   SharedFile file(name);
   if (!OpenForReading(file, R::kSize)) return;
-  const int64_t count = FileSizeRecords(file);
+  RecordBlockReader reader(file, 0, FileSizeRecords(file));
   R record;
-  for (int64_t index = 0; index < count; ++index) {
-    Read(file, record);
-    if (!visit(static_cast<const R&>(record), index)) break;
+  while (const uint8_t* bytes = reader.Next()) {
+    DecodeRecord(bytes, record);
+    if (!visit(static_cast<const R&>(record), reader.Index())) break;
   }
   CloseShared(file);
+}
+
+// Records per block of a block read.
+template <class R>
+constexpr int64_t RecordsPerBlock() {
+  return std::max<int64_t>(1, static_cast<int64_t>(kRecordBlockBytes / R::kSize));
+}
+
+// Records `first` up to `end` (as many of them as the file holds whole) into
+// `records`, under one shared open, in one read or a few; false when the file
+// does not exist.
+template <class R>
+bool ReadRange(const std::string& name, int64_t first, int64_t end, std::vector<R>& records) {
+  records.clear();
+  SharedFile file(name);
+  if (!OpenForReading(file, R::kSize)) return false;
+  RecordBlockReader reader(file, first, std::min(end, FileSizeRecords(file)));
+  while (const uint8_t* bytes = reader.Next()) {
+    records.emplace_back();
+    DecodeRecord(bytes, records.back());
+  }
+  CloseShared(file);
+  return true;
 }
 
 }  // namespace record_file

@@ -35,10 +35,10 @@ class MailboxTest : public DataDirTest {
   }
   std::vector<MessageRecord> AllMessages() {
     std::vector<MessageRecord> all;
-    for (int64_t i = 0; i < FileSize("COMM1.DAT") / 772; ++i) {
-      const std::string bytes = Bytes("COMM1.DAT").substr(i * 772, 772);
+    const std::string bytes = Bytes("COMM1.DAT");
+    for (size_t at = 0; at + 772 <= bytes.size(); at += 772) {
       MessageRecord m;
-      DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data()), m);
+      DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + at, m);
       all.push_back(m);
     }
     return all;
@@ -139,6 +139,34 @@ TEST_F(MailboxTest, WalkDoesNotVisitRecordsAppendedDuringIt) {
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"old 1", "old 2"}));
   EXPECT_EQ(FileSize("COMM1.DAT"), 5 * 772);
+}
+
+// A mailbox of several blocks: every record addressed to the planet is handed
+// over once with its own index, and deleting each as it is shown marks exactly
+// those records, across the blocks' edges.
+TEST_F(MailboxTest, WalkOverSeveralBlocksDeletesEachShownRecord) {
+  constexpr int kMessages = 1000;  // about three blocks of 772-byte records
+  std::vector<int64_t> expected;
+  for (int i = 0; i < kMessages; ++i) {
+    const bool ours = i % 3 == 1 || i == 338 || i == 339;
+    AppendMessageRecord(ctx, Message("Caladan", ours ? "Arrakis" : "Giedi", std::to_string(i)));
+    if (ours) expected.push_back(i);
+  }
+  std::vector<int64_t> seen;
+  WalkMessages(ctx, "Arrakis", [&](MessageRecord& m, int64_t index) {
+    EXPECT_EQ(m.lines[0].str(), std::to_string(index));
+    seen.push_back(index);
+    MarkMessageDeleted(ctx, m, index);
+    return true;
+  });
+  EXPECT_EQ(seen, expected);
+  const auto all = AllMessages();
+  ASSERT_EQ(all.size(), static_cast<size_t>(kMessages));
+  for (int i = 0; i < kMessages; ++i) {
+    const bool ours = i % 3 == 1 || i == 338 || i == 339;
+    EXPECT_EQ(all[static_cast<size_t>(i)].toPlanet, ours ? kDeletedMarker : "Giedi") << i;
+  }
+  EXPECT_TRUE(Walked("Arrakis").empty());
 }
 
 TEST_F(MailboxTest, WalkStopsWhenAsked) {
