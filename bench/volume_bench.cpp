@@ -12,6 +12,10 @@
 // (default 300; bench/vanturn-run builds it);
 // --vanturn, --vanto: another build of the programs to measure (an older one,
 // to compare). The compaction and the lock call are this build's own.
+// --syscalls: also runs vanturn, and the door entering and leaving its game
+// ten times, under strace -f -c -w, and shows where their time goes by system
+// call on the volume and locally (the door's calls per visit: ten visits less
+// none).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +25,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +42,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string vantoProgram = VANTO_BIN, vanturnProgram = VANTURN_BIN;
+const char* const kStrace = "/usr/bin/strace";
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -84,11 +92,16 @@ int Run(const std::vector<std::string>& args, const std::string& dir = ".", std:
 // after the last keys sent.
 class Door {
  public:
-  explicit Door(const std::string& dir) {
+  // trace: the file for strace -f -c -w's summary of the door's calls, or empty.
+  explicit Door(const std::string& dir, const std::string& trace = "") {
     PtyProcess::Options options;
     options.directory = dir;
     options.env = {"VANTO_SEED=4711"};
-    pty_ = std::make_unique<PtyProcess>(vantoProgram, std::vector<std::string>{"/L"}, options);
+    if (trace.empty())
+      pty_ = std::make_unique<PtyProcess>(vantoProgram, std::vector<std::string>{"/L"}, options);
+    else
+      pty_ = std::make_unique<PtyProcess>(
+          kStrace, std::vector<std::string>{"-f", "-c", "-w", "-o", trace, vantoProgram, "/L"}, options);
   }
   void Send(std::string_view keys) {
     mark_ = pty_->output().size();
@@ -253,6 +266,105 @@ void MeasureLock(const std::string& dir, Figures& f) {
   ::close(fd);
 }
 
+// strace -c's summary: the seconds and the calls of each system call.
+struct Calls {
+  double seconds = 0;
+  double calls = 0;
+};
+using CallTable = std::map<std::string, Calls>;
+
+CallTable ReadCalls(const std::string& file) {
+  CallTable t;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    // % time, seconds, usecs/call, calls, [errors,] syscall
+    if (w.size() < 5 || !std::isdigit(static_cast<unsigned char>(w[0][0])) || w.back() == "total") continue;
+    t[w.back()] = {std::atof(w[1].c_str()), std::atof(w[3].c_str())};
+  }
+  return t;
+}
+
+CallTable Less(CallTable a, const CallTable& b, double divisor) {
+  for (auto& [name, c] : a) {
+    if (auto it = b.find(name); it != b.end()) {
+      c.seconds -= it->second.seconds;
+      c.calls -= it->second.calls;
+    }
+    c.seconds /= divisor;
+    c.calls /= divisor;
+  }
+  return a;
+}
+
+// The calls that took the most time on the volume, with the same calls locally.
+void ShowCalls(const std::string& what, const CallTable& volume, const CallTable& local, const char* unit,
+               double scale) {
+  std::vector<std::pair<std::string, Calls>> rows(volume.begin(), volume.end());
+  std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.second.seconds > y.second.seconds; });
+  double total = 0, calls = 0, localTotal = 0, localCalls = 0;
+  for (const auto& [name, c] : volume) total += c.seconds, calls += c.calls;
+  for (const auto& [name, c] : local) localTotal += c.seconds, localCalls += c.calls;
+  std::printf("\n%s: system calls by their time on the volume (strace -f -c -w)\n", what.c_str());
+  std::printf("  %-18s %10s %12s %12s\n", "call", "calls", (std::string("volume ") + unit).c_str(),
+              (std::string("local ") + unit).c_str());
+  for (size_t i = 0; i < rows.size() && i < 10; ++i) {
+    const auto it = local.find(rows[i].first);
+    std::printf("  %-18s %10.1f %12.3f %12.3f\n", rows[i].first.c_str(), rows[i].second.calls,
+                rows[i].second.seconds * scale, it == local.end() ? 0.0 : it->second.seconds * scale);
+  }
+  std::printf("  %-18s %10.1f %12.3f %12.3f  (local: %.1f calls)\n", "all", calls, total * scale, localTotal * scale,
+              localCalls);
+}
+
+bool TraceDoor(const std::string& dir, int visits, const std::string& trace) {
+  if (!Fresh(dir)) return false;
+  WriteDoorGame(dir);
+  Door door(dir, trace);
+  if (!door.Await("Enter Name:")) return false;
+  door.Send("Tester\r");
+  if (!door.Await("Do you have ANSI? (Y/n)")) return false;
+  door.Send("\r");
+  if (!door.Await("Quit Vanto")) return false;
+  for (int v = 0; v < visits; ++v)
+    if (door.Time("e\r", "Main Menu") < 0 || door.Time("x", "Enter A Game") < 0) return false;
+  return door.Quit() == 0;
+}
+
+// The system calls of vanturn's run and of the door's visits at each place.
+bool TraceCalls(const std::vector<std::string>& dirs, int records) {
+  if (access(kStrace, X_OK) != 0) {
+    std::printf("\n(no %s: no system calls shown)\n", kStrace);
+    return true;
+  }
+  CallTable turn[2], visit[2];
+  const std::string traces = std::filesystem::temp_directory_path() / ("volume-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(traces);
+  bool ok = true;
+  for (int p = 0; p < 2 && ok; ++p) {
+    const std::string base = dirs[static_cast<size_t>(p)] + "/volume-bench";
+    const std::string tag = traces + "/" + std::to_string(p);
+    std::string output;
+    ok = Fresh(base + "/turn") && Run({VANTURN_RUN_BIN, "--build-only", base + "/turn", std::to_string(records)}) == 0 &&
+         Run({kStrace, "-f", "-c", "-w", "-o", tag + ".turn", vanturnProgram}, base + "/turn", &output) == 0;
+    if (!ok) std::fprintf(stderr, "volume-bench: vanturn under strace:\n%s\n", output.c_str());
+    ok = ok && TraceDoor(base + "/door", 0, tag + ".door0") && TraceDoor(base + "/door", 10, tag + ".door10");
+    turn[p] = ReadCalls(tag + ".turn");
+    visit[p] = Less(ReadCalls(tag + ".door10"), ReadCalls(tag + ".door0"), 10);
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(traces, ec);
+  if (!ok) return false;
+  ShowCalls("vanturn, one run", turn[0], turn[1], "s", 1);
+  ShowCalls("door: one visit (enter the game, leave it)", visit[0], visit[1], "ms", 1000);
+  return true;
+}
+
 void Row(const char* what, double volume, double local, const char* unit) {
   char ratio[32] = "-";
   if (volume >= 0 && local > 0) std::snprintf(ratio, sizeof ratio, "%.1fx", volume / local);
@@ -264,16 +376,19 @@ void Row(const char* what, double volume, double local, const char* unit) {
 int main(int argc, char** argv) {
   std::vector<std::string> dirs;
   int runs = 3, records = 300;
+  bool syscalls = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if ((a == "--runs" || a == "--records") && i + 1 < argc) {
       (a == "--runs" ? runs : records) = std::max(1, std::atoi(argv[++i]));
     } else if ((a == "--vanturn" || a == "--vanto") && i + 1 < argc) {
       (a == "--vanturn" ? vanturnProgram : vantoProgram) = std::filesystem::absolute(argv[++i]).string();
+    } else if (a == "--syscalls") {
+      syscalls = true;
     } else if (!a.empty() && a[0] != '-') {
       dirs.push_back(a);
     } else {
-      std::fprintf(stderr, "usage: volume-bench VOLUME_DIR LOCAL_DIR [--runs N] [--records N] [--vanturn PROGRAM] [--vanto PROGRAM]\n");
+      std::fprintf(stderr, "usage: volume-bench VOLUME_DIR LOCAL_DIR [--runs N] [--records N] [--vanturn PROGRAM] [--vanto PROGRAM] [--syscalls]\n");
       return 64;
     }
   }
@@ -305,6 +420,10 @@ int main(int argc, char** argv) {
       f[0].compaction, f[1].compaction, "ms");
   Row("one lock call (take or release)", f[0].lock, f[1].lock, "us");
   std::printf("(the median of %d runs each; the door's keys the median of all its presses)\n", runs);
+  if (syscalls && !TraceCalls(dirs, records)) {
+    std::fprintf(stderr, "volume-bench: the runs under strace went wrong (see above)\n");
+    return 1;
+  }
   if (!f[0].ok || !f[1].ok) {
     std::fprintf(stderr, "volume-bench: a measurement went wrong (see above)\n");
     return 1;
