@@ -46,6 +46,9 @@ void ResetTransferState(SharedFile& file) {
   file.readEof = false;
 }
 
+constexpr int64_t kPatientRetryWaitMs = 200;
+int64_t extraPatienceMs = 0;
+
 int16_t OpenWithRetries(SharedFile& file, uint8_t mode, platform::OpenHow how) {
   if (file.fd >= 0) {
     platform::CloseFile(file.fd);
@@ -61,7 +64,12 @@ int16_t OpenWithRetries(SharedFile& file, uint8_t mode, platform::OpenHow how) {
       file.knownSize = r.size;
       return 0;
     }
-    if (result != kShareConflict || attempt >= kOpenAttempts) break;
+    if (result != kShareConflict) break;
+    if (attempt >= kOpenAttempts) {
+      if ((attempt - kOpenAttempts) * kPatientRetryWaitMs >= extraPatienceMs) break;
+      platform::CurrentClock().SleepMs(kPatientRetryWaitMs);
+      continue;
+    }
     platform::CurrentClock().SleepMs(kRetryWaitMs[attempt - 1]);
   }
   return static_cast<int16_t>(result);
@@ -78,6 +86,8 @@ platform::OpenHow HowFor(uint8_t kind) {
 }  // namespace
 
 void SetWriteGuard(WriteGuard guard) { writeGuard = guard; }
+
+void SetExtraOpenPatienceMs(int64_t ms) { extraPatienceMs = ms < 0 ? 0 : ms; }
 
 SharedFile::~SharedFile() {
   if (fd >= 0) platform::CloseFile(fd);

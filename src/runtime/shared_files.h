@@ -63,6 +63,13 @@ struct SharedFile {
 using WriteGuard = void (*)();
 void SetWriteGuard(WriteGuard guard);
 
+// After the ten attempts of an open that another program's lock refuses, go
+// on trying every 200 ms for up to `ms` more (0, the default: give up after
+// the ten). For a batch program that must not stop because callers keep a
+// shared file busy (the registry read by every node's lobby, where a network
+// file system makes each read long): its write lock waits for a gap.
+void SetExtraOpenPatienceMs(int64_t ms);
+
 int16_t OpenShared(SharedFile& file, uint16_t recordSize, uint8_t mode, uint8_t kind);
 int16_t OpenSharedText(SharedFile& file, uint8_t mode, uint8_t kind);
 

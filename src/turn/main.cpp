@@ -11,8 +11,13 @@
 #include "runtime/output.h"
 #include "runtime/random.h"
 #include "runtime/session.h"
+#include "runtime/shared_files.h"
 #include "runtime/timer.h"
 #include "turn/driver.h"
+
+namespace {
+constexpr int64_t kTurnOpenPatienceMs = 30000;
+}  // namespace
 
 // Any other argument is ignored: the run itself takes none.
 int main(int argc, char** argv) {
@@ -28,5 +33,8 @@ int main(int argc, char** argv) {
   // A run that stops midway (an I/O error stop) leaves no game locked.
   RegisterExitHandler(ReleaseGameLocks);
   SeedRandomForRun();  // VANTO_SEED, when set, makes a run repeatable
+  // Nodes' lobbies read the registry all the time; the run's writes wait up to
+  // half a minute for a gap rather than stop the night's work.
+  SetExtraOpenPatienceMs(kTurnOpenPatienceMs);
   EndProgram(RunTurnProcessor());
 }

@@ -68,6 +68,29 @@ TEST_F(SharedFilesTest, DenyAllWriterKeepsReaderAndWriterOutAfterRetries) {
   ReapChild(holder);
 }
 
+// With extra patience an open waits out a holder past the ten attempts (about
+// 0.9 s), and still gives up once the patience is spent.
+TEST_F(SharedFilesTest, ExtraPatienceWaitsOutALongerHolderWithinItsBound) {
+  SetExtraOpenPatienceMs(5000);
+  pid_t holder = HoldInChild(name, kWriteDenyAll, 1800);
+  SharedFile f(name);
+  int64_t start = NowMs();
+  EXPECT_EQ(OpenShared(f, 1, kWriteDenyAll, kOpenExisting), 0);
+  EXPECT_GE(NowMs() - start, 1000);
+  CloseShared(f);
+  ReapChild(holder);
+
+  SetExtraOpenPatienceMs(600);
+  holder = HoldInChild(name, kWriteDenyAll, 10000);
+  start = NowMs();
+  EXPECT_EQ(OpenShared(f, 1, kReadDenyNone, kOpenExisting), kShareConflict);
+  const int64_t waited = NowMs() - start;
+  EXPECT_GE(waited, 1400);
+  EXPECT_LT(waited, 4000);
+  SetExtraOpenPatienceMs(0);
+  ReapChild(holder);
+}
+
 TEST_F(SharedFilesTest, ReadersNeverBlockEachOther) {
   pid_t holder = HoldInChild(name, kReadDenyNone, 10000);
   SharedFile f(name);
