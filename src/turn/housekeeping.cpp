@@ -95,7 +95,9 @@ void CompactFile(const std::string& name, size_t recordSize,
                  const std::function<bool(const uint8_t* record)>& keep) {
   const uint16_t size = static_cast<uint16_t>(recordSize);
   SharedFile source(name);
-  if (!record_file::OpenForReading(source, size)) return;  // no such file: nothing to do
+  // A file that is not there, or cannot be opened (a directory in its place),
+  // is passed over, as one that does not exist.
+  if (OpenShared(source, size, kReadDenyNone, kOpenExisting) != 0) return;
   const int64_t count = FileSizeRecords(source);
   // Up to the first record to drop; a file with none (and no partial tail)
   // stays as it is: no copy, no sync, no rename.

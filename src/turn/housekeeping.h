@@ -16,13 +16,13 @@ void SettleAuction(GameTurn& turn);
 // Writes a new lot that ends on the turn after the game's current one.
 void OpenNewAuction(const GameContext& ctx);
 
-// Compacts the COMM, NEWS and TRANS files of game numbers 1 to 15, each under
-// its game's lock (a game left for the next run because it was in play keeps
-// its files as they are).
+// Compacts the COMM, NEWS and TRANS files of game numbers 1 to 15, the three
+// of a game under one take of its lock (a game left for the next run because
+// it was in play keeps its files as they are).
 void CompactGameFiles(TurnRun& run);
 // Rewrites one file without the records that fail `keep`, through TEMP.FIL and
 // one atomic rename. The records keep their bytes and their order. A file
 // where every whole record passes and no partial record follows is left as
-// it is.
+// it is, and so is one that does not open (missing, or a directory).
 void CompactFile(const std::string& name, size_t recordSize,
                  const std::function<bool(const uint8_t* record)>& keep);
