@@ -6,7 +6,8 @@
 //
 // Each size is also copied file by file (128 KB reads and writes, like cat),
 // with and without syncing each copy, and vanturn's time is reported against
-// those copies with its peak resident memory. --syscalls runs it once more
+// those copies with its peak resident memory; the disk waits of the games'
+// commits are also timed alone (CommitWaits), the floor of that part. --syscalls runs it once more
 // under strace -c -f and reports its file system calls, and once more with
 // fsync and rename alone traced (-w: their wall time), which is the disk's
 // share the copy lacks: it syncs nothing and frees no blocks.
@@ -146,6 +147,7 @@ struct Result {
   double seconds = 0;
   double copySeconds = 0;      // the same files copied through a 128 KB buffer
   double copySyncSeconds = 0;  // and each copy synced to the disk, as vanturn syncs what it replaces
+  double commitWaitSeconds = 0;  // the disk waits of the games' commits alone (see CommitWaits)
   long peakKb = 0;             // vanturn's peak resident memory
   int exitCode = -1;
   uintmax_t bytes = 0;
@@ -178,6 +180,29 @@ double CopyFiles(const std::string& from, const std::string& to, bool sync) {
   }
   const double seconds = Since(start);
   std::filesystem::remove_all(to);
+  return seconds;
+}
+
+// The disk waits the all-or-nothing advance cannot leave out, alone: per game
+// four in a row (its new files synced, the journal's rename synced, the files
+// it applies synced, the journal's removal synced), each here one small file
+// written and synced, renamed, and the directory synced. Nothing is read or
+// computed: it is the floor of the games' part of a run on this disk.
+double CommitWaits(const std::string& dir, int games) {
+  const std::string bytes(16 * 1024, 'x');
+  const std::string temp = dir + "/WAIT.TMP", target = dir + "/WAIT.DAT";
+  const auto start = std::chrono::steady_clock::now();
+  for (int wait = 0; wait < 4 * games; ++wait) {
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || fsync(fd) != 0) return -1;
+    close(fd);
+    if (rename(temp.c_str(), target.c_str()) != 0) return -1;
+    const int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (d < 0 || fsync(d) != 0) return -1;
+    close(d);
+  }
+  const double seconds = Since(start);
+  std::filesystem::remove(target);
   return seconds;
 }
 
@@ -265,6 +290,8 @@ Result RunOnce(int64_t messages, int64_t records, bool countCalls) {
   result.copySeconds = CopyFiles(dir, dir + ".copy", false);
   Settle();
   result.copySyncSeconds = CopyFiles(dir, dir + ".copy", true);
+  Settle();
+  result.commitWaitSeconds = CommitWaits(dir, kGames);
   Settle();
 
   std::fflush(stdout);
@@ -361,6 +388,7 @@ int main(int argc, char** argv) {
     r.seconds = median(&Result::seconds);
     r.copySeconds = median(&Result::copySeconds);
     r.copySyncSeconds = median(&Result::copySyncSeconds);
+    r.commitWaitSeconds = median(&Result::commitWaitSeconds);
     for (const Result& x : results) r.peakKb = std::max(r.peakKb, x.peakKb);
     if (factor == 1) base = r.seconds;
     std::printf("%8lld records per file, %7.1f MB of data: %7.3f s (x%.1f of 1x), copy %.3f s, copy+sync %.3f s: "
@@ -368,6 +396,8 @@ int main(int argc, char** argv) {
                 static_cast<long long>(messages), static_cast<double>(r.bytes) / 1e6, r.seconds, r.seconds / base,
                 r.copySeconds, r.copySyncSeconds, r.seconds / r.copySeconds, r.seconds / r.copySyncSeconds,
                 r.peakKb);
+    std::printf("%36s the %d commit waits of the games alone (4 per game, nothing read): %.3f s, %.2f times the copy\n",
+                "", 4 * kGames, r.commitWaitSeconds, r.commitWaitSeconds / r.copySeconds);
     if (!r.syscalls.empty()) std::printf("%36s %s\n", "", r.syscalls.c_str());
     if (r.syncSeconds >= 0) {
       const double rest = r.tracedSeconds - r.syncSeconds - r.renameSeconds;
