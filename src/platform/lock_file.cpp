@@ -44,6 +44,13 @@ bool PathNamesDescriptor(const std::string& path, int fd) {
   return DescriptorIdentity(fd, id) && PathNames(path, id) == 0;
 }
 
+// The directory a path names its file in ("." for a bare name).
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 struct flock WholeFile(short type) {
   struct flock fl {};
   fl.l_type = type;
@@ -141,8 +148,11 @@ LockFileResult TakeLockFile(const std::string& path) {
       }
       // A network file system may refuse the create when another client made
       // the file between its look-up and its create (GlusterFS: EEXIST,
-      // though the open asks for no O_EXCL): the file is there now.
-      if (err == EEXIST) continue;
+      // though the open asks for no O_EXCL): the file is there now. And the
+      // open of a file another client unlinked after the look-up found it
+      // fails (ENOENT) instead of creating it: it is gone now. Either way we
+      // start again; ENOENT stops us only when the directory itself is missing.
+      if (err == EEXIST || (err == ENOENT && PathExists(DirectoryOf(path)))) continue;
       return Failed(err, "cannot be created");
     }
     struct flock fl = WholeFile(F_WRLCK);

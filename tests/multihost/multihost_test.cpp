@@ -544,10 +544,9 @@ class LoadCaller {
       case 2:
         ++refusals_;
         // A caller refused goes back to the list and picks the next game a
-        // moment later (VANTO_LOAD_RETRY_MS, 250). Doors trying again every
-        // 10 ms kept the registry read-locked so steadily on the volume that a
-        // vanturn run's write of it gave up after its second of retries
-        // (Runtime error 5, GAMES.DAT).
+        // moment later (VANTO_LOAD_RETRY_MS, 250). 10 is a harsher load: the
+        // doors keep the registry read-locked almost all the time and take and
+        // release the game locks in quick succession on both hosts.
         usleep(static_cast<useconds_t>(retryMs_) * 1000);
         return {};
       default:

@@ -105,6 +105,17 @@ TEST_F(LockFileTest, KilledHoldersLockIsStaleAndTakenOver) {
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
 }
 
+// A lock file in a directory that does not exist is an error naming the
+// cause, at once, never "in use" (the take tries again only while the
+// directory is there: a file unlinked by another client of a network file
+// system between its look-up and the open fails with the same ENOENT).
+TEST_F(LockFileTest, MissingDirectoryIsAnErrorNotInUse) {
+  const auto r = TakeLockFile(dir.File("gone/GAME1.USE"));
+  EXPECT_LT(r.fd, 0);
+  EXPECT_FALSE(r.held);
+  EXPECT_NE(r.cause.find("cannot be created: No such file or directory"), std::string::npos) << r.cause;
+}
+
 // An ordinary user meets lock files it may not write: left by a run as another
 // user (taken over where the directory allows it), held by a live run of
 // that user (in use), or neither writable nor replaceable (an error that says
