@@ -98,7 +98,8 @@ RecordLayout MakePlanetLayout() {
   f.push_back(Field("atts", 146, FieldKind::I16));
   f.push_back(Field("abms", 148, FieldKind::I16));
   f.push_back(Field("ipbms", 150, FieldKind::I16));
-  f.push_back(Ranged("contentment", 152, FieldKind::I16, 0, kInt16Max));
+  // No fixed bounds: the turn and the covert menu take it below 0 by the rules.
+  f.push_back(Field("contentment", 152, FieldKind::I16));
   f.push_back(Ranged("taxRate", 154, FieldKind::I16, 0, 99));
   f.push_back(Ranged("draftRate", 156, FieldKind::I16, 0, 99));
   f.push_back(Ranged("locationX", 158, FieldKind::I16, 1, 50));

@@ -77,7 +77,7 @@ TEST(RecordFields, MendsStayInsideTheField) {
     int64_t stored, mended;
   } cases[] = {
       {"taxRate", 150, 99},  {"armyLevel", -5, 0},     {"loan", -100, 0},
-      {"locationX", 0, 1},   {"newMessagesFlag", 9, 1}, {"contentment", -1, 0},
+      {"locationX", 0, 1},   {"newMessagesFlag", 9, 1}, {"draftRate", -1, 0},
   };
   for (const Case& c : cases) {
     PlanetRecord p;
@@ -111,6 +111,23 @@ TEST(RecordFields, MendsStayInsideTheField) {
   planet[alias.offset] = 60;
   EXPECT_FALSE(FieldSound(planet, alias));
   EXPECT_EQ(MendedValue(planet, alias), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Contentment below 0 is a state of play (a tax of 99 % takes it there, and so
+// do covert attempts), not damage for check to report or repair to change.
+TEST(RecordFields, ContentmentBelowZeroIsSound) {
+  const FieldSpec& f = *FindField(PlanetLayout(), "contentment");
+  for (const int64_t value : {-61, -32768, 32767}) {
+    PlanetRecord p;
+    p.planetName = "Terra";
+    RawRecord bytes = Stored(p);
+    StoreFieldNumber(bytes, f, value);
+    EXPECT_TRUE(FieldSound(bytes, f)) << value;
+  }
 }
 
 }  // namespace
