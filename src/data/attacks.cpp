@@ -11,22 +11,12 @@ namespace {
 
 std::string AttackFile(const GameContext& ctx) { return GamePath(ctx, AttackFileName(ctx.game)); }
 
-constexpr int64_t kAttacksPerBlock = static_cast<int64_t>(kRecordBlockBytes / kAttackRecordSize);
+constexpr int64_t kAttacksPerBlock = RecordsPerBlock(kAttackRecordSize);
 
 // Reads up to a block of the queue from record `first` under one open; false
 // when the file is missing.
 bool ReadAttackBlock(const std::string& name, int64_t first, std::vector<AttackRecord>& block) {
-  block.clear();
-  SharedFile file(name);
-  if (!record_file::OpenForReading(file, kAttackRecordSize)) return false;
-  const int64_t end = std::min(FileSizeRecords(file), first + kAttacksPerBlock);
-  RecordBlockReader reader(file, first, end);
-  while (const uint8_t* bytes = reader.Next()) {
-    block.emplace_back();
-    DecodeRecord(bytes, block.back());
-  }
-  CloseShared(file);
-  return true;
+  return record_file::ReadRange(name, first, first + kAttacksPerBlock, block);
 }
 
 // The queue the stage read when it opened, when it kept it.

@@ -110,8 +110,10 @@ void ReleaseGameLocks() {
   // Quietly: this also runs from the exit handlers, where a failure must not
   // start another stop.
   for (auto& [game, lock] : Held()) {
-    if (platform::CheckLockFileHeld(lock.path, lock.fd, lock.id) == 0) platform::ReleaseLockFile(lock.path, lock.fd, lock.id);
-    else platform::CloseFile(lock.fd);  // lost: the file may be another node's lock now
+    if (platform::CheckLockFileHeld(lock.path, lock.fd, lock.id) == 0)
+      platform::ReleaseLockFile(lock.path, lock.fd, lock.id);
+    else
+      platform::CloseFile(lock.fd);  // lost: the file may be another node's lock now
   }
   Held().clear();
   for (auto& [game, mark] : Marks()) platform::ReleaseLockFile(mark.path, mark.fd, mark.id);

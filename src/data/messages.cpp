@@ -32,8 +32,8 @@ template <class R, class Show>
 void Walk(const std::string& name, std::string_view planetName, const Show& show) {
   const int64_t count = record_file::Count<R>(name);
   std::vector<R> block;
-  for (int64_t first = 0; first < count; first += record_file::RecordsPerBlock<R>()) {
-    const int64_t end = std::min(count, first + record_file::RecordsPerBlock<R>());
+  for (int64_t first = 0; first < count; first += RecordsPerBlock(R::kSize)) {
+    const int64_t end = std::min(count, first + RecordsPerBlock(R::kSize));
     if (!record_file::ReadRange(name, first, end, block)) return;
     for (size_t i = 0; i < block.size(); ++i)
       if (block[i].toPlanet == planetName && !show(block[i], first + static_cast<int64_t>(i))) return;

@@ -30,14 +30,7 @@ std::vector<PlanetRecord> LoadPlanets(const GameContext& ctx, int count) {
     planets.assign(stage->planets.begin(), stage->planets.begin() + static_cast<std::ptrdiff_t>(n));
     return planets;
   }
-  SharedFile file(PlayerFile(ctx));
-  if (!record_file::OpenForReading(file, PlanetRecord::kSize)) return planets;
-  const int64_t n = std::min<int64_t>(FileSizeRecords(file), count);
-  std::vector<uint8_t> bytes(static_cast<size_t>(n) * PlanetRecord::kSize);
-  ReadRecords(file, bytes.data(), n);
-  CloseShared(file);
-  planets.resize(static_cast<size_t>(n));
-  for (size_t k = 0; k < planets.size(); ++k) DecodeRecord(bytes.data() + k * PlanetRecord::kSize, planets[k]);
+  record_file::ReadRange(PlayerFile(ctx), 0, count, planets);
   return planets;
 }
 

@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-int64_t RecordsPerBlock(const SharedFile& file) {
-  return std::max<int64_t>(1, static_cast<int64_t>(kRecordBlockBytes / file.recordSize));
-}
-
-}  // namespace
-
 RecordBlockReader::RecordBlockReader(SharedFile& file, int64_t first, int64_t end)
     : file_(file), next_(first), end_(end) {}
 
@@ -18,7 +10,7 @@ const uint8_t* RecordBlockReader::Next() {
   if (next_ >= end_) return nullptr;
   if (next_ >= blockFirst_ + blockCount_) {
     blockFirst_ = next_;
-    blockCount_ = std::min(RecordsPerBlock(file_), end_ - next_);
+    blockCount_ = std::min(RecordsPerBlock(file_.recordSize), end_ - next_);
     buffer_.resize(static_cast<size_t>(blockCount_) * file_.recordSize);
     SeekRecord(file_, blockFirst_);
     ReadRecords(file_, buffer_.data(), blockCount_);
@@ -29,7 +21,7 @@ const uint8_t* RecordBlockReader::Next() {
 }
 
 RecordBlockWriter::RecordBlockWriter(SharedFile& file)
-    : file_(file), buffer_(static_cast<size_t>(RecordsPerBlock(file)) * file.recordSize) {}
+    : file_(file), buffer_(static_cast<size_t>(RecordsPerBlock(file.recordSize)) * file.recordSize) {}
 
 void RecordBlockWriter::Put(const uint8_t* record) {
   if (used_ + file_.recordSize > buffer_.size()) Flush();

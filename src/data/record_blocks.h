@@ -11,6 +11,11 @@
 
 constexpr size_t kRecordBlockBytes = 256 * 1024;
 
+// Whole records of `recordSize` bytes in one block (at least one).
+constexpr int64_t RecordsPerBlock(size_t recordSize) {
+  return recordSize >= kRecordBlockBytes ? 1 : static_cast<int64_t>(kRecordBlockBytes / recordSize);
+}
+
 // The whole records of an open file from `first` up to `end`, a block at a time.
 class RecordBlockReader {
  public:

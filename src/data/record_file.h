@@ -123,12 +123,6 @@ void Scan(const std::string& name, Visit&& visit) {
   CloseShared(file);
 }
 
-// Records per block of a block read.
-template <class R>
-constexpr int64_t RecordsPerBlock() {
-  return std::max<int64_t>(1, static_cast<int64_t>(kRecordBlockBytes / R::kSize));
-}
-
 // Records `first` up to `end` (as many of them as the file holds whole) into
 // `records`, under one shared open, in one read or a few; false when the file
 // does not exist.

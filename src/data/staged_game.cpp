@@ -156,11 +156,6 @@ bool DecodeJournal(const std::string& bytes, int game, GameJournal& j) {
   return j.newsBase >= 0;
 }
 
-// Both stop on any failure but a missing file (one call, not a look first).
-void RemoveIfPresent(const std::string& name) { EraseFileIfPresent(name); }
-
-void RenameIfPresent(const std::string& from, const std::string& to) { RenameFileIfPresent(from, to); }
-
 // The news of the journal after the records the file held before: a repeat
 // after a stop cuts what the stopped attempt appended and writes it again.
 // `file` (named NEWS<n>.DAT) is left open, its write-out started.
@@ -303,13 +298,13 @@ JournalState ReadGameJournal(const GameContext& ctx, GameJournal& journal) {
 
 void ApplyGameJournal(const GameContext& ctx, const GameJournal& j, SharedFile* alsoSync) {
   const std::string playerName = GamePath(ctx, PlayerFileName(j.game));
-  if (j.flags & kPlayersStaged) RenameIfPresent(GamePath(ctx, StagedPlayerFileName(j.game)), playerName);
+  if (j.flags & kPlayersStaged) RenameFileIfPresent(GamePath(ctx, StagedPlayerFileName(j.game)), playerName);
   if (j.flags & kAuctionStaged)
-    RenameIfPresent(GamePath(ctx, StagedAuctionFileName(j.game)), GamePath(ctx, AuctionFileName(j.game)));
+    RenameFileIfPresent(GamePath(ctx, StagedAuctionFileName(j.game)), GamePath(ctx, AuctionFileName(j.game)));
   SharedFile news(GamePath(ctx, NewsFileName(j.game)));
   SharedFile registry(GamePath(ctx, kGamesFileName));
   AppendJournalNews(j, news);
-  if (j.flags & kEraseAttacks) RemoveIfPresent(GamePath(ctx, AttackFileName(j.game)));
+  if (j.flags & kEraseAttacks) EraseFileIfPresent(GamePath(ctx, AttackFileName(j.game)));
   if (j.flags & kRegistryChanged) RewriteRegistryRecord(j, registry);
   // All of it on the disk before the journal may go: the renames and the
   // erasure (the directory), then the files, their write-outs started.
@@ -320,7 +315,7 @@ void ApplyGameJournal(const GameContext& ctx, const GameJournal& j, SharedFile* 
 
 void RemoveGameJournal(const GameContext& ctx) {
   const std::string journalName = GamePath(ctx, JournalFileName(ctx.game));
-  RemoveIfPresent(journalName);
+  EraseFileIfPresent(journalName);
   SyncDirectory(journalName);
 }
 
@@ -331,5 +326,5 @@ bool GameJournalPending(const GameContext& ctx) {
 void RemoveStagedLeftovers(const GameContext& ctx) {
   // Usually none is there: one look each, no removal tried.
   for (const std::string& name : {JournalTempName(ctx.game), StagedPlayerFileName(ctx.game), StagedAuctionFileName(ctx.game)})
-    if (platform::PathExists(GamePath(ctx, name))) EraseFile(GamePath(ctx, name));
+    if (const std::string path = GamePath(ctx, name); platform::PathExists(path)) EraseFile(path);
 }

@@ -51,6 +51,9 @@ int RemoveFile(const std::string& path);
 // Replaces `to` by `from` in one atomic step.
 int RenameFile(const std::string& from, const std::string& to);
 
+// The directory a path names its file in ("." for a bare name).
+std::string DirectoryOf(const std::string& path);
+
 // Waits until the directory entries of `path`'s directory (a rename, a new
 // file) are on the disk.
 int SyncDirectoryOf(const std::string& path);

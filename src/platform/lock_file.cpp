@@ -44,13 +44,6 @@ bool PathNamesDescriptor(const std::string& path, int fd) {
   return DescriptorIdentity(fd, id) && PathNames(path, id) == 0;
 }
 
-// The directory a path names its file in ("." for a bare name).
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 struct flock WholeFile(short type) {
   struct flock fl {};
   fl.l_type = type;
@@ -186,12 +179,6 @@ LockFileResult TakeLockFile(const std::string& path) {
   return Held();
 }
 
-int ReleaseLockFile(const std::string& path, int fd) {
-  FileIdentity id;
-  if (fd >= 0 && !DescriptorIdentity(fd, id)) id = FileIdentity{};  // names no file: nothing is unlinked
-  return ReleaseLockFile(path, fd, id);
-}
-
 int ReleaseLockFile(const std::string& path, int fd, const FileIdentity& id) {
   if (fd < 0) return 103;
   int result = 0;
@@ -201,12 +188,6 @@ int ReleaseLockFile(const std::string& path, int fd, const FileIdentity& id) {
     result = ErrorNumberFromErrno(errno);
   if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
   return result;
-}
-
-int CheckLockFileHeld(const std::string& path, int fd) {
-  FileIdentity id;
-  if (!DescriptorIdentity(fd, id)) return ErrorNumberFromErrno(errno);
-  return CheckLockFileHeld(path, fd, id);
 }
 
 int CheckLockFileHeld(const std::string& path, int fd, const FileIdentity& id) {

@@ -38,9 +38,8 @@ LockFileResult TakeLockFile(const std::string& path);
 // Releases a lock taken by TakeLockFile: unlinks the file (when the path still
 // names it), then closes the descriptor. Unlinking first means nobody can take
 // the old file between the two steps. Returns 0 or a run-time error number.
-// `id` is the identity TakeLockFile returned (the form without it looks it up).
+// `id` is the identity TakeLockFile returned.
 int ReleaseLockFile(const std::string& path, int fd, const FileIdentity& id);
-int ReleaseLockFile(const std::string& path, int fd);
 
 // Whether a live holder (in any process, or another open of this one) holds it.
 bool LockFileHeld(const std::string& path);
@@ -53,8 +52,7 @@ bool LockFileHeld(const std::string& path);
 // descriptor fails). 0 while held, 5 when the lock or the path is another
 // holder's, else the run-time error number of the failure.
 // Two calls: the lock asked for, the path looked up (`id` as TakeLockFile
-// returned it; the form without it looks it up first).
+// returned it).
 int CheckLockFileHeld(const std::string& path, int fd, const FileIdentity& id);
-int CheckLockFileHeld(const std::string& path, int fd);
 
 }  // namespace platform

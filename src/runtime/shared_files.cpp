@@ -140,7 +140,6 @@ void WriteRecords(SharedFile& file, const void* records, int64_t count) {
   const int64_t offset = file.position * file.recordSize;
   const int error = platform::WriteAt(file.fd, offset, records, bytes);
   if (error != 0) {
-    file.knownSize = -1;
     CutToWholeRecords(file);
     IoErrorStop(error, file.name);
   }
@@ -173,7 +172,6 @@ void StartCommitOfLast(SharedFile& file, int64_t count) {
 
 void TruncateRecords(SharedFile& file, int64_t records) {
   GuardWrite(file);
-  file.knownSize = -1;
   Check(platform::Truncate(file.fd, records * file.recordSize), file.name);
   file.knownSize = records * file.recordSize;
 }

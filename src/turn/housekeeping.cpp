@@ -22,13 +22,6 @@ namespace {
 
 void Line(std::string_view text) { DoorWrite(text, true); }
 
-// Reads the lot; false when the file holds no whole record (a damaged file,
-// left by a crash while it was rewritten), which then settles nothing instead
-// of stopping every later run at this game.
-bool ReadCurrentAuction(const GameContext& ctx, AuctionRecord& auction) {
-  return TryReadAuction(ctx, auction);
-}
-
 // Mail and news alike: kept unless addressed to the deleted marker.
 bool KeepMailOrNewsRecord(const uint8_t* record) { return AddresseeOf(record).view() != kDeletedMarker; }
 
@@ -71,7 +64,10 @@ void CompactGame(TurnRun& run, int game) {
 void SettleAuction(GameTurn& turn) {
   const GameContext& ctx = turn.ctx;
   AuctionRecord auction;
-  const bool readable = ReadCurrentAuction(ctx, auction);
+  // A file that holds no whole record (a damaged file, left by a crash while
+  // it was rewritten) settles nothing instead of stopping every later run at
+  // this game.
+  const bool readable = TryReadAuction(ctx, auction);
   Line("");
   if (!readable) return;
   const int index = AuctionWinnerSlot(auction, ctx.record);

@@ -75,7 +75,7 @@ TEST(ActivityLogE2E, VanturnLogsEachGame) {
   ASSERT_GE(held.fd, 0);
   const VanturnRun run =
       RunVanturn(dir.path(), {"VANTURN_PAUSE_MS=0", "VANTO_SEED=1", "VANTURN_LOCK_WAIT=0"});
-  platform::ReleaseLockFile(dir.File("GAME3.USE"), held.fd);
+  platform::ReleaseLockFile(dir.File("GAME3.USE"), held.fd, held.id);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<std::string> lines = LogLines(dir);
   ASSERT_EQ(lines.size(), 3u) << dir.Read("VANTO.LOG");

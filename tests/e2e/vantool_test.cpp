@@ -121,7 +121,7 @@ struct HeldLock {
   std::string path;
   explicit HeldLock(std::string p) : lock(platform::TakeLockFile(p)), path(std::move(p)) {}
   ~HeldLock() {
-    if (lock.fd >= 0) platform::ReleaseLockFile(path, lock.fd);
+    if (lock.fd >= 0) platform::ReleaseLockFile(path, lock.fd, lock.id);
   }
 };
 

@@ -68,7 +68,7 @@ TEST_F(LockFileTest, TakeAndReleaseInOneProcess) {
   EXPECT_TRUE(LockFileHeld(path));
   // A second take, also from this process, is refused.
   EXPECT_TRUE(TakeLockFile(path).held);
-  EXPECT_EQ(ReleaseLockFile(path, r.fd), 0);
+  EXPECT_EQ(ReleaseLockFile(path, r.fd, r.id), 0);
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
   EXPECT_FALSE(LockFileHeld(path));
 }
@@ -101,7 +101,7 @@ TEST_F(LockFileTest, KilledHoldersLockIsStaleAndTakenOver) {
   const pid_t other = TakeInChild(path, answer);
   EXPECT_EQ(answer, 'n');
   Kill(other);
-  EXPECT_EQ(ReleaseLockFile(path, r.fd), 0);
+  EXPECT_EQ(ReleaseLockFile(path, r.fd, r.id), 0);
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
 }
 
@@ -186,7 +186,7 @@ TEST_F(LockFileTest, FilesAnOrdinaryUserMayNotWrite) {
       EXPECT_EQ(st.st_size, 0);
     }
     EXPECT_FALSE(dir.Exists("case" + std::to_string(n) + "/GAME1.USE." + std::to_string(pid) + ".new"));
-    if (c.heldByUs) ReleaseLockFile(file, ours.fd);
+    if (c.heldByUs) ReleaseLockFile(file, ours.fd, ours.id);
     SetMode(sub, 0755);
   }
 }
@@ -260,7 +260,7 @@ TEST_F(LockFileTest, TakeReleaseLoopsAreMutuallyExclusive) {
         std::string now;
         std::ifstream(owner) >> now;
         if (now != me) _exit(2);  // someone else held it at the same time
-        if (ReleaseLockFile(path, r.fd) != 0) _exit(4);
+        if (ReleaseLockFile(path, r.fd, r.id) != 0) _exit(4);
       }
       _exit(taken > 0 ? 0 : 5);
     }
@@ -311,12 +311,12 @@ TEST_F(LockFileTest, CheckLockFileHeld) {
     const auto r = TakeLockFile(path);
     ASSERT_EQ(r.error, 0);
     const int other = c.lose(path, r.fd);
-    EXPECT_EQ(platform::CheckLockFileHeld(path, r.fd), c.expected);
+    EXPECT_EQ(platform::CheckLockFileHeld(path, r.fd, r.id), c.expected);
     if (other >= 0) close(other);
     close(r.fd);
     unlink(path.c_str());
   }
-  EXPECT_EQ(platform::CheckLockFileHeld(path, 1000), 6);  // not an open descriptor
+  EXPECT_EQ(platform::CheckLockFileHeld(path, 1000, platform::FileIdentity{}), 6);  // not an open descriptor
 }
 
 }  // namespace

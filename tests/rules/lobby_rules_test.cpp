@@ -205,7 +205,7 @@ TEST_F(LobbyRules, AGameHeldByAnotherNodeIsInUse) {
   ASSERT_EQ(other.error, 0);
   EXPECT_EQ(EnterGame(ctx, 1, "User Terra").outcome, EntryOutcome::kInUse);
   EXPECT_FALSE(HoldsGameLock(1));
-  platform::ReleaseLockFile("GAME1.USE", other.fd);
+  platform::ReleaseLockFile("GAME1.USE", other.fd, other.id);
   EXPECT_EQ(EnterGame(ctx, 1, "User Terra").outcome, EntryOutcome::kReturning);
 }
 
