@@ -213,7 +213,7 @@ void ResolveLanding(GameTurn& turn, PlanetRecord& t, PlanetRecord& attacker, int
   }
   if (sent == 0) {
     ConsoleLine("Attack was repelled!");
-    TroopsRepelledNews(ctx, t, count, t.atts, static_cast<int32_t>(killedByAtts), attacker);
+    TroopsRepelledNews(ctx, t, count, t.atts, static_cast<int32_t>(killedByAtts), attacker, battle.militiaRose);
     TroopsDefeatedNews(ctx, attacker, t);
   } else {
     Store(t.troops, sent);

@@ -222,6 +222,7 @@ void CheckStarvation(const GameContext& ctx, PlanetRecord& p, EconomyTurn& state
     AddTo(p.diseasedPop, sick);
     int64_t starved = shortfall * (Random(30) + 40);
     starved = std::min<int64_t>(starved, p.population);
+    state.starvedFrom = p.population;
     AddTo(p.population, -starved);
     Store(state.starved, starved);
     ShowStatus("Sending message about Starving Population");
@@ -234,6 +235,13 @@ void CheckStarvation(const GameContext& ctx, PlanetRecord& p, EconomyTurn& state
   }
 }
 
+int32_t StarvationPenalty(int32_t starved, int32_t population) {
+  if (starved <= 0) return 0;
+  // A population below the starved (a step called on its own) counts as all.
+  const int64_t from = std::max(population, starved);
+  return static_cast<int32_t>(std::max<int64_t>(1, int64_t{starved} * 100 / from));
+}
+
 int32_t ContentmentTarget(PlanetRecord& p, const EconomyTurn& state) {
   // Capacity: the people the planet holds comfortably (never below the base,
   // whatever a damaged satellite count says).
@@ -244,7 +252,7 @@ int32_t ContentmentTarget(PlanetRecord& p, const EconomyTurn& state) {
   if (p.loan == 0) c += 5;
   c += InBand(kDensityRows, density);
   if (state.noStarvation) c += 5;
-  if (state.starved > 0) c -= p.population / state.starved;
+  c -= StarvationPenalty(state.starved, state.starvedFrom);
   c += p.medicalTech / 2 + p.generalTech / 4;
   c += InBand(kTaxRows, p.taxRate);
   c += InBand(kDraftRows, p.draftRate);

@@ -14,8 +14,16 @@
 struct EconomyTurn {
   int32_t growth = 0;      // births - deaths + arrivals of this turn; drives the draft
   int32_t starved = 0;     // people who died of starvation this turn
+  // The healthy people the starvation was taken from (after the sick were
+  // moved out), carried to the contentment step so the famine's cost is the
+  // share that starved, not a count read after the population's floor.
+  int32_t starvedFrom = 0;
   bool noStarvation = true;
 };
+
+// The contentment target's loss for `starved` of `population` starving: the
+// percentage that starved, at least 1 (0 when nobody starved).
+int32_t StarvationPenalty(int32_t starved, int32_t population);
 
 // Reads planet `index` of the turn's game, runs every step and writes it back.
 void UpdatePlanet(const GameTurn& turn, int index);

@@ -113,16 +113,16 @@ void MissilesDestroyedNews(const GameContext& ctx, PlanetRecord& target, int32_t
 }
 
 void TroopsRepelledNews(const GameContext& ctx, PlanetRecord& target, int32_t landed, int32_t atts, int32_t killedByAtts,
-                        const PlanetRecord& attacker) {
+                        const PlanetRecord& attacker, bool peopleFought) {
   WriteTurnNews(ctx, target, "Troops!",
                 {{4, "    Your planets automatic defense systems"},
                  {5, "kicked in last turn when " + Num(landed) + " troops"},
                  {6, "landed on the planet.  Your " + Num(atts) + " ATTs"},
                  {7, "killed " + Num(killedByAtts) + " troops before they attacked."},
-                 {8, "Your troops defeated remaining forces."},
+                 {8, peopleFought ? "Your people fought off the remaining forces." : "Your troops defeated remaining forces."},
                  {9, "    After checking the recorded sensory"},
-                 {10, "systems, it has been determined these missiles"},
-                 {11, "were launched by " + Named(attacker, false)}});
+                 {10, "systems, it has been determined these troops"},
+                 {11, "were sent by " + Named(attacker, false)}});
 }
 
 void PlanetRockedNews(const GameContext& ctx, PlanetRecord& target, int32_t killed, const PlanetRecord& attacker) {

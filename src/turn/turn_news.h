@@ -25,8 +25,9 @@ void IpbmsShotDownNews(const GameContext& ctx, PlanetRecord& attacker);
 void TroopsDefeatedNews(const GameContext& ctx, PlanetRecord& attacker, const PlanetRecord& target);
 void TakeOverNews(const GameContext& ctx, PlanetRecord& attacker, const PlanetRecord& target);
 void MissilesDestroyedNews(const GameContext& ctx, PlanetRecord& target, int32_t count, const PlanetRecord& attacker);
+// peopleFought: the militia rose (the planet's people, not its troops, beat the landing).
 void TroopsRepelledNews(const GameContext& ctx, PlanetRecord& target, int32_t landed, int32_t atts, int32_t killedByAtts,
-                        const PlanetRecord& attacker);
+                        const PlanetRecord& attacker, bool peopleFought);
 void PlanetRockedNews(const GameContext& ctx, PlanetRecord& target, int32_t killed, const PlanetRecord& attacker);
 // To the planet conquered by troops and to every other planet of its former
 // owner: which planet's troops took it, and who rules it now.

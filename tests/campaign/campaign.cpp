@@ -795,6 +795,30 @@ std::string Faults(const std::string& directory, bool edgesReachedTheTurn) {
 
 namespace {
 
+// The lowest contentment target of a planet not crowded past 95 people per
+// place: no loan, density 91-95, all starved (at most 100), no techs, the
+// worst tax (99) and draft (99) rates, more than half sick.
+constexpr int32_t kLowestOrdinaryTarget = 40 - 15 - 100 - 109 - 54 - 15;
+
+// A turn moves contentment toward its target and never past it, so a planet
+// that was not crowded ends the turn no lower than its old value or that
+// target, however many of its people starved.
+std::string ContentmentFaults(const std::vector<PlanetRecord>& before, const std::vector<PlanetRecord>& after) {
+  std::string faults;
+  for (const PlanetRecord& was : before) {
+    const int64_t capacity = 25000 + 5000 * int64_t{std::max<int16_t>(was.satellites, 0)};
+    if (was.population / capacity > 95) continue;
+    for (const PlanetRecord& is : after) {
+      if (is.planetName.view() != was.planetName.view()) continue;
+      const int32_t floor = std::min<int32_t>(was.contentment, kLowestOrdinaryTarget);
+      if (is.contentment < floor)
+        faults += (faults.empty() ? "" : "; ") + was.planetName.str() + "'s contentment fell from " +
+                  std::to_string(was.contentment) + " to " + std::to_string(is.contentment);
+    }
+  }
+  return faults;
+}
+
 // The callers' visits of one day in a shuffled order (some visit twice); the
 // first fault, or empty.
 std::string PlayVisits(Dice& dice, const Settings& settings, const std::vector<Player>& players, Outcome& outcome) {
@@ -823,8 +847,12 @@ std::string PlayDay(Dice& dice, const Settings& settings, const std::vector<Play
   const bool edges = settings.windfalls == Settings::Windfalls::kAll;
   if (std::string faults = Faults(settings.directory, edges); !faults.empty()) return "after the visits: " + faults;
   if (settings.windfalls == Settings::Windfalls::kDoor) TakeBack(edge);
+  const std::string playerFile = settings.directory + "/" + PlayerFileName(kGame);
+  const std::vector<PlanetRecord> before = ReadRecords<PlanetRecord>(playerFile);
   if (std::string turn = RunTurnProcessor(settings, dice.Next()); !turn.empty()) return turn;
   if (std::string faults = Faults(settings.directory, edges); !faults.empty()) return "after vanturn: " + faults;
+  if (std::string faults = ContentmentFaults(before, ReadRecords<PlanetRecord>(playerFile)); !faults.empty())
+    return "after vanturn: " + faults;
   return {};
 }
 

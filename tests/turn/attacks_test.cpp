@@ -251,6 +251,8 @@ TEST_F(AttacksTest, MilitiaWinsAndGoesHome) {
   EXPECT_EQ(target.leaderAlias.view(), "Tarazed Lord");
   EXPECT_FALSE(turn.registryChanged);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"Tarazed: Troops!", "Alnitak: Troops!"}));
+  // The planet had no troops: its people fought.
+  EXPECT_EQ(News()[0].lines[7].view(), "Your people fought off the remaining forces.");
 }
 
 TEST_F(AttacksTest, TwoLandingsInOneRun) {
@@ -321,6 +323,7 @@ TEST_F(AttacksTest, BattleThatChangesNothingEndsRepelled) {
     EXPECT_TRUE(attackerNews);
     EXPECT_EQ(Subjects(), (std::vector<std::string>{"Tarazed: Troops!", "Alnitak: Troops!"}));
     EXPECT_EQ(News()[0].lines[4].view(), "kicked in last turn when " + std::to_string(c.sent) + " troops");
+    EXPECT_EQ(News()[0].lines[7].view(), "Your troops defeated remaining forces.");
   }
 }
 

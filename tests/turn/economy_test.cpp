@@ -156,7 +156,9 @@ TEST_F(EconomyTest, StarvationOfTheEdgeCase) {
   EXPECT_EQ(Subject(news[0]), "Food Shortage!");
   EXPECT_EQ(news[0].lines[3].view(), "    On turn 8 there was a major food");
   EXPECT_EQ(news[0].lines[5].view(), "starvation.  4830 people starved!");
-  // The contentment target loses 5 for the starvation and 44820 / 4830 = 9.
+  // The contentment target loses 5 for the starvation and the 9 % that starved
+  // of the 49650 healthy.
+  EXPECT_EQ(state.starvedFrom, 49650);
   EconomyTurn fed;
   EXPECT_EQ(ContentmentTarget(p, fed) - ContentmentTarget(p, state), 5 + 9);
 
@@ -276,14 +278,56 @@ TEST_F(EconomyTest, ContentmentTarget) {
   empty.population = -4;
   ContentmentTarget(empty, neutral);
   EXPECT_EQ(empty.population, 1);
-  // No starvation this turn: +5; starvation: -(population / starved).
+  // No starvation this turn: +5; starvation: the share that starved of the
+  // people it was taken from, whatever the population is afterwards.
   PlanetRecord p = NeutralPlanet();
   EconomyTurn fed;
   EXPECT_EQ(ContentmentTarget(p, fed), 45);
   EconomyTurn starving;
   starving.noStarvation = false;
   starving.starved = 1000;
-  EXPECT_EQ(ContentmentTarget(p, starving), 40 - 1375);
+  starving.starvedFrom = 4000;
+  EXPECT_EQ(ContentmentTarget(p, starving), 40 - 25);
+}
+
+TEST_F(EconomyTest, FamineCostsTheShareThatStarved) {
+  struct Case {
+    int32_t starved, population, penalty;
+  } const cases[] = {
+      {0, 1000, 0},        // nobody starved
+      {1, 1000, 1},        // one of a thousand: at least 1
+      {10, 1000, 1},       // 1 %
+      {100, 1000, 10},     // 10 %
+      {500, 1000, 50},     // 50 %
+      {1000, 1000, 100},   // all of them
+      {1, 1, 100},         // the last one
+      {46, 7464, 1},       // 0.6 %: the famine that once cost a season
+      {2147483647, 2147483647, 100},
+      {1000, 0, 100},      // the people unknown (a step run alone): all
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StarvationPenalty(c.starved, c.population), c.penalty) << c.starved << " of " << c.population;
+}
+
+TEST_F(EconomyTest, FortyOfFourThousandStarvingCostsOnePoint) {
+  ctx.record.turn = 5;
+  ctx.record.protectionTurns = 1;
+  PlanetRecord a = Planet("Lyra");
+  a.population = 4005;  // 16 food a turn
+  a.food = 15;          // one unit short
+  a.diseasedPop = 0;
+  a.contentment = 50;
+  StorePlanets({a});
+  // 5 fall sick (4000 healthy left), 40 starve; births, deaths, the dying
+  Script({0, 0, 0, 0, 0});
+  UpdatePlanet(turn, 0);
+  EXPECT_TRUE(draws.empty());
+  const PlanetRecord p = StoredPlanet(0);
+  // target 40 + 5 (no loan) - 1 (40 of 4000 starved) = 44; gap 6 moves half
+  EXPECT_EQ(p.contentment, 47);
+  auto news = News();
+  ASSERT_EQ(news.size(), 1u);
+  EXPECT_EQ(news[0].lines[5].view(), "starvation.  40 people starved!");
 }
 
 TEST_F(EconomyTest, ContentmentByTaxAndDraftRate) {

@@ -31,7 +31,7 @@ TEST_F(TurnNewsTest, SubjectsAndIndentsOfTheTwelveItems) {
       {[this](PlanetRecord& p) { TroopsDefeatedNews(ctx, p, target); }, "Troops!", 12},
       {[this](PlanetRecord& p) { TakeOverNews(ctx, p, target); }, "Take Over!", 10},
       {[this](PlanetRecord& p) { MissilesDestroyedNews(ctx, p, 3, attacker); }, "Nukes!", 12},
-      {[this](PlanetRecord& p) { TroopsRepelledNews(ctx, p, 1, 2, 3, attacker); }, "Troops!", 12},
+      {[this](PlanetRecord& p) { TroopsRepelledNews(ctx, p, 1, 2, 3, attacker, false); }, "Troops!", 12},
       {[this](PlanetRecord& p) { PlanetRockedNews(ctx, p, 7, attacker); }, "Nukes!", 12},
   };
   for (auto& item : items) {
@@ -57,10 +57,11 @@ TEST_F(TurnNewsTest, BodiesWithNumbersAndNames) {
   ctx.record.turn = 12;
   TakeOverNews(ctx, attacker, target);
   PlanetRockedNews(ctx, target, 1234, attacker);
-  TroopsRepelledNews(ctx, target, 500, 4, 450, attacker);
+  TroopsRepelledNews(ctx, target, 500, 4, 450, attacker, false);
   StarvationNews(ctx, target, 4830);
+  TroopsRepelledNews(ctx, target, 500, 0, 0, attacker, true);
   auto news = News();
-  ASSERT_EQ(news.size(), 4u);
+  ASSERT_EQ(news.size(), 5u);
   const std::vector<std::string> takeOver = {
       " ",
       " ",
@@ -79,7 +80,12 @@ TEST_F(TurnNewsTest, BodiesWithNumbersAndNames) {
   EXPECT_EQ(news[2].lines[4].str(), "kicked in last turn when 500 troops");
   EXPECT_EQ(news[2].lines[5].str(), "landed on the planet.  Your 4 ATTs");
   EXPECT_EQ(news[2].lines[6].str(), "killed 450 troops before they attacked.");
-  EXPECT_EQ(news[2].lines[10].str(), "were launched by " + Y + "Vega");  // nothing after the name
+  EXPECT_EQ(news[2].lines[7].str(), "Your troops defeated remaining forces.");
+  EXPECT_EQ(news[2].lines[9].str(), "systems, it has been determined these troops");
+  EXPECT_EQ(news[2].lines[10].str(), "were sent by " + Y + "Vega");  // nothing after the name
+  // The people, not troops, fought the landing off.
+  EXPECT_EQ(news[4].lines[7].str(), "Your people fought off the remaining forces.");
+  EXPECT_EQ(news[4].lines[10].str(), "were sent by " + Y + "Vega");
   EXPECT_EQ(news[3].lines[3].str(), "    On turn 11 there was a major food");
   EXPECT_EQ(news[3].lines[9].str(), "this continues, there may be revolts!");
 }
