@@ -121,7 +121,8 @@ std::vector<RankRow> RankRows(const std::vector<Standing>& standings) {
   std::vector<RankRow> rows;
   rows.reserve(standings.size());
   for (const Standing& s : standings)
-    rows.push_back({s.rank, s.planet.planetName.str(), s.planet.leaderAlias.str(), s.score});
+    rows.push_back({s.rank, s.planet.planetName.str(), s.planet.leaderAlias.str(), s.score,
+                    PlanetBoard(s.planet.userName.view())});
   return rows;
 }
 
@@ -142,14 +143,17 @@ std::string NameField(std::string_view cp437, size_t width, TextStyle style) {
 }
 
 std::string RankingTable(const std::vector<RankRow>& rows, TextStyle style) {
+  bool boards = false;
+  for (const RankRow& r : rows) boards = boards || !r.board.empty();
   std::string out = Painted(style, kYellow,
                             "    #  " + PadRight("Planet", kNameWidth + 2) + PadRight("Leader", kNameWidth) +
-                                PadLeft("Score", 14));
+                                PadLeft("Score", 14) + (boards ? "  Board" : ""));
   out += kLineEnd;
   for (const RankRow& r : rows) {
     out += Painted(style, kCyan, IntToStr(r.rank, 5)) + "  " +
            Painted(style, kWhite, NameField(r.planet, kNameWidth, style)) + "  " +
            Painted(style, kGreen, NameField(r.leader, kNameWidth, style)) + Painted(style, kRed, IntToStr(r.score, 14));
+    if (!r.board.empty()) out += "  " + Painted(style, kCyan, ShownName(r.board, style).substr(0, kBoardTagMax));
     out += kLineEnd;
   }
   if (style == TextStyle::Ansi) out += "\x1b[0m";

@@ -37,6 +37,7 @@ struct RankRow {
   std::string planet;
   std::string leader;
   int32_t score = 0;
+  std::string board;  // the planet's board (PlanetBoard), empty for most
 };
 std::vector<RankRow> RankRows(const std::vector<Standing>& standings);
 
@@ -47,7 +48,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr size_t kTextWidth = 79;
 
 // The ranking table, heading and one line per planet, each ended by CR LF. The
-// ANSI form has the colours of the game's "Galactic Analysis" screen.
+// ANSI form has the colours of the game's "Galactic Analysis" screen. When a
+// planet has a board, a Board column follows the score (a table without one
+// is as it always was).
 std::string RankingTable(const std::vector<RankRow>& rows, TextStyle style);
 // `text` after `colour` in the ANSI style; the plain style shows the text alone.
 std::string Painted(TextStyle style, std::string_view colour, const std::string& text);

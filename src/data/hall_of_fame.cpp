@@ -24,7 +24,9 @@ int32_t DateOf(const json& value) {
 }
 
 json RowJson(const RankRow& r) {
-  return {{"rank", r.rank}, {"planet", Utf8Text(r.planet)}, {"leader", Utf8Text(r.leader)}, {"score", r.score}};
+  json row = {{"rank", r.rank}, {"planet", Utf8Text(r.planet)}, {"leader", Utf8Text(r.leader)}, {"score", r.score}};
+  if (!r.board.empty()) row["origin"] = Utf8Text(r.board);  // a list without boards stays as it was
+  return row;
 }
 
 json EntryJson(const HallOfFameEntry& e) {
@@ -66,7 +68,8 @@ bool EntryFromJson(const json& j, HallOfFameEntry& e) {
     for (const json& r : *it) {
       if (!r.is_object()) return false;
       e.ranking.push_back({Field<int>(r, "rank", 0), Cp437Text(Field<std::string>(r, "planet", "")),
-                           Cp437Text(Field<std::string>(r, "leader", "")), Field<int32_t>(r, "score", 0)});
+                           Cp437Text(Field<std::string>(r, "leader", "")), Field<int32_t>(r, "score", 0),
+                           AsciiText(Cp437Text(Field<std::string>(r, "origin", "")))});
     }
   }
   return true;

@@ -11,6 +11,17 @@ int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v));
 
 }  // namespace
 
+std::string PlanetBoard(std::string_view userName) {
+  if (userName.size() < 3 || userName[0] != '[') return {};
+  const size_t close = userName.find(']');
+  if (close == std::string_view::npos || close < 2 || close > kBoardTagMax + 1 || close + 1 >= userName.size())
+    return {};
+  const std::string_view tag = userName.substr(1, close - 1);
+  for (char c : tag)
+    if (c <= 0x20 || c > 0x7E || c == '[') return {};
+  return std::string(tag);
+}
+
 int32_t PlanetScore(const PlanetRecord& p) {
   int64_t score = 0;
   const int32_t contentTenths = p.contentment / 10;

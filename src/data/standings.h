@@ -4,10 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/game_context.h"
 #include "data/records.h"
+
+// A planet's board: the tag of a player name of the form "[TAG]name", as door
+// servers (DoorParty, BBSLink, a Synchronet game server) hand the caller's name
+// over; empty for any other name. A tag is 1 to kBoardTagMax printable ASCII
+// characters without blanks or brackets, and a name must follow it.
+constexpr size_t kBoardTagMax = 12;
+std::string PlanetBoard(std::string_view userName);
 
 // The score of a planet: people, satellites, cash (less the loan), techs,
 // stocks, facilities and weapons, in 32-bit signed arithmetic.

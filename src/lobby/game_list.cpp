@@ -26,6 +26,9 @@ constexpr std::string_view kNoGamesText = "Sorry - No Games Are Currently Active
 // An ended game is marked after its player count.
 constexpr int kEndedColumn = 46;
 constexpr std::string_view kEndedMark = "Ended";
+// A planet's board, after its score, in the panel's last columns.
+constexpr int kBoardColumn = 44;
+constexpr size_t kBoardWidth = 7;
 
 // "Any Key Continues" at (14,19) of the content panel, one key, then a clear.
 void PausePrompt() {
@@ -41,14 +44,21 @@ void DrawScoreboard(const GameRecord& game, const std::vector<Standing>& entries
   if (GameEnded(game)) WriteAt(12, 3, Colored(color::kBrightRed, "Final standings: the game ended"));
   WriteAt(5, 4, Colored(color::kBrightYellow, " #  Planet                       Score"));
   const size_t shown = std::min<size_t>(10, entries.size());
+  bool boards = false;
   for (size_t i = 0; i < shown; ++i) {
     const Standing& s = entries[i];
     std::string name(s.planet.planetName.view());
     if (name.size() < 20) name.resize(20, ' ');
-    WriteAt(2, 5 + static_cast<int>(i),
+    const int row = 5 + static_cast<int>(i);
+    WriteAt(2, row,
             Colored(color::kBrightCyan, IntToStr(s.rank, 5)) + "  " + Colored(color::kBrightWhite, name) +
                 Colored(color::kBrightRed, IntToStr(s.score, 14)));
+    const std::string board = PlanetBoard(s.planet.userName.view());
+    if (board.empty()) continue;
+    boards = true;
+    WriteAt(kBoardColumn, row, Colored(color::kDarkGreen, board.substr(0, kBoardWidth)));
   }
+  if (boards) WriteAt(kBoardColumn, 4, Colored(color::kBrightYellow, "Board"));
 }
 
 }  // namespace

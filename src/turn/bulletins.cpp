@@ -33,9 +33,15 @@ json Date(int32_t date) {
   return text.empty() ? json(nullptr) : json(text);
 }
 
+// "origin": the planet's board, only for a planet that has one.
+void AddOrigin(json& object, const PlanetRecord& p) {
+  const std::string board = PlanetBoard(p.userName.view());
+  if (!board.empty()) object["origin"] = Utf8Text(board);
+}
+
 json PlanetJson(const Standing& s) {
   const PlanetRecord& p = s.planet;
-  return {{"rank", s.rank},       {"planet", Utf8Text(p.planetName.view())},
+  json planet = {{"rank", s.rank},       {"planet", Utf8Text(p.planetName.view())},
           {"leader", Utf8Text(p.leaderAlias.view())},
           {"score", s.score},     {"cash", p.credits},
           {"population", p.population},
@@ -45,6 +51,8 @@ json PlanetJson(const Standing& s) {
           {"exotics", p.exotics}, {"food", p.food},
           {"science", p.techPoints},
           {"electronics", p.electronics}};
+  AddOrigin(planet, p);
+  return planet;
 }
 
 json GameJson(const GameScores& s) {
@@ -52,10 +60,12 @@ json GameJson(const GameScores& s) {
   json planets = json::array();
   for (const Standing& st : s.standings) planets.push_back(PlanetJson(st));
   json winner = nullptr;
-  if (GameEnded(g) && !s.standings.empty())
+  if (GameEnded(g) && !s.standings.empty()) {
     winner = {{"planet", Utf8Text(s.standings.front().planet.planetName.view())},
               {"leader", Utf8Text(s.standings.front().planet.leaderAlias.view())},
               {"score", s.standings.front().score}};
+    AddOrigin(winner, s.standings.front().planet);
+  }
   return {{"number", s.game},
           {"name", Utf8Text(g.gameName.view())},
           {"turn", g.turn},

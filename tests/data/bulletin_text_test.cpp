@@ -35,7 +35,7 @@ TEST(BulletinText, Dates) {
 }
 
 TEST(BulletinText, RankingTableColumns) {
-  const std::vector<RankRow> rows = {{1, "Vega", "Bob", 123456}, {2, std::string(25, 'P'), "Ann", -7}};
+  const std::vector<RankRow> rows = {{1, "Vega", "Bob", 123456, ""}, {2, std::string(25, 'P'), "Ann", -7, ""}};
   const std::string plain = RankingTable(rows, TextStyle::Plain);
   EXPECT_EQ(plain,
             "    #  Planet                Leader                       Score\r\n"
@@ -44,6 +44,18 @@ TEST(BulletinText, RankingTableColumns) {
   const std::string ansi = RankingTable(rows, TextStyle::Ansi);
   EXPECT_NE(ansi.find("\x1b[1;36m    1  \x1b[1;37mVega"), std::string::npos);
   EXPECT_EQ(ansi.substr(ansi.size() - 4), "\x1b[0m");
+}
+
+TEST(BulletinText, ABoardColumnOnlyWhenAPlanetHasABoard) {
+  const std::vector<RankRow> rows = {{1, "Vega", "Bob", 123456, "XA"}, {2, "Terra", "Ann", -7, ""},
+                                     {3, "Mars", "Cy", 5, "ABCDEFGHIJKLMNOP"}};
+  const std::string plain = RankingTable(rows, TextStyle::Plain);
+  EXPECT_EQ(plain,
+            "    #  Planet                Leader                       Score  Board\r\n"
+            "    1  Vega                  Bob                         123456  XA\r\n"
+            "    2  Terra                 Ann                             -7\r\n"
+            "    3  Mars                  Cy                               5  ABCDEFGHIJKL\r\n");
+  EXPECT_NE(RankingTable(rows, TextStyle::Ansi).find("123456  \x1b[1;36mXA\r\n"), std::string::npos);
 }
 
 TEST(BulletinText, DirectoryFromTheEnvironment) {

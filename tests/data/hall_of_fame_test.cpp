@@ -119,6 +119,22 @@ TEST_F(HallOfFameTest, PlainTextStaysAsciiWithinTheWidthAndAnsiKeepsNoControlByt
   EXPECT_TRUE(InHallOfFame(3, g, "."));
 }
 
+TEST_F(HallOfFameTest, APlanetsBoardIsKeptAndShown) {
+  const GameRecord g = EndedGame("Andromeda", 20261101, 20261130);
+  PlanetRecord rob = Planet("Vega", "Rob", 5000);
+  rob.userName = "[XA]Rob";
+  ASSERT_TRUE(AppendHallOfFame(1, g, RankPlanets({Planet("Terra", "Ann", 1000), rob}), ".").added);
+  const nlohmann::json list = nlohmann::json::parse(Bytes("HALLFAME.JSON"));
+  EXPECT_EQ(list[0]["winner"]["origin"], "XA");
+  EXPECT_EQ(list[0]["ranking"][0]["origin"], "XA");
+  EXPECT_FALSE(list[0]["ranking"][1].contains("origin"));
+  std::vector<HallOfFameEntry> entries;
+  ASSERT_EQ(ReadHallOfFame(".", entries), 0);
+  EXPECT_EQ(entries[0].ranking[0].board, "XA");
+  EXPECT_NE(Bytes("HALLFAME.TXT").find("Score  Board\r\n"), std::string::npos);
+  EXPECT_NE(Bytes("HALLFAME.TXT").find("50  XA\r\n"), std::string::npos);
+}
+
 TEST_F(HallOfFameTest, ADamagedListIsNeverWrittenOver) {
   dir.Write("HALLFAME.JSON", "[{\"game\": 1, \"name\": \"Old\"");  // cut short
   const GameRecord g = EndedGame("New", 20261101, 20261130);

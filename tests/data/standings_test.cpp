@@ -134,3 +134,28 @@ TEST_F(ReadStandingsTest, ReadsTheListedPlanetsOfTheNamedGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlanetBoard, TheTagOfADoorServersName) {
+  struct Case {
+    const char* userName;
+    const char* board;
+  } cases[] = {
+      {"[XA]Rob Smith", "XA"},
+      {"[DOORPARTY]bob", "DOORPARTY"},
+      {"[ABCDEFGHIJKL]x", "ABCDEFGHIJKL"},  // the longest tag
+      {"[ABCDEFGHIJKLM]x", ""},             // one longer
+      {"Rob Smith", ""},
+      {"[XA]", ""},        // no name after the tag
+      {"[]Rob", ""},       // no tag
+      {"[X A]Rob", ""},    // a blank
+      {"[X[A]Rob", ""},    // a bracket
+      {"[X\x8e]Rob", ""},  // not ASCII
+      {"[XA Rob", ""},     // never closed
+      {" [XA]Rob", ""},    // not at the start
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlanetBoard(c.userName), c.board) << c.userName;
+}
+
+}  // namespace

@@ -4,7 +4,10 @@
 
 #include <csignal>
 
+#include <nlohmann/json.hpp>
+
 #include "lobby_support.h"
+#include "vanturn_fixture.h"
 
 namespace lobby_e2e {
 namespace {
@@ -70,6 +73,57 @@ TEST_F(LobbyScreens, ScoreboardInScoreOrder) {
   Send(" ");
   ASSERT_TRUE(Shows("Available Games"));
   Quit();
+}
+
+// A caller from a door server, "[XA]Rob", founds a planet: his name keeps its
+// tag, the scoreboard shows his board, and so do the night's bulletins.
+TEST_F(LobbyScreens, ADoorServersCallerKeepsHisBoard) {
+  std::string game = GameBytes("Andromeda", 2, 1);
+  ListPlayer(game, 0, "Ann Local", "Alpha", "AliasAlpha");
+  dir.Write("GAMES.DAT", game);
+  dir.Write("GAME1.DAT", PlanetBytes("Ann Local", "Alpha", "AliasAlpha", 10000));
+  Start();
+  ToLobby("[XA]Rob");
+  Send("e\r");
+  ASSERT_TRUE(Shows("Welcome to Vantorum"));
+  Send("Robworld\r");
+  ASSERT_TRUE(Shows("Now you need to choose a name that"));
+  Send("Robleader\r");
+  ASSERT_TRUE(Shows("A Aborts - Any Other Key Enters Game"));
+  Send("g");
+  ASSERT_TRUE(Shows("Quick Game Background"));
+  Send(" ");
+  ASSERT_TRUE(Shows("basic resources."));
+  Send(" ");
+  ASSERT_TRUE(Shows("Starting Statistics"));
+  Send(" ");
+  ASSERT_TRUE(Shows("Main Menu"));
+  Send("x");
+  ASSERT_TRUE(Shows("Enter A Game"));
+  const std::string planets = dir.Read("GAME1.DAT");
+  ASSERT_EQ(planets.size(), 2 * kPlanetSize);
+  EXPECT_EQ(planets.substr(kPlanetSize + 21, 8), std::string("\x07[XA]Rob"));
+  Send("g\r");
+  ASSERT_TRUE(Shows(" #  Planet"));
+  ASSERT_TRUE(ShowsAt(ContentCol(44), ContentRow(4), "Board"));
+  const int robRow = Screen().Text(ContentCol(9), ContentRow(5), 8) == "Robworld" ? 5 : 6;
+  EXPECT_EQ(Screen().Text(ContentCol(9), ContentRow(robRow), 8), "Robworld");
+  EXPECT_EQ(Screen().Text(ContentCol(43), ContentRow(robRow), 5), " XA  ");
+  EXPECT_EQ(Screen().Text(ContentCol(43), ContentRow(11 - robRow), 5), "     ");
+  Send(" ");
+  ASSERT_TRUE(Shows("Available Games"));
+  Quit();
+
+  const VanturnRun run = RunVanturn(dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const nlohmann::json scores = nlohmann::json::parse(dir.Read("SCORES.JSON"));
+  for (const nlohmann::json& planet : scores["games"][0]["planets"]) {
+    if (planet["planet"] == "Robworld")
+      EXPECT_EQ(planet["origin"], "XA");
+    else
+      EXPECT_FALSE(planet.contains("origin"));
+  }
+  EXPECT_NE(dir.Read("SCORES1.TXT").find("  XA\r\n"), std::string::npos);
 }
 
 // A retired game's place (free) is not listed; the rows below keep their own

@@ -108,6 +108,24 @@ TEST_F(BulletinsTest, JsonHoldsEveryGameWithItsPlanetsAndFigures) {
   EXPECT_TRUE(open["winner"].is_null());
   EXPECT_TRUE(open["started"].is_null());
   EXPECT_TRUE(open["planets"].empty());
+  // Planets of callers without a board carry no origin.
+  for (const nlohmann::json& planet : g["planets"]) EXPECT_FALSE(planet.contains("origin"));
+  EXPECT_FALSE(g["winner"].contains("origin"));
+}
+
+TEST_F(BulletinsTest, APlanetsBoardIsItsOrigin) {
+  std::vector<GameScores> games = TwoGames();
+  games[0].standings[0].planet.userName = "[XA]Rob";  // the winner, from a door server
+  games[0].standings[1].planet.userName = "[XA";       // no tag
+  const nlohmann::json j = nlohmann::json::parse(ScoresJson(games, "2026-12-18 05:09"));
+  const nlohmann::json& g = j["games"][0];
+  EXPECT_EQ(g["planets"][0]["origin"], "XA");
+  EXPECT_FALSE(g["planets"][1].contains("origin"));
+  EXPECT_EQ(g["winner"]["origin"], "XA");
+  const std::string plain = ScoresBulletin(games, TextStyle::Plain);
+  ExpectPlainText(plain);
+  EXPECT_NE(plain.find("Score  Board\r\n    1  VVVV"), std::string::npos) << plain;
+  EXPECT_NE(plain.find(std::to_string(games[0].standings[0].score) + "  XA\r\n"), std::string::npos);
 }
 
 TEST_F(BulletinsTest, WrittenIntoTheBulletinDirectory) {
