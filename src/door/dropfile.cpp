@@ -83,7 +83,7 @@ std::string LocateDropFile(std::string_view argument, const std::string& fileNam
     if (!other.empty()) found = FullName(directory, other);
   }
   if (!found.empty()) {
-    if (FileExists(found)) return found;
+    if (FileExists(found, true)) return found;  // the BBS may link its drop files
     FatalError(5, found);  // there, but the door may not read it
   }
   if (!directory.empty() && !platform::IsDirectory(directory)) FatalError(9, directory);

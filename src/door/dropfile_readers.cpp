@@ -68,6 +68,7 @@ std::string dropLineFile;
 // FatalError 5.
 std::string ReadWholeFile(const std::string& fullName) {
   SharedFile file(fullName);
+  file.followLinks = true;  // the BBS's own file, which it may link
   if (OpenShared(file, 1, kReadDenyNone, kOpenExisting) != 0) CannotRead(fullName);
   int64_t size = 0;
   std::string bytes;
@@ -409,6 +410,7 @@ void RewritePcboardSysAfterLostCall() {
   std::string bytes;
   {
     SharedFile file(name);
+    file.followLinks = true;
     if (OpenShared(file, 1, kReadDenyNone, kOpenExisting) != 0) IoErrorStop(103, name);
     int64_t size = 0;
     int error = platform::FileSize(file.fd, size);
@@ -421,6 +423,7 @@ void RewritePcboardSysAfterLostCall() {
   }
   for (size_t i = kPcbKeptBytes; i < bytes.size(); ++i) bytes[i] = ' ';
   SharedFile out(name);
+  out.followLinks = true;
   if (OpenShared(out, 1, kWriteDenyAll, kOpenCreate) != 0) IoErrorStop(103, name);
   int error = bytes.empty() ? 0 : platform::WriteAt(out.fd, 0, bytes.data(), bytes.size());
   if (error != 0) IoErrorStop(error, name);

@@ -345,6 +345,7 @@ void FatalError(uint8_t code, std::string_view text) {
   NoteRunEnd("error " + std::to_string(code));
   const std::string logName = GetFileNameConstant(kErrorLogFile);
   SharedFile log(logName);
+  log.followLinks = true;
   // Appending to the log, or creating it, in one open: two nodes that both
   // find no log must not empty each other's record.
   const bool logOpen = OpenShared(log, 1, kWriteDenyWrite, kOpenCreateKeep) == 0;

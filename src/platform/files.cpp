@@ -88,8 +88,28 @@ const char* ErrorNumberText(int number) {
   return "I/O error";
 }
 
-OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock lock) {
-  int flags = O_CLOEXEC;
+namespace {
+
+// Empties the file a read-only open found (`st`) through a second open of the
+// path for writing, once that is known to name the same file.
+int TruncateReadOnlyOpen(const std::string& path, const struct stat& st, int noFollow) {
+  const int w = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | noFollow);
+  if (w < 0) return LastError();
+  struct stat ws {};
+  int error = 0;
+  if (fstat(w, &ws) != 0) error = LastError();
+  else if (ws.st_dev != st.st_dev || ws.st_ino != st.st_ino) error = 5;  // the name moved meanwhile
+  else if (ftruncate(w, 0) != 0) error = LastError();
+  ::close(w);
+  return error;
+}
+
+}  // namespace
+
+OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock lock,
+                      const OpenOptions& options) {
+  const int noFollow = options.followLinks ? 0 : O_NOFOLLOW;
+  int flags = O_CLOEXEC | noFollow;
   switch (access & 7) {
     case 0: flags |= O_RDONLY; break;
     case 1: flags |= O_WRONLY; break;
@@ -97,6 +117,12 @@ OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock
   }
   if (how == OpenHow::CreateEmpty || how == OpenHow::CreateKeep) flags |= O_CREAT;
   if (how == OpenHow::Append) flags |= O_APPEND;
+  if (how == OpenHow::CreateFresh) {
+    // Removing the name first drops a link or a leftover; O_EXCL then makes
+    // sure the file opened is the one just created, never one planted after.
+    (void)::unlink(path.c_str());
+    flags |= O_CREAT | O_EXCL;
+  }
   OpenResult r;
   r.fd = ::open(path.c_str(), flags, 0666);
   if (r.fd < 0) {
@@ -133,8 +159,9 @@ OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock
   r.size = st.st_size;
   // Emptying only after the lock is held: never truncate a file under a holder.
   if (how == OpenHow::CreateEmpty && st.st_size > 0) {
-    int rc = (access & 7) == 0 ? ::truncate(path.c_str(), 0) : ftruncate(r.fd, 0);
-    if (rc != 0) return fail(LastError());
+    const int error = (access & 7) == 0 ? TruncateReadOnlyOpen(path, st, noFollow)
+                                        : (ftruncate(r.fd, 0) == 0 ? 0 : LastError());
+    if (error != 0) return fail(error);
     r.size = 0;
   }
   return r;
@@ -290,9 +317,9 @@ int MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) 
 int ChangeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0 ? 0 : LastError(); }
 
 int CopyFileBytes(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (in < 0) return LastError();
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (out < 0) {
     const int error = LastError();
     ::close(in);

@@ -15,6 +15,16 @@ enum class OpenHow {
   CreateEmpty,    // create when missing; emptied once the lock is held
   Append,         // open an existing file, positioned at its end
   CreateKeep,     // create when missing; an existing file keeps its contents
+  CreateFresh,    // a temporary file: whatever has the name (a file left by a
+                  // crash, a link) is removed, then a new file is created
+};
+
+struct OpenOptions {
+  // A link in the file's place is followed (the BBS's drop files, the logs
+  // the sysop may have linked elsewhere). Everything else refuses one: a
+  // game directory's file opened through a link would change, lock or show
+  // whatever file the link names.
+  bool followLinks = false;
 };
 
 struct OpenResult {
@@ -24,7 +34,10 @@ struct OpenResult {
 };
 
 // access: 0 read only, 1 write only, 2 read and write (bits 0-2 of a DOS mode).
-OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock lock);
+// A symbolic link in the file's place fails the open (error 3) unless the
+// options say to follow it.
+OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock lock,
+                      const OpenOptions& options = {});
 
 // Each returns 0 or a run-time error number. A short read is error 100.
 int ReadAt(int fd, int64_t offset, void* buf, size_t len);

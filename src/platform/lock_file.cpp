@@ -30,11 +30,11 @@ bool DescriptorIdentity(int fd, FileIdentity& id, struct stat* st = nullptr) {
   return true;
 }
 
-// Whether `path` names the file `id`: 0 yes, 5 not (another file or none),
-// else the error number of the lookup.
+// Whether `path` names the file `id`: 0 yes, 5 not (another file, a link or
+// none), else the error number of the lookup.
 int PathNames(const std::string& path, const FileIdentity& id) {
   struct stat byPath {};
-  if (::stat(path.c_str(), &byPath) != 0) return errno == ENOENT ? 5 : ErrorNumberFromErrno(errno);
+  if (::lstat(path.c_str(), &byPath) != 0) return errno == ENOENT ? 5 : ErrorNumberFromErrno(errno);
   return IdentityOf(byPath) == id ? 0 : 5;
 }
 
@@ -67,6 +67,16 @@ LockFileResult Failed(int err, const char* what) {
   return r;
 }
 
+// A symbolic link in the lock file's place: never opened, locked or emptied
+// through (it could name any file), nor replaced (two takers replacing it at
+// once could both think they hold the lock). The sysop removes it.
+LockFileResult IsLink() {
+  LockFileResult r;
+  r.error = ErrorNumberFromErrno(ELOOP);
+  r.cause = "is a symbolic link, not a lock file: remove it";
+  return r;
+}
+
 bool LockRefused(int err) { return err == EAGAIN || err == EACCES; }
 
 // The outcome of one take-over attempt: done (taken, held or failed), or to
@@ -78,9 +88,10 @@ struct TakeOver {
 
 TakeOver TakeOverUnwritable(const std::string& path) {
   TakeOver t;
-  const int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (old < 0) {
     if (errno == ENOENT) t.again = true;  // released meanwhile
+    else if (errno == ELOOP) t.result = IsLink();
     else t.result = Failed(errno, "cannot be opened for writing or for reading");
     return t;
   }
@@ -107,7 +118,7 @@ TakeOver TakeOverUnwritable(const std::string& path) {
   // Nobody holds it: a new file of our own, locked before it gets the name.
   const std::string fresh = path + "." + std::to_string(::getpid()) + ".new";
   ::unlink(fresh.c_str());  // left by a run with our process number that died here
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return done(Failed(errno, "cannot be opened for writing, nor replaced"));
   struct flock wl = WholeFile(F_WRLCK);
   if (fcntl(fd, F_OFD_SETLK, &wl) != 0 || ::rename(fresh.c_str(), path.c_str()) != 0) {
@@ -131,9 +142,10 @@ TakeOver TakeOverUnwritable(const std::string& path) {
 LockFileResult TakeLockFile(const std::string& path) {
   LockFileResult r;
   for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
       const int err = errno;
+      if (err == ELOOP) return IsLink();
       if ((err == EACCES || err == EPERM) && PathExists(path)) {
         TakeOver t = TakeOverUnwritable(path);
         if (t.again) continue;
@@ -197,7 +209,7 @@ int CheckLockFileHeld(const std::string& path, int fd, const FileIdentity& id) {
 }
 
 bool LockFileHeld(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   struct flock fl = WholeFile(F_WRLCK);
   const bool held = fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;

@@ -11,7 +11,7 @@ namespace platform {
 
 int ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return ErrorNumberFromErrno(errno);
   char buf[65536];
   for (;;) {
@@ -31,7 +31,10 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
 
 int ReplaceWholeFile(const std::string& path, std::string_view bytes, DiskWait wait) {
   const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Made afresh: a file left by a run with our process number that died, or
+  // a link planted in its place, is removed, and O_EXCL opens only the new one.
+  (void)::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return ErrorNumberFromErrno(errno);
   int error = 0;
   size_t done = 0;

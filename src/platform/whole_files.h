@@ -8,7 +8,7 @@
 namespace platform {
 
 // Reads the whole file into `bytes`; returns 0 or a run-time error number
-// (2 when the file does not exist).
+// (2 when the file does not exist, 3 when a link is in its place).
 int ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Whether a replacement waits until the new bytes are on the disk before the
@@ -19,9 +19,10 @@ int ReadWholeFile(const std::string& path, std::string& bytes);
 enum class DiskWait { Before, None };
 
 // Writes the bytes to a temporary file beside `path` (the same name with
-// ".<process id>.tmp" added), flushes it to the disk (unless `wait` is None)
+// ".<process id>.tmp" added, made afresh: never a file or link already
+// there), flushes it to the disk (unless `wait` is None)
 // and renames it over `path`: a reader opens either the old file or the whole
-// new one, never half of it. Returns 0 or a run-time error number; on an
+// new one, never half of it. A link at `path` is replaced, never followed. Returns 0 or a run-time error number; on an
 // error the temporary file is removed and `path` is left as it was.
 int ReplaceWholeFile(const std::string& path, std::string_view bytes, DiskWait wait = DiskWait::Before);
 

@@ -39,7 +39,7 @@ std::string ResolveErrorLogName(std::string value, const std::string& currentDir
   }
   std::string full = Expand(value, currentDir);
   if (full.size() > 79) return "";  // the log name is a PString[79]
-  return PathIsValid(full) ? full : "";
+  return PathIsValid(full, true) ? full : "";  // the sysop may link the log elsewhere
 }
 
 void InitErrorLogName() {
@@ -57,6 +57,7 @@ std::string ErrorLogRecord(int code, const std::string& message, const platform:
 
 bool AppendErrorLogRecord(const std::string& record) {
   SharedFile log(GetFileNameConstant(kErrorLogFile));
+  log.followLinks = true;
   if (OpenShared(log, 1, kWriteDenyWrite, kOpenCreateKeep) != 0) return false;
   // Past the I/O error stop: a full disk loses the record, nothing more.
   int64_t end = 0;

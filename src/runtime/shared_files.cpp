@@ -50,6 +50,7 @@ constexpr int64_t kPatientRetryWaitMs = 200;
 int64_t extraPatienceMs = 0;
 
 int16_t OpenWithRetries(SharedFile& file, uint8_t mode, platform::OpenHow how) {
+  if (file.privateCopy && how == platform::OpenHow::CreateEmpty) how = platform::OpenHow::CreateFresh;
   if (file.fd >= 0) {
     platform::CloseFile(file.fd);
     file.fd = -1;
@@ -57,7 +58,9 @@ int16_t OpenWithRetries(SharedFile& file, uint8_t mode, platform::OpenHow how) {
   ResetTransferState(file);
   int result = 0;
   for (int attempt = 1;; ++attempt) {
-    platform::OpenResult r = platform::OpenLocked(file.name, mode & 7, how, LockFor(mode));
+    platform::OpenOptions options;
+    options.followLinks = file.followLinks;
+    platform::OpenResult r = platform::OpenLocked(file.name, mode & 7, how, LockFor(mode), options);
     result = r.error;
     if (result == 0) {
       file.fd = r.fd;
@@ -261,18 +264,20 @@ void RenameFileIfPresent(const std::string& from, const std::string& to) {
   if (const int error = platform::RenameFile(from, to); error != kFileNotFound) Check(error, from + " -> " + to);
 }
 
-bool FileExists(const std::string& name) {
+bool FileExists(const std::string& name, bool followLinks) {
   SharedFile f(name);
+  f.followLinks = followLinks;
   if (OpenShared(f, 1, kReadDenyNone, kOpenExisting) != 0) return false;
   platform::CloseFile(f.fd);
   f.fd = -1;
   return true;
 }
 
-bool PathIsValid(const std::string& name) {
-  if (FileExists(name)) return true;
+bool PathIsValid(const std::string& name, bool followLinks) {
+  if (FileExists(name, followLinks)) return true;
   const bool existed = platform::PathExists(name);
   SharedFile f(name);
+  f.followLinks = followLinks;
   int16_t r = OpenShared(f, 1, kReadDenyNone, kOpenCreate);
   // A create that meets a file another program holds is result 163 here: the
   // path is valid, and that file is left alone.

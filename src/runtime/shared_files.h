@@ -43,8 +43,12 @@ struct SharedFile {
   int64_t knownSize = -1;
   // A new file no other program uses until it is renamed into place (a file's
   // compacted copy, a staged file): its writes need no game-lock check, the
-  // rename that puts it in place has one.
+  // rename that puts it in place has one. A create makes it afresh: whatever
+  // had its name before (a copy a crash left, a link) is removed first.
   bool privateCopy = false;
+  // A link in its place is followed: set for the BBS's drop files and the
+  // logs only. Every other file refuses a link (the open fails, error 3).
+  bool followLinks = false;
   std::string readBuffer;  // text files: bytes read ahead
   size_t readPos = 0;
   bool readEof = false;
@@ -115,5 +119,7 @@ void RenameFileIfPresent(const std::string& from, const std::string& to);
 // Replaces `to` with `from` in one atomic step.
 void RenameFile(const std::string& from, const std::string& to);
 
-bool FileExists(const std::string& name);
-bool PathIsValid(const std::string& name);
+// `followLinks` as the SharedFile field: a link in the name's place is
+// otherwise no file (and no valid path).
+bool FileExists(const std::string& name, bool followLinks = false);
+bool PathIsValid(const std::string& name, bool followLinks = false);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,11 @@ struct VanturnRun {
 
 // Runs vanturn in `directory` with the extra environment ("NAME=value"),
 // as an ordinary user when asked (see support/ordinary_user.h; exit code 125
-// when that failed).
+// when that failed). `beforeExec` runs in the child in `directory`, just before
+// the program starts under the child's process number.
 inline VanturnRun RunVanturn(const std::string& directory, const std::vector<std::string>& env = {},
-                             int timeoutMs = 60000, bool ordinaryUser = false) {
+                             int timeoutMs = 60000, bool ordinaryUser = false,
+                             const std::function<void()>& beforeExec = {}) {
   using namespace std::chrono;
   const auto start = steady_clock::now();
   int p[2];
@@ -46,6 +49,7 @@ inline VanturnRun RunVanturn(const std::string& directory, const std::vector<std
       size_t eq = e.find('=');
       setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
+    if (beforeExec) beforeExec();
     execl(VANTURN_BIN, VANTURN_BIN, static_cast<char*>(nullptr));
     _exit(127);
   }
