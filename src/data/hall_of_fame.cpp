@@ -99,10 +99,13 @@ std::string EntryText(const HallOfFameEntry& e, TextStyle style) {
   const bool ansi = style == TextStyle::Ansi;
   // 0xCD: the double horizontal line of code page 437.
   std::string out = RuleLine(ansi ? '\xCD' : '=', style);
-  out += Painted(style, "\x1b[1;33m", " " + ShownName(e.name, style)) +
-         Painted(style, "\x1b[0;36m", "  (game " + std::to_string(e.game) + ")") + std::string(kLineEnd);
-  std::string played = e.startDate > 0 ? " Started " + DateText(e.startDate) + ", ended" : " Ended";
-  if (e.endDate > 0) played += " " + DateText(e.endDate);
+  // (literals appended to a string, not put before a temporary one: GCC 12
+  // reports a false -Wrestrict for that at -O3)
+  out += Painted(style, "\x1b[1;33m", std::string(" ").append(ShownName(e.name, style))) +
+         Painted(style, "\x1b[0;36m", std::string("  (game ").append(std::to_string(e.game)) + ")") +
+         std::string(kLineEnd);
+  std::string played = e.startDate > 0 ? std::string(" Started ").append(DateText(e.startDate)) + ", ended" : " Ended";
+  if (e.endDate > 0) played.append(" ").append(DateText(e.endDate));
   played += " at turn " + std::to_string(e.turn) + " of " + std::to_string(e.lastTurn);
   out += Painted(style, "\x1b[1;37m", played) + std::string(kLineEnd);
   if (e.ranking.empty()) {

@@ -215,11 +215,12 @@ void ApplyExtraRule(const TextLayout& layout) {
     case Rule::kC: {
       std::string remote = Trimmed(ReadDropLine(15));
       if (!remote.empty() && remote[0] == '0') Startup().dropFileSaysLocal = true;
-      SetCallerDetail("#" + ReadDropLine(1) + " " + ReadDropLine(3));
+      // (appended: GCC 12 reports a false -Wrestrict for a literal + a temporary)
+      SetCallerDetail(std::string("#").append(ReadDropLine(1)) + " " + ReadDropLine(3));
       break;
     }
     case Rule::kS:
-      SetCallerDetail("#" + ReadDropLine(1));
+      SetCallerDetail(std::string("#").append(ReadDropLine(1)));
       if (ReadDropLine(5).rfind('0', 0) == 0) Startup().dropFileSaysLocal = true;
       break;
     case Rule::kL28:

@@ -78,8 +78,10 @@ std::string MenuTitleLine() {
 void DrawOperationHead(const Operation& op) {
   ClearContentPanel();
   WriteAt(op.titleCol, 2, Yellow(op.title));
+  // (appended: GCC 12 reports a false -Wrestrict for a literal + a temporary)
+  const std::string price = std::string("$").append(std::to_string(CovertPrice(op.kind)));
   WriteAt(12, 4,
-          Colored(color::kBrightGreen, "Costs ") + Colored(color::kBrightWhite, "$" + std::to_string(CovertPrice(op.kind))) +
+          Colored(color::kBrightGreen, "Costs ") + Colored(color::kBrightWhite, price) +
               Colored(color::kBrightGreen, " Per Attempt"));
   WriteAt(3, 7, Yellow("WARNING") + Red(": ") + Colored(color::kBrightCyan, op.warning1));
   WriteAt(12, 8, Colored(color::kBrightCyan, op.warning2));

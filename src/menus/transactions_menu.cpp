@@ -393,7 +393,8 @@ void DrawViewMenu() {
   for (size_t i = 0; i < kViewChoices.size(); ++i) {
     std::string text(kViewChoices[i].text);
     text.resize(20, ' ');
-    WriteAt(4, 4 + static_cast<int>(i), " " + MenuChoice(kViewChoices[i].key, text));
+    // (appended: GCC 12 reports a false -Wrestrict for a literal + a temporary)
+    WriteAt(4, 4 + static_cast<int>(i), std::string(" ").append(MenuChoice(kViewChoices[i].key, text)));
   }
 }
 
@@ -609,7 +610,7 @@ void DrawTradeGrid(bool withTitle) {
 void ShowOwnAmounts(const PlanetRecord& own) {
   for (size_t good = 0; good < kTradeGoods.size(); ++good) {
     // Seven columns up to the SEND selector: a stock too wide for them is shortened.
-    const std::string text = " " + PadLeft(FitNumber(kTradeGoods[good].stock(own), 6), 6);
+    const std::string text = std::string(" ").append(PadLeft(FitNumber(kTradeGoods[good].stock(own), 6), 6));
     WriteAt(std::max(1, 8 - static_cast<int>(text.size())), RowOf(good), Colored(color::kBrightYellow, text));
   }
 }

@@ -94,7 +94,7 @@ void PrintRecord(const RecordLayout& layout, std::span<const uint8_t> record, bo
     if (f.entry == 0) {
       std::string list = JsonString(ListName(f)) + ":[";
       for (size_t j = i; j < layout.fields.size() && layout.fields[j].entry >= 0 && ListName(layout.fields[j]) == ListName(f); ++j)
-        if (shown(layout.fields[j])) list += (j == i ? "" : ",") + JsonValue(record, layout.fields[j]);
+        if (shown(layout.fields[j])) list.append(j == i ? "" : ",").append(JsonValue(record, layout.fields[j]));
       member(list + "]");
     } else if (f.entry < 0 && shown(f)) {
       // The season's state by its name, as the list gives it.

@@ -50,11 +50,12 @@ std::string Shown(std::string_view bytes) {
 }
 
 std::string JsonString(std::string_view bytes) {
-  return "\"" + Utf8Escaped(bytes, [](uint8_t b) -> std::string {
+  // (appended: GCC 12 reports a false -Wrestrict for a literal + a temporary)
+  return std::string("\"").append(Utf8Escaped(bytes, [](uint8_t b) -> std::string {
            if (b == '"' || b == '\\') return std::string("\\") + static_cast<char>(b);
            if (b < 0x20 || b == 0x7f) return "\\u00" + Hex(b);
            return "";
-         }) + "\"";
+         })) + "\"";
 }
 
 std::string DateText(int32_t d) {

@@ -168,6 +168,7 @@ bool CallerEnd::WaitClosed(int timeoutMs) {
 }
 
 DoorProcess::DoorProcess(const std::vector<std::string>& args, const Options& options) {
+  const std::string program = options.ordinaryUser ? ProgramForOrdinaryUser(options.program) : options.program;
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -197,10 +198,10 @@ DoorProcess::DoorProcess(const std::vector<std::string>& args, const Options& op
         ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(options.program.c_str()));
+    argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    ::execv(options.program.c_str(), argv.data());
+    ::execv(program.c_str(), argv.data());
     _exit(127);
   }
 }

@@ -36,7 +36,10 @@ class OrdinaryUser : public ::testing::Test {
   std::unique_ptr<CallerEnd> caller;
   int errRead = -1;
 
-  void SetUp() override { SetMode(dir.path(), 0777); }
+  void SetUp() override {
+    if (const std::string why = OrdinaryUserProblem(); !why.empty()) GTEST_SKIP() << why;
+    SetMode(dir.path(), 0777);
+  }
   void TearDown() override {
     door.reset();
     caller.reset();

@@ -31,6 +31,7 @@ inline VanturnRun RunVanturn(const std::string& directory, const std::vector<std
                              const std::function<void()>& beforeExec = {}) {
   using namespace std::chrono;
   const auto start = steady_clock::now();
+  const std::string program = ordinaryUser ? ProgramForOrdinaryUser(VANTURN_BIN) : VANTURN_BIN;
   int p[2];
   VanturnRun run;
   if (pipe(p) != 0) return run;
@@ -50,7 +51,7 @@ inline VanturnRun RunVanturn(const std::string& directory, const std::vector<std
       setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
     if (beforeExec) beforeExec();
-    execl(VANTURN_BIN, VANTURN_BIN, static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(p[1]);

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a scratch DESTDIR with `make install DESTDIR=...`
 # (the Makefile's target, over the build directory given) and checks the tree: the programs (they answer --version), the guides,
-# the examples and one man page for every docs/man/*.1, each rendered by man.
+# the examples, the licence and one man page for every docs/man/*.1, each
+# rendered by man. The programs are position independent executables.
 # The programs and the man pages must all name VANTO_VERSION, the project's.
 # usage: VANTO_VERSION=V check_install.sh BUILD_DIR SOURCE_DIR [EXTRA_PROGRAM...]
 set -eu
@@ -23,7 +24,7 @@ doc=share/doc/vantorum
 # The tree the release must hold, in sorted order.
 {
   for p in vanto vanturn "$@"; do echo "bin/$p"; done
-  for f in SYSOP.DOC ONLINE.DOC README.md sysop.md architecture.md; do echo "$doc/$f"; done
+  for f in SYSOP.DOC ONLINE.DOC README.md LICENSE sysop.md architecture.md; do echo "$doc/$f"; done
   for f in "$source"/examples/*; do echo "$doc/examples/$(basename "$f")"; done
   for f in "$source"/docs/man/*.1; do echo "share/man/man1/$(basename "$f")"; done
 } | LC_ALL=C sort >"$dest/want"
@@ -34,7 +35,9 @@ for p in vanto vanturn "$@"; do
   [ -x "$root/bin/$p" ] || fail "bin/$p is not executable"
   out=$("$root/bin/$p" --version) || fail "$p --version failed"
   case $out in "$p (Vantorum) $version") ;; *) fail "$p --version printed '$out', not version $version" ;; esac
+  readelf -h "$root/bin/$p" | grep -q 'Type: *DYN' || fail "bin/$p is not position independent (readelf -h)"
 done
+cmp -s "$source/LICENSE" "$root/$doc/LICENSE" || fail "the installed LICENSE is not the tree's"
 cmp -s "$build/SYSOP.DOC" "$root/$doc/SYSOP.DOC" || fail "the installed SYSOP.DOC is not the built one"
 
 for page in "$root"/share/man/man1/*.1; do

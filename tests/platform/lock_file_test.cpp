@@ -121,6 +121,7 @@ TEST_F(LockFileTest, MissingDirectoryIsAnErrorNotInUse) {
 // that user (in use), or neither writable nor replaceable (an error that says
 // why, never "in use").
 TEST_F(LockFileTest, FilesAnOrdinaryUserMayNotWrite) {
+  if (const std::string why = OrdinaryUserProblem(); !why.empty()) GTEST_SKIP() << why;
   struct Case {
     const char* what;
     unsigned dirMode;
@@ -180,9 +181,7 @@ TEST_F(LockFileTest, FilesAnOrdinaryUserMayNotWrite) {
       // Replaced by a file of the taker's own, which its later runs can open.
       struct stat st {};
       ASSERT_EQ(stat(file.c_str(), &st), 0);
-      if (geteuid() == 0) {
-        EXPECT_EQ(st.st_uid, 65534u);
-      }
+      EXPECT_EQ(st.st_uid, OrdinaryUserId());
       EXPECT_EQ(st.st_size, 0);
     }
     EXPECT_FALSE(dir.Exists("case" + std::to_string(n) + "/GAME1.USE." + std::to_string(pid) + ".new"));
