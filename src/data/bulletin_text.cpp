@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/computer_mark.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "runtime/strings.h"
@@ -122,8 +123,17 @@ std::vector<RankRow> RankRows(const std::vector<Standing>& standings) {
   rows.reserve(standings.size());
   for (const Standing& s : standings)
     rows.push_back({s.rank, s.planet.planetName.str(), s.planet.leaderAlias.str(), s.score,
-                    PlanetBoard(s.planet.userName.view())});
+                    PlanetBoard(s.planet.userName.view()), IsComputerPlanet(s.planet),
+                    IsCaretaken(s.planet)});
   return rows;
+}
+
+std::string_view RankMark(bool computer, bool caretaken) { return computer ? "(C)" : caretaken ? "(T)" : ""; }
+
+std::string MarkedField(std::string_view cp437, size_t width, const RankRow& row, TextStyle style) {
+  const std::string_view mark = RankMark(row.computer, row.caretaken);
+  if (mark.empty() || width <= mark.size() + 1) return NameField(cp437, width, style);
+  return NameField(cp437, width - mark.size() - 1, style) + " " + std::string(mark);
 }
 
 std::string Painted(TextStyle style, std::string_view colour, const std::string& text) {
@@ -152,7 +162,7 @@ std::string RankingTable(const std::vector<RankRow>& rows, TextStyle style) {
   for (const RankRow& r : rows) {
     out += Painted(style, kCyan, IntToStr(r.rank, 5)) + "  " +
            Painted(style, kWhite, NameField(r.planet, kNameWidth, style)) + "  " +
-           Painted(style, kGreen, NameField(r.leader, kNameWidth, style)) + Painted(style, kRed, IntToStr(r.score, 14));
+           Painted(style, kGreen, MarkedField(r.leader, kNameWidth, r, style)) + Painted(style, kRed, IntToStr(r.score, 14));
     if (!r.board.empty()) out += "  " + Painted(style, kCyan, ShownName(r.board, style).substr(0, kBoardTagMax));
     out += kLineEnd;
   }
@@ -172,6 +182,6 @@ std::string CompactRankingHeading() {
 
 std::string CompactRankingRow(const RankRow& r) {
   return IntToStr(r.rank, 2) + "  " + std::string(kYellow) + NameField(r.planet, kNameWidth, TextStyle::Ansi) +
-         std::string(kWhite) + " " + NameField(r.leader, kCompactLeaderWidth, TextStyle::Ansi) +
+         std::string(kWhite) + " " + MarkedField(r.leader, kCompactLeaderWidth, r, TextStyle::Ansi) +
          IntToStr(r.score, kCompactScoreWidth);
 }

@@ -38,6 +38,8 @@ struct RankRow {
   std::string leader;
   int32_t score = 0;
   std::string board;  // the planet's board (PlanetBoard), empty for most
+  bool computer = false;   // a computer empire's planet
+  bool caretaken = false;  // a caller's planet a caretaker runs now
 };
 std::vector<RankRow> RankRows(const std::vector<Standing>& standings);
 
@@ -61,6 +63,12 @@ std::string RuleLine(char c, TextStyle style);
 std::string ShownName(std::string_view cp437, TextStyle style);
 // The same, cut to `width` and padded to it.
 std::string NameField(std::string_view cp437, size_t width, TextStyle style);
+// The mark after a computer empire's "(C)" or a caretaken planet's "(T)"
+// name in the standings; empty for a caller's planet.
+std::string_view RankMark(bool computer, bool caretaken);
+// `text` cut to `width` and padded to it, with the row's mark (when it has
+// one) in its last places.
+std::string MarkedField(std::string_view cp437, size_t width, const RankRow& row, TextStyle style);
 
 // The ranking in 48 columns, for the news reader and the door's content panel:
 // the rank, the planet in bright yellow, then in bright white the leader's

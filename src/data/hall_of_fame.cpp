@@ -26,6 +26,7 @@ int32_t DateOf(const json& value) {
 json RowJson(const RankRow& r) {
   json row = {{"rank", r.rank}, {"planet", Utf8Text(r.planet)}, {"leader", Utf8Text(r.leader)}, {"score", r.score}};
   if (!r.board.empty()) row["origin"] = Utf8Text(r.board);  // a list without boards stays as it was
+  if (r.computer) row["computer"] = true;
   return row;
 }
 
@@ -67,9 +68,11 @@ bool EntryFromJson(const json& j, HallOfFameEntry& e) {
   if (const auto it = j.find("ranking"); it != j.end() && it->is_array()) {
     for (const json& r : *it) {
       if (!r.is_object()) return false;
+      const auto computer = r.find("computer");
       e.ranking.push_back({Field<int>(r, "rank", 0), Cp437Text(Field<std::string>(r, "planet", "")),
                            Cp437Text(Field<std::string>(r, "leader", "")), Field<int32_t>(r, "score", 0),
-                           AsciiText(Cp437Text(Field<std::string>(r, "origin", "")))});
+                           AsciiText(Cp437Text(Field<std::string>(r, "origin", ""))),
+                           computer != r.end() && computer->is_boolean() && computer->get<bool>(), false});
     }
   }
   return true;

@@ -5,7 +5,8 @@
 //   reservedSlots[0]      state: 0 open (in play), 1 ended, 2 free place
 //   reservedSlots[1..4]   start date, int32 little-endian, yyyymmdd (0 unknown)
 //   reservedSlots[5..8]   end date, int32 little-endian, yyyymmdd (0 not ended)
-//   reservedSlots[9..19]  unused, 0
+//   reservedSlots[9..10]  the game's options (data/game_options)
+//   reservedSlots[11..19] unused, 0
 //
 // A game record written before seasons existed holds zeros there: an open
 // game with unknown dates.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "data/bulletin_text.h"
+#include "data/computer_mark.h"
 #include "data/games.h"
 #include "data/planets.h"
 #include "data/season.h"
@@ -50,9 +52,14 @@ void DrawScoreboard(const GameRecord& game, const std::vector<Standing>& entries
     std::string name(s.planet.planetName.view());
     if (name.size() < 20) name.resize(20, ' ');
     const int row = 5 + static_cast<int>(i);
+    // A computer empire's or a caretaken planet's score is followed by its mark
+    // in the same width.
+    const std::string_view mark = RankMark(IsComputerPlanet(s.planet), IsCaretaken(s.planet));
+    const uint8_t scoreWidth = static_cast<uint8_t>(mark.empty() ? 14 : 13 - mark.size());
     WriteAt(2, row,
             Colored(color::kBrightCyan, IntToStr(s.rank, 5)) + "  " + Colored(color::kBrightWhite, name) +
-                Colored(color::kBrightRed, IntToStr(s.score, 14)));
+                Colored(color::kBrightRed, IntToStr(s.score, scoreWidth)) +
+                (mark.empty() ? "" : " " + Colored(color::kBrightYellow, mark)));
     const std::string board = PlanetBoard(s.planet.userName.view());
     if (board.empty()) continue;
     boards = true;

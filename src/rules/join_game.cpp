@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "data/computer_mark.h"
 #include "data/game_lock.h"
 #include "data/games.h"
 #include "data/planets.h"
@@ -29,12 +30,24 @@ NameCheck CheckNewName(const std::array<PString<N>, kMaxPlanets>& list, int coun
   return check;
 }
 
+// The caller's own planet: the first listed under his name that is not a
+// computer empire's (whatever a caller is named, he never plays one).
+int PlayerSlot(const GameContext& ctx, const GameRecord& game, std::string_view user) {
+  const int stored = PlanetRecordCount(ctx);
+  for (int i = 0; i < kMaxPlanets; ++i) {
+    if (game.userNames[static_cast<size_t>(i)] != user) continue;
+    if (i < stored && IsComputerPlanet(LoadPlanet(ctx, i))) continue;
+    return i;
+  }
+  return -1;
+}
+
 // Where the caller stands once the game's record is read under its lock.
 EntryResult ClassifyEntry(GameContext& ctx, std::string_view user) {
   EntryResult result;
   result.recordRead = true;
   const GameRecord& game = ctx.record;
-  const int slot = CallerSlot(game, user);
+  const int slot = PlayerSlot(ctx, game, user);
   result.damage = PlayerFileDamage(ctx, game);
   if (GamePlaceFree(game)) {
     result.outcome = EntryOutcome::kPlaceFreed;
@@ -164,5 +177,11 @@ FoundingResult FoundPlanet(GameContext& ctx, std::string_view user, std::string_
 void BeginPlay(GameContext& ctx) {
   if (GameEnded(ctx.record)) return;
   ctx.planet.lastTurn = ctx.record.turn;
+  // Its player is back: the caretaker hands the planet over.
+  if (IsCaretaken(ctx.planet)) {
+    ComputerMark mark = MarkOf(ctx.planet);
+    mark.caretaken = false;
+    SetMark(ctx.planet, mark);
+  }
   SavePlanet(ctx, ctx.planet);
 }

@@ -1,13 +1,15 @@
-// vantool new and vantool retire.
+// vantool new, add-computer and retire.
 #include <algorithm>
 
 #include "data/game_lock.h"
+#include "data/game_options.h"
 #include "data/games.h"
 #include "data/hall_of_fame.h"
 #include "data/new_game.h"
 #include "data/run_lock.h"
 #include "data/season.h"
 #include "data/standings.h"
+#include "rivals/computer_empire.h"
 #include "runtime/shared_files.h"
 #include "tool/report.h"
 #include "tool/tool.h"
@@ -58,6 +60,55 @@ bool WriteToHallOfFame(const GameContext& registry, int n, GameRecord game, int&
   return true;
 }
 
+// A count option's value from low to high; false (said) when it is not one.
+bool CountOption(const CommandLine& line, const char* option, const char* what, int low, int high, int& value) {
+  if (!line.Has(option)) return true;
+  long n = 0;
+  if (!ParseNumber(line.options.at(option), n) || n < low || n > high) {
+    Err("the " + std::string(what) + " " + Shown(line.options.at(option)) + " is not a number from " +
+        std::to_string(low) + " to " + std::to_string(high));
+    return false;
+  }
+  value = static_cast<int>(n);
+  return true;
+}
+
+// Founds `count` computer empires in game n, under the run lock and the
+// game's lock. Returns the exit code.
+int FoundComputers(const GameContext& registry, int n, int count) {
+  if (!TryTakeRunLock())
+    return Refuse("vanturn is running in this directory: no computer empire was founded; try again later");
+  GameContext ctx = ContextOfGame(registry, n);
+  if (!TryTakeGameLock(n)) {
+    ReleaseRunLock();
+    return Refuse("game " + std::to_string(n) + " is in play on a node: no computer empire was founded");
+  }
+  int exitCode = kExitOk;
+  for (int i = 0; i < count; ++i) {
+    ctx.record = ReadGame(ctx);
+    if (GameEnded(ctx.record)) {
+      Err(Named(n, ctx.record) + " has ended: it takes no new planet");
+      exitCode = kExitUsage;
+      break;
+    }
+    const ComputerMark drawn = DrawComputerMark();
+    const FoundingResult r = FoundComputerEmpire(ctx, drawn.personality, drawn.skill);
+    if (r.outcome != FoundingOutcome::kFounded) {
+      Err(r.outcome == FoundingOutcome::kFull ? Named(n, ctx.record) + " is full: every planet is taken"
+                                              : "the player file of " + Named(n, ctx.record) + " is damaged");
+      exitCode = r.outcome == FoundingOutcome::kFull ? kExitRegistryFull : kExitDamage;
+      break;
+    }
+    Err("founded the computer empire " + Shown(ctx.planet.planetName.view()) + " of " +
+        Shown(ctx.planet.leaderAlias.view()) + " (" +
+        std::string(kPersonalityNames[static_cast<size_t>(drawn.personality)]) + ", skill " +
+        std::to_string(drawn.skill) + ") in " + Named(n, ctx.record));
+  }
+  ReleaseGameLock(n);
+  ReleaseRunLock();
+  return exitCode;
+}
+
 }  // namespace
 
 int NewCommand(const GameContext& registry, const CommandLine& line) {
@@ -87,6 +138,19 @@ int NewCommand(const GameContext& registry, const CommandLine& line) {
     }
     SetGameSetting(game, o.setting, static_cast<int32_t>(value));
   }
+  if (line.Has("--rules")) {
+    const std::optional<GameRules> rules = RulesNamed(line.options.at("--rules"));
+    if (!rules) {
+      Err("the rules " + Shown(line.options.at("--rules")) + " are neither classic nor balanced");
+      return kExitUsage;
+    }
+    SetRules(game, *rules);
+  }
+  int caretakers = 0, computers = 0;
+  if (!CountOption(line, "--caretakers", "caretakers' turns", 0, kMaxCaretakerTurns, caretakers) ||
+      !CountOption(line, "--computers", "number of computer empires", 0, kMaxPlanets, computers))
+    return kExitUsage;
+  SetCaretakerTurns(game, caretakers);
   const int n = CreateGameRecordPlace(registry, game);
   if (n == 0) {
     Err("every one of the " + std::to_string(kMaxGames) + " places holds a game: retire one first");
@@ -94,7 +158,24 @@ int NewCommand(const GameContext& registry, const CommandLine& line) {
   }
   Err("created " + Named(n, game));
   Out(std::to_string(n));
-  return kExitOk;
+  return computers > 0 ? FoundComputers(registry, n, computers) : kExitOk;
+}
+
+int AddComputerCommand(const GameContext& registry, const CommandLine& line) {
+  int n = 0;
+  GameRecord game;
+  if (const int problem = ReadGameOperand(registry, line.operands[0], n, game); problem != kExitOk) return problem;
+  int count = 1;
+  if (line.operands.size() > 1) {
+    long value = 0;
+    if (!ParseNumber(line.operands[1], value) || value < 1 || value > kMaxPlanets) {
+      Err("the number of computer empires " + Shown(line.operands[1]) + " is not a number from 1 to " +
+          std::to_string(kMaxPlanets));
+      return kExitUsage;
+    }
+    count = static_cast<int>(value);
+  }
+  return FoundComputers(registry, n, count);
 }
 
 int RetireCommand(const GameContext& registry, const CommandLine& line) {

@@ -27,7 +27,12 @@ constexpr std::string_view kUsage =
     "                            it changes into a backup folder first, then cuts\n"
     "                            torn tails, clamps fields, removes stale locks\n"
     "  new NAME [--money N] [--last-turn N] [--protection N] [--min-players N]\n"
-    "                            creates a game with the lobby's ranges\n"
+    "      [--rules classic|balanced] [--caretakers TURNS] [--computers N]\n"
+    "                            creates a game with the lobby's ranges: its\n"
+    "                            rules (classic by default), caretakers for\n"
+    "                            planets not entered for TURNS turns (0: none),\n"
+    "                            N computer empires founded in it\n"
+    "  add-computer GAME [N]     founds N (1) computer empires in the game\n"
     "  retire GAME [--force]     writes an ended game's standings to the hall of\n"
     "                            fame, removes its files and frees its place\n"
     "                            (--force: a game that has not ended)\n"
@@ -40,8 +45,9 @@ constexpr std::string_view kUsage =
     "vanturn runs; a failed file operation ends with its run-time error number.";
 
 // Options that take a value, and flags; each command names the ones it takes.
-const std::set<std::string> kValueOptions = {"-d", "--backup", "--money", "--last-turn", "--protection",
-                                             "--min-players"};
+const std::set<std::string> kValueOptions = {"-d",          "--backup",     "--money",     "--last-turn",
+                                             "--protection", "--min-players", "--computers", "--rules",
+                                             "--caretakers"};
 const std::set<std::string> kFlags = {"--json", "--repair", "--force", "--help", "-h", "--version"};
 
 struct CommandEntry {
@@ -55,7 +61,12 @@ const CommandEntry kCommands[] = {
     {"list", ListCommand, 0, 0, {"--json"}},
     {"show", ShowCommand, 1, 2, {"--json"}},
     {"check", CheckCommand, 0, 0, {"--repair", "--backup"}},
-    {"new", NewCommand, 1, 1, {"--money", "--last-turn", "--protection", "--min-players"}},
+    {"new",
+     NewCommand,
+     1,
+     1,
+     {"--money", "--last-turn", "--protection", "--min-players", "--rules", "--caretakers", "--computers"}},
+    {"add-computer", AddComputerCommand, 1, 2, {}},
     {"retire", RetireCommand, 1, 1, {"--force"}},
 };
 

@@ -42,6 +42,7 @@ int ShowCommand(const GameContext& registry, const CommandLine& line);
 int CheckCommand(const GameContext& registry, const CommandLine& line);
 int NewCommand(const GameContext& registry, const CommandLine& line);
 int RetireCommand(const GameContext& registry, const CommandLine& line);
+int AddComputerCommand(const GameContext& registry, const CommandLine& line);
 
 // A game number operand: 1..15, else a usage message (false).
 bool ParseGameNumber(const std::string& text, int& game);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/attacks.h"
+#include "data/computer_mark.h"
 #include "data/planets.h"
 #include "runtime/invariant.h"
 #include "runtime/output.h"
@@ -144,6 +145,11 @@ void TellTheConquered(const GameContext& ctx, PlanetRecord& t, const PlanetRecor
 void TakeOver(GameTurn& turn, PlanetRecord& t, const PlanetRecord& attacker) {
   t.leaderAlias = attacker.leaderAlias.view();
   t.userName = attacker.userName.view();
+  // The planet is its conqueror's now: a computer empire's (played by it from
+  // now on) or a caller's, never a caretaker's.
+  ComputerMark mark = MarkOf(attacker);
+  mark.caretaken = false;
+  SetMark(t, mark);
   GameRecord& game = turn.ctx.record;
   for (int k = 0; k < PlanetsListed(game); ++k) {
     const size_t i = static_cast<size_t>(k);

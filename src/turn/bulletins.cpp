@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "data/computer_mark.h"
 #include "data/games.h"
 #include "data/season.h"
 #include "platform/clock.h"
@@ -52,6 +53,9 @@ json PlanetJson(const Standing& s) {
           {"science", p.techPoints},
           {"electronics", p.electronics}};
   AddOrigin(planet, p);
+  // Only marked planets carry the marks: a game of callers lists as before.
+  if (IsComputerPlanet(p)) planet["computer"] = true;
+  if (IsCaretaken(p)) planet["caretaken"] = true;
   return planet;
 }
 

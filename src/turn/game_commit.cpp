@@ -4,6 +4,7 @@
 
 #include "data/games.h"
 #include "data/staged_game.h"
+#include "rivals/computer_play.h"
 #include "runtime/output.h"
 #include "turn/console.h"
 #include "turn/run_progress.h"
@@ -54,6 +55,11 @@ bool BeginGameWork(TurnRun& run, GameTurn& turn) {
     Line(std::string(kBrightYellow) + "Already done by the run that stopped.");
     return false;
   }
+  // The computer empires take their turn as callers do, before the night's
+  // work on the game: what they queue and offer is resolved with the rest.
+  if (const int played = PlayComputerEmpires(ctx); played > 0)
+    Line(std::string(kBrightGreen) + "Computer empires played" + std::string(kBrightYellow) + ": " +
+         std::string(kBrightWhite) + std::to_string(played));
   const std::string problem = OpenGameStage(ctx, turn.stage);
   if (!problem.empty()) {
     LeaveGameUntouched(run, game, problem);

@@ -17,8 +17,9 @@ allowed() {
     rules) echo "platform runtime data rules" ;;
     menus) echo "platform platform/line runtime door data rules menus" ;;
     lobby) echo "platform platform/line runtime door data rules menus lobby" ;;
-    turn) echo "platform runtime data turn" ;;
-    tool) echo "platform runtime data tool" ;;
+    rivals) echo "platform runtime data rules rivals" ;;
+    turn) echo "platform runtime data rivals turn" ;;
+    tool) echo "platform runtime data rivals tool" ;;
     *) echo "" ;;
   esac
 }
