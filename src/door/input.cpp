@@ -169,18 +169,26 @@ void WriteNoise() {
 
 bool LocalKeyPressed() { return LocalKeyTaken(PumpLocalKeys); }
 
+namespace {
+bool lastKeyCursor = false;  // the key DoorReadKey returned last came from a cursor key
+}  // namespace
+
 char DoorReadKey() {
   const KeySide side = WaitForKey();
   char c;
   if (side == KeySide::kRemote) {
+    lastKeyCursor = RemoteKeyIsCursor();
     c = static_cast<char>(TakeRemoteKey());
   } else {
+    lastKeyCursor = FrontLocalKey().cursor;
     c = static_cast<char>(FrontLocalKey().code);
     PopLocalKey();
   }
   ResetInactivity();
   return c;
 }
+
+bool DoorLastKeyWasCursor() { return lastKeyCursor; }
 
 char UpperKey(char key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key; }
 

@@ -14,6 +14,10 @@
 inline constexpr const char* kBackToken = "`!@Back";
 
 char DoorReadKey();
+// Whether the key DoorReadKey returned last came from a cursor key (an arrow,
+// Home, End, PgUp, PgDn) rather than typed as that digit: a menu takes both
+// alike, a field that takes digits only the typed ones.
+bool DoorLastKeyWasCursor();
 // The key in upper case: a to z become A to Z, every other key stays as it is.
 // For keys that come from elsewhere (a menu's cursor, a script).
 char UpperKey(char key);

@@ -160,6 +160,8 @@ uint8_t TakeRemoteKey() {
   return c;
 }
 
+bool RemoteKeyIsCursor() { return !remote.queue.empty() && remote.queue.front().cursor; }
+
 void DiscardRemoteKeys() { remote.queue.clear(); }
 
 void WaitForInput(int64_t timeoutMs) {

@@ -37,6 +37,8 @@ platform::DecodedKey FrontLocalKey();
 void PopLocalKey();
 bool RemoteKeyQueued();
 uint8_t TakeRemoteKey();
+// Whether the caller's next key is a cursor key standing for a keypad digit.
+bool RemoteKeyIsCursor();
 // Drops the decoded keys waiting on a side.
 void DiscardRemoteKeys();
 

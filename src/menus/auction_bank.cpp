@@ -5,6 +5,7 @@
 
 #include "data/auction.h"
 #include "door/input.h"
+#include "menus/amount_keys.h"
 #include "menus/cursor_menu.h"
 #include "menus/menu_loop.h"
 #include "menus/quick_status.h"
@@ -16,13 +17,8 @@
 
 namespace {
 
-// The step of an amount prompt's key: 6 up, 4 down; any other key only
-// applies the prompt's limits.
-AmountStep StepOfKey(char key) {
-  if (key == '4') return AmountStep::kDown;
-  if (key == '6') return AmountStep::kUp;
-  return AmountStep::kNone;
-}
+// The bid owns five columns and a blank after them.
+constexpr Field kBidField{27, 12, 5, 6};
 
 // A label in bright cyan with a bright red colon and a blank.
 std::string Label(std::string_view text) {
@@ -47,6 +43,7 @@ void DrawBidHelp() {
   WriteAt(16, 12, Colored(color::kBrightYellow, "Your Bid:"));
   WriteAt(12, 15, IncreaseDecreaseHelp());
   WriteAt(20, 16, Colored(color::kBrightRed, "Q") + Colored(color::kBrightWhite, " Quits"));
+  WriteAt(8, 17, AmountKeysLegend());
 }
 
 void DrawBidPrompt(int32_t bid) {
@@ -95,6 +92,7 @@ void DrawBank(const GameContext& ctx) {
 void DrawBankPrompt(int64_t amount) {
   WriteAt(18, 12, Label("Amount"));
   WriteAt(12, 13, IncreaseDecreaseHelp());
+  WriteAt(8, 14, AmountKeysLegend());
   WriteNumber(kAmountField, amount, color::kBrightWhite);
 }
 
@@ -103,6 +101,7 @@ void DrawBankPrompt(int64_t amount) {
 int64_t ReadBankAmount(const GameContext& ctx, int64_t most) {
   WriteAt(18, 12, Label("Amount"));
   WriteAt(12, 13, IncreaseDecreaseHelp());
+  WriteAt(8, 14, AmountKeysLegend());
   int64_t amount = 0;
   for (;;) {
     WriteNumber(kAmountField, amount, color::kBrightWhite);
@@ -112,11 +111,15 @@ int64_t ReadBankAmount(const GameContext& ctx, int64_t most) {
     });
     NoteKeyWait();
     const char key = DoorReadUpperKey();
-    amount = BankAmountAfter(amount, StepOfKey(key), most);
     if (key == kEnterKey || key == 'Q') break;
+    const AmountDial dial{0, most, [most](int64_t value, bool up) {
+                            return BankAmountAfter(value, up ? AmountStep::kUp : AmountStep::kDown, most);
+                          }};
+    amount = BankAmountAfter(AmountAfter(dial, amount, key, {kAmountField, Panel::kContent, color::kBrightWhite}),
+                             AmountStep::kNone, most);
   }
   // The prompt ends with the amount carried out: the bank's values show it.
-  for (int row : {12, 13}) {
+  for (int row : {12, 13, 14}) {
     DoorGotoXY(1, static_cast<uint8_t>(row));
     DoorClearEol();
   }
@@ -171,8 +174,15 @@ void PlaceBid(GameContext& ctx) {
     });
     NoteKeyWait();
     const char key = DoorReadUpperKey();
-    bid = BidAfter(ctx, bid, StepOfKey(key));
-    if (key == 'Q' || key == 'X' || key == kEnterKey) break;
+    if (key == 'Q' || key == 'X' || key == kEnterKey) {
+      bid = BidAfter(ctx, bid, AmountStep::kNone);
+      break;
+    }
+    const AmountDial dial{0, HighestBid(ctx), [&ctx](int64_t value, bool up) -> int64_t {
+                            return BidAfter(ctx, static_cast<int32_t>(value), up ? AmountStep::kUp : AmountStep::kDown);
+                          }};
+    bid = BidAfter(ctx, static_cast<int32_t>(AmountAfter(dial, bid, key, {kBidField, Panel::kContent, {}})),
+                   AmountStep::kNone);
   }
   // A bid not above the high bid changes nothing, and says nothing.
   TryBid(ctx, *lot, bid);

@@ -6,6 +6,7 @@
 #include "data/field_limits.h"
 #include "data/records.h"
 #include "door/input.h"
+#include "menus/amount_keys.h"
 #include "menus/auction_bank.h"
 #include "menus/cursor_menu.h"
 #include "menus/menu_loop.h"
@@ -236,6 +237,7 @@ void DrawRateScreen(const RateScreen& s, int16_t rate) {
   WriteAt(12, 15, Colored(color::kBrightRed, "6") + Colored(color::kBrightWhite, " Increases, ") +
                       Colored(color::kBrightRed, "4") + Colored(color::kBrightWhite, " Decreases"));
   WriteAt(20, 16, Colored(color::kBrightRed, "Q") + Colored(color::kBrightWhite, " Quits"));
+  WriteAt(8, 17, AmountKeysLegend());
   WriteNumber(kRateField, rate);
 }
 
@@ -248,10 +250,12 @@ void ChangeRate(GameContext& ctx, const RateScreen& s) {
     NoteKeyWait();
     char key = 0;
     do key = DoorReadUpperKey();
-    while (key != '4' && key != '6' && key != 'Q' && key != 'X' && key != kEnterKey);
-    if (key == '6') rate = RaiseRate(ctx, s.rate);
-    if (key == '4') rate = LowerRate(ctx, s.rate);
+    while (!IsAmountKey(key) && key != 'Q' && key != 'X' && key != kEnterKey);
     if (key == 'Q' || key == 'X' || key == kEnterKey) break;
+    const AmountDial dial{kLowestRate, kHighestRate, [&ctx, &s](int64_t, bool up) -> int64_t {
+                            return up ? RaiseRate(ctx, s.rate) : LowerRate(ctx, s.rate);
+                          }};
+    rate = SetRate(ctx, s.rate, AmountAfter(dial, rate, key, {kRateField, Panel::kContent, {}}));
   }
   StoreRates(ctx);
 }

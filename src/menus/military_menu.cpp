@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/input.h"
+#include "menus/amount_keys.h"
 #include "menus/cursor_menu.h"
 #include "menus/menu_loop.h"
 #include "menus/quick_status.h"
@@ -155,6 +156,7 @@ void DrawCountPrompt(AttackAction action) {
   else
     WriteAt(17, 12, Colored(color::kBrightGreen, "Send How Many?"));
   WriteAt(8, 13, KeyLegend("4", " Less, ") + KeyLegend("6", " More, ") + KeyLegend("ENTER", " Selects"));
+  WriteAt(8, 14, AmountKeysLegend());
 }
 
 void DrawAttackView(const AttackView& v) {
@@ -306,11 +308,12 @@ int32_t AttackScreenRun::ChooseCount() {
     NoteKeyWait();
     const char key = DoorReadUpperKey();
     if (key == kEnterKey) break;
-    if (key == '4') count = std::max(count - 1, 0);
-    if (key == '6') count = std::min(count + 1, maximum);
+    const AmountDial dial{0, maximum, {}};
+    count = static_cast<int32_t>(AmountAfter(dial, count, key, {kCountField, Panel::kContent, color::kBrightWhite}));
   }
   ClearRowFrom(1, 12);
   ClearRowFrom(1, 13);
+  ClearRowFrom(1, 14);
   view_.counting = false;
   NoteView();
   return count;

@@ -7,6 +7,7 @@
 
 #include "data/records.h"
 #include "door/input.h"
+#include "menus/amount_keys.h"
 #include "menus/cursor_menu.h"
 #include "menus/menu_loop.h"
 #include "menus/quick_status.h"
@@ -96,10 +97,12 @@ void DrawDialogue(Mode mode, int32_t max) {
     WriteAt(24, 17, Colored(color::kBrightRed, "(") + Colored(color::kBrightYellow, IntToStr(max, 2) + " Max") +
                         Colored(color::kBrightRed, ")"));
     ClearRow(18);
+    WriteAt(8, 18, AmountKeysLegend());
     WriteAt(8, 19, KeyLegend("4", " Lowers  ") + KeyLegend("6", " Raises  ") + KeyLegend("ENTER", " Builds"));
   } else {
     WriteAt(14, 16, Colored(color::kBrightWhite, "Disassemble how many?"));
     ClearRow(18);
+    WriteAt(8, 18, AmountKeysLegend());
     WriteAt(2, 19,
             KeyLegend("4", " Lowers  ") + KeyLegend("6", " Raises  ") + KeyLegend("ENTER", " Disassembles"));
   }
@@ -121,10 +124,10 @@ int32_t ReadCount(const GameContext& ctx, Mode mode, int32_t max) {
     NoteKeyWait();
     char key;
     do key = DoorReadUpperKey();
-    while (key != '4' && key != '6' && key != kEnterKey);
+    while (!IsAmountKey(key) && key != kEnterKey);
     if (key == kEnterKey) return count;
-    if (key == '4') count = std::max<int32_t>(0, count - 1);
-    if (key == '6') count = std::min<int32_t>(max, count + 1);
+    const AmountDial dial{0, max, {}};
+    count = static_cast<int32_t>(AmountAfter(dial, count, key, {kCountField, Panel::kContent, color::kBrightWhite}));
   }
 }
 
@@ -261,6 +264,7 @@ void TableScreen::Dialogue(int item) {
   Invariant(outcome == ProductionOutcome::kDone, "a production count the dialogue bounded was refused");
   ClearRow(16);
   ClearRow(17);
+  ClearRow(18);  // the dialogue's legend gives way to the table's again
   QuickStatusRefresh(ctx_);
   SelectContentPanel();
 }

@@ -9,6 +9,7 @@
 #include "data/planets.h"
 #include "data/records.h"
 #include "door/input.h"
+#include "menus/amount_keys.h"
 #include "menus/cursor_menu.h"
 #include "menus/menu_loop.h"
 #include "menus/quick_status.h"
@@ -318,6 +319,7 @@ struct AmountScreen {
 void AmountLegends(int row) {
   WriteAt(12, row, R("6") + W(" Increases, ") + R("4") + W(" Decreases"));
   WriteAt(20, row + 1, R("Q") + W(" Quits"));
+  WriteAt(8, row + 2, AmountKeysLegend());
 }
 
 void DrawAmountScreen(const AmountScreen& screen) {
@@ -341,10 +343,14 @@ bool ReadAmount(AmountScreen& screen, int32_t step, int32_t max) {
     SetAmountView(screen);
     WriteNumber(screen.amount, screen.value);
     NoteKeyWait();
-    const char key = ReadOneOf("46Q\r");
-    if (key == '4') screen.value = std::max<int32_t>(0, screen.value - step);
-    if (key == '6' && int64_t{screen.value} + step <= max) screen.value += step;
+    const char key = ReadOneOf("134679=Q\r");
     if (key == 'Q' || key == kEnterKey) break;
+    // A raise that would pass max is not made.
+    const AmountDial dial{0, max, [step, max](int64_t value, bool up) {
+                            if (!up) return std::max<int64_t>(0, value - step);
+                            return value + step <= max ? value + step : value;
+                          }};
+    screen.value = static_cast<int32_t>(AmountAfter(dial, screen.value, key, {screen.amount, Panel::kContent, {}}));
   }
   WriteNumber(screen.amount, screen.value);
   SetAmountView(screen);

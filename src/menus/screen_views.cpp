@@ -23,6 +23,7 @@ void SetPanelView(Panel panel, PanelDrawer draw) {
 void ForgetPanelView(Panel panel) {
   if (!redrawing) View(panel) = nullptr;
 }
+PanelDrawer PanelViewOf(Panel panel) { return View(panel); }
 bool PanelViewKnown(Panel panel) { return static_cast<bool>(View(panel)); }
 
 void NoteMenuKeyWait(const BracketCursor& cursor) {

@@ -21,6 +21,9 @@ using PanelDrawer = std::function<void()>;
 // itself.
 void SetPanelView(Panel panel, PanelDrawer draw);
 void ForgetPanelView(Panel panel);
+// The drawer set now (empty when the panel's view is unknown), for a screen
+// that draws over another's view for a while.
+PanelDrawer PanelViewOf(Panel panel);
 bool PanelViewKnown(Panel panel);
 
 // The bracket cursor of the menu waiting for a key: its window (screen column

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "door/input.h"
+#include "menus/amount_keys.h"
 #include "menus/arrival_flags.h"
 #include "menus/choices.h"
 #include "menus/cursor_menu.h"
@@ -66,6 +67,14 @@ void ShowAmount(bool send, int row, int32_t amount, std::string_view colour) {
     WriteAt(kReceiveAmount, row, Colored(colour, text));
   }
 }
+
+// The amount cell of a row as a field (a typed amount is shown there).
+Field CellOf(bool send, int row) {
+  if (send) return Field{kSendAmountEnd - kCellWidth + 1, row, kCellWidth};
+  return Field{kReceiveAmount, row, kCellWidth, 0, Align::kLeft};
+}
+
+const TradeGoods& Side(const TransactionRecord& record, bool send) { return send ? record.sendGoods : record.receiveGoods; }
 
 void BlankAmounts(bool send) {
   for (int row = kFirstRow; row <= kLastRow + 1; ++row)
@@ -137,12 +146,12 @@ void ShowPartnerName(const PlanetRecord& partner) {
 void DrawAmountKeys() {
   SelectStatusPanel();
   WriteAt(6, 3, Colored(color::kBrightWhite, "Select Amount  "));
-  WriteAt(6, 4, std::string(16, ' '));
+  WriteAt(6, 4, PaddedLegend("=", "Type"));
   WriteAt(6, 5, PaddedLegend("6", "Add"));
   WriteAt(6, 6, PaddedLegend("ENTER", "UnSelects"));
   WriteAt(6, 7, PaddedLegend("4", "Subtract"));
-  WriteAt(6, 8, std::string(15, ' '));
-  WriteAt(6, 9, std::string(8, ' '));
+  WriteAt(6, 8, PaddedLegend("9/3", "Ten"));
+  WriteAt(6, 9, PaddedLegend("7/1", "Most/Least"));
 }
 
 void DrawConfirmation(const TransactionRecord& record) {
@@ -171,12 +180,27 @@ struct ComposerView {
   std::string ending;  // with its colour, at (15, 18)
   int endingCol = 0, endingRow = 0;
   bool nothingToTrade = false;  // said below the ending
+  int32_t cost = 0;             // what the offer as composed would cost the player
 };
+
+// The offer's cost while it is composed, on the row between the title and the
+// grid (free on this screen).
+constexpr Field kComposedCostField{40, 3, 0, 11, Align::kLeft};
+
+void ShowComposedCost(int32_t cost) {
+  WriteAt(29, 3, Colored(color::kBrightCyan, "Your Cost") + Colored(color::kBrightRed, ": "));
+  WriteNumber(kComposedCostField, cost, color::kBrightWhite);
+}
+
+// A letter on the grid moves the cursor to its good: O R E F T A B I $.
+constexpr std::string_view kGoodLetters = "OREFTABI$";
+static_assert(kGoodLetters.size() == kTradeGoods.size());
 
 void DrawComposer(const ComposerView& v) {
   DrawTradeGrid(true);
   ShowComposerHelp();
   ShowPartnerName(v.partner);
+  ShowComposedCost(v.cost);
   ShowOwnAmounts(*v.own);
   ShowOtherAmounts(v.partner);
   for (size_t good = 0; good < kTradeGoods.size(); ++good) {
@@ -236,9 +260,15 @@ class Composer {
   ComposerView view_;
   int partner_ = -1;  // the partner's slot
   int row_ = kFirstRow, column_ = kSendColumn;
+  bool costShown_ = false;
 
   void NoteView() {
     view_.partner = ctx_.other;
+    if (const int32_t cost = OfferCost(ctx_, record_); cost != view_.cost || !costShown_) {
+      view_.cost = cost;
+      costShown_ = true;
+      ShowComposedCost(cost);
+    }
     SetPanelView(Panel::kContent, [v = view_] { DrawComposer(v); });
   }
 
@@ -277,7 +307,14 @@ class Composer {
       view_.cursorColumn = column_;
       NoteView();
       key = UpperKey(key);
-      if (key == kEnterKey) {
+      if (const size_t good = kGoodLetters.find(key); key != 0 && good != std::string_view::npos) {
+        // The brackets move to the good's row in the same column.
+        WriteAt(column_ - 1, row_, " ");
+        WriteAt(column_ + 1, row_, " ");
+        row_ = RowOf(good);
+        view_.cursorRow = row_;
+        NoteView();
+      } else if (key == kEnterKey) {
         if (GoodOffered(ctx_, GoodAt(row_), column_ == kSendColumn))
           SelectAmount();
         else
@@ -322,8 +359,14 @@ class Composer {
       NoteKeyWait();
       const char key = DoorReadUpperKey();
       if (key == kEnterKey) return;
-      if (key != '6' && key != '4') continue;
-      const int32_t amount = StepAmount(ctx_, record_, GoodAt(row_), send, key == '6');
+      if (!IsAmountKey(key)) continue;
+      const size_t good = GoodAt(row_);
+      const int64_t now = Side(record_, send).*kTradeGoods[good].slot;
+      const AmountDial dial{0, OfferAmountLimit(ctx_, good, send), [this, good, send](int64_t value, bool up) -> int64_t {
+                              SetOfferAmount(ctx_, record_, good, send, value);
+                              return StepAmount(ctx_, record_, good, send, up);
+                            }};
+      const int32_t amount = SetOfferAmount(ctx_, record_, good, send, AmountAfter(dial, now, key, {CellOf(send, row_), Panel::kContent, color::kBrightWhite}));
       ShowAmount(send, row_, amount, color::kBrightWhite);
       view_.record = record_;
       NoteView();

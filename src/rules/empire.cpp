@@ -66,4 +66,10 @@ int16_t LowerRate(GameContext& ctx, Rate rate) {
   return value;
 }
 
+int16_t SetRate(GameContext& ctx, Rate rate, int64_t value) {
+  int16_t& stored = RateOf(ctx.planet, rate);
+  stored = RateInRange(value);
+  return stored;
+}
+
 bool StoreRates(const GameContext& ctx) { return SavePlanet(ctx, ctx.planet); }

@@ -55,6 +55,8 @@ int16_t BeginRateChange(GameContext& ctx, Rate rate);
 // One point up or down, never past 99 or below 0; gives the new rate.
 int16_t RaiseRate(GameContext& ctx, Rate rate);
 int16_t LowerRate(GameContext& ctx, Rate rate);
+// Sets the rate, held within 0..99; gives the new rate.
+int16_t SetRate(GameContext& ctx, Rate rate, int64_t value);
 // Stores the planet played with its rates; false when its slot could not be
 // written (see SavePlanet).
 bool StoreRates(const GameContext& ctx);

@@ -72,12 +72,20 @@ bool GoodOffered(const GameContext& ctx, size_t good, bool send) {
   return GoodAt(good).stock(Owner(ctx, send)) > 0;
 }
 
+int64_t OfferAmountLimit(const GameContext& ctx, size_t good, bool send) {
+  return std::max<int64_t>(0, GoodAt(good).stock(Owner(ctx, send)));
+}
+
+int32_t SetOfferAmount(const GameContext& ctx, TransactionRecord& offer, size_t good, bool send, int64_t amount) {
+  int32_t& stored = Side(offer, send).*GoodAt(good).slot;
+  stored = static_cast<int32_t>(std::clamp<int64_t>(amount, 0, OfferAmountLimit(ctx, good, send)));
+  return stored;
+}
+
 int32_t StepAmount(const GameContext& ctx, TransactionRecord& offer, size_t good, bool send, bool add) {
   const TradeGood& g = GoodAt(good);
-  int32_t& amount = Side(offer, send).*g.slot;
-  const int64_t changed = int64_t{amount} + (add ? g.step : -g.step);
-  amount = static_cast<int32_t>(std::clamp<int64_t>(changed, 0, std::max<int64_t>(0, g.stock(Owner(ctx, send)))));
-  return amount;
+  const int64_t amount = Side(offer, send).*g.slot;
+  return SetOfferAmount(ctx, offer, good, send, amount + (add ? g.step : -g.step));
 }
 
 int16_t OfferCost(const GameContext& ctx, const TransactionRecord& offer) {

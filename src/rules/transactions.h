@@ -73,6 +73,10 @@ bool GoodOffered(const GameContext& ctx, size_t good, bool send);
 // One press of Add (or Subtract) on an amount of the offer: the good's step,
 // kept within 0 and what the side's owner holds. Returns the new amount.
 int32_t StepAmount(const GameContext& ctx, TransactionRecord& offer, size_t good, bool send, bool add);
+// The most of the good the side's owner can put into an offer: what it holds.
+int64_t OfferAmountLimit(const GameContext& ctx, size_t good, bool send);
+// Sets an amount of the offer, held within 0 and that limit; returns it.
+int32_t SetOfferAmount(const GameContext& ctx, TransactionRecord& offer, size_t good, bool send, int64_t amount);
 // The transport cost the player would pay for the offer.
 int16_t OfferCost(const GameContext& ctx, const TransactionRecord& offer);
 // Whether the offer carries nothing worth sending: no cost and no credits on

@@ -89,7 +89,7 @@ TEST_F(ProductionTest, ConstructionTableAndBuildDialogue) {
     EXPECT_EQ(Content(24, 17, 8), "(10 Max)");
     EXPECT_EQ(screen.Foreground(ContentCol(24), ContentRow(17)), 1);
     EXPECT_EQ(screen.Foreground(ContentCol(26), ContentRow(17)), 3);
-    EXPECT_EQ(Content(1, 18, 40), std::string(40, ' '));
+    EXPECT_EQ(Content(1, 18, 43), "       [9/3] Ten [7/1] Most/Least [=] Type ");
     EXPECT_EQ(Content(8, 19, 38), "[4] Lowers  [6] Raises  [ENTER] Builds");
   });
   Keys("66664x");

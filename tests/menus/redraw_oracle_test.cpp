@@ -203,7 +203,7 @@ class RedrawOracle : public GameScreenTest {
       case 2: case 3: return kEnterKey;
       case 4: return '\x1b';
       case 5: return '\b';
-      case 6: return "0123456789 "[Pick(0, 10)];
+      case 6: return "0123456789 =$"[Pick(0, 12)];
       default: {
         const char c = kLetters[static_cast<size_t>(Pick(0, static_cast<int>(kLetters.size()) - 1))];
         return Chance(80) ? c : static_cast<char>(c + ('a' - 'A'));

@@ -74,10 +74,17 @@ constexpr KnownSequence kConsoleKeys[] = {
     {"[21~", {true, kScanF10}},
 };
 
-// The caller's cursor keys, in normal and in application cursor mode.
+constexpr DecodedKey Pad(uint8_t digit) { return DecodedKey{false, digit, true}; }
+
+// The caller's cursor keys, in normal and in application cursor mode, as the
+// keypad's digits with Num Lock off: Home 7, End 1, PgUp 9, PgDn 3 (xterm,
+// vt220 and rxvt forms).
 constexpr KnownSequence kCallerKeys[] = {
-    {"[A", {false, '8'}}, {"[B", {false, '2'}}, {"[C", {false, '6'}}, {"[D", {false, '4'}},
-    {"OA", {false, '8'}}, {"OB", {false, '2'}}, {"OC", {false, '6'}}, {"OD", {false, '4'}},
+    {"[A", Pad('8')},  {"[B", Pad('2')},  {"[C", Pad('6')},  {"[D", Pad('4')},
+    {"OA", Pad('8')},  {"OB", Pad('2')},  {"OC", Pad('6')},  {"OD", Pad('4')},
+    {"[H", Pad('7')},  {"OH", Pad('7')},  {"[1~", Pad('7')}, {"[7~", Pad('7')},
+    {"[F", Pad('1')},  {"OF", Pad('1')},  {"[4~", Pad('1')}, {"[8~", Pad('1')},
+    {"[5~", Pad('9')}, {"[6~", Pad('3')},
 };
 
 // Longer than any key's sequence; the rest of a longer one is only counted.

@@ -5,7 +5,9 @@
 //   other escape sequence (F1, cursor keys, Home, ...) is an extended key and is
 //   swallowed; an ESC with nothing after it within 50 ms is the key ESC;
 // - the caller's terminal: the cursor keys (ESC [ A/B/C/D, ESC O A/B/C/D) become
-//   the keys 8, 2, 6 and 4 that the game's menus move with; every other escape
+//   the keys 8, 2, 6 and 4 that the game's menus move with, and Home, End, PgUp
+//   and PgDn the keys 7, 1, 9 and 3, as on a keypad with Num Lock off; each is
+//   marked as a cursor key, so a field that takes digits can refuse it; every other escape
 //   sequence (function keys, ESC [ 3 ~, cursor-position reports) is dropped
 //   whole; the rest of a sequence split across reads is awaited for 250 ms.
 //
@@ -26,6 +28,7 @@ enum class KeySource : uint8_t { kConsole, kCaller };
 struct DecodedKey {
   bool scan = false;  // true: a function key's scan code; false: a character
   uint8_t code = 0;
+  bool cursor = false;  // a cursor key standing for a keypad digit
   bool operator==(const DecodedKey&) const = default;
 };
 

@@ -25,10 +25,11 @@ struct Case {
 
 DecodedKey Scan(uint8_t code) { return {true, code}; }
 DecodedKey Key(char c) { return {false, static_cast<uint8_t>(c)}; }
+DecodedKey Pad(char c) { return {false, static_cast<uint8_t>(c), true}; }
 
 std::string Describe(const std::vector<DecodedKey>& keys) {
   std::string s;
-  for (const auto& k : keys) s += (k.scan ? "scan:" : "key:") + std::to_string(k.code) + " ";
+  for (const auto& k : keys) s += (k.scan ? "scan:" : k.cursor ? "pad:" : "key:") + std::to_string(k.code) + " ";
   return s;
 }
 
@@ -54,13 +55,18 @@ TEST(KeyDecoder, Table) {
        {Key(0x1B), Key('['), Key('A')}},
       {"local typed text", kConsole, {{0, "ab\r"}}, {Key('a'), Key('b'), Key('\r')}},
       // The caller's cursor keys move the game's cursors.
-      {"arrows", kCaller, {{0, "\x1b[A\x1b[B\x1b[C\x1b[D"}}, {Key('8'), Key('2'), Key('6'), Key('4')}},
+      {"arrows", kCaller, {{0, "\x1b[A\x1b[B\x1b[C\x1b[D"}}, {Pad('8'), Pad('2'), Pad('6'), Pad('4')}},
       {"application arrows", kCaller, {{0, "\x1bOA\x1bOB\x1bOC\x1bOD"}},
-       {Key('8'), Key('2'), Key('6'), Key('4')}},
+       {Pad('8'), Pad('2'), Pad('6'), Pad('4')}},
+      // Home, End, PgUp and PgDn as the keypad's 7, 1, 9 and 3.
+      {"Home in four forms", kCaller, {{0, "\x1b[H\x1bOH\x1b[1~\x1b[7~"}}, {Pad('7'), Pad('7'), Pad('7'), Pad('7')}},
+      {"End in four forms", kCaller, {{0, "\x1b[F\x1bOF\x1b[4~\x1b[8~"}}, {Pad('1'), Pad('1'), Pad('1'), Pad('1')}},
+      {"PgUp PgDn", kCaller, {{0, "\x1b[5~\x1b[6~"}}, {Pad('9'), Pad('3')}},
+      {"typed digits are no cursor keys", kCaller, {{0, "7193"}}, {Key('7'), Key('1'), Key('9'), Key('3')}},
       {"other sequences dropped whole", kCaller,
-       {{0, "\x1b[3~\x1b[12;40R\x1b[11~\x1b[H\x1bOP\x1b[1;2A" "A"}}, {Key('A')}},
+       {{0, "\x1b[3~\x1b[12;40R\x1b[11~\x1b[2~\x1bOP\x1b[1;2A" "A"}}, {Key('A')}},
       {"remote F2 is no sysop key", kCaller, {{0, "\x1bOQ"}}, {}},
-      {"split across reads", kCaller, {{0, "\x1b"}, {100, "["}, {200, "A"}}, {Key('8')}},
+      {"split across reads", kCaller, {{0, "\x1b"}, {100, "["}, {200, "A"}}, {Pad('8')}},
       {"rest too late: partial sequence dropped", kCaller, {{0, "\x1b["}, {300, "A"}}, {Key('A')}},
       {"lone ESC", kCaller, {{0, "\x1b"}}, {Key(0x1B)}},
       {"ESC ESC", kCaller, {{0, "\x1b\x1b"}}, {Key(0x1B), Key(0x1B)}},
