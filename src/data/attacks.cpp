@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/game_action.h"
 #include "data/record_blocks.h"
 #include "data/record_file.h"
 #include "data/staged_game.h"
@@ -34,7 +35,7 @@ bool StagedAttackBlock(const GameStage& stage, std::vector<AttackRecord>& block)
 }  // namespace
 
 int64_t AppendAttack(const GameContext& ctx, const AttackRecord& record) {
-  return record_file::Append(AttackFile(ctx), record);
+  return AppendGameRecord(ctx, ActionFile::kAttacks, record);
 }
 
 bool AttackQueueExists(const GameContext& ctx) { return FileExists(AttackFile(ctx)); }

@@ -10,7 +10,8 @@
 
 #include "data/records.h"
 
-struct GameStage;  // data/staged_game.h
+struct GameStage;   // data/staged_game.h
+struct GameAction;  // data/game_action.h
 
 // The kinds of attempt on another planet whose failures are told to their
 // target, counted, when the caller leaves the game (rules/attack_news).
@@ -30,6 +31,9 @@ struct GameContext {
   // The turn processor's advance of this game, held in memory until its
   // commit (data/staged_game), or none; owned by whoever opened it.
   GameStage* stage = nullptr;
+  // A caller's action on two planets (or a planet and another record) being
+  // collected until it is stored all at once (data/game_action), or none.
+  GameAction* action = nullptr;
   // The caller's failed attempts of this visit, not yet told to their targets.
   std::vector<FailedAttempts> failedAttempts;
 };

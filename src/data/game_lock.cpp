@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "data/game_action.h"
 #include "data/records.h"
 #include "data/staged_game.h"
 #include "platform/files.h"
@@ -92,6 +93,11 @@ bool TryTakeGameLock(int game) {
   if (r.error != 0) LockFileErrorStop(path, r);
   Held()[game] = HeldLock{path, r.fd, r.id};
   SetWriteGuard(CheckGameLocksHeld);
+  // An action a stopped program committed is finished before anything of
+  // the game is read; the files are those of the current directory.
+  GameContext ctx;
+  ctx.game = static_cast<int16_t>(game);
+  FinishStoppedAction(ctx);
   return true;
 }
 

@@ -18,7 +18,9 @@
 // false when another holder has it (another node, or the same game already held
 // here). A caller that must wait polls with a sleep between attempts. Any other
 // failure (a lock file that can neither be opened nor replaced, a directory
-// that cannot be written) ends the program through LockFileErrorStop.
+// that cannot be written) ends the program through LockFileErrorStop. Once
+// taken, the journal of an action a stopped program left is carried out
+// (data/game_action), so the taker finds the action stored whole.
 bool TryTakeGameLock(int game);
 
 // Ends the program through the I/O error stop, naming the lock file and why it

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/game_action.h"
 #include "data/planets.h"
 #include "data/record_file.h"
 #include "data/staged_game.h"
@@ -57,7 +58,7 @@ void FlagNewMessages(const GameContext& ctx, int slot) {
 }  // namespace
 
 int64_t AppendMessageRecord(const GameContext& ctx, const MessageRecord& record) {
-  return record_file::Append(MessageFile(ctx), record);
+  return AppendGameRecord(ctx, ActionFile::kMessages, record);
 }
 
 int64_t AppendNewsRecord(const GameContext& ctx, const NewsRecord& record) {
@@ -65,15 +66,15 @@ int64_t AppendNewsRecord(const GameContext& ctx, const NewsRecord& record) {
     stage->news.push_back(record);
     return static_cast<int64_t>(stage->news.size()) - 1;
   }
-  return record_file::Append(NewsFile(ctx), record);
+  return AppendGameRecord(ctx, ActionFile::kNews, record);
 }
 
 bool RewriteMessageRecord(const GameContext& ctx, const MessageRecord& record, int64_t index) {
-  return record_file::Rewrite(MessageFile(ctx), index, record);
+  return RewriteGameRecord(ctx, ActionFile::kMessages, index, record);
 }
 
 bool RewriteNewsRecord(const GameContext& ctx, const NewsRecord& record, int64_t index) {
-  return record_file::Rewrite(NewsFile(ctx), index, record);
+  return RewriteGameRecord(ctx, ActionFile::kNews, index, record);
 }
 
 void MarkMessageDeleted(const GameContext& ctx, const MessageRecord& record, int64_t index) {

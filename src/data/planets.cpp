@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "data/game_action.h"
 #include "data/record_file.h"
 #include "data/staged_game.h"
 #include "runtime/invariant.h"
@@ -18,6 +19,11 @@ PlanetRecord LoadPlanet(const GameContext& ctx, int k) {
     return stage->planets[static_cast<size_t>(k)];
   }
   PlanetRecord record;
+  if (const GameAction* action = ActionOf(ctx))
+    if (const std::string* pending = ActionRecordAt(*action, ActionFile::kPlayers, k)) {
+      DecodeRecord(reinterpret_cast<const uint8_t*>(pending->data()), record);
+      return record;
+    }
   record_file::ReadAt(PlayerFile(ctx), k, record);
   return record;
 }
@@ -69,7 +75,7 @@ bool WritePlanetRecord(const GameContext& ctx, int k, const PlanetRecord& record
     stage->planetsChanged = true;
     return true;
   }
-  return record_file::Rewrite(PlayerFile(ctx), k, record);
+  return RewriteGameRecord(ctx, ActionFile::kPlayers, k, record);
 }
 
 bool PlayerFileExists(const GameContext& ctx) {

@@ -7,12 +7,15 @@
 
 #include "data/game_context.h"
 #include "data/games.h"
+#include "data/journal_file.h"
 #include "data/record_blocks.h"
 #include "data/record_file.h"
 #include "platform/files.h"
 #include "runtime/exit.h"
 #include "runtime/invariant.h"
 #include "runtime/shared_files.h"
+
+using namespace journal_file;
 
 namespace {
 
@@ -26,21 +29,7 @@ constexpr uint8_t kAuctionStaged = 2;
 constexpr uint8_t kEraseAttacks = 4;
 constexpr uint8_t kRegistryChanged = 8;
 
-constexpr int16_t kFileNotFound = 2;
-constexpr int16_t kPathNotFound = 3;
-
 std::string JournalTempName(int game) { return GameFileName("TURN", game, ".TMP"); }
-
-// Opens a file to read it without stopping the program: 0, or the error
-// number. A missing file is `exists` false and no error.
-int OpenToRead(SharedFile& file, bool& exists) {
-  exists = false;
-  const int16_t opened = OpenShared(file, 1, kReadDenyNone, kOpenExisting);
-  if (opened == kFileNotFound || opened == kPathNotFound) return 0;
-  if (opened != 0) return opened;
-  exists = true;
-  return 0;
-}
 
 // Opens a file for reading and takes its size in whole records, without
 // stopping the program: 0, or the error number (a missing file is 0 records).
@@ -55,73 +44,9 @@ int CountRecords(const std::string& name, size_t recordSize, int64_t& records) {
   return 0;
 }
 
-// Reads a whole file without stopping the program: 0, or the error number.
-// A missing file is `exists` false and no error.
-int ReadWholeFile(const std::string& name, std::string& bytes, bool& exists) {
-  bytes.clear();
-  SharedFile file(name);
-  if (const int error = OpenToRead(file, exists); error != 0 || !exists) return error;
-  int error = 0;
-  if (file.knownSize > 0) {
-    bytes.resize(static_cast<size_t>(file.knownSize));
-    error = platform::ReadAt(file.fd, 0, bytes.data(), bytes.size());
-  }
-  platform::CloseFile(file.fd);
-  file.fd = -1;
-  return error;
-}
-
 std::string CannotRead(const std::string& name, int error) {
   return name + " cannot be read (Runtime error " + std::to_string(error) + ": " +
          platform::ErrorNumberText(error) + ")";
-}
-
-// Writes `bytes` as the whole new content of `file` (its name set) and starts
-// its write-out; it stays open for SyncAndClose.
-void WriteStagedFile(SharedFile& file, const std::string& bytes) {
-  file.privateCopy = true;  // until the journal's rename puts it in place
-  if (const int16_t opened = OpenShared(file, 1, kWriteDenyAll, kOpenCreate)) IoErrorStop(opened, file.name);
-  SeekRecord(file, 0);
-  WriteRecords(file, bytes.data(), static_cast<int64_t>(bytes.size()));
-  StartCommit(file);
-}
-
-// Waits until each open file is on the disk, then closes it. Their write-outs
-// were all started before: the waits overlap instead of queueing.
-void SyncAndClose(std::initializer_list<SharedFile*> files) {
-  for (SharedFile* file : files)
-    if (file->IsOpen()) CommitToDisk(*file);
-  for (SharedFile* file : files)
-    if (file->IsOpen()) CloseShared(*file);
-}
-
-void SyncDirectory(const std::string& name) {
-  if (const int error = platform::SyncDirectoryOf(name)) IoErrorStop(error, name);
-}
-
-uint32_t Checksum(const uint8_t* bytes, size_t size) {
-  uint32_t hash = 2166136261u;
-  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 16777619u;
-  return hash;
-}
-
-void Put16(std::string& out, int16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-uint32_t Get32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-int16_t Get16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
-
-template <class R>
-void PutRecord(std::string& out, const R& record) {
-  std::array<uint8_t, R::kSize> bytes{};
-  EncodeRecord(record, bytes.data());
-  out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 std::string EncodeJournal(const GameJournal& j) {
@@ -134,15 +59,15 @@ std::string EncodeJournal(const GameJournal& j) {
   Put32(out, static_cast<uint32_t>(j.news.size()));
   PutRecord(out, j.registry);
   for (const NewsRecord& n : j.news) PutRecord(out, n);
-  Put32(out, Checksum(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
+  PutChecksum(out);
   return out;
 }
 
 bool DecodeJournal(const std::string& bytes, int game, GameJournal& j) {
   if (bytes.size() < kJournalFixed + kChecksumSize) return false;
+  if (!ChecksumHolds(bytes)) return false;
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t body = bytes.size() - kChecksumSize;
-  if (Get32(p + body) != Checksum(p, body)) return false;
   if (std::memcmp(p, kJournalMagic, sizeof kJournalMagic) != 0 || Get16(p + 4) != game) return false;
   const uint32_t count = Get32(p + 16);
   if (body != kJournalFixed + size_t{count} * NewsRecord::kSize) return false;

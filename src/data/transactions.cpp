@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/game_action.h"
 #include "data/record_file.h"
 
 namespace {
@@ -38,11 +39,11 @@ bool GoodsValid(const TradeGoods& g) {
 }  // namespace
 
 int64_t AppendTransaction(const GameContext& ctx, const TransactionRecord& record) {
-  return record_file::Append(TransactionFile(ctx), record);
+  return AppendGameRecord(ctx, ActionFile::kTransactions, record);
 }
 
 bool RewriteTransaction(const GameContext& ctx, const TransactionRecord& record, int64_t index) {
-  return record_file::Rewrite(TransactionFile(ctx), index, record);
+  return RewriteGameRecord(ctx, ActionFile::kTransactions, index, record);
 }
 
 bool TransactionOpenFor(const TransactionRecord& record, std::string_view planetName) {

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +61,9 @@ int failError = 0;
 // this is the one chosen to fail, else 0.
 int ChangeFails() {
   ++changeCount;
-  return failAt > 0 && changeCount == failAt ? failError : 0;
+  if (failAt <= 0 || changeCount != failAt) return 0;
+  if (failError == kKillAtChange) ::kill(::getpid(), SIGKILL);
+  return failError;
 }
 
 }  // namespace

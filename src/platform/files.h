@@ -74,7 +74,10 @@ int SyncDirectoryOf(const std::string& path);
 // Tests of what a failed write leaves behind: the `count`-th operation that
 // changes a file from now on (a write, truncation, sync, rename or removal)
 // fails with `error` instead of running; 0 turns the injection off. The
-// operations are counted whether or not one fails.
+// operations are counted whether or not one fails. With kKillAtChange as the
+// error the process kills itself (SIGKILL) there instead: nothing after it
+// runs, no exit handler either, as after kill -9 or a power cut.
+inline constexpr int kKillAtChange = -9;
 void InjectChangeFailure(int64_t count, int error);
 // How many changing operations ran since the injection was last set.
 int64_t ChangeOperations();

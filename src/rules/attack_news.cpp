@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game_action.h"
 #include "data/news_items.h"
 #include "data/planets.h"
 #include "runtime/invariant.h"
@@ -59,6 +60,8 @@ void NoteFailedAttempt(GameContext& ctx, AttemptKind kind, std::string_view targ
 void ReportFailedAttempts(GameContext& ctx) {
   std::vector<FailedAttempts> noted;
   noted.swap(ctx.failedAttempts);
+  // Each target's news with its News flag.
+  ActionScope action(ctx);
   for (const FailedAttempts& failed : noted) {
     const int slot = FindPlanetSlot(ctx.record, failed.target);
     if (slot < 0 || slot >= PlanetRecordCount(ctx)) continue;
@@ -66,6 +69,7 @@ void ReportFailedAttempts(GameContext& ctx) {
     FailedAttemptsNews(ctx, target, failed);
     WritePlanetRecord(ctx, slot, target);
   }
+  action.Commit();
 }
 
 void BombingLossNews(const GameContext& ctx, PlanetRecord& target, int32_t killed, const PlanetRecord& attacker) {

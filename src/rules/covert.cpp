@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/field_limits.h"
+#include "data/game_action.h"
 #include "data/messages.h"
 #include "data/planets.h"
 #include "rules/attack_news.h"
@@ -84,6 +85,8 @@ CovertResult TryCovertOperation(GameContext& ctx, CovertKind kind) {
     return result;
   }
   result.outcome = CovertOutcome::kSucceeded;
+  // What the operation does to the target is stored with its price.
+  ActionScope action(ctx);
   switch (kind) {
     case CovertKind::kBioWarfare:
       result.diseased = SpreadDisease(ctx, target, result.chance, r);
@@ -101,6 +104,8 @@ CovertResult TryCovertOperation(GameContext& ctx, CovertKind kind) {
       break;
     }
   }
+  SavePlanet(ctx, ctx.planet);
+  action.Commit();
   return result;
 }
 

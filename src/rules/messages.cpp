@@ -1,5 +1,6 @@
 #include "rules/messages.h"
 
+#include "data/game_action.h"
 #include "data/messages.h"
 #include "data/planets.h"
 #include "data/season.h"
@@ -28,7 +29,12 @@ void ClearMessage(MessageRecord& record) {
   for (auto& line : record.lines) line = "";
 }
 
-void SendMessage(GameContext& ctx, MessageRecord& record) { DeliverMessage(ctx, record); }
+void SendMessage(GameContext& ctx, MessageRecord& record) {
+  // Every copy with its recipient's Messages flag.
+  ActionScope action(ctx);
+  DeliverMessage(ctx, record);
+  action.Commit();
+}
 
 void MessagesSeen(GameContext& ctx) {
   ctx.planet.newMessagesFlag = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/attacks.h"
+#include "data/game_action.h"
 #include "data/news_items.h"
 #include "data/planets.h"
 #include "rules/attack_news.h"
@@ -124,8 +125,12 @@ BombingResult TryBombing(GameContext& ctx) {
   // A population already at or below 0 loses nobody (and gains nobody).
   result.killed = std::min(2 * (Random(spread) + 2), std::max<int32_t>(target.population, 0));
   target.population -= result.killed;
+  // The bombers' resources, the dead and the target's news at once.
+  ActionScope action(ctx);
   BombingLossNews(ctx, target, result.killed, own);
   SavePlanet(ctx, target);
+  SavePlanet(ctx, own);
+  action.Commit();
   return result;
 }
 
@@ -147,6 +152,8 @@ QueueOutcome QueueAttack(GameContext& ctx, AttackAction action, int32_t count) {
   attack.count = static_cast<int16_t>(count);
   attack.targetName = ctx.other.planetName.view();
   attack.attackerName = ctx.planet.planetName.view();
+  // The attack is queued only with its price paid: both at once.
+  ActionScope stored(ctx);
   ctx.planet.credits -= price * count;
   if (launch) {
     ctx.planet.ipbms = static_cast<int16_t>(ctx.planet.ipbms - count);
@@ -156,5 +163,7 @@ QueueOutcome QueueAttack(GameContext& ctx, AttackAction action, int32_t count) {
     ctx.planet.troops -= count;
   }
   AppendAttack(ctx, attack);
+  SavePlanet(ctx, ctx.planet);
+  stored.Commit();
   return QueueOutcome::kQueued;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/game_action.h"
 #include "data/messages.h"
 #include "data/planets.h"
 #include "data/transactions.h"
@@ -100,9 +101,11 @@ SendOutcome SendOffer(GameContext& ctx, TransactionRecord& offer, bool confirmed
   offer.validUntilTurn = static_cast<int16_t>(ctx.record.turn + kOfferValidTurns);
   if (NothingToTrade(offer)) return SendOutcome::kNothingToTrade;
   if (!confirmed) return SendOutcome::kAborted;
+  ActionScope action(ctx);
   AppendTransaction(ctx, offer);
   ctx.other.newTransactionsFlag = 1;
   SavePlanet(ctx, ctx.other);
+  action.Commit();
   return SendOutcome::kSent;
 }
 
@@ -126,14 +129,18 @@ bool ReadOpenOffer(GameContext& ctx, int k, OpenOffer& offer) {
 AcceptResult AcceptOffer(GameContext& ctx, OpenOffer& offer) {
   if (!offer.originatorFound) return {AcceptOutcome::kOriginatorGone};
   if (!OfferFits(ctx, offer.record)) return {AcceptOutcome::kNoRoom};
+  // Both planets, the offer marked done and the originator's news are stored
+  // at once: never goods or credits on one side only.
+  ActionScope action(ctx);
   if (!SettleOffer(ctx, offer.record)) return {AcceptOutcome::kInsufficient};
   offer.record.done = 1;
   RewriteTransaction(ctx, offer.record, offer.index);
-  const int open = OpenOfferCount(ctx);
   WriteTradingNews(ctx, offer.record);
   ctx.other.newNewsFlag = 1;
   SavePlanet(ctx, ctx.other);
-  return {AcceptOutcome::kAccepted, open};
+  SavePlanet(ctx, ctx.planet);
+  action.Commit();
+  return {AcceptOutcome::kAccepted, OpenOfferCount(ctx)};
 }
 
 void HoldOffer(const GameContext& ctx, OpenOffer& offer) {

@@ -90,7 +90,7 @@ enum class SendOutcome {
 };
 // The end of composing: the offer (addressed and costed) gets its last valid
 // turn; when confirmed and not empty it is written to the transaction file and
-// the partner is told through its Transactions flag (stored at once).
+// the partner is told through its Transactions flag, stored as one action.
 SendOutcome SendOffer(GameContext& ctx, TransactionRecord& offer, bool confirmed);
 
 // ---- Answering the offers addressed to the player (ctx.other: originator) ----
@@ -123,9 +123,10 @@ struct AcceptResult {
   int open = 0;  // the offers still open after an acceptance
 };
 // Accepting the offer: both planets are settled (see SettleOffer), the offer is
-// marked done and written back, the open offers are counted again, the
-// originator is told by a "Trading!" news item and stored with its News flag
-// set. A refusal changes nothing.
+// marked done and written back, the originator is told by a "Trading!" news
+// item and stored with its News flag set, and the player's planet is stored,
+// all as one action (data/game_action); then the open offers are counted
+// again. A refusal changes nothing.
 AcceptResult AcceptOffer(GameContext& ctx, OpenOffer& offer);
 // Holding the offer: it stays open but no longer keeps the Transactions tab lit.
 void HoldOffer(const GameContext& ctx, OpenOffer& offer);

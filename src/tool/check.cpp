@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "data/game_action.h"
 #include "data/game_lock.h"
 #include "data/games.h"
 #include "data/run_lock.h"
@@ -89,6 +90,7 @@ class Checker {
                        const std::function<bool(const FieldSpec&, const RawRecord&)>& checked,
                        const std::function<std::string(const RawRecord&, int64_t)>& label);
   void CheckGame(int n, const RawRecord& raw);
+  void CheckActionJournals(int n);
   void CheckRegistryAgainstPlayers(int n, const GameRecord& g);
   void CheckNamesListedTwice(int n, const GameRecord& g);
   void CheckFilesOfNoGame(int n, std::string_view why);
@@ -213,10 +215,23 @@ void Checker::CheckGame(int n, const RawRecord& raw) {
   CheckRecordFile(TransactionFileName(n), TransactionLayout(), n, all, numbered);
   CheckRecordFile(AttackFileName(n), AttackLayout(), n, all, numbered);
   CheckRecordFile(AuctionFileName(n), AuctionLayout(), n, all, numbered);
+  CheckActionJournals(n);
   const int64_t auctionSize = platform::FileSizeOf(AuctionFileName(n));
   if (auctionSize >= 2 * static_cast<int64_t>(kAuctionRecordSize))
     Add(AuctionFileName(n) + ": holds " + std::to_string(auctionSize / kAuctionRecordSize) +
         " lots; only the first is read");
+}
+
+// A caller's action a stopped door committed is stored by the next program
+// that takes the game's lock (a repair's hold too); one that did not read
+// back whole was put aside unstored.
+void Checker::CheckActionJournals(int n) {
+  if (const std::string bad = DamagedActionJournalFileName(n); platform::PathExists(bad))
+    Add(bad + ": the journal of a caller's action that did not read back whole, put aside and not carried out "
+              "(the game's files may lack that action; remove it once the game is checked)");
+  if (!inPlay.count(n) && platform::PathExists(ActionJournalFileName(n)))
+    notes.push_back(ActionJournalFileName(n) + ": a caller's action that a stopped door committed; the next "
+                    "program to take game " + std::to_string(n) + "'s lock stores it");
 }
 
 void Checker::HoldGamesForRepair(int places) {

@@ -1,6 +1,7 @@
 // vantool new, add-computer and retire.
 #include <algorithm>
 
+#include "data/game_action.h"
 #include "data/game_lock.h"
 #include "data/game_options.h"
 #include "data/games.h"
@@ -199,6 +200,11 @@ int RetireCommand(const GameContext& registry, const CommandLine& line) {
     if (!FileExists(file)) continue;
     EraseFile(file);
     Err("removed " + file);
+  }
+  // A caller's action that did not read back whole belongs to this game only.
+  if (const std::string bad = DamagedActionJournalFileName(n); FileExists(bad)) {
+    EraseFile(bad);
+    Err("removed " + bad);
   }
   FreeGamePlace(ContextOfGame(registry, n));
   ReleaseGameLock(n);

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "data/game_action.h"
 #include "data/games.h"
 #include "data/staged_game.h"
+#include "platform/files.h"
 #include "rivals/computer_play.h"
 #include "runtime/output.h"
 #include "turn/console.h"
@@ -49,6 +51,9 @@ bool BeginGameWork(TurnRun& run, GameTurn& turn) {
       RemoveStagedLeftovers(ctx);
       break;
   }
+  if (platform::PathExists(DamagedActionJournalFileName(game)))
+    Line(std::string(kBrightYellow) + DamagedActionJournalFileName(game) +
+         ": a caller's action that did not read back whole; run vantool check.");
   int16_t doneTurn = 1;
   if (GameDoneInStoppedRun(run, game, doneTurn)) {
     Record(run, game, doneTurn);

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/game_action.h"
+#include "data/planets.h"
 #include "data_fixture.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -170,6 +173,44 @@ TEST_F(GameLockTest, LostLockStopsTheNextWrite) {
     ResetExitHandlers();  // the stop is over; the next case starts afresh
     std::filesystem::remove(dir.File("GAME1.USE"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A door holding game 1 is killed right after it committed an action on two
+// planets (its journal renamed into place, nothing of it carried out yet);
+// the next program to take the lock finds both planets changed.
+TEST_F(GameLockTest, TheNextTakerFinishesTheActionOfAKilledHolder) {
+  ctx.record.playerCount = 2;
+  ctx.record.planetNames[0] = "Terra";
+  ctx.record.planetNames[1] = "Vega";
+  AppendPlanet(ctx, MakePlanet("Terra", 1000));
+  AppendPlanet(ctx, MakePlanet("Vega", 1000));
+  const std::string before = Bytes(PlayerFileName(1));
+  const pid_t door = fork();
+  if (door == 0) {
+    if (!TryTakeGameLock(1)) _exit(1);
+    platform::SkipDiskWaits(true);
+    ActionScope action(ctx);
+    SavePlanet(ctx, MakePlanet("Terra", 700));
+    SavePlanet(ctx, MakePlanet("Vega", 1300));
+    // Changes 1-4 commit the journal (written, synced, renamed, directory
+    // synced); the door dies at the first write of a planet.
+    platform::InjectChangeFailure(5, platform::kKillAtChange);
+    action.Commit();
+    _exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(door, &status, 0), door);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_TRUE(dir.Exists(ActionJournalFileName(1)));
+  EXPECT_EQ(Bytes(PlayerFileName(1)), before);
+  ASSERT_TRUE(TryTakeGameLock(1));
+  EXPECT_FALSE(dir.Exists(ActionJournalFileName(1)));
+  EXPECT_EQ(LoadPlanet(ctx, 0).credits, 700);
+  EXPECT_EQ(LoadPlanet(ctx, 1).credits, 1300);
 }
 
 }  // namespace

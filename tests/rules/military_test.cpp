@@ -201,7 +201,9 @@ TEST_F(MilitaryRules, LaunchIsPaidQueuedAndAnnounced) {
   ASSERT_EQ(news.size(), 1u);
   EXPECT_EQ(news[0].lines[4].view(), "have picked up 2 IPBMs headed for");
   EXPECT_EQ(Stored(1).newNewsFlag, 1);
-  EXPECT_EQ(Stored(0).credits, 10000);  // the caller's planet is the menu's to store
+  // The price is stored with the attack it paid for.
+  EXPECT_EQ(Stored(0).credits, 50);
+  EXPECT_EQ(Stored(0).ipbms, 8);
 }
 
 TEST_F(MilitaryRules, DispatchIsPaidAndQueuedUnannounced) {

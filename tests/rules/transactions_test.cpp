@@ -174,10 +174,11 @@ TEST_F(TransactionRulesTest, AcceptingSettlesBothPlanetsAndTellsTheOriginator) {
   // The cost of 50 against 30 credits: 20 more loan.
   EXPECT_EQ(ctx.other.credits, 0);
   EXPECT_EQ(ctx.other.loan, 120);
-  // The originator is stored at once with its news flag, the player is not.
+  // Both planets are stored with the offer marked done, the originator with
+  // its news flag.
   EXPECT_EQ(Bytes(Stored(1)), Bytes(ctx.other));
   EXPECT_EQ(Stored(1).newNewsFlag, 1);
-  EXPECT_EQ(Stored(0).oil, 100);
+  EXPECT_EQ(Bytes(Stored(0)), Bytes(ctx.planet));
   const auto offers = Offers();
   ASSERT_EQ(offers.size(), 2u);
   EXPECT_EQ(offers[0].done, 0);
