@@ -1,5 +1,6 @@
 # The two set-up commands of the README:
-#   make play   builds and starts the door in local mode on a demo data directory
+#   make play   builds the door alone and starts it in local mode on a demo data
+#               directory (the tests are built by make test)
 #   make test   builds and runs every test
 #   make install  installs the programs, the guides, the examples and the man
 #               pages under PREFIX (/usr/local); DESTDIR is honoured
@@ -30,7 +31,9 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only what the first screen needs: the door (and the guide it shows).
+play: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target vanto
 	@mkdir -p demo
 	@cp docs/ONLINE.DOC demo/ONLINE.DOC
 	cd demo && ../$(BUILD)/vanto /L

@@ -195,6 +195,9 @@ int PlanetsListed(const GameRecord& game);
 // without leading zeros, and an extension.
 constexpr const char* kGamesFileName = "GAMES.DAT";
 constexpr const char* kTempFileName = "TEMP.FIL";
+// The players' guide the lobby shows; its presence also marks a game
+// directory that holds no game yet.
+constexpr const char* kOnlineDocFileName = "ONLINE.DOC";
 std::string GameFileName(std::string_view prefix, int game, std::string_view extension);
 std::string PlayerFileName(int game);       // GAME<n>.DAT
 std::string GameLockFileName(int game);     // GAME<n>.USE

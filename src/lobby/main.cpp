@@ -16,15 +16,39 @@
 #include "runtime/random.h"
 #include "runtime/timer.h"
 
+namespace {
+
+// --help: the sysop at a shell, not a caller: plain text on standard output.
+constexpr const char* kDoorUsage =
+    "Usage: vanto DROPFILE-SWITCH [OPTION...]   a BBS caller's session\n"
+    "       vanto /L [OPTION...]                local mode on this terminal\n"
+    "       vanto --version | --help\n"
+    "\n"
+    "The door of Vantorum, a game of planetary empires; it works in the game\n"
+    "directory it is started in. Drop-file switches: /T:DIR (DOOR32.SYS),\n"
+    "/D:DIR and /S:DIR (DOOR.SYS), /R:DIR (DORINFO1.DEF), /9 (none, with /N:NAME)\n"
+    "and the others of vanto(1). Options: /V (the caller on standard I/O),\n"
+    "/N:NAME (the caller's name), /Z:MINUTES (a cap on the caller's time),\n"
+    "/C:N and /I:X:NNNN (a serial line), /K, /Q, F-, F+ and F@.\n"
+    "Started with no argument it shows its usage screen. See vanto(1) and\n"
+    "SYSOP.DOC.";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  // A run for a caller is logged (first registered, so written last); the
-  // usage screen is no run for anyone.
-  if (!arguments.empty()) StartRunLog();
+  // Questions at a shell, answered at once: no run, no log, no error log.
+  if (AsksForHelp(arguments)) {
+    std::puts(kDoorUsage);
+    return 0;
+  }
   if (AsksForVersion(arguments)) {
     std::puts(VersionLine("vanto").c_str());
     return 0;
   }
+  // A run for a caller is logged (first registered, so written last); the
+  // usage screen is no run for anyone.
+  if (!arguments.empty()) StartRunLog();
   InitTimer();
   InitTerminalOutput();
   InitErrorLogName();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/records.h"
 #include "door/input.h"
 #include "lobby/game_list.h"
 #include "menus/screen.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr std::string_view kOnlineDocFile = "ONLINE.DOC";
+constexpr std::string_view kOnlineDocFile = kOnlineDocFileName;
 constexpr int kTextColumn = 2;   // where each line starts in the panel
 constexpr int kTextWidth = 48;   // columns 2 to 49: the panel's last column stays free
 constexpr int kLastTextRow = 18; // the prompt has row 19

@@ -47,7 +47,9 @@ void TerminalWriter::NeverBlock() {
 
 void TerminalWriter::Write(std::string_view cp437) {
   if (discard_ || lost_) return;
-  if (!utf8_) {
+  if (plain_) {
+    plainLog_.Feed(cp437, buffer_);
+  } else if (!utf8_) {
     buffer_ += cp437;
   } else {
     for (char ch : cp437) {
@@ -63,7 +65,11 @@ void TerminalWriter::Write(std::string_view cp437) {
 
 void TerminalWriter::WriteRaw(std::string_view bytes) {
   if (discard_ || lost_) return;
-  buffer_ += bytes;
+  // (the console's own bytes: with utf8() false in a log, code page 437 too)
+  if (plain_)
+    plainLog_.Feed(bytes, buffer_);
+  else
+    buffer_ += bytes;
   MaybeFlush();
 }
 

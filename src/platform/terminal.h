@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/plain_log.h"
+
 namespace platform {
 
 class TerminalWriter {
@@ -16,7 +18,12 @@ class TerminalWriter {
   TerminalWriter& operator=(const TerminalWriter&) = delete;
 
   void SetUtf8(bool on) { utf8_ = on; }
-  bool utf8() const { return utf8_; }
+  bool utf8() const { return utf8_ && !plain_; }
+  // A log instead of a terminal (the turn processor's standard output is a
+  // file or a pipe): everything written goes through PlainLog, plain UTF-8
+  // lines whatever the locale.
+  void SetPlain(bool on) { plain_ = on; }
+  bool plain() const { return plain_; }
   // With no local screen (the caller is on standard output) every byte is dropped.
   void SetDiscard(bool on);
   bool discarding() const { return discard_; }
@@ -49,6 +56,8 @@ class TerminalWriter {
   void FlushNonBlocking(int waitMs);
   int fd_;
   bool utf8_ = false;
+  bool plain_ = false;
+  PlainLog plainLog_;
   bool discard_ = false;
   bool nonBlocking_ = false;
   bool lost_ = false;

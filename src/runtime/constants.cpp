@@ -33,3 +33,7 @@ std::string VersionLine(std::string_view program) {
 bool AsksForVersion(const std::vector<std::string>& arguments) {
   return arguments.size() == 1 && arguments[0] == "--version";
 }
+
+bool AsksForHelp(const std::vector<std::string>& arguments) {
+  return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
+}

@@ -15,6 +15,8 @@ inline constexpr std::string_view kVersion = VANTO_VERSION;
 std::string VersionLine(std::string_view program);
 // True when the command line is exactly "--version".
 bool AsksForVersion(const std::vector<std::string>& arguments);
+// True when the command line is exactly "--help" or "-h".
+bool AsksForHelp(const std::vector<std::string>& arguments);
 
 enum FileNameConstant : int {
   kSysopDocFile = 1,

@@ -21,6 +21,7 @@
 #include "runtime/shared_files.h"
 #include "turn/attacks.h"
 #include "turn/bulletins.h"
+#include "turn/command_line.h"
 #include "turn/console.h"
 #include "turn/economy.h"
 #include "turn/game_commit.h"
@@ -35,8 +36,6 @@ namespace {
 constexpr int64_t kDefaultPauseMs = 500;
 constexpr int64_t kDefaultLockWaitSeconds = 300;
 constexpr int64_t kLockPollMs = 1000;
-
-constexpr int kExitGamesLeftUntouched = 2;
 
 void Line(std::string_view text) { DoorWrite(text, true); }
 
@@ -207,7 +206,7 @@ int RunTurnProcessor() {
     Line(std::string(kBrightRed) + "Vanturn is already running in this directory - this run stops.");
     DoorWrite(kBrightWhite, false);
     DoorFlushOutput();
-    return 1;
+    return kTurnExitOtherRun;
   }
   RegisterExitHandler(EndOfRun);
   Line("");
@@ -231,5 +230,5 @@ int RunTurnProcessor() {
   DoorWrite(kBrightWhite, false);
   DoorFlushOutput();
   EndOfRun();
-  return run.gamesLeftUntouched > 0 ? kExitGamesLeftUntouched : 0;
+  return run.gamesLeftUntouched > 0 ? kTurnExitGameLeftUntouched : 0;
 }

@@ -60,8 +60,9 @@ void DrawPlanetStatusRows(std::string_view planetName);
 void AdvanceGame(GameTurn& turn);
 
 // The whole run after start-up: banner, every game, compaction, closing line.
-// Returns the exit code (0; 1 when another run holds the directory; 2 when a
-// game was left untouched because its files are damaged).
+// Returns the exit code (0; kTurnExitOtherRun when another run holds the
+// directory; kTurnExitGameLeftUntouched when a game was left untouched because
+// its files are damaged; see turn/command_line.h).
 int RunTurnProcessor();
 
 // The game lock of game n, taken before the turn processor touches the game's
@@ -72,5 +73,5 @@ bool TakeGameLock(TurnRun& run, int game);
 
 // Reports that game n's files are damaged (what was found) and leaves the
 // game alone for the rest of the run, compaction included; the run ends with
-// exit code 2.
+// kTurnExitGameLeftUntouched (65).
 void LeaveGameUntouched(TurnRun& run, int game, const std::string& problem);

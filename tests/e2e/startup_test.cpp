@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 
 #include "line_support.h"
@@ -133,6 +134,22 @@ TEST(VantoStartup, BadArgumentsEndWithCodeTwo) {
   }
 }
 
+// A sysop's question at the shell: the usage on standard output at once, no
+// screen cleared, nothing written to the game directory (no ERR.LOG, no VANTO.LOG).
+TEST(VantoStartup, HelpPrintsTheUsageAndWritesNothing) {
+  for (const char* ask : {"--help", "-h"}) {
+    SCOPED_TRACE(ask);
+    TempDir dir;
+    PtyProcess vanto(VANTO_BIN, {ask}, In(dir));
+    const int64_t start = NowMs();
+    EXPECT_EQ(vanto.WaitExit(), 0);
+    EXPECT_LT(NowMs() - start, 2000);
+    EXPECT_EQ(vanto.output().rfind("Usage: vanto DROPFILE-SWITCH", 0), 0u) << vanto.output();
+    EXPECT_EQ(vanto.output().find('\x1b'), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+}
+
 TEST(VantoStartup, NonAsciiNameIsKept) {
   TempDir dir;
   PtyProcess vanto(VANTO_BIN, {"/N:J\x94rg_\x8Erger", "/L"}, In(dir));
@@ -146,6 +163,7 @@ TEST(VantoStartup, NonAsciiNameIsKept) {
 
 TEST(VanturnStartup, BannerThenNormalEnd) {
   TempDir dir;
+  dir.Write("GAMES.DAT", "");  // a game directory whose games were all retired
   PtyProcess vanturn(VANTURN_BIN, {}, In(dir));
   EXPECT_EQ(vanturn.WaitExit(5000), 0);
   const auto at = vanturn.screen().Find("Vanturn Version 0.92");

@@ -25,10 +25,11 @@ struct VanturnRun {
 // Runs vanturn in `directory` with the extra environment ("NAME=value"),
 // as an ordinary user when asked (see support/ordinary_user.h; exit code 125
 // when that failed). `beforeExec` runs in the child in `directory`, just before
-// the program starts under the child's process number.
+// the program starts under the child's process number; `args` are its arguments.
 inline VanturnRun RunVanturn(const std::string& directory, const std::vector<std::string>& env = {},
                              int timeoutMs = 60000, bool ordinaryUser = false,
-                             const std::function<void()>& beforeExec = {}) {
+                             const std::function<void()>& beforeExec = {},
+                             const std::vector<std::string>& args = {}) {
   using namespace std::chrono;
   const auto start = steady_clock::now();
   const std::string program = ordinaryUser ? ProgramForOrdinaryUser(VANTURN_BIN) : VANTURN_BIN;
@@ -51,7 +52,10 @@ inline VanturnRun RunVanturn(const std::string& directory, const std::vector<std
       setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
     if (beforeExec) beforeExec();
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(p[1]);

@@ -39,9 +39,15 @@ TEST_F(VanturnTest, GameThatAdvances) {
   dir.Write(AuctionFileName(1), Bytes(Auction(6, 2, 500, 12, 4)));
   const std::string planetsBefore = dir.Read(PlayerFileName(1));
 
-  VanturnRun run = RunVanturn(dir.path(), kQuick);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::string& out = run.output;
+  // On the sysop's terminal (a log gets plain lines: PlainLogTest).
+  PtyProcess::Options options;
+  options.directory = dir.path();
+  options.env = kQuick;
+  PtyProcess tty(VANTURN_BIN, {}, options);
+  ASSERT_EQ(tty.WaitExit(), 0) << tty.output();
+  // (the terminal's line discipline makes each LF a CR LF: taken back here)
+  std::string out = tty.output();
+  for (size_t at; (at = out.find("\r\r\n")) != std::string::npos;) out.erase(at, 1);
 
   // Console: banner, header, turn, auction, planets, compaction, closing line.
   size_t at = Find(out, "\r\n\r\n\x1b[1;37mVanturn Version 0.92\r\n\r\n");
@@ -178,11 +184,14 @@ TEST_F(VanturnTest, DamagedRegistryWithMoreThanFifteenGames) {
   for (const auto& g : registry) EXPECT_EQ(g.turn, 6) << g.gameName.str();
 }
 
-TEST_F(VanturnTest, NoRegistry) {
+// A registry whose games were all retired: no game, the compaction still runs
+// (and its log holds plain lines).
+TEST_F(VanturnTest, EmptyRegistry) {
+  dir.Write(kGamesFileName, "");
   dir.Write(MessageFileName(2), Bytes(std::vector<MessageRecord>{Message("DEL", "x"), Message("Beta", "y")}));
   VanturnRun run = RunVanturn(dir.path(), kQuick);
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(PlainText(run.output),
+  EXPECT_EQ(run.output,
             "\n\nVanturn Version 0.92\n\n\n\nProcessing Deleted Communications...\nProcessing Deleted News...\n"
             "Processing Deleted Transactions...\nWriting Bulletins...\n\nVanturn is now DONE!\n");
   EXPECT_EQ(Records<MessageRecord>(dir.Read(MessageFileName(2))).size(), 1u);
@@ -413,7 +422,7 @@ TEST_F(VanturnTest, SameSeedSameFiles) {
 }
 
 // A truncated player file: the game is reported and left as it is, the run
-// goes on with the other games and ends with exit code 2 for cron to mail.
+// goes on with the other games and ends with exit code 65 for cron to mail.
 TEST_F(VanturnTest, DamagedGameIsReportedAndTheRunGoesOn) {
   GameFixture broken("Broken", 5, 2, 3), sound("Sound", 5, 1, 1);
   WriteGames(dir, {broken, sound});
@@ -421,7 +430,7 @@ TEST_F(VanturnTest, DamagedGameIsReportedAndTheRunGoesOn) {
   dir.Write(PlayerFileName(1), Bytes(std::vector<PlanetRecord>{broken.planets[0], broken.planets[1]}));
   const std::string planetsBefore = dir.Read(PlayerFileName(1));
   VanturnRun run = RunVanturn(dir.path(), kQuick);
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.exitCode, 65);
   const std::string text = PlainText(run.output);
   EXPECT_TRUE(Contains(text, "Updating: Broken\nGame 1 is left untouched: GAME1.DAT holds 2 planets, the registry lists 3.\n"))
       << text;

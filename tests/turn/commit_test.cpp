@@ -13,6 +13,7 @@
 #include "data/staged_game.h"
 #include "platform/files.h"
 #include "runtime/exit.h"
+#include "turn/command_line.h"
 #include "turn/driver.h"
 #include "turn_fixture.h"
 
@@ -189,7 +190,7 @@ TEST_F(CommitTest, StopAtEveryChangeLeavesEachGameWholeAndTheNextRunAdvancesOnce
 }
 
 // A game whose files cannot be used is reported and left as it is; the other
-// game advances and has its files compacted; the run ends with exit code 2,
+// game advances and has its files compacted; the run ends with exit code 65,
 // and so does the next one, which again advances the healthy game.
 TEST_F(CommitTest, DamagedGameIsLeftUntouchedAndTheRunGoesOn) {
   struct Case {
@@ -224,7 +225,7 @@ TEST_F(CommitTest, DamagedGameIsLeftUntouchedAndTheRunGoesOn) {
     const std::string journal = dir.Exists(JournalFileName(1)) ? dir.Read(JournalFileName(1)) : "";
     int16_t turn = 5;
     for (int run = 1; run <= 2; ++run) {
-      EXPECT_EQ(Run(), 2);
+      EXPECT_EQ(Run(), kTurnExitGameLeftUntouched);
       EXPECT_EQ(GameState(1), damaged);  // compaction included: the deleted item stays
       if (!journal.empty()) {
         EXPECT_EQ(dir.Read(JournalFileName(1)), journal);
