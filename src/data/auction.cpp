@@ -97,6 +97,11 @@ std::string_view AuctionItemText(int item) {
   return entry ? entry->text : std::string_view();
 }
 
+int16_t PlanetRecord::*AuctionLotCount(int item) {
+  const AuctionItem* entry = ItemFor(item);
+  return entry ? entry->narrow : nullptr;
+}
+
 void AddAuctionLot(PlanetRecord& planet, int item, int quantity) {
   const AuctionItem* entry = ItemFor(item);
   if (!entry) return;

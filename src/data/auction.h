@@ -25,6 +25,9 @@ AuctionRecord DrawAuctionLot(int16_t turn);
 // The text after the quantity on the auction screen; empty for an item outside
 // 1..12 (a damaged file).
 std::string_view AuctionItemText(int item);
+// The planet count a lot of facilities or weapons adds to (oilRigs, ..., ipbms);
+// null for a lot of a resource and for an item outside 1 to 12.
+int16_t PlanetRecord::*AuctionLotCount(int item);
 // Adds a won lot to the planet's field of the item; an unknown item adds nothing.
 void AddAuctionLot(PlanetRecord& planet, int item, int quantity);
 // The slot of the high bidder when the lot is won: highBidder within

@@ -103,6 +103,26 @@ PlanetMatch FindPlanetRecord(const GameContext& ctx, std::string_view planetName
 }
 
 
+FoodOutlook FoodOutlookOf(const PlanetRecord& p) {
+  FoodOutlook o;
+  const int64_t eats = std::max<int32_t>(p.population, 0) / 250;
+  o.eats = static_cast<int32_t>(eats);
+  const int64_t shortfall = eats - std::max<int16_t>(p.foodPlants, 0);
+  o.covered = shortfall <= 0;
+  if (!o.covered) o.lasts = static_cast<int32_t>(std::max<int32_t>(p.food, 0) / shortfall);
+  return o;
+}
+
+bool FoodRunsOutSoon(const PlanetRecord& p) {
+  const FoodOutlook o = FoodOutlookOf(p);
+  return !o.covered && o.lasts < kFoodWarningTurns;
+}
+
+std::string_view MajorResourceName(const PlanetRecord& p) {
+  static constexpr std::string_view kNames[] = {"Oil", "Ore", "Exotics"};
+  return kNames[p.majorResource % 3];
+}
+
 int32_t LoanLimit(const PlanetRecord& p) {
   int64_t limit = (int64_t{p.generalTech} + p.militaryTech + p.medicalTech + p.manufacturingTech) * 150 +
                   p.population / 10 + (int64_t{p.oilRigs} + p.oreMines + p.exoticMines) * 250 +

@@ -50,3 +50,20 @@ PlanetMatch FindPlanetRecord(const GameContext& ctx, std::string_view planetName
 // The bank's loan limit of a planet (at least 1): what the bank lends up to and
 // what the turn's loan step cuts a loan back to.
 int32_t LoanLimit(const PlanetRecord& planet);
+
+// What a planet's food comes to: the food its people eat a turn (one unit feeds
+// 250) and the turns the food lasts at today's use, less what the food plants
+// grow without bonuses (food div (eats - plants)); `covered` when the plants
+// grow at least what is eaten (the food then lasts).
+struct FoodOutlook {
+  int32_t eats = 0;
+  int32_t lasts = 0;
+  bool covered = true;
+};
+FoodOutlook FoodOutlookOf(const PlanetRecord& planet);
+// Below this many turns of food the player is warned (in the news and on
+// entering the game).
+inline constexpr int32_t kFoodWarningTurns = 2;
+bool FoodRunsOutSoon(const PlanetRecord& planet);
+// The name of the major resource: "Oil", "Ore" or "Exotics".
+std::string_view MajorResourceName(const PlanetRecord& planet);

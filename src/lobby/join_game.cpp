@@ -12,10 +12,12 @@
 #include "lobby/game_entry.h"
 #include "lobby/game_list.h"
 #include "menus/ended_game.h"
+#include "menus/food_figures.h"
 #include "menus/game_header.h"
 #include "menus/main_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
+#include "menus/screen_views.h"
 #include "rules/attack_news.h"
 #include "rules/join_game.h"
 #include "runtime/activity_log.h"
@@ -288,10 +290,21 @@ void EnterPlay(GameContext& ctx) {
     EndedGameMenu(ctx);
     return;
   }
-  if (ctx.record.turn == 1)
-    ShowTurnOneNotice(ctx.record);
-  else
-    ShowTitlePanel();
+  // The notice of turn 1 or the title, and the warning when the food runs out
+  // within two turns.
+  const auto drawEntry = [record = ctx.record, planet = ctx.planet] {
+    SelectContentPanel();
+    if (record.turn == 1)
+      ShowTurnOneNotice(record);
+    else
+      ShowTitlePanel();
+    ShowFoodWarning(planet);
+  };
+  drawEntry();
+  SetPanelView(Panel::kContent, [drawEntry] {
+    ClearContentPanel();
+    drawEntry();
+  });
   MainMenu(ctx);
 }
 

@@ -153,6 +153,20 @@ void ShowAuction(const GameContext& ctx) {
   const std::string white(color::kBrightWhite);
   WriteAt(15, 5, Label("Auction Ends On Turn") + white + IntToStr(lot->endTurn, 1));
   WriteAt(10, 7, Label("Items") + white + IntToStr(lot->quantity, 1) + std::string(AuctionItemText(lot->item)));
+  // What the lot would cost to build, on the free row under it.
+  if (const LotWorth w = LotBuildCost(*lot); w.known) {
+    std::string worth = FitNumber(w.credits, 6) + " Cr";
+    const std::pair<int64_t, const char*> needs[] = {
+        {w.oil, " Oil"}, {w.ore, " Ore"}, {w.exotics, " Exo"}, {w.electronics, " Elec"}};
+    // Each need that still fits the row up to the panel's edge (a damaged
+    // quantity's figures are long).
+    constexpr size_t kWorthRoom = 34;
+    for (const auto& [amount, name] : needs) {
+      const std::string need = " " + FitNumber(amount, 4) + name;
+      if (amount > 0 && worth.size() + need.size() <= kWorthRoom) worth += need;
+    }
+    WriteAt(10, 8, Label("Worth") + white + worth);
+  }
   WriteAt(5, 9, Label("High Bid") + white + IntToStr(lot->highBid, 1));
   WriteAt(5, 10, Label("High Bidder") + white + HighBidderName(ctx, *lot));
 }

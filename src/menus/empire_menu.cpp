@@ -9,6 +9,7 @@
 #include "menus/amount_keys.h"
 #include "menus/auction_bank.h"
 #include "menus/cursor_menu.h"
+#include "menus/food_figures.h"
 #include "menus/menu_loop.h"
 #include "menus/planet_picker.h"
 #include "menus/quick_status.h"
@@ -167,6 +168,8 @@ void DrawReportValues(const GameContext& ctx, const PlanetRecord& shown) {
     else
       WriteAt(38, r.y, std::string(7, ' '));
   }
+  // What the food comes to, on the free row below the stocks.
+  WriteAt(4, 18, FoodFiguresLine(shown));
 }
 
 // The report of a planet as a screen drawn anew shows it.

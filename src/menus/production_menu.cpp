@@ -9,6 +9,7 @@
 #include "door/input.h"
 #include "menus/amount_keys.h"
 #include "menus/cursor_menu.h"
+#include "menus/food_figures.h"
 #include "menus/menu_loop.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
@@ -30,6 +31,7 @@ constexpr int kCountCol = 36;
 // the count owns the rest of its row.
 constexpr Field AmountField(int row) { return {kAmountCol, row, 4, 7}; }
 constexpr Field kCountField{kCountCol, 16, 3, 15};
+constexpr int kFoodRow = kLastItemRow + 2;  // below the table's bottom line
 constexpr char kBlockMark = '\xFE';  // code page 437, 254
 constexpr char kBottomTee = '\xC1';  // code page 437, 193
 
@@ -77,6 +79,9 @@ void DrawTableOf(const PlanetRecord& planet, Mode mode) {
     WriteAt(1, kFirstItemRow + i, TableRow(it, ProductionAmount(planet, it), mode));
   }
   WriteAt(1, kLastItemRow + 1, BorderLine(box::kBottomLeft, kBottomTee, box::kBottomRight));
+  // The figures the choice depends on, on rows the table leaves free.
+  WriteAt(16, 1, MajorResourceLine(planet));
+  WriteAt(4, kFoodRow, FoodFiguresLine(planet));
 }
 
 void ClearRow(int row, int fromCol = 1) {
@@ -251,6 +256,7 @@ void TableScreen::RefreshAmounts() {
     first = false;
     shownAmounts_[static_cast<size_t>(i)] = amount;
   }
+  WriteAt(4, kFoodRow, FoodFiguresLine(ctx_.planet));
 }
 
 // The build or demolition of the item chosen: its maximum, the count read

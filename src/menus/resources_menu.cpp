@@ -11,6 +11,7 @@
 #include "door/input.h"
 #include "menus/amount_keys.h"
 #include "menus/cursor_menu.h"
+#include "menus/food_figures.h"
 #include "menus/menu_loop.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
@@ -421,16 +422,18 @@ constexpr std::array<MenuItem, 6> kRows = {{
 
 // The menu panel, drawn its own way: the rows take 23 columns, the two rows
 // below them are blanked with 21.
-void DrawResourcesMenu() {
+// The row below them shows the planet's major resource.
+void DrawResourcesMenu(const PlanetRecord& planet) {
   SelectMenuPanel();
   WriteAt(1, 1, MenuTitleRule(5, Colored(color::kTitleOnBlue, " Resources Menu "), 5));
   int row = 3;
   for (const MenuItem& item : kRows) WriteAt(4, row++, MenuItemRow(1, item.key, item.text, 23));
   WriteAt(4, 9, std::string(21, ' '));
   WriteAt(4, 10, std::string(21, ' '));
-  SetPanelView(Panel::kMenu, DrawResourcesMenu);
+  WriteAt(4, 10, MajorResourceLine(planet));
+  SetPanelView(Panel::kMenu, [planet] { DrawResourcesMenu(planet); });
 }
-void DrawResourcesMenuPanel(GameContext&) { DrawResourcesMenu(); }
+void DrawResourcesMenuPanel(GameContext& ctx) { DrawResourcesMenu(ctx.planet); }
 
 // Every action starts on a cleared content panel and ends on the menu panel,
 // its screen left standing until the next action.

@@ -5,6 +5,7 @@
 #include "data/auction.h"
 #include "data/field_limits.h"
 #include "data/planets.h"
+#include "rules/production.h"
 
 namespace {
 
@@ -41,6 +42,18 @@ int32_t BidStepUp(int32_t bid) {
   if (bid >= 1000) return bid + 100;
   if (bid >= 100) return bid + 50;
   return bid + 10;
+}
+
+LotWorth LotBuildCost(const AuctionRecord& lot) {
+  LotWorth w;
+  const auto count = AuctionLotCount(lot.item);
+  if (count == nullptr) return w;
+  for (const ProductionItem& it : kProductionTable) {
+    if (it.count16 != count) continue;
+    const int64_t q = std::max<int16_t>(lot.quantity, 0);
+    w = {true, q * it.cost, q * it.oil, q * it.ore, q * it.exotics, q * it.electronics};
+  }
+  return w;
 }
 
 std::optional<AuctionRecord> CurrentLot(const GameContext& ctx) {

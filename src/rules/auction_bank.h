@@ -15,6 +15,14 @@ enum class AmountStep { kNone, kUp, kDown };
 
 // ---- Auction ----
 
+// What building the lot would cost: quantity x the item's costs in credits
+// and resources. `known` is false for a lot of a resource (it shows no value).
+struct LotWorth {
+  bool known = false;
+  int64_t credits = 0, oil = 0, ore = 0, exotics = 0, electronics = 0;
+};
+LotWorth LotBuildCost(const AuctionRecord& lot);
+
 // The largest bid there is.
 constexpr int32_t kMaxBid = 32767;
 // The bid after one step down / up: steps of 10, 50, 100 and 500 by the size

@@ -340,6 +340,12 @@ void DraftSoldiers(PlanetRecord& p, const EconomyTurn& state) {
   }
 }
 
+void WarnOfFoodRunningOut(const GameContext& ctx, PlanetRecord& p) {
+  if (!FoodRunsOutSoon(p)) return;
+  const FoodOutlook o = FoodOutlookOf(p);
+  FoodRunningOutNews(ctx, p, p.food, o.eats, o.lasts);
+}
+
 void RunEconomySteps(const GameContext& ctx, PlanetRecord& p, EconomyTurn& state) {
   ShowStatus("Adding Standard Resources");
   AddStandardProduction(p);
@@ -375,6 +381,7 @@ void RunEconomySteps(const GameContext& ctx, PlanetRecord& p, EconomyTurn& state
     ShowStatus("Drafting more soldiers");
     DraftSoldiers(p, state);
   }
+  WarnOfFoodRunningOut(ctx, p);
 }
 
 void UpdatePlanet(const GameTurn& turn, int index) {

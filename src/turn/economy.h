@@ -51,3 +51,6 @@ void SpreadDisease(PlanetRecord& planet);
 void DiseaseDeaths(PlanetRecord& planet);
 void TrainArmy(PlanetRecord& planet);
 void DraftSoldiers(PlanetRecord& planet, const EconomyTurn& state);
+// After the last step: a news item when the food left lasts fewer than two
+// turns at the planet's new population and plants.
+void WarnOfFoodRunningOut(const GameContext& ctx, PlanetRecord& planet);

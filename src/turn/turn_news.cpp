@@ -51,6 +51,16 @@ void LowFoodNews(const GameContext& ctx, PlanetRecord& recipient, int32_t food) 
                  {10, "number of them starve to death."}});
 }
 
+void FoodRunningOutNews(const GameContext& ctx, PlanetRecord& recipient, int32_t food, int32_t eats, int32_t lasts) {
+  WriteTurnNews(ctx, recipient, "Food Running Out!",
+                {{4, "    Your advisors have counted the food:"},
+                 {5, "your people eat " + Num(eats) + " units a turn, and the"},
+                 {6, Num(food) + " units you have left will last"},
+                 {7, lasts == 0 ? "less than one turn!" : "only one more turn!"},
+                 {9, "    Build food plants or buy food before"},
+                 {10, "the next turn, or your people will starve."}});
+}
+
 void LoanWarningNews(const GameContext& ctx, PlanetRecord& recipient) {
   WriteTurnNews(ctx, recipient, "Your Loan",
                 {{4, "    We at First Universe Bank would like"},

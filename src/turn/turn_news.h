@@ -19,6 +19,8 @@ void TreatyEndsNews(const GameContext& ctx, PlanetRecord& recipient);
 void AuctionWinnerNews(const GameContext& ctx, PlanetRecord& recipient);
 void StarvationNews(const GameContext& ctx, PlanetRecord& recipient, int32_t starved);
 void LowFoodNews(const GameContext& ctx, PlanetRecord& recipient, int32_t food);
+// The food left lasts fewer than two turns at the use and growth of the turn's end.
+void FoodRunningOutNews(const GameContext& ctx, PlanetRecord& recipient, int32_t food, int32_t eats, int32_t lasts);
 void LoanWarningNews(const GameContext& ctx, PlanetRecord& recipient);
 void IpbmStruckNews(const GameContext& ctx, PlanetRecord& attacker, int32_t killed);
 void IpbmsShotDownNews(const GameContext& ctx, PlanetRecord& attacker);

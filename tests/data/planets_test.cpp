@@ -139,4 +139,37 @@ TEST_F(PlayerFileTest, DamagedPlayerCountNeverLeavesTheLists) {
   EXPECT_EQ(FindPlanetSlot(ctx.record, "Nowhere"), -1);
 }
 
+// The food a turn eats (population div 250) and the turns the food lasts
+// (food div (use - plants)), "covered" when the plants grow the use.
+TEST(FoodOutlook, UseAndTurnsLeft) {
+  struct Case {
+    int32_t population, food;
+    int16_t plants;
+    int32_t eats, lasts;
+    bool covered, soon;
+  } const cases[] = {
+      {50000, 1000, 150, 200, 20, false, false},
+      {50000, 1000, 0, 200, 5, false, false},
+      {50000, 399, 0, 200, 1, false, true},
+      {50000, 400, 0, 200, 2, false, false},  // two turns: no warning
+      {50000, 0, 199, 200, 0, false, true},
+      {50000, 0, 200, 200, 0, true, false},   // the plants grow what is eaten
+      {7464, 7, 0, 29, 0, false, true},       // the famine that came unannounced
+      {249, 0, 0, 0, 0, true, false},
+      {-5, -10, -3, 0, 0, true, false},       // damaged fields count as none
+      {2147483647, 2147483647, 0, 8589934, 250, false, false},
+  };
+  for (const auto& c : cases) {
+    PlanetRecord p;
+    p.population = c.population;
+    p.food = c.food;
+    p.foodPlants = c.plants;
+    const FoodOutlook o = FoodOutlookOf(p);
+    EXPECT_EQ(o.eats, c.eats) << c.population;
+    EXPECT_EQ(o.lasts, c.lasts) << c.population << " " << c.food;
+    EXPECT_EQ(o.covered, c.covered) << c.population;
+    EXPECT_EQ(FoodRunsOutSoon(p), c.soon) << c.population << " " << c.food;
+  }
+}
+
 }  // namespace

@@ -106,4 +106,30 @@ TEST_F(EnterGameTest, LeavingTheGameReportsTheFailedAttempts) {
   SetRandomHook(nullptr);
 }
 
+// Entering the game warns when the food lasts fewer than two turns (Terra's
+// 5000 people eat 20 a turn and it has no food plants).
+TEST_F(EnterGameTest, EnteringWarnsWhenTheFoodRunsOutWithinTwoTurns) {
+  const struct {
+    int32_t food;
+    const char* warning;  // nullptr: none
+  } cases[] = {{0, "your food will not last the turn!"}, {39, "your food lasts only 1 more turn!"}, {40, nullptr}};
+  for (const auto& c : cases) {
+    MakeGame(2);
+    std::string planets = dir.Read("GAME1.DAT");
+    PutInt32(planets, 94, c.food);
+    dir.Write("GAME1.DAT", planets);
+    Session.userName = "Tester";
+    line.Type("\rx");
+    JoinGame(ctx);
+    const std::string out = line.Take();
+    if (c.warning) {
+      EXPECT_NE(out.find(c.warning), std::string::npos) << c.food;
+      EXPECT_NE(out.find("They eat 20 a turn, plants grow 0."), std::string::npos) << c.food;
+    } else {
+      EXPECT_EQ(out.find("Warning"), std::string::npos) << c.food;
+    }
+    ResetExitHandlers();
+  }
+}
+
 }  // namespace

@@ -79,11 +79,15 @@ TEST_F(AuctionBankTest, TheLotAsShown) {
   struct Case {
     AuctionRecord lot;
     std::string items, bidder;
+    std::string worth;  // what building the lot would cost; a resource shows none
   } cases[] = {
-      {Lot(0, 0, 1, 120), "Items: 120 Unit(s) of Oil", "High Bidder: None"},
-      {Lot(900, 2, 12, 3), "Items: 3 IPBMs", "High Bidder: Terra"},
-      {Lot(900, 1, 13, 3), "Items: 3", "High Bidder: Alpha"},  // a damaged item has no text
-      {Lot(900, 3, 5, 3), "Items: 3 Oil Rigs", "High Bidder: None"},  // a bidder not listed
+      {Lot(0, 0, 1, 120), "Items: 120 Unit(s) of Oil", "High Bidder: None", ""},
+      {Lot(900, 2, 12, 3), "Items: 3 IPBMs", "High Bidder: Terra", "Worth: 3000 Cr 15 Oil 21 Ore 9 Exo 6 Elec"},
+      {Lot(900, 1, 13, 3), "Items: 3", "High Bidder: Alpha", ""},  // a damaged item has no text
+      {Lot(900, 3, 5, 3), "Items: 3 Oil Rigs", "High Bidder: None", "Worth: 3000 Cr 24 Oil 24 Ore 27 Exo"},
+      {Lot(900, 0, 8, 10), "Items: 10 Food Plants", "High Bidder: None", "Worth: 5000 Cr 40 Oil 50 Ore 30 Exo"},
+      {Lot(900, 0, 12, 32767), "Items: 32767 IPBMs", "High Bidder: None",
+       "Worth: 32767k Cr 163k Oil 229k Ore"},  // a damaged quantity stays on its row
   };
   for (const Case& c : cases) {
     WriteAuction(ctx, c.lot);
@@ -98,6 +102,7 @@ TEST_F(AuctionBankTest, TheLotAsShown) {
     const std::string bid = "High Bid: " + std::to_string(c.lot.highBid);
     EXPECT_EQ(At(ContentCol(5), ContentRow(9), 16), bid + std::string(16 - bid.size(), ' '));
     EXPECT_EQ(At(ContentCol(5), ContentRow(10), 20), c.bidder + std::string(20 - c.bidder.size(), ' '));
+    EXPECT_EQ(At(ContentCol(10), ContentRow(8), 41), c.worth + std::string(41 - c.worth.size(), ' '));
   }
 }
 

@@ -167,7 +167,7 @@ TEST_F(EmpireMenuTest, ReportShowsEveryLabelAndValue) {
       "     Exotics:   1        2 Mine(s)",
       "        Food:4000        6 Plant(s)",
       "        Tech:  77        3 Science Lab(s)",
-      "",
+      "   Food Use: 493 a turn  Lasts: 8 turn(s)",  // 4000 div (123456 div 250 - 6)
       "   Elec:  5   ATTs:  6   ABMs:  7   IPBMs:  8",
   };
 

@@ -119,6 +119,35 @@ TEST_F(ProductionTest, ConstructionTableAndBuildDialogue) {
   EXPECT_EQ(ctx.planet.abms, 8);
 }
 
+// The figures the choice depends on: the major resource above the table, the
+// food's use and turns below it, drawn anew after food plants are built.
+TEST_F(ProductionTest, TableShowsTheMajorResourceAndWhatTheFoodComesTo) {
+  SetStock(ctx.planet, {1000, 1000, 1000, 10, 100000});
+  ctx.planet.population = 50000;  // 200 a turn
+  ctx.planet.food = 1000;
+  ctx.planet.foodPlants = 0;
+  ctx.planet.majorResource = 2;
+  StorePlanet();
+  Keys("c");
+  Then([&] {
+    EXPECT_EQ(Content(16, 1, 24), "Major Resource: Exotics ");
+    EXPECT_EQ(Content(4, 15, 40), "Food Use: 200 a turn  Lasts: 5 turn(s)  ");
+    EXPECT_EQ(screen.Foreground(ContentCol(4), ContentRow(15)), 3);
+    EXPECT_EQ(screen.Foreground(ContentCol(14), ContentRow(15)), 7);
+  });
+  Keys("2222\r=50\r\r");  // 50 Food Plants, typed
+  Then([&] { EXPECT_EQ(Content(4, 15, 40), "Food Use: 200 a turn  Lasts: 6 turn(s)  "); });
+  Keys("\r=150\r\r");  // at most 99 at once: two digits taken, 15
+  Then([&] { EXPECT_EQ(Content(4, 15, 40), "Food Use: 200 a turn  Lasts: 7 turn(s)  "); });
+  Keys("\r7\r");  // the most: 99 more, 164 in all
+  Then([&] { EXPECT_EQ(Content(4, 15, 40), "Food Use: 200 a turn  Lasts: 27 turn(s) "); });
+  Keys("\r=36\r\r");  // the plants grow what is eaten
+  Then([&] { EXPECT_EQ(Content(4, 15, 40), "Food Use: 200 a turn  Lasts: - turn(s)  "); });
+  Keys("qm");
+  ProductionMenu(ctx);
+  EXPECT_EQ(ctx.planet.foodPlants, 200);
+}
+
 TEST_F(ProductionTest, CountsStayWithinTheirBounds) {
   struct Case {
     std::string keys;  // from the production menu to the end of the dialogue

@@ -25,6 +25,7 @@
 #include "game_fixture.h"
 #include "menus/cursor_menu.h"
 #include "menus/ended_game.h"
+#include "menus/food_figures.h"
 #include "menus/game_header.h"
 #include "menus/main_menu.h"
 #include "menus/quick_status.h"
@@ -294,8 +295,15 @@ class RedrawOracle : public GameScreenTest {
       DrawScreenFrame();
       DrawGameTitle();
       ShowGameHeader(ctx);
+      // As entering play leaves the content panel: the warning when the food
+      // runs out within two turns.
       ClearContentPanel();
-      SetPanelView(Panel::kContent, [] { ClearContentPanel(); });
+      ShowFoodWarning(ctx.planet);
+      SetPanelView(Panel::kContent, [planet = ctx.planet] {
+        ClearContentPanel();
+        SelectContentPanel();
+        ShowFoodWarning(planet);
+      });
       for (;;) {
         QuickStatus(ctx);
         if (ended)

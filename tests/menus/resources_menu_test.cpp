@@ -23,7 +23,7 @@ TEST_F(ResourcesTest, MenuDrawsItsItemsAndIgnoresOtherKeys) {
     EXPECT_EQ(screen.Foreground(MenuCol(5), MenuRow(5)), 6);
     EXPECT_EQ(screen.Foreground(MenuCol(8), MenuRow(5)), 7);
     EXPECT_EQ(At(MenuCol(4), MenuRow(9), 21), std::string(21, ' '));
-    EXPECT_EQ(At(MenuCol(4), MenuRow(10), 21), std::string(21, ' '));
+    EXPECT_EQ(At(MenuCol(4), MenuRow(10), 21), "Major Resource: Oil  ");
     for (int y = 1; y <= 20; ++y) EXPECT_EQ(Content(1, y, 50), std::string(50, ' ')) << y;  // nothing ran
   });
   Keys("22222\r");  // ENTER on the sixth row: Main Menu

@@ -326,8 +326,42 @@ TEST_F(EconomyTest, FortyOfFourThousandStarvingCostsOnePoint) {
   // target 40 + 5 (no loan) - 1 (40 of 4000 starved) = 44; gap 6 moves half
   EXPECT_EQ(p.contentment, 47);
   auto news = News();
-  ASSERT_EQ(news.size(), 1u);
+  ASSERT_EQ(news.size(), 2u);
   EXPECT_EQ(news[0].lines[5].view(), "starvation.  40 people starved!");
+  // No food is left for the next turn: the warning follows.
+  EXPECT_EQ(Subject(news[1]), "Food Running Out!");
+  EXPECT_EQ(news[1].lines[6].view(), "less than one turn!");
+}
+
+TEST_F(EconomyTest, FoodLastingFewerThanTwoTurnsIsWarnedOf) {
+  struct Case {
+    int32_t population, food;
+    int16_t plants;
+    bool warned;
+    const char* line5;
+    const char* line7;
+  } const cases[] = {
+      {50000, 399, 0, true, "your people eat 200 units a turn, and the", "only one more turn!"},
+      {50000, 400, 0, false, nullptr, nullptr},     // two turns
+      {50000, 99, 100, true, "your people eat 200 units a turn, and the", "less than one turn!"},
+      {50000, 0, 200, false, nullptr, nullptr},     // the plants grow what is eaten
+      {249, 0, 0, false, nullptr, nullptr},         // nobody to feed
+  };
+  for (const auto& c : cases) {
+    std::remove(NewsFileName(1).c_str());
+    PlanetRecord p = Planet("Lyra");
+    p.population = c.population;
+    p.food = c.food;
+    p.foodPlants = c.plants;
+    WarnOfFoodRunningOut(ctx, p);
+    const auto news = News();
+    ASSERT_EQ(news.size(), c.warned ? 1u : 0u) << c.population << " " << c.food;
+    if (!c.warned) continue;
+    EXPECT_EQ(Subject(news[0]), "Food Running Out!");
+    EXPECT_EQ(news[0].lines[4].view(), c.line5);
+    EXPECT_EQ(news[0].lines[6].view(), c.line7);
+    EXPECT_EQ(p.newNewsFlag, 1);
+  }
 }
 
 TEST_F(EconomyTest, ContentmentByTaxAndDraftRate) {
