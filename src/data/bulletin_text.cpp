@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "data/computer_mark.h"
-#include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/shown_text.h"
 #include "runtime/strings.h"
 
 namespace {
@@ -17,16 +17,6 @@ constexpr std::string_view kWhite = "\x1b[1;37m";
 constexpr std::string_view kRed = "\x1b[1;31m";
 constexpr std::string_view kYellow = "\x1b[1;33m";
 constexpr std::string_view kGreen = "\x1b[0;32m";
-
-// The number of bytes of the UTF-8 sequence that starts with `lead`, 0 when it
-// cannot start one.
-size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
 
 }  // namespace
 
@@ -49,54 +39,13 @@ std::string AsciiText(std::string_view cp437) {
   return out;
 }
 
-std::string AnsiText(std::string_view cp437) {
-  std::string out(cp437);
-  for (char& c : out)
-    if ((c >= 0 && c < 0x20) || c == 0x7F) c = '?';
-  return out;
-}
+std::string AnsiText(std::string_view cp437) { return platform::ShownCp437(cp437); }
 
-std::string Utf8Text(std::string_view cp437) {
-  std::string out;
-  for (char c : cp437) {
-    const auto b = static_cast<uint8_t>(c);
-    // Control bytes have no place in a name; JSON would carry them escaped,
-    // but a web page showing them gains nothing.
-    if (b < 0x20 || b == 0x7F)
-      out += '?';
-    else
-      platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
-  }
-  return out;
-}
+// Control bytes have no place in a name; JSON would carry them escaped, but
+// a web page showing them gains nothing.
+std::string Utf8Text(std::string_view cp437) { return platform::ShownFromCp437(cp437); }
 
-std::string Cp437Text(std::string_view utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const size_t len = SequenceLength(lead);
-    bool valid = len != 0 && i + len <= utf8.size();
-    char32_t c = len == 1 ? lead : len == 2 ? (lead & 0x1F) : len == 3 ? (lead & 0x0F) : (lead & 0x07);
-    for (size_t k = 1; valid && k < len; ++k) {
-      const auto cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (cont & 0x3F);
-    }
-    if (!valid) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    i += len;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      const uint8_t b = platform::UnicodeToCp437(c);
-      out += b != 0 ? static_cast<char>(b) : '?';
-    }
-  }
-  return AnsiText(out);
-}
+std::string Cp437Text(std::string_view utf8) { return platform::ShownCp437FromUtf8(utf8); }
 
 std::string DateText(int32_t d) {
   if (d <= 0) return "";

@@ -16,6 +16,7 @@
 #include "door/serial.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/shown_text.h"
 #include "platform/terminal.h"
 #include "runtime/activity_log.h"
 #include "runtime/constants.h"
@@ -267,13 +268,14 @@ void Argument(const std::string& arg) {
 }
 
 // The report goes to the local screen; in a stdio door, whose standard output
-// is the caller's line, to standard error instead.
+// is the caller's line, to standard error instead (UTF-8, as the logs). Its
+// texts embed paths and arguments (UTF-8): their control characters show as '?'.
 std::string stdioReport;
 void ScreenLine(const std::string& text) {
   if (StdioDoor())
-    stdioReport += text + "\r\n";
+    stdioReport += platform::ShownFromUtf8(text) + "\r\n";
   else
-    DoorWriteLocal(text + "\r\n");
+    DoorWriteLocal(platform::ShownCp437FromUtf8(text) + "\r\n");
 }
 
 }  // namespace

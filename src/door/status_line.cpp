@@ -4,6 +4,7 @@
 
 #include "door/serial.h"
 #include "platform/console.h"
+#include "platform/shown_text.h"
 #include "runtime/output.h"
 #include "runtime/session.h"
 #include "runtime/strings.h"
@@ -29,13 +30,9 @@ std::string_view EmulationName(uint8_t code) {
 }
 
 // Names come from the command line or a drop file; a control byte in them
-// would move the cursor or act on the sysop's terminal, so it shows as a blank.
-std::string Printable(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = ' ';
-  return s;
-}
+// would move the cursor or act on the sysop's terminal, so it shows as '?'.
+// (The terminal writer takes care of 80h-9Fh under a locale that is not UTF-8.)
+std::string Printable(std::string_view text) { return platform::ShownCp437(text); }
 
 // Places text so that it ends at the last column of the line.
 void PlaceAtEnd(std::string& line, std::string_view text) {

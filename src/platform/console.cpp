@@ -172,9 +172,10 @@ void Console::Glyph(uint8_t ch) {
     return;
   }
   if (!out_.utf8()) {
-    // A terminal in a legacy code page gets the high bytes as they are; a raw
-    // control byte would act on the terminal, so it shows as a question mark.
-    char c = ch >= 0x80 ? static_cast<char>(ch) : '?';
+    // A terminal in a legacy code page gets the high bytes as they are, but
+    // for 80h-9Fh, which it may take for C1 controls; a raw control byte
+    // would act on the terminal: those show as a question mark.
+    char c = ch >= 0xA0 ? static_cast<char>(ch) : '?';
     out_.WriteRaw(std::string_view(&c, 1));
     return;
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "platform/shown_text.h"
 
 namespace platform {
 namespace {
@@ -41,7 +41,7 @@ bool HoldsText(std::string_view cells) {
 void AppendLogLine(std::string& out, std::string_view cp437) {
   size_t end = cp437.size();
   while (end > 0 && cp437[end - 1] == ' ') --end;
-  out += Cp437ToUtf8(cp437.substr(0, end));
+  out += ShownFromCp437(cp437.substr(0, end));
   out += '\n';
 }
 

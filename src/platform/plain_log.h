@@ -34,7 +34,7 @@ class PlainLog {
 };
 
 // The one place a finished log line is written: code page 437 to UTF-8,
-// trailing blanks dropped, LF added.
+// control bytes shown as '?', trailing blanks dropped, LF added.
 void AppendLogLine(std::string& out, std::string_view cp437);
 
 }  // namespace platform

@@ -50,7 +50,12 @@ void TerminalWriter::Write(std::string_view cp437) {
   if (plain_) {
     plainLog_.Feed(cp437, buffer_);
   } else if (!utf8_) {
+    // A terminal in another locale may take bytes 80h-9Fh (letters in code
+    // page 437) for C1 controls: they show as '?'.
+    const size_t from = buffer_.size();
     buffer_ += cp437;
+    for (size_t i = from; i < buffer_.size(); ++i)
+      if (const auto b = static_cast<uint8_t>(buffer_[i]); b >= 0x80 && b <= 0x9F) buffer_[i] = '?';
   } else {
     for (char ch : cp437) {
       auto b = static_cast<uint8_t>(ch);

@@ -39,7 +39,8 @@ class TerminalWriter {
   bool lost() const { return lost_; }
 
   // Text in code page 437: bytes 80h-FFh become UTF-8 when utf8() is set;
-  // everything below 80h (ANSI sequences included) passes unchanged.
+  // otherwise 80h-9Fh (which the terminal may take for C1 controls) become
+  // '?'. Everything below 80h (ANSI sequences included) passes unchanged.
   void Write(std::string_view cp437);
   // Bytes already in the terminal's own form.
   void WriteRaw(std::string_view bytes);

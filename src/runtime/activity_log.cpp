@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/shown_text.h"
 #include "runtime/exit.h"
 #include "runtime/session.h"
 
@@ -52,7 +53,7 @@ std::string HowItEnded() {
 }
 
 void WriteRunLine() {
-  const std::string caller = Session.userNameKnown ? Session.userName.str() : "";
+  const std::string caller = Session.userNameKnown ? platform::ShownFromCp437(Session.userName.view()) : "";
   Append(ActivityLine("vanto", "from=" + Quoted(WhereFrom()) + " caller=" + Quoted(caller) +
                                    " games=" + Quoted(run.games.empty() ? "none" : run.games) +
                                    " end=" + Quoted(HowItEnded())));
@@ -69,11 +70,8 @@ void WriteGameLine(const std::string& result) {
 std::string Quoted(const std::string& value) {
   std::string clean;
   bool blank = value.empty();
-  for (char c : value) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      clean += '?';
-    } else if (c == '"') {
+  for (char c : platform::ShownFromUtf8(value)) {
+    if (c == '"') {
       clean += '\'';
     } else {
       clean += c;
@@ -91,8 +89,8 @@ void StartRunLog() { RegisterExitHandler(WriteRunLine); }
 
 void NoteDropFile(const std::string& fullName) { run.from = DirectoryOf(fullName); }
 
-void NoteGameEntered(int game, const std::string& name) {
-  const std::string entry = std::to_string(game) + " " + name;
+void NoteGameEntered(int game, const std::string& cp437Name) {
+  const std::string entry = std::to_string(game) + " " + platform::ShownFromCp437(cp437Name);
   if (run.games == entry || run.games.ends_with(", " + entry)) return;  // back into the game just played
   run.games += (run.games.empty() ? "" : ", ") + entry;
 }
@@ -101,7 +99,7 @@ void NoteRunEnd(const std::string& how) {
   if (run.end.empty()) run.end = how;
 }
 
-void BeginGameLog(int game, const std::string& name) {
+void BeginGameLog(int game, const std::string& cp437Name) {
   if (!current.handlerRegistered) {
     current.handlerRegistered = true;
     RegisterExitHandler([] {
@@ -109,7 +107,7 @@ void BeginGameLog(int game, const std::string& name) {
     });
   }
   current.game = game;
-  current.name = name;
+  current.name = platform::ShownFromCp437(cp437Name);
   current.open = true;
   current.result.clear();
 }

@@ -13,16 +13,18 @@ constexpr const char* kActivityLogName = "VANTO.LOG";
 // Call it before the other units register theirs, so it runs last and sees
 // how the run ended.
 void StartRunLog();
-// What the line says, noted as the run goes.
+// What the line says, noted as the run goes. The log is UTF-8: names (code
+// page 437) and paths (UTF-8) are translated, their control characters shown
+// as '?'.
 void NoteDropFile(const std::string& fullName);
-void NoteGameEntered(int game, const std::string& name);
+void NoteGameEntered(int game, const std::string& cp437Name);
 // How the run ends ("carrier", "time-out", "time limit", "sysop F9", ...).
 // The first note stands; an I/O error stop still ends as "error N".
 void NoteRunEnd(const std::string& how);
 
 // The turn processor: game n is worked on now; its result follows. A run
 // that stops before the result (an I/O error stop) logs "error N" for it.
-void BeginGameLog(int game, const std::string& name);
+void BeginGameLog(int game, const std::string& cp437Name);
 // Notes what became of the game (the first note stands), to be logged once
 // its work is committed.
 void NoteGameResult(const std::string& result);
@@ -31,6 +33,7 @@ void LogGameResult(const std::string& result);
 
 // The text of one line (tests): values with blanks are quoted, control
 // characters and quotes in names replaced, so a line is always one line.
+// Quoted takes UTF-8 (an invalid byte shows as '?').
 std::string ActivityLine(const std::string& program, const std::string& fields);
 std::string Quoted(const std::string& value);
 

@@ -1,6 +1,7 @@
 #include "runtime/error_log.h"
 
 #include "platform/files.h"
+#include "platform/shown_text.h"
 #include "runtime/constants.h"
 #include "runtime/shared_files.h"
 #include "runtime/strings.h"
@@ -52,7 +53,7 @@ bool ErrorLogKept() { return errorLogKept; }
 
 std::string ErrorLogRecord(int code, const std::string& message, const platform::DateTime& when) {
   return GetFileNameConstant(kProductName) + "\r\n" + "Abnormal termination of program at " + Stamp(when) +
-         ".\r\n" + "ERROR " + std::to_string(code) + "\r\n" + message + "\r\n" + "\r\n";
+         ".\r\n" + "ERROR " + std::to_string(code) + "\r\n" + platform::ShownFromUtf8(message) + "\r\n" + "\r\n";
 }
 
 bool AppendErrorLogRecord(const std::string& record) {

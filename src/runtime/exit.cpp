@@ -7,6 +7,9 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/shown_text.h"
+#include "platform/standard_output.h"
+#include "platform/terminal.h"
 #include "runtime/error_log.h"
 
 namespace {
@@ -47,7 +50,14 @@ void EndProgram(int exitCode) {
 
 void SetReportToStandardError(bool toStderr) { reportToStderr = toStderr; }
 
-void WriteConsoleReport(const std::string& text) { platform::WriteReport(text, reportToStderr); }
+void WriteConsoleReport(const std::string& text) {
+  std::string shown = text;
+  // UTF-8 to standard error and to a file or pipe, as the logs; a terminal
+  // whose locale is not UTF-8 might take bytes 80h-9Fh for C1 controls.
+  if (!reportToStderr && platform::StandardOutputIsTerminal() && !platform::LocaleIsUtf8())
+    platform::HideC1Bytes(shown);
+  platform::WriteReport(shown, reportToStderr);
+}
 
 bool InIoErrorStop() { return ioErrorStopping; }
 int EndingExitCode() { return endingCode; }
@@ -56,14 +66,18 @@ void ErrorStop(int errorNumber, const std::string& text, const std::string& deta
   ioErrorStopping = true;
   endingCode = errorNumber;
   RunExitHandlers();
-  const std::string cause = stopDetail.empty() ? "" : "\r\n" + stopDetail;
-  std::string report = cause + "\r\nRuntime error " + std::to_string(errorNumber) + ": " + text;
-  if (!detail.empty()) report += " (" + detail + ")";
-  report += ".\r\n";
-  WriteConsoleReport(report);
+  // The cause and the detail name files and paths (UTF-8): shown through
+  // `shown`, their control characters as '?'.
+  auto reportIn = [&](std::string (*shown)(std::string_view)) {
+    const std::string cause = stopDetail.empty() ? "" : "\r\n" + shown(stopDetail);
+    std::string report = cause + "\r\nRuntime error " + std::to_string(errorNumber) + ": " + text;
+    if (!detail.empty()) report += " (" + shown(detail) + ")";
+    return report + ".\r\n";
+  };
+  WriteConsoleReport(reportIn(platform::ShownFromUtf8));
   // A stdio door's report goes to standard error, away from the caller, who
-  // is on standard output: the caller is told too.
-  if (reportToStderr) platform::WriteReport(report, false);
+  // is on standard output: the caller is told too, in the caller's code page.
+  if (reportToStderr) platform::WriteReport(reportIn(platform::ShownCp437FromUtf8), false);
   if (Hook()) Hook()(errorNumber);
   platform::ExitProcess(errorNumber);
 }

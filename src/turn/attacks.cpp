@@ -21,7 +21,7 @@ constexpr int32_t kBattleFactors[10] = {15, 20, 20, 25, 30, 30, 35, 35, 40, 50};
 void ConsoleLine(const std::string& text) { DoorWrite(text, true); }
 
 std::string Pair(const PlanetRecord& target, const PlanetRecord& attacker) {
-  return target.planetName.str() + " from " + attacker.planetName.str();
+  return ConsoleName(target.planetName.view()) + " from " + ConsoleName(attacker.planetName.view());
 }
 
 // One missile against the target's ABMs: one ABM fires up to three shots and is

@@ -98,7 +98,7 @@ std::string LocalTimeText() {
 bool WriteBulletin(const std::string& directory, const std::string& name, const std::string& bytes) {
   const int error = platform::ReplaceWholeFile(BulletinPath(directory, name), bytes, platform::DiskWait::None);
   if (error == 0) return true;
-  Line(std::string(kBrightRed) + "Bulletin " + BulletinPath(directory, name) +
+  Line(std::string(kBrightRed) + "Bulletin " + ConsolePath(BulletinPath(directory, name)) +
        " not written: " + platform::ErrorNumberText(error));
   return false;
 }

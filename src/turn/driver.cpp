@@ -64,7 +64,7 @@ void ProcessGame(TurnRun& run, int game) {
   BeginGameLog(game, g.gameName.str());
   Line("");
   Line(std::string(kBrightCyan) + "Updating" + std::string(kBrightRed) + ": " + std::string(kBrightYellow) +
-       g.gameName.str());
+       ConsoleName(g.gameName.view()));
   if (LeftAloneAsEnded(g)) return LogGameResult("ended");
   if (!TakeGameLock(run, game)) return LogGameResult("skipped: in play");
   if (BeginGameWork(run, turn)) {
@@ -139,7 +139,7 @@ void DrawPlanetStatusRows(std::string_view planetName) {
     DoorClearEol();
   }
   DoorWriteAt(1, 23, std::string(kBrightCyan) + "Updating Player" + std::string(kBrightRed) + ": " +
-                         std::string(kBrightWhite) + std::string(planetName));
+                         std::string(kBrightWhite) + ConsoleName(planetName));
   DoorWriteAt(1, 24, std::string(kBrightCyan) + "Status" + std::string(kBrightRed) + ":");
   TurnStatus.firstOfPlanet = true;
 }
@@ -172,7 +172,7 @@ bool TakeGameLock(TurnRun& run, int game) {
 }
 
 void LeaveGameUntouched(TurnRun& run, int game, const std::string& problem) {
-  Line(std::string(kBrightRed) + "Game " + std::to_string(game) + " is left untouched: " + problem + ".");
+  Line(std::string(kBrightRed) + "Game " + std::to_string(game) + " is left untouched: " + ConsolePath(problem) + ".");
   NoteGameResult("left untouched: " + problem);
   ++run.gamesLeftUntouched;
   if (game >= 1 && game <= kMaxGames) run.leftForNextRun[game] = true;

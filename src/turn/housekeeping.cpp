@@ -73,7 +73,7 @@ void SettleAuction(GameTurn& turn) {
   const int index = AuctionWinnerSlot(auction, ctx.record);
   if (index < 0) return;  // no bidder, or no bid: the lot is lost
   const PString<20>& winner = ctx.record.planetNames[static_cast<size_t>(index)];
-  Line(std::string(kBrightRed) + winner.str() + " won the auction!");
+  Line(std::string(kBrightRed) + ConsoleName(winner.view()) + " won the auction!");
   turn.auctionWinner = winner.view();
   PlanetRecord planet = LoadPlanet(ctx, index);
   AddTo(planet.credits, -int64_t{auction.highBid});  // even when it leaves credits negative

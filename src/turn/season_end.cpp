@@ -77,7 +77,7 @@ void EndGame(GameContext& ctx) {
   const std::vector<Standing> standings = ReadStandings(ctx);
   Line("");
   Line(std::string(kBrightRed) + "Game Over!" + std::string(kBrightWhite) + " Turn " + std::to_string(g.turn) +
-       " was the last turn of " + std::string(kBrightYellow) + g.gameName.str());
+       " was the last turn of " + std::string(kBrightYellow) + ConsoleName(g.gameName.view()));
   if (!standings.empty())
     Line(std::string(kBrightGreen) + "Winner" + std::string(kBrightYellow) + ": " + std::string(kBrightWhite) +
          Planet(standings.front()) + " (" + Leader(standings.front()) + "), " +
@@ -96,6 +96,6 @@ void EndGame(GameContext& ctx) {
   SetGameEndDate(g, TodaysDate());
   const HallOfFameResult fame = AppendHallOfFame(ctx.game, g, standings);
   if (fame.error != 0)
-    Line(std::string(kBrightRed) + "The hall of fame in " + BulletinDirectory() +
+    Line(std::string(kBrightRed) + "The hall of fame in " + ConsolePath(BulletinDirectory()) +
          " could not be written: " + HallOfFameErrorText(fame.error));
 }

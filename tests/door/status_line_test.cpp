@@ -87,12 +87,12 @@ TEST(StatusLine, TheFourStates) {
          Session.remoteEmulation = 9;
        },
        Padded("[F2] toggle Player Name Unknown").replace(57, 22, " Remote Video: Unknown")},
-      {"control bytes in a name show as blanks",
+      {"control bytes in a name show as question marks",
        [] {
          Session.userName = "a\x1b[2Jb\rc";
          Session.userNameKnown = true;
        },
-       Padded("[F2] toggle a [2Jb c")},
+       Padded("[F2] toggle a?[2Jb?c")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
