@@ -13,6 +13,7 @@
 
 #include "door/status_line.h"
 #include "platform/files.h"
+#include "platform/plain_log.h"
 #include "platform/shown_text.h"
 #include "platform/terminal.h"
 #include "runtime/activity_log.h"
@@ -188,6 +189,20 @@ TEST_F(ShownText, StatusLineUnderBothLocales) {
     }
   }
   platform::LocalTerminal().SetUtf8(false);
+}
+
+// vanturn's log when its standard output is no terminal: a line naming a
+// game with every byte, the console's own bytes (ESC, CR, LF, BS) less.
+TEST(ShownTextPlainLog, EveryByteOfANameIsCleanUtf8) {
+  std::string name;
+  for (int b = 0; b < 256; ++b)
+    if (b != 0x1B && b != '\r' && b != '\n' && b != '\b') name += static_cast<char>(b);
+  platform::PlainLog log;
+  std::string out;
+  log.Feed("\x1b[1;33mUpdating: " + name + "\r\n", out);
+  EXPECT_TRUE(CleanUtf8(out, "\n")) << out;
+  EXPECT_NE(out.find(std::string(kUe) + kEe), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 }
 
 TEST(ShownTextFunctions, Utf8Decoding) {
