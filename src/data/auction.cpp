@@ -1,6 +1,9 @@
 #include "data/auction.h"
 
+#include <algorithm>
+
 #include "data/field_limits.h"
+#include "data/game_options.h"
 #include "data/record_file.h"
 #include "data/staged_game.h"
 #include "runtime/invariant.h"
@@ -89,6 +92,21 @@ AuctionRecord DrawAuctionLot(int16_t turn) {
     case LotClass::Facility: lot.quantity = static_cast<int16_t>(Random(10) + 1); break;
     case LotClass::Weapon: lot.quantity = static_cast<int16_t>(Random(15) + 1); break;
   }
+  return lot;
+}
+
+int32_t LotUnitWorth(int item) {
+  // Resources at what the trading computer empires pay, facilities and
+  // weapons at their production price.
+  static constexpr int32_t kWorth[kAuctionItems] = {30, 30, 30, 12, 1000, 1000, 1000, 500, 2000, 500, 250, 1000};
+  return item >= 1 && item <= kAuctionItems ? kWorth[item - 1] : 0;
+}
+
+AuctionRecord DrawBalancedLot(int16_t turn) {
+  AuctionRecord lot = DrawAuctionLot(turn);
+  lot.endTurn = static_cast<int16_t>(turn + kBalancedLotTurns);
+  const int64_t reserve = int64_t{LotUnitWorth(lot.item)} * lot.quantity * kBalancedReservePercent / 100;
+  lot.highBid = static_cast<int32_t>(std::min<int64_t>(reserve, 32767 - 500));
   return lot;
 }
 

@@ -21,6 +21,13 @@ void WriteAuction(const GameContext& ctx, const AuctionRecord& record);
 // A new lot drawn at `turn`: ends at turn + 1, no bid, a random item and the
 // quantity of its class. The caller seeds the generator where it must.
 AuctionRecord DrawAuctionLot(int16_t turn);
+// The balanced rules' lot: drawn as above, running kBalancedLotTurns turns and
+// opening at its reserve (a bid must pass it; the reserve itself, held by
+// nobody, wins nothing).
+AuctionRecord DrawBalancedLot(int16_t turn);
+// What one unit of an auction item costs to build or is worth in trade, in
+// credits; 0 for an item outside 1..12.
+int32_t LotUnitWorth(int item);
 
 // The text after the quantity on the auction screen; empty for an item outside
 // 1..12 (a damaged file).

@@ -24,6 +24,17 @@ bool BalancedRules(const GameRecord& game);
 std::string_view RulesName(GameRules rules);
 std::optional<GameRules> RulesNamed(std::string_view name);
 
+// The balanced rules' figures, each chosen with bench/balance (docs/sysop.md
+// gives the runs behind them).
+inline constexpr int32_t kBalancedExtraPerFacility = 2;   // a rig or a mine makes 3 a turn
+inline constexpr int32_t kBalancedExtraFoodPerPlant = 1;  // a food plant makes 2 a turn
+inline constexpr int16_t kBalancedLotTurns = 2;           // a lot runs two days: a bid can be answered
+inline constexpr int32_t kBalancedReservePercent = 50;    // no lot goes below half its build price
+inline constexpr int32_t kBalancedLevelKeptPercent = 0;  // of the attackers' army level against a militia
+// A planet founded after the first turn: its starting credits shrink by this
+// share (percent) of the season gone by.
+inline constexpr int32_t kBalancedLateCutPercent = 100;
+
 inline constexpr int kMaxCaretakerTurns = 99;
 // 0 when the game has no caretakers.
 int CaretakerTurns(const GameRecord& game);

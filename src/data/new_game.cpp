@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "data/auction.h"
+#include "data/game_options.h"
 #include "data/games.h"
 #include "data/season.h"
 #include "runtime/invariant.h"
@@ -90,7 +91,13 @@ int CreateGameRecordPlace(const GameContext& ctx, GameRecord& game) {
   SetGameState(game, GameState::Open);
   SetGameStartDate(game, TodaysDate());
   const int n = AppendGame(ctx, game);
-  if (n > 0) CreateAuction(ContextOfGame(ctx, n), game.turn);
+  if (n > 0) {
+    const GameContext created = ContextOfGame(ctx, n);
+    if (BalancedRules(game))
+      WriteAuction(created, DrawBalancedLot(game.turn));
+    else
+      CreateAuction(created, game.turn);
+  }
   return n;
 }
 

@@ -33,8 +33,6 @@ constexpr int kElectronics = 1, kOilRig = 2, kOreMine = 3, kExoticMine = 4, kFoo
 constexpr std::array<int32_t, 9> kGoodWorth = {30, 30, 30, 12, 5, 500, 250, 1000, 1};
 constexpr size_t kOil = 0, kFood = 3, kCredits = 8;
 
-// The auction's items 1..12: what one unit of a lot is worth to build.
-constexpr std::array<int32_t, 12> kLotWorth = {30, 30, 30, 12, 1000, 1000, 1000, 500, 2000, 500, 250, 1000};
 
 struct Visit {
   GameContext& ctx;
@@ -89,11 +87,22 @@ int32_t Build(Visit& v, int item, int32_t wanted) {
   return count;
 }
 
-// Food for the people: plants enough for what they eat, kept ahead of growth.
+// The units of each resource kept back from feeding, for the facilities that
+// make them.
+constexpr int32_t kKeptForFacilities = 30;
+
+// Food for the people: plants for what they eat, more when the store runs
+// low, without spending the resources a rig or a mine needs.
 void Feed(Visit& v) {
   const PlanetRecord& p = v.ctx.planet;
   const int32_t eaten = FoodEaten(p);
-  const int32_t wantedPlants = eaten + eaten / 4 + 1 - p.foodPlants;
+  int32_t wantedPlants = eaten + eaten / 4 + 1 - p.foodPlants;
+  if (p.food > 10 * eaten) wantedPlants = std::min(wantedPlants, 2);
+  const ProductionItem& plant = ProductionItemAt(kFoodPlant);
+  const int32_t affordable = std::min({(p.oil - kKeptForFacilities) / plant.oil, (p.ore - kKeptForFacilities) / plant.ore,
+                                       (p.exotics - kKeptForFacilities) / plant.exotics});
+  if (p.food < 3 * eaten) wantedPlants = std::max(wantedPlants, 1);  // hunger comes first
+  else wantedPlants = std::min(wantedPlants, affordable);
   if (wantedPlants > 0) (void)Build(v, kFoodPlant, wantedPlants);
 }
 
@@ -110,7 +119,7 @@ void BuildEconomy(Visit& v) {
   // Part of the credits into production, the rest kept for the other plans.
   const int32_t budget = static_cast<int32_t>(int64_t{p.credits} * share / 100);
   int32_t spent = 0;
-  for (int round = 0; round < 6 && spent < budget; ++round) {
+  for (int round = 0; round < 12 && spent < budget; ++round) {
     const int item = ShortestResourceItem(v.ctx.planet);
     const int32_t cost = ProductionItemAt(item).cost;
     if (Build(v, item, 1) == 0) break;
@@ -179,7 +188,7 @@ void Bid(Visit& v) {
   if (!lot || lot->item < 1 || lot->item > 12) return;
   const int slot = FindPlanetSlot(v.ctx.record, v.ctx.planet.planetName);
   if (slot >= 0 && lot->highBidder == slot + 1) return;  // it holds the high bid already
-  const int64_t worth = int64_t{kLotWorth[static_cast<size_t>(lot->item - 1)]} * lot->quantity;
+  const int64_t worth = int64_t{LotUnitWorth(lot->item)} * lot->quantity;
   const int32_t eager = v.Plan() == Personality::kTrader ? v.BySkill(30, 10) : v.BySkill(15, 8);
   const int64_t most = std::min<int64_t>(worth * eager / 100, v.ctx.planet.credits / 3);
   int32_t bid = BidAfter(v.ctx, OpeningBid(*lot), AmountStep::kUp);
@@ -286,7 +295,10 @@ void Defend(Visit& v) {
   if (!nearWar || p.credits < 3000) return;
   if (p.electronics < 2) (void)Build(v, kElectronics, 2);
   if (p.abms < v.BySkill(5, 3)) (void)Build(v, kAbm, 1);
-  if (p.atts < v.BySkill(1, 2)) (void)Build(v, kAtt, 1);
+  // Turrets against landings, more as the planet grows rich enough to tempt one.
+  const int32_t turrets = v.BySkill(1, 2) + std::min(p.credits / 10000, 10);
+  if (p.electronics < 2) (void)Build(v, kElectronics, 2);
+  if (p.atts < turrets) (void)Build(v, kAtt, 2);
 }
 
 // The planet the report shows least able to stand a landing: fewest
@@ -425,9 +437,9 @@ std::vector<std::string> PlayComputerPlanet(GameContext& ctx, int slot) {
   AnswerOffers(v);
   ChooseRates(v);
   Care(v);
-  Feed(v);
   Research(v);
   BuildEconomy(v);
+  Feed(v);
   Bank(v);
   Bid(v);
   switch (v.Plan()) {

@@ -5,6 +5,7 @@
 
 #include "data/computer_mark.h"
 #include "data/game_lock.h"
+#include "data/game_options.h"
 #include "data/games.h"
 #include "data/planets.h"
 #include "data/season.h"
@@ -129,6 +130,11 @@ PlanetRecord NewPlanet(const GameRecord& game, std::string_view user, std::strin
   p.userName = user;
   p.planetName = planetName;
   p.credits = game.startingCredits;
+  // Balanced rules: a late joiner's credits shrink with the season gone by.
+  if (BalancedRules(game) && game.turn > 1 && game.lastTurnOfGame > 1)
+    p.credits = static_cast<int32_t>(int64_t{p.credits} -
+                                     int64_t{p.credits} * kBalancedLateCutPercent / 100 * (game.turn - 1) /
+                                         game.lastTurnOfGame);
   p.population = 5000;
   p.oil = p.ore = p.exotics = 100;
   if (p.majorResource == 0) p.oil = 200;

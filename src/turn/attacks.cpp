@@ -5,6 +5,7 @@
 
 #include "data/attacks.h"
 #include "data/computer_mark.h"
+#include "data/game_options.h"
 #include "data/planets.h"
 #include "runtime/invariant.h"
 #include "runtime/output.h"
@@ -62,7 +63,9 @@ bool FightBattleRound(PlanetRecord& t, PlanetRecord& attacker, BattleState& batt
     // The people rise; against a militia the attackers fight as raw troops.
     battle.militiaRose = true;
     rose = true;
-    attacker.armyLevel = 5;
+    attacker.armyLevel = battle.levelKeptAgainstMilitia
+                             ? static_cast<int16_t>(std::max(5, attacker.armyLevel * kBalancedLevelKeptPercent / 100))
+                             : int16_t{5};
     const int64_t militia = int64_t{t.population} * 4 / 100;
     Store(t.troops, militia);
     AddTo(t.population, -militia);
@@ -178,9 +181,10 @@ int64_t KilledByTurrets(const PlanetRecord& t, const PlanetRecord& attacker, int
 }
 
 // The battle's rounds until one side is gone or neither can hurt the other.
-BattleState FightBattle(PlanetRecord& t, PlanetRecord& attacker, int64_t sent) {
+BattleState FightBattle(PlanetRecord& t, PlanetRecord& attacker, int64_t sent, bool balanced) {
   BattleState battle;
   battle.sent = sent;
+  battle.levelKeptAgainstMilitia = balanced;
   // Every round after the first that does not end the battle takes at least
   // one troop from one side or raises the militia, so this many rounds are
   // always enough.
@@ -210,7 +214,7 @@ void ResolveLanding(GameTurn& turn, PlanetRecord& t, PlanetRecord& attacker, int
   DoorWrite("", true);
   ConsoleLine(std::string(kBrightWhite) + "Incoming Troops to " + Pair(t, attacker));
   ConsoleLine("ATTs killed " + std::to_string(killedByAtts) + " troops.");
-  const BattleState battle = FightBattle(t, attacker, count - killedByAtts);
+  const BattleState battle = FightBattle(t, attacker, count - killedByAtts, BalancedRules(ctx.record));
   const int64_t sent = battle.sent;
 
   if (battle.militiaRose) {  // the militia's survivors go home

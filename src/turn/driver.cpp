@@ -191,8 +191,11 @@ void AdvanceGame(GameTurn& turn) {
   Line(std::string(kBrightGreen) + "Turn Number" + std::string(kBrightYellow) + ": " +
        std::string(kBrightWhite) + std::to_string(g.turn));
   turn.auctionWinner = "";
-  if (AuctionExists(turn.ctx)) SettleAuction(turn);
-  OpenNewAuction(turn.ctx);
+  // (balanced rules: a lot runs two days, so the bids of the first can be answered)
+  if (!LotStillRunning(turn.ctx)) {
+    if (AuctionExists(turn.ctx)) SettleAuction(turn);
+    OpenNewAuction(turn.ctx);
+  }
   for (int i = 0; i < 4; ++i) Line("");
   for (int index = 0; index < PlanetsListed(g); ++index) UpdatePlanet(turn, index);
 }

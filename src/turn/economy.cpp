@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "data/game_options.h"
 #include "data/planets.h"
 #include "runtime/random.h"
 #include "turn/arithmetic.h"
@@ -161,6 +162,13 @@ void AddStandardProduction(PlanetRecord& p) {
 }
 
 void AddFoodProduction(PlanetRecord& p) { AddTo(p.food, p.foodPlants); }
+
+void AddBalancedProduction(PlanetRecord& p) {
+  AddTo(p.oil, int64_t{kBalancedExtraPerFacility} * p.oilRigs);
+  AddTo(p.ore, int64_t{kBalancedExtraPerFacility} * p.oreMines);
+  AddTo(p.exotics, int64_t{kBalancedExtraPerFacility} * p.exoticMines);
+  AddTo(p.food, int64_t{kBalancedExtraFoodPerPlant} * p.foodPlants);
+}
 
 void AddScience(PlanetRecord& p) { AddTo(p.techPoints, p.scienceLabs); }
 
@@ -349,6 +357,7 @@ void WarnOfFoodRunningOut(const GameContext& ctx, PlanetRecord& p) {
 void RunEconomySteps(const GameContext& ctx, PlanetRecord& p, EconomyTurn& state) {
   ShowStatus("Adding Standard Resources");
   AddStandardProduction(p);
+  if (BalancedRules(ctx.record)) AddBalancedProduction(p);
   ShowStatus("Adding Science");
   AddScience(p);
   ShowStatus("Adding Major");

@@ -34,6 +34,8 @@ void RunEconomySteps(const GameContext& ctx, PlanetRecord& planet, EconomyTurn& 
 
 void AddStandardProduction(PlanetRecord& planet);
 void AddFoodProduction(PlanetRecord& planet);
+// Balanced rules: what each rig, mine and food plant makes beyond the above.
+void AddBalancedProduction(PlanetRecord& planet);
 void AddScience(PlanetRecord& planet);
 void AddMajorProduction(PlanetRecord& planet);
 void AddBonusProduction(PlanetRecord& planet, int16_t turn);

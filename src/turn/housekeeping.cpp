@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/auction.h"
+#include "data/game_options.h"
 #include "data/game_lock.h"
 #include "data/planets.h"
 #include "data/record_blocks.h"
@@ -84,7 +85,13 @@ void SettleAuction(GameTurn& turn) {
 void OpenNewAuction(const GameContext& ctx) {
   Line(std::string(kBrightWhite) + "Generating new auction");
   Line("");
-  WriteAuction(ctx, DrawAuctionLot(ctx.record.turn));
+  WriteAuction(ctx, BalancedRules(ctx.record) ? DrawBalancedLot(ctx.record.turn) : DrawAuctionLot(ctx.record.turn));
+}
+
+bool LotStillRunning(const GameContext& ctx) {
+  if (!BalancedRules(ctx.record) || !AuctionExists(ctx)) return false;
+  AuctionRecord lot;
+  return TryReadAuction(ctx, lot) && ctx.record.turn < lot.endTurn;
 }
 
 void CompactFile(const std::string& name, size_t recordSize,

@@ -15,6 +15,9 @@
 void SettleAuction(GameTurn& turn);
 // Writes a new lot that ends on the turn after the game's current one.
 void OpenNewAuction(const GameContext& ctx);
+// Balanced rules: whether the lot of the file runs on past this turn (it is
+// neither settled nor replaced tonight). Always false under the classic rules.
+bool LotStillRunning(const GameContext& ctx);
 
 // Compacts the COMM, NEWS and TRANS files of game numbers 1 to 15, the three
 // of a game under one take of its lock (a game left for the next run because

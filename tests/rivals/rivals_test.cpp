@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "campaign/campaign.h"
+#include "data/auction.h"
 #include "data/computer_mark.h"
 #include "data/game_options.h"
 #include "data/games.h"
@@ -168,6 +169,12 @@ TEST(ComputerEmpires, ToolMarksAndRefuses) {
   GameRecord game = ReadGame(ctx);
   EXPECT_TRUE(BalancedRules(game));
   EXPECT_EQ(CaretakerTurns(game), 3);
+  // The balanced first lot: two days, opening at its reserve, held by nobody.
+  const std::vector<AuctionRecord> lots = Records<AuctionRecord>(dir, "AUCT1.DAT");
+  ASSERT_EQ(lots.size(), 1u);
+  EXPECT_EQ(lots[0].endTurn, 3);
+  EXPECT_EQ(lots[0].highBidder, 0);
+  EXPECT_EQ(lots[0].highBid, LotUnitWorth(lots[0].item) * lots[0].quantity * kBalancedReservePercent / 100);
   EXPECT_EQ(game.playerCount, 2);
   EXPECT_EQ(Vantool(dir.path(), {"add-computer", "1", "18"}), 0);
   EXPECT_EQ(ReadGame(ctx).playerCount, 20);
