@@ -4,6 +4,10 @@
 #   make test   builds and runs every test
 #   make install  installs the programs, the guides, the examples and the man
 #               pages under PREFIX (/usr/local); DESTDIR is honoured
+#   make deb    builds the Debian package vantorum_<version>_<arch>.deb in
+#               $(DEB_BUILD)/package (programs linked against Debian's shared
+#               libraries, Debian's build flags), then checks it: lintian finds
+#               no error, its programs run
 #   make fuzz   builds the libFuzzer targets with clang in build-fuzz and runs
 #               each for FUZZ_SECONDS (60); crashes land in fuzz/crashes/<target>/
 #   make tidy   runs clang-tidy (the checks of .clang-tidy) over src/ with the
@@ -13,12 +17,13 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
+DEB_BUILD ?= build-deb
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= command_line dropfile key_decoder online_doc records telnet
 RUN_CLANG_TIDY ?= run-clang-tidy-14
 
-.PHONY: all build play test install fuzz tidy deps clean
+.PHONY: all build play test install deb fuzz tidy deps clean
 
 all: build
 
@@ -43,6 +48,16 @@ test: build
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+deb:
+	@scripts/ensure-deps --deb
+	rm -rf $(DEB_BUILD)
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && eval "$$(dpkg-buildflags --export=sh)" && \
+	  cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DVANTO_PACKAGE=ON -DVANTO_STATIC=OFF -DVANTO_TESTS=OFF && \
+	  cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	scripts/check-deb $(DEB_BUILD)/package/vantorum_*.deb
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) -DVANTO_FUZZ=ON -DVANTO_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \

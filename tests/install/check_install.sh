@@ -2,7 +2,9 @@
 # Installs the build into a scratch DESTDIR with `make install DESTDIR=...`
 # (the Makefile's target, over the build directory given) and checks the tree: the programs (they answer --version), the guides,
 # the examples, the licence and one man page for every docs/man/*.1, each
-# rendered by man. The programs are position independent executables.
+# rendered by man. The programs are position independent executables. The
+# prefix is not the default one: the installed man pages and examples must
+# name it, never /usr/local.
 # The programs and the man pages must all name VANTO_VERSION, the project's.
 # usage: VANTO_VERSION=V check_install.sh BUILD_DIR SOURCE_DIR [EXTRA_PROGRAM...]
 set -eu
@@ -10,7 +12,7 @@ build=$1
 source=$2
 shift 2
 version=${VANTO_VERSION:?the project version}
-prefix=/usr/local
+prefix=/opt/vantorum
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 fail() { echo "check_install: $*" >&2; exit 1; }
@@ -27,6 +29,7 @@ doc=share/doc/vantorum
   for f in SYSOP.DOC ONLINE.DOC README.md LICENSE sysop.md architecture.md; do echo "$doc/$f"; done
   for f in "$source"/examples/*; do echo "$doc/examples/$(basename "$f")"; done
   for f in "$source"/docs/man/*.1; do echo "share/man/man1/$(basename "$f")"; done
+  echo share/vantorum/ONLINE.DOC
 } | LC_ALL=C sort >"$dest/want"
 (cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$dest/have"
 diff -u "$dest/want" "$dest/have" >&2 || fail "the installed tree differs (- wanted, + installed)"
@@ -39,6 +42,9 @@ for p in vanto vanturn "$@"; do
 done
 cmp -s "$source/LICENSE" "$root/$doc/LICENSE" || fail "the installed LICENSE is not the tree's"
 cmp -s "$build/SYSOP.DOC" "$root/$doc/SYSOP.DOC" || fail "the installed SYSOP.DOC is not the built one"
+cmp -s "$source/docs/ONLINE.DOC" "$root/share/vantorum/ONLINE.DOC" || fail "share/vantorum/ONLINE.DOC is not the guide"
+if grep -rl /usr/local "$root/share/man" "$root/$doc/examples"; then fail "installed files above name /usr/local, not $prefix"; fi
+grep -q "$prefix/bin/vanturn" "$root/$doc/examples/vanturn.cron" || fail "the installed crontab line does not name $prefix/bin/vanturn"
 
 for page in "$root"/share/man/man1/*.1; do
   name=$(basename "$page" .1)
