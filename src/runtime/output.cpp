@@ -9,6 +9,7 @@
 // on ESC [2J; the terminals a sysop runs on Linux do not.
 #include "runtime/output.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/console.h"
@@ -58,11 +59,16 @@ std::string ForegroundSequence(uint8_t f, uint8_t stored) {
   return s;
 }
 
+// The caller's last row the game uses: a screen taller than the game's 24
+// rows counts as 24, so that a clear of the whole game clears all of it (the
+// rows below keep nothing of the BBS's screen) and redraws the status line.
+uint8_t LastGameRow() { return std::min<uint8_t>(Session.pageLength, 24); }
+
 // The window clear on an ANSI side: the whole screen when the window starts at
 // the top and reaches the caller's last row, else row by row from the bottom,
 // each row blanked across the full width.
 std::string ClearSequence() {
-  if (Session.winTop == 1 && Session.winBottom >= Session.pageLength) return "\x1b[2J";
+  if (Session.winTop == 1 && Session.winBottom >= LastGameRow()) return "\x1b[2J";
   std::string s;
   for (int row = Session.winBottom; row >= Session.winTop; --row) s += CursorSequence(row, 1) + "\x1b[K";
   return s;
@@ -166,8 +172,8 @@ void DoorClearScreen() {
     }
   }
   if (Session.userNameKnown && RemoteActive()) {
-    const bool reachesLastRow = LocalDirect() ? TheConsole().WindowRect().y2 >= Session.pageLength + 1
-                                              : Session.winBottom >= Session.pageLength;
+    const bool reachesLastRow = LocalDirect() ? TheConsole().WindowRect().y2 >= LastGameRow() + 1
+                                              : Session.winBottom >= LastGameRow();
     if (reachesLastRow && remoteSide.showStatusLine) remoteSide.showStatusLine();
   }
 }

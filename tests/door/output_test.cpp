@@ -228,6 +228,28 @@ TEST_F(OutputTest, LocalSideTranslatesToUtf8AndTheLineKeepsCp437) {
   EXPECT_EQ(screen.Text(1, 1, 3), "\xC9\xCD\xBB");
 }
 
+// A caller's screen taller than the game's 24 rows (a page length of 43 or
+// 50): the game's first screen clears all of it, so nothing of the BBS's
+// screen stays below row 24, and the sysop's status line is drawn again.
+TEST_F(OutputTest, TallScreenIsClearedWhole) {
+  for (uint8_t rows : {25, 43, 50}) {
+    SCOPED_TRACE(rows);
+    RemoteCallWithLocalAnsi();
+    Session.pageLength = rows;
+    Session.userNameKnown = true;
+    Session.userName = "John Smith";
+    DoorWindow(1, 1, 80, 24);
+    Remote();
+    Local();
+    ScreenModel caller(80, rows);
+    for (int row = 1; row <= rows; ++row) caller.FeedCp437(ESC + "[" + std::to_string(row) + ";1HBBS menu line");
+    DoorClearScreen();
+    caller.FeedCp437(Remote());
+    for (int row = 1; row <= rows; ++row) EXPECT_EQ(caller.Row(row), "") << "row " << row;
+    EXPECT_NE(Local().find(ESC + "[25;1H[F2] toggle John Smith"), std::string::npos);
+  }
+}
+
 TEST_F(OutputTest, ClearRedrawsTheStatusLineForAKnownCaller) {
   RemoteCallWithLocalAnsi();
   Session.userNameKnown = true;
