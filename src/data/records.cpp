@@ -312,6 +312,21 @@ void DecodeRecord(const uint8_t* b, AuctionRecord& r) {
   r.reserved12 = Get16(b, 12);
 }
 
+// KeyBindingRecord, 187 bytes.
+void EncodeRecord(const KeyBindingRecord& r, uint8_t* b) {
+  PutStr(b, 0, r.key);
+  PutStr(b, 65, r.bbsSoftware);
+  PutStr(b, 106, r.boardName);
+  PutStr(b, 147, r.userName);
+}
+
+void DecodeRecord(const uint8_t* b, KeyBindingRecord& r) {
+  GetStr(b, 0, r.key);
+  GetStr(b, 65, r.bbsSoftware);
+  GetStr(b, 106, r.boardName);
+  GetStr(b, 147, r.userName);
+}
+
 std::string GameFileName(std::string_view prefix, int game, std::string_view extension) {
   std::string name(prefix);
   name += std::to_string(game);

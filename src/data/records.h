@@ -22,6 +22,7 @@ constexpr size_t kTransactionRecordSize = 120;
 constexpr size_t kTradeGoodsSize = 36;
 constexpr size_t kAttackRecordSize = 55;
 constexpr size_t kAuctionRecordSize = 14;
+constexpr size_t kKeyBindingRecordSize = 187;
 
 constexpr int kMaxPlanets = 20;  // planets of one game
 constexpr int kMaxGames = 15;    // games of the registry
@@ -167,6 +168,16 @@ struct AuctionRecord {
   int16_t reserved12 = 0;  // 12
 };
 
+// One record of KEYS.DAT: the account a BBS names by a key (BBSDEV.DRP line 5)
+// on a board (lines 14 and 15), bound to the name its caller plays under.
+struct KeyBindingRecord {
+  static constexpr size_t kSize = kKeyBindingRecordSize;
+  PString<64> key;          // 0: the key's bytes as the BBS gives them
+  PString<40> bbsSoftware;  // 65: code page 437
+  PString<40> boardName;    // 106: code page 437
+  PString<39> userName;     // 147
+};
+
 // Stored form. `out` and `in` hold exactly the record's kSize bytes.
 void EncodeRecord(const PlanetRecord& r, uint8_t* out);
 void DecodeRecord(const uint8_t* in, PlanetRecord& r);
@@ -187,6 +198,8 @@ void EncodeRecord(const AttackRecord& r, uint8_t* out);
 void DecodeRecord(const uint8_t* in, AttackRecord& r);
 void EncodeRecord(const AuctionRecord& r, uint8_t* out);
 void DecodeRecord(const uint8_t* in, AuctionRecord& r);
+void EncodeRecord(const KeyBindingRecord& r, uint8_t* out);
+void DecodeRecord(const uint8_t* in, KeyBindingRecord& r);
 
 // The number of planets a game record lists, as a safe loop bound (0..20).
 int PlanetsListed(const GameRecord& game);
@@ -198,6 +211,7 @@ constexpr const char* kTempFileName = "TEMP.FIL";
 // The players' guide the lobby shows; its presence also marks a game
 // directory that holds no game yet.
 constexpr const char* kOnlineDocFileName = "ONLINE.DOC";
+constexpr const char* kKeysFileName = "KEYS.DAT";
 std::string GameFileName(std::string_view prefix, int game, std::string_view extension);
 std::string PlayerFileName(int game);       // GAME<n>.DAT
 std::string GameLockFileName(int game);     // GAME<n>.USE

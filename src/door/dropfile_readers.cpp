@@ -64,9 +64,9 @@ std::string dropLineFile;
 
 [[noreturn]] void CannotRead(const std::string& fullName) { FatalError(5, fullName); }
 
-// The whole file (up to the limit) opened read only, deny none; a failure is
-// FatalError 5.
-std::string ReadWholeFile(const std::string& fullName) {
+}  // namespace
+
+std::string ReadDropFileBytes(const std::string& fullName) {
   SharedFile file(fullName);
   file.followLinks = true;  // the BBS's own file, which it may link
   if (OpenShared(file, 1, kReadDenyNone, kOpenExisting) != 0) CannotRead(fullName);
@@ -82,6 +82,8 @@ std::string ReadWholeFile(const std::string& fullName) {
   if (!ok) CannotRead(fullName);
   return bytes;
 }
+
+namespace {
 
 // Line n of the text: lines end in CR LF, a lone CR or a lone LF; Ctrl-Z ends
 // the file; each line is at most 255 characters (the rest of a longer line is
@@ -268,7 +270,7 @@ const TextLayout* FindTextLayout(char letter) {
 
 void SetDropLineFile(const std::string& fullName) { dropLineFile = fullName; }
 
-std::string ReadDropLine(int n) { return LineOf(ReadWholeFile(dropLineFile), n); }
+std::string ReadDropLine(int n) { return LineOf(ReadDropFileBytes(dropLineFile), n); }
 
 void ReadTextDropFile(char letter, const std::string& fullName) {
   const TextLayout* found = FindTextLayout(letter);
@@ -300,7 +302,7 @@ void ReadTextDropFile(char letter, const std::string& fullName) {
 
 void ReadPcboardSys(const std::string& fullName) {
   Session.dropFilePath = fullName;
-  std::string bytes = ReadWholeFile(fullName);
+  std::string bytes = ReadDropFileBytes(fullName);
   if (bytes.size() <= kPcbPort) CannotRead(fullName);
   if (!Startup().nSeen) SetUserName(BinaryName(bytes, kPcbName, kPcbNameLength));
   Session.userNameKnown = true;
@@ -316,7 +318,7 @@ void ReadPcboardSys(const std::string& fullName) {
 
 void ReadLastUserDat(const std::string& fullName) {
   Session.dropFilePath = fullName;
-  std::string bytes = ReadWholeFile(fullName);
+  std::string bytes = ReadDropFileBytes(fullName);
   if (bytes.size() < kOpusMinutes + 2) CannotRead(fullName);
   if (!Startup().nSeen) SetUserName(BinaryName(bytes, kOpusAlias, kOpusAliasLength));
   Session.userNameKnown = true;
@@ -349,7 +351,7 @@ double MbfToDouble(const uint8_t b[4]) {
 }
 
 void ReadOldPcboardSys(const std::string& fullName) {
-  std::string bytes = ReadWholeFile(fullName);
+  std::string bytes = ReadDropFileBytes(fullName);
   if (bytes.size() < kOldSeconds + 4) CannotRead(fullName);
   std::string name = bytes.substr(kOldName, kOldNameLength);
   size_t nul = name.find('\0');

@@ -27,6 +27,10 @@ struct TextLayout {
 };
 const TextLayout* FindTextLayout(char letter);
 
+// The whole drop file (up to a limit far above any drop file's size), opened
+// read only, deny none; a failure is FatalError 5.
+std::string ReadDropFileBytes(const std::string& fullName);
+
 // Line n (1-based) of the text drop file last located by a reader; lines
 // beyond the end read as empty. A read error is FatalError 5.
 std::string ReadDropLine(int n);

@@ -12,6 +12,7 @@
 
 #include <array>
 
+#include "door/bbsdev.h"
 #include "door/dropfile.h"
 #include "door/serial.h"
 #include "platform/clock.h"
@@ -62,6 +63,7 @@ constexpr FatalMessage kFatalMessages[] = {
     {20, "/A timeleft should be at least 5.", false, ""},
     {31, "Unable to find/initialize FOSSIL driver.", false, ""},
     {32, "Unable to open serial device ", true, "."},
+    {33, "No caller name: give the drop file, BBSDEV_DRP or /N.", false, ""},
 };
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -241,6 +243,55 @@ void Switch(const std::string& arg) {
   }
 }
 
+constexpr std::string_view kBbsDevOption = "--bbsdev=";
+constexpr std::string_view kCharsetOption = "--charset=";
+
+// --charset=utf-8 or --charset=cp437, in any case: the caller's charset,
+// over what the drop file says and without the probe.
+void CharsetOption(std::string_view value) {
+  std::string v(value);
+  for (char& c : v) c = Upper(c);
+  uint8_t charset = kCharsetUnknown;
+  if (v == "UTF-8") charset = kCharsetUtf8;
+  if (v == "CP437") charset = kCharsetCp437;
+  if (charset == kCharsetUnknown) FatalError(2, "");
+  Once(startup.charsetSeen);
+  Session.callerCharset = charset;
+}
+
+// The options of two dashes. --bbsdev was read before the first argument; a
+// second one is a second drop file.
+void LongOption(const std::string& arg) {
+  if (arg.starts_with(kBbsDevOption)) {
+    if (arg.size() == kBbsDevOption.size()) FatalError(2, "");
+    Once(startup.bbsDevOptionSeen);
+    return;
+  }
+  if (arg.starts_with(kCharsetOption)) return CharsetOption(std::string_view(arg).substr(kCharsetOption.size()));
+  FatalError(2, "");
+}
+
+// A classic drop-file switch (/D, /T, /9, ...) anywhere on the line.
+bool ClassicDropFileSwitch(const std::vector<std::string>& arguments) {
+  for (const std::string& arg : arguments)
+    if (arg.size() >= 2 && arg[0] == '/' && FindDropFileKind(Upper(arg[1]))) return true;
+  return false;
+}
+
+// BBSDEV.DRP is read as if its switch stood before the first argument: the
+// file of --bbsdev, or else, with no classic drop-file switch on the line,
+// the file BBSDEV_DRP names.
+void ReadBbsDevFirst(const std::vector<std::string>& arguments) {
+  for (const std::string& arg : arguments) {
+    if (!arg.starts_with(kBbsDevOption) || arg.size() == kBbsDevOption.size()) continue;
+    ReadBbsDevDropFile(arg.substr(kBbsDevOption.size()));
+    return;
+  }
+  const std::string variable = BbsDevVariable();
+  if (variable.empty() || ClassicDropFileSwitch(arguments)) return;
+  ReadBbsDevDropFile(variable);
+}
+
 void FossilOptions(const std::string& arg) {
   if (arg.find('-') != std::string::npos)
     Session.fossilOptions |= kNoFossil;
@@ -255,6 +306,10 @@ void Argument(const std::string& arg) {
     Switch(arg);
     return;
   }
+  if (arg.starts_with("--")) {
+    LongOption(arg);
+    return;
+  }
   switch (Upper(arg[0])) {
     case 'F':
       FossilOptions(arg);
@@ -265,6 +320,13 @@ void Argument(const std::string& arg) {
     default:
       FatalError(2, "");
   }
+}
+
+bool NoCallerName() {
+  if (!Session.userNameKnown) return true;
+  std::string name = Session.userName.str();
+  TrimSpaces(name);
+  return name.empty();
 }
 
 // The report goes to the local screen; in a stdio door, whose standard output
@@ -307,12 +369,16 @@ void ReadCommandLine(const std::vector<std::string>& arguments) {
   for (const std::string& arg : arguments)
     if (arg.size() >= 2 && arg[0] == '/' && Upper(arg[1]) == 'V') UseStandardIo();
 
+  ReadBbsDevFirst(arguments);
   for (const std::string& arg : arguments) Argument(arg);
 
   if (startup.lSeen && (startup.cSeen || startup.iSeen)) FatalError(16, "");
   // /V is a remote call on standard I/O even when the drop file says local.
   if (startup.lSeen || (startup.dropFileSaysLocal && !startup.vSeen)) Session.localMode = true;
   Session.mirrorLocal = !Session.localMode;
+  // A caller with no name would play as one shared, nameless player with
+  // every other such caller. Local mode asks the sysop for the name.
+  if (!Session.localMode && NoCallerName()) FatalError(33, "");
   if (!Session.localMode && !startup.iSeen) {
     // COM5 to COM8 have no table entry; their device is found by number.
     if (const uint16_t base = PortBaseAddress(Session.portIndex)) Session.portBase = base;
@@ -326,6 +392,13 @@ void ReadCommandLine(const std::vector<std::string>& arguments) {
 void DoorStartup(const std::vector<std::string>& arguments) {
   ReadCommandLine(arguments);
   if (const int result = OpenComms(); result != 0) FatalError(static_cast<uint8_t>(result), CommsErrorText());
+  const BbsDevCaller& bbsDev = BbsDevCallerFacts();
+  // BBSDEV.DRP line 19: the BBS asks for no local display of the call.
+  if (bbsDev.read && !bbsDev.file.showLocal && !Session.localMode) {
+    Session.mirrorLocal = false;
+    platform::LocalTerminal().SetDiscard(true);
+  }
+  EndCallIfScreenTooSmall();
   if (StdioDoor()) {
     // The caller is on standard output: there is no local screen to mirror on.
     Session.mirrorLocal = false;

@@ -14,6 +14,8 @@ struct StartupState {
   bool cSeen = false, iSeen = false, lSeen = false, nSeen = false, ySeen = false, zSeen = false;
   bool aSeen = false, bSeen = false, qSeen = false, xSeen = false;
   bool vSeen = false;  // /V: the caller is on standard input and output
+  bool charsetSeen = false;  // --charset
+  bool bbsDevOptionSeen = false;  // --bbsdev, whose file was read before the first argument
   bool dropFileSeen = false;  // shared by every drop-file switch
   bool dropFileSaysLocal = false;
   // Accepted and kept, with no further effect.

@@ -7,6 +7,7 @@
 #include "data/game_context.h"
 #include "door/input.h"
 #include "door/keys.h"
+#include "lobby/caller_account.h"
 #include "lobby/create_game.h"
 #include "lobby/game_list.h"
 #include "lobby/join_game.h"
@@ -235,13 +236,14 @@ void GameEntry(bool commandLineEmpty) {
     ShowUsageScreen();
     return;
   }
+  GameContext ctx;  // the call's one context: the lobby, the game played and its menus
+  UseAccountName(ctx);
   ClearScreenAndHome();
   if (Session.localMode) AskUserName();
   if (!AskForAnsi()) return;
   DrawGameScreen();
   contentPanelDirty = false;
   SelectMenuPanel();
-  GameContext ctx;  // the call's one context: the lobby, the game played and its menus
   LobbyLoop(ctx);
   ShowClosingScreen();
 }

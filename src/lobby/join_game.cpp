@@ -9,6 +9,7 @@
 #include "data/records.h"
 #include "data/season.h"
 #include "door/input.h"
+#include "lobby/caller_account.h"
 #include "lobby/game_entry.h"
 #include "lobby/game_list.h"
 #include "menus/ended_game.h"
@@ -322,6 +323,7 @@ void JoinAsNewcomer(GameContext& ctx) {
     return;
   }
   visit.planetInPlay = true;
+  BindCallerAccount(ctx);
   ShowStartingStatistics(ctx);
   EnterPlay(ctx);
 }
@@ -352,6 +354,7 @@ void JoinGame(GameContext& ctx) {
   } else if (entry.outcome == EntryOutcome::kReturning) {
     contentPanelDirty = true;
     visit.planetInPlay = true;
+    BindCallerAccount(ctx);
     EnterPlay(ctx);
   } else {
     JoinAsNewcomer(ctx);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "door/bbsdev.h"
 #include "door/dropfile.h"
 #include "door/startup.h"
 #include "lobby/game_entry.h"
@@ -26,11 +27,13 @@ constexpr const char* kDoorUsage =
     "\n"
     "The door of Vantorum, a game of planetary empires; it works in the game\n"
     "directory it is started in. Drop-file switches: /T:DIR (DOOR32.SYS),\n"
-    "/D:DIR and /S:DIR (DOOR.SYS), /R:DIR (DORINFO1.DEF), /9 (none, with /N:NAME)\n"
-    "and the others of vanto(1). Options: /V (the caller on standard I/O),\n"
-    "/N:NAME (the caller's name), /Z:MINUTES (a cap on the caller's time),\n"
-    "/C:N and /I:X:NNNN (a serial line), /K, /Q, F-, F+ and F@.\n"
-    "Started with no argument it shows its usage screen. See vanto(1) and\n"
+    "/D:DIR and /S:DIR (DOOR.SYS), /R:DIR (DORINFO1.DEF), --bbsdev=PATH\n"
+    "(BBSDEV.DRP), /9 (none, with /N:NAME) and the others of vanto(1).\n"
+    "Options: /V (the caller on standard I/O), /N:NAME (the caller's name),\n"
+    "/Z:MINUTES (a cap on the caller's time), --charset=utf-8|cp437 (the\n"
+    "caller's terminal), /C:N and /I:X:NNNN (a serial line), /K, /Q, F-, F+, F@.\n"
+    "Started with no argument it serves the caller of the BBSDEV.DRP that\n"
+    "BBSDEV_DRP names, or else shows its usage screen. See vanto(1) and\n"
     "SYSOP.DOC.";
 
 }  // namespace
@@ -46,9 +49,12 @@ int main(int argc, char** argv) {
     std::puts(VersionLine("vanto").c_str());
     return 0;
   }
+  // With no argument the door serves the caller BBSDEV_DRP describes, or
+  // else shows its usage screen.
+  const bool servesCaller = !arguments.empty() || !BbsDevVariable().empty();
   // A run for a caller is logged (first registered, so written last); the
   // usage screen is no run for anyone.
-  if (!arguments.empty()) StartRunLog();
+  if (servesCaller) StartRunLog();
   InitTimer();
   InitTerminalOutput();
   InitErrorLogName();
@@ -56,6 +62,6 @@ int main(int argc, char** argv) {
   RegisterDropFileExitHandler();
   DoorStartup(arguments);
   // The game side: the usage screen on an empty command line, else the lobby.
-  GameEntry(arguments.empty());
+  GameEntry(!servesCaller);
   EndProgram(0);
 }

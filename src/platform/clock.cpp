@@ -71,4 +71,10 @@ Clock* current = &systemClock;
 Clock& CurrentClock() { return *current; }
 void SetClock(Clock* clock) { current = clock ? clock : &systemClock; }
 
+int64_t UtcSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec);
+}
+
 }  // namespace platform

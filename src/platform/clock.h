@@ -25,6 +25,10 @@ class Clock {
   virtual DateTime LocalNow() = 0;
 };
 
+// The wall-clock time in seconds since 1970-01-01 00:00 UTC (a BBS's
+// absolute logoff time is measured against it).
+int64_t UtcSeconds();
+
 // The clock in use: the system clock unless a test installed another one.
 Clock& CurrentClock();
 // Installs a clock (nullptr restores the system clock). The caller keeps ownership.

@@ -64,4 +64,61 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string Cp437ToUtf8Terminal(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (char ch : bytes) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b < 0x7F)
+      out.push_back(ch);
+    else
+      AppendUtf8(out, b == 0x7F ? char32_t{0x2302} : Cp437ToUnicode(b));
+  }
+  return out;
+}
+
+void Utf8Reader::Start(uint8_t byte, std::u32string& out) {
+  need_ = 0;
+  if (byte < 0x80) {
+    out.push_back(byte);
+  } else if (byte >= 0xC2 && byte <= 0xDF) {
+    need_ = 1, value_ = byte & 0x1Fu, min_ = 0x80;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    need_ = 2, value_ = byte & 0x0Fu, min_ = 0x800;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    need_ = 3, value_ = byte & 0x07u, min_ = 0x10000;
+  } else {
+    out.push_back(kInvalid);  // a continuation byte without a start, or no UTF-8 at all
+  }
+}
+
+void Utf8Reader::Feed(uint8_t byte, std::u32string& out) {
+  if (need_ == 0) return Start(byte, out);
+  if ((byte & 0xC0) != 0x80) {
+    out.push_back(kInvalid);  // the sequence broke off; this byte begins anew
+    return Start(byte, out);
+  }
+  value_ = (value_ << 6) | (byte & 0x3Fu);
+  if (--need_ > 0) return;
+  const bool valid = value_ >= min_ && value_ <= 0x10FFFF && !(value_ >= 0xD800 && value_ <= 0xDFFF);
+  out.push_back(valid ? value_ : kInvalid);
+}
+
+bool LineInputCharacter(uint8_t b) {
+  return (b >= 0x20 && b <= 0x7E) || (b >= 0x80 && b <= 0xAF) || (b >= 0xE0 && b <= 0xFE);
+}
+
+std::string Utf8ToCp437Name(std::string_view utf8) {
+  Utf8Reader reader;
+  std::u32string chars;
+  for (char ch : utf8) reader.Feed(static_cast<uint8_t>(ch), chars);
+  if (reader.Pending()) chars.push_back(Utf8Reader::kInvalid);
+  std::string out;
+  for (char32_t c : chars) {
+    const uint8_t b = c == Utf8Reader::kInvalid ? 0 : UnicodeToCp437(c);
+    out.push_back(b != 0 && LineInputCharacter(b) ? static_cast<char>(b) : '?');
+  }
+  return out;
+}
+
 }  // namespace platform

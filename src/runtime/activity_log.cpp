@@ -14,6 +14,7 @@ struct RunNotes {
   std::string from;   // the drop file's directory
   std::string games;  // "1 Andromeda, 2 Orion"
   std::string end;
+  std::string details;  // " name=value" for each detail noted
 };
 RunNotes run;
 
@@ -56,7 +57,7 @@ void WriteRunLine() {
   const std::string caller = Session.userNameKnown ? platform::ShownFromCp437(Session.userName.view()) : "";
   Append(ActivityLine("vanto", "from=" + Quoted(WhereFrom()) + " caller=" + Quoted(caller) +
                                    " games=" + Quoted(run.games.empty() ? "none" : run.games) +
-                                   " end=" + Quoted(HowItEnded())));
+                                   " end=" + Quoted(HowItEnded()) + run.details));
 }
 
 void WriteGameLine(const std::string& result) {
@@ -93,6 +94,11 @@ void NoteGameEntered(int game, const std::string& cp437Name) {
   const std::string entry = std::to_string(game) + " " + platform::ShownFromCp437(cp437Name);
   if (run.games == entry || run.games.ends_with(", " + entry)) return;  // back into the game just played
   run.games += (run.games.empty() ? "" : ", ") + entry;
+}
+
+void NoteRunDetail(const std::string& name, const std::string& value) {
+  if (run.details.find(" " + name + "=") != std::string::npos) return;
+  run.details += " " + name + "=" + Quoted(platform::ShownFromCp437(value));
 }
 
 void NoteRunEnd(const std::string& how) {

@@ -18,6 +18,10 @@ void StartRunLog();
 // as '?'.
 void NoteDropFile(const std::string& fullName);
 void NoteGameEntered(int game, const std::string& cp437Name);
+// A field of the run's line besides the usual ones (the charset a drop file
+// named and the door could not use, say), its value code page 437; the first
+// note of a name stands.
+void NoteRunDetail(const std::string& name, const std::string& cp437Value);
 // How the run ends ("carrier", "time-out", "time limit", "sysop F9", ...).
 // The first note stands; an I/O error stop still ends as "error N".
 void NoteRunEnd(const std::string& how);

@@ -19,6 +19,15 @@ enum Emulation : uint8_t {
   kEmulationDirectConsole = 4,
 };
 
+// The character set of the caller's terminal. Unknown until the command line,
+// the drop file or the door's probe of the terminal names it; the game's bytes
+// are code page 437, sent as UTF-8 to a UTF-8 terminal.
+enum Charset : uint8_t {
+  kCharsetUnknown = 0,
+  kCharsetCp437 = 1,
+  kCharsetUtf8 = 2,
+};
+
 constexpr int32_t kTicksPerMinute = 1092;
 constexpr int32_t kInitialTicksLeft = 1440 * kTicksPerMinute;  // 24 hours
 
@@ -53,6 +62,7 @@ struct SessionState {
   uint8_t remoteAttr = 0x07;
   uint8_t localAttr = 0x07;
   uint8_t timeCap = 0;
+  uint8_t callerCharset = kCharsetUnknown;
 };
 
 extern SessionState Session;

@@ -96,6 +96,7 @@ class Checker {
   void CheckFilesOfNoGame(int n, std::string_view why);
   void HoldGamesForRepair(int places);
   void CheckRegistry();
+  void CheckKeyBindings();
   void CheckLeftoverTempFile();
   void RepairFile(const std::string& file, FilePlan& plan);
 };
@@ -250,6 +251,7 @@ void Checker::Run() {
   for (int n : inPlay) notes.push_back("game " + std::to_string(n) + " is in play on a node" +
                                        (repair_ ? ": its files are checked, not repaired" : ""));
   CheckRegistry();
+  CheckKeyBindings();
   for (int n = places + 1; n <= kMaxGames; ++n) CheckFilesOfNoGame(n, "no game");
   CheckLeftoverTempFile();
 }
@@ -283,6 +285,28 @@ void Checker::CheckRegistry() {
     else
       CheckGame(n, records[n - 1]);
   }
+}
+
+// KEYS.DAT: whole records, sound lengths, and no name bound to two accounts
+// (the door never binds one twice; a hand-edited or merged file may).
+void Checker::CheckKeyBindings() {
+  CheckRecordFile(
+      kKeysFileName, KeyBindingLayout(), 0, [](const FieldSpec&, const RawRecord&) { return true; },
+      [](const RawRecord& r, int64_t i) {
+        KeyBindingRecord k;
+        DecodeRecord(r.data(), k);
+        return "binding " + std::to_string(i + 1) + " " + Quoted(k.userName.view());
+      });
+  std::map<std::string, int64_t> firstOfName;
+  ScanRaw(kKeysFileName, kKeyBindingRecordSize, [&](const RawRecord& r, int64_t i) {
+    KeyBindingRecord k;
+    DecodeRecord(r.data(), k);
+    const auto [at, fresh] = firstOfName.try_emplace(std::string(k.userName.view()), i);
+    if (!fresh)
+      Add(std::string(kKeysFileName) + ": binding " + std::to_string(i + 1) + " binds the name " +
+          Quoted(k.userName.view()) + " of binding " + std::to_string(at->second + 1) + " to another account");
+    return true;
+  });
 }
 
 void Checker::CheckLeftoverTempFile() {

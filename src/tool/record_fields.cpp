@@ -173,6 +173,15 @@ RecordLayout MakeAuctionLayout() {
   return l;
 }
 
+RecordLayout MakeKeyBindingLayout() {
+  RecordLayout l{"key binding", kKeyBindingRecordSize, {}};
+  l.fields.push_back(Text("key", 0, 64));
+  l.fields.push_back(Text("bbsSoftware", 65, 40));
+  l.fields.push_back(Text("boardName", 106, 40));
+  l.fields.push_back(Text("userName", 147, 39));
+  return l;
+}
+
 uint32_t Unsigned(std::span<const uint8_t> r, size_t at, size_t width) {
   uint32_t v = 0;
   for (size_t i = 0; i < width; ++i) v |= static_cast<uint32_t>(r[at + i]) << (8 * i);
@@ -195,6 +204,7 @@ const RecordLayout& NewsLayout() { return Cached<MakeNewsLayout>(); }
 const RecordLayout& TransactionLayout() { return Cached<MakeTransactionLayout>(); }
 const RecordLayout& AttackLayout() { return Cached<MakeAttackLayout>(); }
 const RecordLayout& AuctionLayout() { return Cached<MakeAuctionLayout>(); }
+const RecordLayout& KeyBindingLayout() { return Cached<MakeKeyBindingLayout>(); }
 
 const FieldSpec* FindField(const RecordLayout& layout, std::string_view name) {
   for (const FieldSpec& f : layout.fields)

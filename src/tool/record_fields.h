@@ -53,6 +53,7 @@ const RecordLayout& NewsLayout();
 const RecordLayout& TransactionLayout();
 const RecordLayout& AttackLayout();
 const RecordLayout& AuctionLayout();
+const RecordLayout& KeyBindingLayout();
 
 // The field named `name` of a layout, or nullptr.
 const FieldSpec* FindField(const RecordLayout& layout, std::string_view name);

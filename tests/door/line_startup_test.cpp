@@ -114,7 +114,7 @@ TEST_F(LineStartupTest, StdioDoor) {
     std::vector<std::string> args;
     std::string message;  // empty: start-up went through
   } cases[] = {
-      {{"/V"}, ""},
+      {{"/V", "/N:Sam"}, ""},
       {{"/T:" + dir.path(), "/V"}, ""},
       {{"/V", "/T:" + dir.path()}, ""},
       {{"/V", "/L"}, "/L can not be used with either /C or /I"},
@@ -174,16 +174,16 @@ TEST_F(LineStartupTest, SerialPorts) {
   EXPECT_EQ(Session.portIndex, 1);
   EXPECT_EQ(CommDescription(), " Internal Comm Active");
 
-  EXPECT_EQ(Run({"/C:5"}), 255);
+  EXPECT_EQ(Run({"/C:5", "/N:Sam"}), 255);
   EXPECT_EQ(LoggedMessage(), "Invalid or missing value in /C:n.  'n' should be 1-8");
   setenv("VANTO_COM5", name, 1);
-  EXPECT_EQ(Run({"/C:5"}), -1) << LoggedMessage();
+  EXPECT_EQ(Run({"/C:5", "/N:Sam"}), -1) << LoggedMessage();
 
   setenv("VANTO_COM3", "/dev/no-such-serial", 1);
-  EXPECT_EQ(Run({"/C:3"}), 255);
+  EXPECT_EQ(Run({"/C:3", "/N:Sam"}), 255);
   EXPECT_EQ(LoggedMessage(), "Unable to open serial device /dev/no-such-serial.");
 
-  EXPECT_EQ(Run({"F+", "/C:1"}), 255);
+  EXPECT_EQ(Run({"F+", "/C:1", "/N:Sam"}), 255);
   EXPECT_EQ(LoggedMessage(), "Unable to find/initialize FOSSIL driver.");
 }
 

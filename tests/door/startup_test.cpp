@@ -187,7 +187,7 @@ TEST_F(StartupTest, ResultingSessionState) {
          EXPECT_EQ(s.portBase, 0x3F8);
          EXPECT_TRUE(s.carrierCheck);
        }},
-      {{"/C:3"},
+      {{"/C:3", "/N:Sam"},
        [](const SessionState& s) {
          EXPECT_FALSE(s.localMode);
          EXPECT_TRUE(s.mirrorLocal);
@@ -195,33 +195,33 @@ TEST_F(StartupTest, ResultingSessionState) {
          EXPECT_EQ(s.irq, 4);
          EXPECT_EQ(s.portBase, 0x3E8);
        }},
-      {{"/C:4"},
+      {{"/C:4", "/N:Sam"},
        [](const SessionState& s) {
          EXPECT_EQ(s.portIndex, 3);
          EXPECT_EQ(s.irq, 3);
          EXPECT_EQ(s.portBase, 0x2E8);
        }},
-      {{"/C3"}, [](const SessionState& s) { EXPECT_EQ(s.portIndex, 2); }},
-      {{"/c:2"},
+      {{"/C3", "/N:Sam"}, [](const SessionState& s) { EXPECT_EQ(s.portIndex, 2); }},
+      {{"/c:2", "/N:Sam"},
        [](const SessionState& s) {
          EXPECT_EQ(s.portIndex, 1);
          EXPECT_EQ(s.irq, 3);
          EXPECT_EQ(s.portBase, 0x2F8);
        }},
-      {{"/C:7"},  // a FOSSIL-only port: no base address in the table
+      {{"/C:7", "/N:Sam"},  // a FOSSIL-only port: no base address in the table
        [](const SessionState& s) {
          EXPECT_FALSE(s.localMode);
          EXPECT_EQ(s.portIndex, 6);
          EXPECT_EQ(s.portBase, 0x3F8);
        }},
-      {{"/I:5:02F8"},
+      {{"/I:5:02F8", "/N:Sam"},
        [](const SessionState& s) {
          EXPECT_FALSE(s.localMode);
          EXPECT_EQ(s.irq, 5);
          EXPECT_EQ(s.portBase, 0x2F8);
          EXPECT_EQ(s.fossilOptions, kNoFossil);
        }},
-      {{"/iA:03e8"},
+      {{"/iA:03e8", "/N:Sam"},
        [](const SessionState& s) {
          EXPECT_EQ(s.irq, 10);
          EXPECT_EQ(s.portBase, 0x3E8);
@@ -261,7 +261,7 @@ TEST_F(StartupTest, ResultingSessionState) {
          EXPECT_TRUE(Startup().dropFileSeen);
        }},
       {{"/Y:" + d, "/D:" + d}, [](const SessionState& s) { EXPECT_FALSE(s.timeKnown); }},
-      {{"/C:2", "/D" + d}, [](const SessionState& s) { EXPECT_EQ(s.portIndex, 1); }},
+      {{"/C:2", "/D" + d, "/N:Sam"}, [](const SessionState& s) { EXPECT_EQ(s.portIndex, 1); }},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -376,12 +376,12 @@ TEST_F(StartupTest, UnopenableLogStillEndsWith255) {
 
 TEST_F(StartupTest, ConnectionFailuresAreFatalErrors) {
   SetRemoteLine(nullptr);
-  EXPECT_EQ(Run({"F+", "/C:1"}, true), 255);
+  EXPECT_EQ(Run({"F+", "/C:1", "/N:Sam"}, true), 255);
   EXPECT_NE(Screen().find("ERROR 31\nUnable to find/initialize FOSSIL driver."), std::string::npos);
   // The internal driver on a device that is not there: the log names it.
   const std::string device = dir.File("ttyNone");
   setenv("VANTO_COM1", device.c_str(), 1);
-  EXPECT_EQ(Run({"F-", "/C:1"}, true), 255);
+  EXPECT_EQ(Run({"F-", "/C:1", "/N:Sam"}, true), 255);
   unsetenv("VANTO_COM1");
   EXPECT_NE(dir.Read("ERR.LOG").find("ERROR 32\r\nUnable to open serial device " + device + ".\r\n"),
             std::string::npos)

@@ -208,7 +208,7 @@ TEST_F(StdioE2E, FatalErrorReportGoesToStandardError) {
 // who would otherwise be dropped without a word.
 TEST_F(StdioE2E, IoErrorStopIsReportedToTheCaller) {
   ASSERT_EQ(mkdir(dir.File("GAMES.DAT").c_str(), 0755), 0);  // no file the lobby can read
-  Start({"/V"});
+  Start({"/V", "/N:Sam"});
   ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
   caller->Send("y");
   const int code = door->WaitExit();
@@ -221,7 +221,7 @@ TEST_F(StdioE2E, IoErrorStopIsReportedToTheCaller) {
 }
 
 TEST_F(StdioE2E, CallerHangingUpEndsTheRun) {
-  Start({"/V"});
+  Start({"/V", "/N:Sam"});
   ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
   caller->Close();  // the BBS's pseudo-terminal goes away
   EXPECT_EQ(door->WaitExit(), 0);

@@ -236,6 +236,31 @@ TEST_F(VantoolTest, CheckFindsNothingInSoundFiles) {
   EXPECT_EQ(check.out, "No damage found.\n");
 }
 
+// KEYS.DAT: whole records, and no name bound to two accounts.
+TEST_F(VantoolTest, CheckReadsTheKeyBindings) {
+  WriteThreeGames();
+  auto binding = [](const std::string& key, const std::string& name) {
+    KeyBindingRecord r;
+    r.key = key;
+    r.boardName = "Xibalba";
+    r.userName = name;
+    std::string bytes(KeyBindingRecord::kSize, '\0');
+    EncodeRecord(r, reinterpret_cast<uint8_t*>(bytes.data()));
+    return bytes;
+  };
+  dir.Write(kKeysFileName, binding("k-1", "Zoe") + binding("k-2", "Sam"));
+  EXPECT_EQ(Tool({"check"}).out, "No damage found.\n");
+  dir.Write(kKeysFileName, binding("k-1", "Zoe") + binding("k-2", "Zoe") + "torn");
+  ToolRun check = Tool({"check"});
+  EXPECT_EQ(check.exitCode, 1);
+  const std::vector<std::string> expected = {
+      "KEYS.DAT: 378 bytes are not a whole number of 187-byte records (a torn tail of 4 bytes)",
+      "KEYS.DAT: binding 2 binds the name \"Zoe\" of binding 1 to another account",
+      "2 problems found.",
+  };
+  EXPECT_EQ(Lines(check.out), expected) << check.out;
+}
+
 // Damage of every kind the check knows; check only reports (no file
 // changes), --repair backs up each file it changes and mends what is safe.
 TEST_F(VantoolTest, CheckAndRepairDamagedFiles) {

@@ -1,5 +1,6 @@
 #include "support/door_run.h"
 
+#include "door/bbsdev.h"
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/startup.h"
@@ -19,6 +20,7 @@ void ForgetRunState() {
   ResetExitHandlers();
   ResetRunLog();
   ResetStartupState();
+  ResetBbsDev();
   ResetSessionState();
 }
 
