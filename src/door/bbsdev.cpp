@@ -271,7 +271,7 @@ void ReadBbsDevDropFile(const std::string& path) {
   BbsDevFile file;
   const BbsDevProblem problem = ParseBbsDev(bytes, platform::UtcSeconds(), file);
   // A stdio door's report must not reach the caller's line.
-  if (problem.line != 0 && problem.line > kCommType && file.comm == BbsDevFile::Comm::kStdio) UseStandardIo();
+  if (problem.line > kCommType && file.comm == BbsDevFile::Comm::kStdio) UseStandardIo();
   if (problem.line != 0) Malformed(path, problem);
   caller = {true, file};
   UseComm(file, path);
