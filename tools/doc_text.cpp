@@ -169,7 +169,9 @@ class Writer {
     if (level == 1)
       for (char& c : t) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     for (const auto& l : Wrap(t, columns_)) Line(l);
-    if (level <= 2) Line(std::string(static_cast<size_t>(std::min(TextWidth(t), columns_)), level == 1 ? '=' : '-'));
+    // Underlined by level: = for the title, - for a section, ~ for a subsection.
+    const char rule = level == 1 ? '=' : level == 2 ? '-' : '~';
+    Line(std::string(static_cast<size_t>(std::min(TextWidth(t), columns_)), rule));
     Line("");
   }
   void Table(const std::vector<std::vector<std::string>>& rows) {
@@ -249,10 +251,11 @@ int TextWidth(std::string_view text) {
   return w;
 }
 
-std::string PlainInline(std::string_view text) {
+std::string PlainInline(std::string_view text, bool codeQuotes) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     if (text[i] == '`') {
+      if (codeQuotes) out += '`';
       ++i;
       continue;
     }
@@ -264,7 +267,7 @@ std::string PlainInline(std::string_view text) {
       const size_t close = text.find("](", i);
       const size_t end = close == std::string_view::npos ? close : text.find(')', close);
       if (end != std::string_view::npos) {
-        const std::string label = PlainInline(text.substr(i + 1, close - i - 1));
+        const std::string label = PlainInline(text.substr(i + 1, close - i - 1), codeQuotes);
         const std::string target(text.substr(close + 2, end - close - 2));
         out += label == target ? label : label + " (" + target + ")";
         i = end + 1;
@@ -299,7 +302,7 @@ std::string MarkdownToDoc(std::string_view markdown, int columns) {
     if (t[0] == '#') {
       int level = 0;
       while (level < static_cast<int>(t.size()) && t[static_cast<size_t>(level)] == '#') ++level;
-      w.Heading(level, PlainInline(Trim(t.substr(static_cast<size_t>(level)))));
+      w.Heading(level, PlainInline(Trim(t.substr(static_cast<size_t>(level))), false));
       ++i;
       continue;
     }

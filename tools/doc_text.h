@@ -13,9 +13,11 @@ constexpr int kDocColumns = 79;
 
 std::string MarkdownToDoc(std::string_view markdown, int columns = kDocColumns);
 
-// Inline markup taken out of one line: backticks, ** and __, links as
-// "text (target)", typographic characters as their ASCII forms.
-std::string PlainInline(std::string_view text);
+// Inline markup taken out of one line: ** and __, links as "text (target)",
+// typographic characters as their ASCII forms. Code keeps its backticks (a
+// command's end stays plain before the sentence's full stop) unless
+// `codeQuotes` is false (headings).
+std::string PlainInline(std::string_view text, bool codeQuotes = true);
 
 // Columns a line of UTF-8 text takes (one for each character).
 int TextWidth(std::string_view text);

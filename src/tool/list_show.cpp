@@ -116,7 +116,12 @@ int ShowGame(int n, const GameRecord& game, bool json) {
       GameLayout(), raw, json, [&](const FieldSpec& f) { return ListedEntry(f, game); }, extra,
       [&](const FieldSpec& f) -> std::string {
         if (f.name == "state") return StateName(GameStateOf(game));
-        if (f.name == "startDate" || f.name == "endDate") return DateText(static_cast<int32_t>(FieldNumber(raw, f)));
+        if (f.name == "startDate" || f.name == "endDate") {
+          const auto date = static_cast<int32_t>(FieldNumber(raw, f));
+          // An open game has no end date yet: that is no unknown date.
+          if (f.name == "endDate" && date <= 0 && GameStateOf(game) == GameState::Open) return "not ended";
+          return DateText(date);
+        }
         return "";
       });
   return kExitOk;

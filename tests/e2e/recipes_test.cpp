@@ -83,7 +83,8 @@ struct BbsDirectories {
 
 // A Node.js BBS runs a stdio door under a pseudo-terminal of its own (the
 // door's standard input, output and error, and its controlling terminal) and
-// writes DOOR32.SYS with comm type 2 and handle -1: `vanto /T:node /V`.
+// writes DOOR32.SYS with comm type 2 and handle -1: `vanto /T:node /V`, the
+// door command line of SYSOP.DOC's ENiGMA 1/2 and Talisman entries.
 TEST(Recipe, NodeStyleStdioDoorUnderAPseudoTerminal) {
   BbsDirectories dirs;
   dirs.node.Write("door32.sys", Door32(2, -1, "Neo"));
@@ -143,7 +144,8 @@ struct TcpCall {
 };
 
 // A telnet BBS hands the caller's socket to the door through DOOR32.SYS
-// (`vanto /T:node`) and takes the call back when the door ends.
+// (`vanto /T:node`) and takes the call back when the door ends: the door
+// command line of SYSOP.DOC's Synchronet and Mystic entries.
 TEST(Recipe, SocketHandedOverThroughDoor32AndBackToTheBbs) {
   BbsDirectories dirs;
   TcpCall call;

@@ -183,6 +183,10 @@ TEST_F(VantoolTest, ListAndShow) {
                            "endDate          20261201  (2026-12-01)"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << game.out;
   EXPECT_FALSE(Contains(game.out, "planetNames[4]"));
+  // An open game has not ended: no "unknown" end date.
+  const auto open = Lines(Tool({"show", "3"}).out);
+  EXPECT_NE(std::find(open.begin(), open.end(), "endDate          0  (not ended)"), open.end())
+      << Tool({"show", "3"}).out;
   for (const std::string& text : {json.out, Tool({"show", "2", "--json"}).out, Tool({"show", "2", "1", "--json"}).out})
     EXPECT_TRUE(nlohmann::json::accept(text)) << text;
   const auto parsed = nlohmann::json::parse(Tool({"show", "2", "--json"}).out);

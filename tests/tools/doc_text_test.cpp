@@ -42,14 +42,17 @@ struct Case {
 
 TEST(DocText, BlocksFoldToPlainText) {
   const Case cases[] = {
-      {"headings underlined, level one upper case", 20, "# Sysop's guide\n\n## Files\n\nText.\n",
-       {"SYSOP'S GUIDE", "=============", "", "Files", "-----", "", "Text."}},
+      {"headings underlined by level, level one upper case, code quotes dropped", 20,
+       "# Sysop's guide\n\n## Files\n\n### The `/T` switch\n\nText.\n",
+       {"SYSOP'S GUIDE", "=============", "", "Files", "-----", "", "The /T switch", "~~~~~~~~~~~~~", "", "Text."}},
+      {"code in the text keeps its quotes", 30, "Run `cd /a && exec vanto \"$@\"`.\n",
+       {"Run `cd /a && exec vanto", "\"$@\"`."}},
       {"paragraph lines joined and wrapped at 20", 20,
        "One two three four five\nsix seven eight nine ten eleven.\n",
        {"One two three four", "five six seven eight", "nine ten eleven."}},
       {"list items hang under their text", 20,
        "- `F-` uses the serial device even when handed over\n  and more\n- Second\n",
-       {"- F- uses the serial", "  device even when", "  handed over and", "  more", "- Second"}},
+       {"- `F-` uses the", "  serial device even", "  when handed over", "  and more", "- Second"}},
       {"indented code kept, blank line inside kept", 20, "Run:\n\n    cd /a\n\n    vanto /L\n\nDone.\n",
        {"Run:", "", "    cd /a", "", "    vanto /L", "", "Done."}},
       {"a code line wider than the page continues after a backslash", 20, "    aaaa bbbb cccc dddd eeee ffff\n",
@@ -58,10 +61,10 @@ TEST(DocText, BlocksFoldToPlainText) {
        {"    ls   # one two", "         # three"}},
       {"a table in columns, the last column wrapped", 24,
        "| N | Cause |\n|---|---|\n| 2 | An unknown argument given |\n| 13 | `/C:n` bad |\n",
-       {"  N   Cause", "  --  ------------------", "  2   An unknown", "      argument given", "  13  /C:n bad"}},
+       {"  N   Cause", "  --  ------------------", "  2   An unknown", "      argument given", "  13  `/C:n` bad"}},
       {"a table too wide for columns: one block per row", 20,
        "| Switch | File name |\n|---|---|\n| `/D` | Door.Sys, the short form of it |\n",
-       {"  - Switch: /D", "    File name:", "    Door.Sys, the", "    short form of it"}},
+       {"  - Switch: `/D`", "    File name:", "    Door.Sys, the", "    short form of it"}},
       {"links and typographic characters", 20, "See [the guide](docs/sysop.md): 80 \xC3\x97 25 \xE2\x80\x94 ok.\n",
        {"See the guide", "(docs/sysop.md): 80", "x 25 - ok."}},
   };
