@@ -197,11 +197,13 @@ bool WriteGameJournal(GameContext& ctx, int16_t recordedTurn, GameJournal& j) {
     std::string bytes;
     for (const PlanetRecord& p : s.planets) PutRecord(bytes, p);
     bytes += s.playerTail;
+    players.replaces = GamePath(ctx, PlayerFileName(s.game));  // its mode is kept
     WriteStagedFile(players, bytes);
   }
   if (s.auctionWritten) {
     std::string bytes;
     PutRecord(bytes, s.auction);
+    auction.replaces = GamePath(ctx, AuctionFileName(s.game));
     WriteStagedFile(auction, bytes);
   }
   j.newsBase = static_cast<int32_t>(s.newsRecordsBefore);

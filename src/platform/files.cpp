@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/file_owner.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -109,6 +111,17 @@ int TruncateReadOnlyOpen(const std::string& path, const struct stat& st, int noF
 
 }  // namespace
 
+// A file opened to be created keeps the directory's owner; one reached
+// through a link the sysop made (a log) is his to look after.
+void KeepOwnerOfCreated(int fd, const std::string& path, const OpenOptions& options) {
+  if (options.followLinks) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISREG(link.st_mode)) return;
+  }
+  if (options.replaces.empty()) KeepDirectoryOwner(fd, path, nullptr);
+  else KeepDirectoryOwner(fd, path, options.replaces);
+}
+
 OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock lock,
                       const OpenOptions& options) {
   const int noFollow = options.followLinks ? 0 : O_NOFOLLOW;
@@ -160,6 +173,7 @@ OpenResult OpenLocked(const std::string& path, int access, OpenHow how, FileLock
   if (fstat(r.fd, &st) != 0) return fail(LastError());
   if (S_ISDIR(st.st_mode)) return fail(5);
   r.size = st.st_size;
+  if (flags & O_CREAT) KeepOwnerOfCreated(r.fd, path, options);
   // Emptying only after the lock is held: never truncate a file under a holder.
   if (how == OpenHow::CreateEmpty && st.st_size > 0) {
     const int error = (access & 7) == 0 ? TruncateReadOnlyOpen(path, st, noFollow)
@@ -262,6 +276,9 @@ int CloseFile(int fd) {
 int AppendToFile(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) return LastError();
+  OpenOptions log;
+  log.followLinks = true;
+  KeepOwnerOfCreated(fd, path, log);
   ssize_t n;
   do {
     n = ::write(fd, bytes.data(), bytes.size());
@@ -315,7 +332,14 @@ int64_t FileSizeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
-int MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : LastError(); }
+int MakeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) != 0) return LastError();
+  if (const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+    KeepDirectoryOwner(fd, path, nullptr);
+    ::close(fd);
+  }
+  return 0;
+}
 
 int ChangeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0 ? 0 : LastError(); }
 
@@ -328,6 +352,7 @@ int CopyFileBytes(const std::string& from, const std::string& to) {
     ::close(in);
     return error;
   }
+  KeepDirectoryOwner(out, to, nullptr);
   int error = 0;
   char buf[65536];
   for (int64_t at = 0; error == 0;) {

@@ -25,6 +25,9 @@ struct OpenOptions {
   // game directory's file opened through a link would change, lock or show
   // whatever file the link names.
   bool followLinks = false;
+  // The file a new file (a temporary one) is to replace: its mode is kept
+  // (platform/file_owner.h).
+  std::string replaces;
 };
 
 struct OpenResult {

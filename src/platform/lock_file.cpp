@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_owner.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -120,6 +121,7 @@ TakeOver TakeOverUnwritable(const std::string& path) {
   ::unlink(fresh.c_str());  // left by a run with our process number that died here
   const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return done(Failed(errno, "cannot be opened for writing, nor replaced"));
+  KeepDirectoryOwner(fd, fresh, nullptr);
   struct flock wl = WholeFile(F_WRLCK);
   if (fcntl(fd, F_OFD_SETLK, &wl) != 0 || ::rename(fresh.c_str(), path.c_str()) != 0) {
     const int err = errno;
@@ -185,6 +187,7 @@ LockFileResult TakeLockFile(const std::string& path) {
       ::close(fd);
       return r;
     }
+    KeepDirectoryOwner(fd, path, nullptr);
     r.fd = fd;
     return r;
   }

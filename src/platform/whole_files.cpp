@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/file_owner.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -36,6 +37,7 @@ int ReplaceWholeFile(const std::string& path, std::string_view bytes, DiskWait w
   (void)::unlink(temp.c_str());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return ErrorNumberFromErrno(errno);
+  KeepDirectoryOwner(fd, temp, path);
   int error = 0;
   size_t done = 0;
   while (error == 0 && done < bytes.size()) {

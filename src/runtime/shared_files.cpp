@@ -60,6 +60,7 @@ int16_t OpenWithRetries(SharedFile& file, uint8_t mode, platform::OpenHow how) {
   for (int attempt = 1;; ++attempt) {
     platform::OpenOptions options;
     options.followLinks = file.followLinks;
+    options.replaces = file.replaces;
     platform::OpenResult r = platform::OpenLocked(file.name, mode & 7, how, LockFor(mode), options);
     result = r.error;
     if (result == 0) {

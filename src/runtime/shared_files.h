@@ -49,6 +49,9 @@ struct SharedFile {
   // A link in its place is followed: set for the BBS's drop files and the
   // logs only. Every other file refuses a link (the open fails, error 3).
   bool followLinks = false;
+  // The file a private copy is to replace, whose mode (and, for a run as
+  // root, the directory's owner) the copy gets.
+  std::string replaces;
   std::string readBuffer;  // text files: bytes read ahead
   size_t readPos = 0;
   bool readEof = false;

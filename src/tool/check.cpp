@@ -16,6 +16,7 @@
 #include "data/run_lock.h"
 #include "data/season.h"
 #include "platform/clock.h"
+#include "platform/file_owner.h"
 #include "platform/files.h"
 #include "runtime/shared_files.h"
 #include "tool/raw_records.h"
@@ -107,6 +108,10 @@ void Checker::CheckRecordFile(const std::string& file, const RecordLayout& layou
                               const std::function<std::string(const RawRecord&, int64_t)>& label) {
   const int64_t size = platform::FileSizeOf(file);
   if (size < 0) return;
+  // A file the directory's owner may not read or write (left by a run as
+  // root or as another account) stops the next caller with error 5.
+  if (const std::string why = platform::DirectoryOwnerAccessProblem(file); !why.empty())
+    Add(file + ": " + why + " (give it back with chown and chmod)");
   if (size % static_cast<int64_t>(layout.size) != 0) {
     const int64_t whole = size / static_cast<int64_t>(layout.size);
     FilePlan& plan = Plan(file, layout.size, std::max(game, 0));

@@ -114,6 +114,7 @@ void CompactFile(const std::string& name, size_t recordSize,
   const int64_t firstDropped = record ? records.Index() : count;
   SharedFile temp(kTempFileName);
   temp.privateCopy = true;
+  temp.replaces = name;
   OpenShared(temp, size, kWriteDenyAll, kOpenCreate);
   // The game's lock keeps every other program off the file: it streams
   // through in blocks, only whole records, in their order.

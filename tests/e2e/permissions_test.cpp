@@ -3,10 +3,12 @@
 // user, lock files nobody can take. The tests run as root here and in CI, so
 // each program is started as the user nobody (support/ordinary_user.h).
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -170,6 +172,74 @@ TEST_F(OrdinaryUser, VanturnLocksOfAnotherUser) {
     EXPECT_EQ(Records<GameRecord>(dir.Read(kGamesFileName))[0].turn, 6);  // nothing done
   }
   SetMode(dir.path(), 0755);
+}
+
+// vanturn and vantool new run as root (a careless cron line, a sysop's
+// shell) in a directory another account owns: every file they create or
+// replace is that account's, and a caller as that account then plays and bids.
+TEST_F(OrdinaryUser, RunsAsRootLeaveTheDirectorysOwnerItsFiles) {
+  const passwd* account = getpwnam("nobody");
+  if (geteuid() != 0 || !account) GTEST_SKIP() << "needs root and the account nobody";
+  const uid_t nobodyUid = account->pw_uid;
+  const gid_t nobodyGid = account->pw_gid;
+  GameFixture g("Andromeda", 3, 1, 1);
+  WriteGames(dir, {g});
+  std::filesystem::create_directory(dir.File("bulletins"));
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+    ASSERT_EQ(lchown(e.path().c_str(), nobodyUid, nobodyGid), 0);
+  ASSERT_EQ(chown(dir.path().c_str(), nobodyUid, nobodyGid), 0);
+  SetMode(dir.path(), 0755);  // only its owner (and root) may write it
+
+  const VanturnRun run =
+      RunVanturn(dir.path(), {"VANTURN_PAUSE_MS=0", "VANTO_SEED=1234", "VANTO_BULLETINS=bulletins"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string tool = std::string("cd ") + dir.path() + " && " VANTOOL_BIN " new Bootes >/dev/null 2>&1";
+  ASSERT_EQ(std::system(tool.c_str()), 0);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+    struct stat st {};
+    ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobodyUid) << e.path();
+    EXPECT_EQ(st.st_gid, nobodyGid) << e.path();
+    EXPECT_EQ(st.st_mode & 0600, 0600u) << e.path();
+  }
+  // vantool check finds nothing the directory's owner may not read or write.
+  auto check = [&] {
+    std::string out;
+    FILE* p = popen(("cd " + dir.path() + " && " VANTOOL_BIN " check 2>&1").c_str(), "r");
+    for (int c; p && (c = fgetc(p)) != EOF;) out += static_cast<char>(c);
+    if (p) pclose(p);
+    return out;
+  };
+  EXPECT_EQ(check().find("the directory's owner"), std::string::npos) << check();
+
+  Start({"/9", "/V", "/N:User Andplanet1"});
+  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+  caller->Send("y");
+  ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
+  caller->Send("e");
+  ASSERT_TRUE(Shows(*caller, "Select Which Game To Play"));
+  caller->Send("\r");
+  ASSERT_TRUE(Shows(*caller, "Main Menu"));
+  caller->Send("e");
+  ASSERT_TRUE(Shows(*caller, "Empire Menu"));
+  caller->Send("a");
+  ASSERT_TRUE(Shows(*caller, "High Bidder"));
+  caller->Send("b");
+  ASSERT_TRUE(Shows(*caller, "Your Bid:"));
+  caller->Send("6\r");
+  ASSERT_TRUE(Shows(*caller, "High Bidder: Andplanet1")) << caller->screen().Dump();
+  caller->Close();
+  EXPECT_EQ(door->WaitExit(), 0) << ReadAll(errRead, 500);
+  EXPECT_EQ(Records<AuctionRecord>(dir.Read(AuctionFileName(1)))[0].highBidder, 1);
+
+  // A file left as root's, as a run before this release left them: named.
+  ASSERT_EQ(chown(dir.File(AuctionFileName(1)).c_str(), 0, 0), 0);
+  SetMode(dir.File(AuctionFileName(1)), 0644);
+  EXPECT_NE(check().find("AUCT1.DAT: owned by root with mode 0644: nobody, the directory's owner, cannot write it"),
+            std::string::npos)
+      << check();
+  SetMode(dir.path(), 0777);
+  ASSERT_EQ(chown(dir.path().c_str(), 0, 0), 0);
 }
 
 }  // namespace

@@ -32,4 +32,22 @@ TEST(WholeFiles, ReplaceThenReadAndFailuresLeaveNothingBehind) {
   EXPECT_EQ(platform::ReplaceWholeFile(dir.File("none/SCORES.TXT"), "x"), 2);
 }
 
+// A bulletin gets the data files' modes: 0666 less the umask when new, the
+// mode of the file it replaces after that (a sysop's chmod stays).
+TEST(WholeFiles, ModesAsTheDataFiles) {
+  TempDir dir;
+  const std::string path = dir.File("SCORES.ANS");
+  auto mode = [&] {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  const mode_t before = ::umask(002);
+  ASSERT_EQ(platform::ReplaceWholeFile(path, "one"), 0);
+  EXPECT_EQ(mode(), 0664u);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(platform::ReplaceWholeFile(path, "two"), 0);
+  EXPECT_EQ(mode(), 0640u);
+  ::umask(before);
+}
+
 }  // namespace
