@@ -6,6 +6,7 @@
 #include "data/game_action.h"
 #include "data/records.h"
 #include "data/staged_game.h"
+#include "data/turn_notice.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
 #include "runtime/exit.h"
@@ -55,7 +56,8 @@ bool TurnBeingProcessed(int game) {
   // The marks and the journal are files of the current directory.
   GameContext ctx;
   ctx.game = static_cast<int16_t>(game);
-  return platform::LockFileHeld(TurnMarkFileName(game)) || GameJournalPending(ctx);
+  return platform::LockFileHeld(TurnMarkFileName(game)) || GameJournalPending(ctx) ||
+         TurnDeadlinePassed(ctx, game);
 }
 
 namespace {
@@ -102,13 +104,15 @@ bool TryTakeGameLock(int game) {
 }
 
 void ReleaseGameLock(int game) {
-  UnmarkTurnProcessing(game);
-  if (!Held().count(game)) return;
+  if (!Held().count(game)) return UnmarkTurnProcessing(game);
   CheckGameLocksHeld();  // a lost lock stops here, its file left to its new holder
   auto it = Held().find(game);
   const HeldLock lock = it->second;
   Held().erase(it);
   const int error = platform::ReleaseLockFile(lock.path, lock.fd, lock.id);
+  // The mark goes after the lock: a caller who looks in between finds the
+  // turn being processed (and waits a moment), never the game in use.
+  UnmarkTurnProcessing(game);
   if (error != 0) IoErrorStop(error, lock.path);
 }
 

@@ -56,7 +56,9 @@ bool GameInUse(int game);
 void MarkTurnProcessing(int game);
 // Drops the mark (ReleaseGameLock and ReleaseGameLocks drop it too).
 void UnmarkTurnProcessing(int game);
-// For the door's game entry: the turn processor holds the mark, or a turn it
-// committed waits in the game's journal for the next run to finish it.
+// For the door's game entry: the turn processor holds the mark, a turn it
+// committed waits in the game's journal for the next run to finish it, or the
+// deadline a running turn processor gave the game's callers has passed
+// (data/turn_notice).
 bool TurnBeingProcessed(int game);
 std::string TurnMarkFileName(int game);

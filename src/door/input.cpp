@@ -1,8 +1,11 @@
 #include "door/input.h"
 
+#include <algorithm>
+
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/status_line.h"
+#include "platform/clock.h"
 #include "platform/line/console_keyboard.h"
 #include "platform/line/remote_line.h"
 #include "platform/terminal.h"
@@ -101,6 +104,18 @@ bool LocalKeyTaken(void (*pump)()) {
   return LocalKeyQueued();
 }
 
+KeyWaitWatch keyWaitWatch = nullptr;
+int64_t watchDueMs = 0;  // on the monotonic clock
+
+// Runs the watch when it is due (not at every key: typing costs it nothing);
+// the milliseconds until it is due again (negative: no watch).
+int64_t RunWatchWhenDue() {
+  if (!keyWaitWatch) return -1;
+  const int64_t now = platform::CurrentClock().MonotonicMs();
+  if (now >= watchDueMs) watchDueMs = now + std::max<int64_t>(0, keyWaitWatch());
+  return std::max<int64_t>(0, watchDueMs - now);
+}
+
 // Waits until a key is there on either side (the caller's line first) and says
 // where; every end of a wait (silence, carrier loss, the end of the caller's
 // time, the sysop's F9/F10) leaves from here.
@@ -109,6 +124,7 @@ KeySide WaitForKey() {
   bool bellRung = false;
   for (;;) {
     if (const int sig = platform::EndingSignal()) EndOnSignal(sig);
+    const int64_t watchMs = RunWatchWhenDue();
     // Both sides are read as the last wait found them: a key press costs
     // the wait, one read and the update's writes.
     if (Remote()) {
@@ -134,7 +150,7 @@ KeySide WaitForKey() {
       timeout = MsUntilElapsedTick(now + (next - idle));
     }
     if (Session.timeKnown) timeout = Sooner(timeout, MsUntilElapsedTick(now + TicksLeft()));
-    WaitForInput(timeout);
+    WaitForInput(Sooner(timeout, watchMs));
   }
 }
 
@@ -166,6 +182,11 @@ void WriteNoise() {
 }
 
 }  // namespace
+
+void SetKeyWaitWatch(KeyWaitWatch watch) {
+  keyWaitWatch = watch;
+  watchDueMs = 0;  // at the next wait
+}
 
 bool LocalKeyPressed() { return LocalKeyTaken(PumpLocalKeys); }
 

@@ -13,6 +13,14 @@
 // The back token returned by DoorReadWrappedLine.
 inline constexpr const char* kBackToken = "`!@Back";
 
+// A watch the key wait runs while it waits, for what another program may
+// say meanwhile (the turn processor's notice to the callers of a game): run
+// at the first wait after it is set and then whenever the delay it asked for
+// has passed, it returns the milliseconds until it wants to run again. It may end the wait
+// by throwing (the lobby ends a visit so). nullptr: none.
+using KeyWaitWatch = int64_t (*)();
+void SetKeyWaitWatch(KeyWaitWatch watch);
+
 char DoorReadKey();
 // Whether the key DoorReadKey returned last came from a cursor key (an arrow,
 // Home, End, PgUp, PgDn) rather than typed as that digit: a menu takes both

@@ -1,6 +1,8 @@
 #include "lobby/join_game.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "data/game_lock.h"
@@ -8,6 +10,7 @@
 #include "data/planets.h"
 #include "data/records.h"
 #include "data/season.h"
+#include "data/turn_notice.h"
 #include "door/input.h"
 #include "lobby/caller_account.h"
 #include "lobby/game_entry.h"
@@ -19,6 +22,7 @@
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
+#include "platform/clock.h"
 #include "rules/attack_news.h"
 #include "rules/join_game.h"
 #include "runtime/activity_log.h"
@@ -71,6 +75,82 @@ void BeginVisit(GameContext& ctx, int k) {
   visit = {&ctx, k, false};
   RegisterExitHandler(UnlockGame);
   RegisterExitHandler(StorePlanetAtEndOfRun);
+}
+
+// The turn processor's notice while a caller plays (data/turn_notice): a
+// line on row 24 says how long he has; at the deadline his visit ends as at
+// the end of his time (everything stored, the game freed), but back in the
+// lobby, so that the night's run advances the game.
+struct VisitEnded {};  // thrown by the watch at the deadline, caught by JoinGame
+
+constexpr int64_t kNoticeLookMs = 1000;  // an idle door wakes once a second for it
+constexpr int64_t kNoticeRedrawMs = 10000;
+constexpr uint8_t kNoticeColumn = 2;
+constexpr uint8_t kNoticeRow = 24;
+constexpr uint8_t kNoticeAttr = 0x0E;  // bright yellow on black
+
+TurnNoticeReader turnNotice;
+std::string noticeShown;  // the line on row 24; empty: none
+int64_t noticeDrawnMs = 0;
+
+// "2 minutes", "50 seconds", "3 seconds": what is left, rounded up (to
+// minutes above one, to tens of seconds above ten), so the line changes now
+// and then, and every second only at the end.
+std::string TimeLeftText(int64_t leftMs) {
+  const int64_t seconds = (leftMs + 999) / 1000;
+  if (seconds > 60) return std::to_string((seconds + 59) / 60) + " minutes";
+  if (seconds > 10) return std::to_string((seconds + 9) / 10 * 10) + " seconds";
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+void ShowNotice(const std::string& text) {
+  const int64_t now = platform::CurrentClock().MonotonicMs();
+  // Drawn again now and then too: a screen clear may have taken it away.
+  if (text == noticeShown && now - noticeDrawnMs < kNoticeRedrawMs) return;
+  DoorWriteAside(kNoticeColumn, kNoticeRow, text, kNoticeAttr);
+  DoorFlushOutput();
+  noticeShown = text;
+  noticeDrawnMs = now;
+}
+
+void EraseNotice() {
+  if (noticeShown.empty()) return;
+  DoorWriteAside(kNoticeColumn, kNoticeRow, "", kNoticeAttr);
+  noticeShown.clear();
+}
+
+int64_t WatchTurnNotice() {
+  if (visit.game == 0 || !visit.ctx) return kNoticeLookMs;
+  const int64_t deadline = turnNotice.DeadlineOf(*visit.ctx, visit.game);
+  if (deadline < 0) {
+    EraseNotice();
+    return kNoticeLookMs;
+  }
+  const int64_t left = deadline - platform::CurrentClock().WallMs();
+  if (left <= 0) throw VisitEnded{};
+  ShowNotice("The turn is about to be processed: you have " + TimeLeftText(left) + " left in this game.");
+  return std::min(kNoticeLookMs, left);
+}
+
+// Plays the game (the returning caller's planet, or a newcomer's founding)
+// with the notice watched; false when the deadline ended the visit. The
+// planet is stored then, as at any end inside the game.
+bool PlayWatched(const std::function<void()>& play) {
+  SetKeyWaitWatch(WatchTurnNotice);
+  bool left = true;
+  try {
+    play();
+  } catch (const VisitEnded&) {
+    left = false;
+  }
+  SetKeyWaitWatch(nullptr);
+  EraseNotice();
+  if (!left) {
+    StorePlanetAtEndOfRun();
+    BlankMenuPanel();
+    BlankStatusPanel();
+  }
+  return left;
 }
 
 // One name prompt: the dotted field at (13, row), repeated until the trimmed
@@ -219,6 +299,29 @@ void ShowGameEndedToNewcomer(int row) {
   EraseChoice(row);
 }
 
+constexpr std::string_view kTurnProcessedText = "The turn is being processed.";
+
+// The turn processor holds the game for a moment (its short lock of a game
+// no caller plays takes milliseconds): the caller waits on the line, without
+// a key, and enters as soon as the game is free; only a longer wait sends
+// him back to the lobby.
+constexpr int64_t kShortLockWaitMs = 5000;
+constexpr int64_t kShortLockPollMs = 100;
+
+EntryResult WaitForTheTurn(GameContext& ctx, int game, int row) {
+  ShowTwoLineRefusal(std::string(kTurnProcessedText), "Please wait a moment...", row);
+  DoorFlushOutput();
+  platform::Clock& clock = platform::CurrentClock();
+  const int64_t until = clock.MonotonicMs() + kShortLockWaitMs;
+  EntryResult entry{EntryOutcome::kTurnBeingProcessed, false, -1, {}};
+  while (entry.outcome == EntryOutcome::kTurnBeingProcessed && clock.MonotonicMs() < until) {
+    clock.SleepMs(kShortLockPollMs);
+    entry = EnterGame(ctx, game, Session.userName.view());
+  }
+  DoorFlushInput();  // keys typed while he waited belong to no screen
+  return entry;
+}
+
 void ShowGameFull(const GameContext& ctx) {
   SelectContentPanel();
   WriteAt(10, 2, Colored(color::kBrightYellow, "That game is currently Full."));
@@ -231,7 +334,7 @@ void ShowGameFull(const GameContext& ctx) {
 void ShowEntryRefused(const GameContext& ctx, const EntryResult& entry, int row) {
   switch (entry.outcome) {
     case EntryOutcome::kTurnBeingProcessed:
-      ShowTwoLineRefusal("The turn is being processed.", "Please come back in a few minutes.", row);
+      ShowTwoLineRefusal(std::string(kTurnProcessedText), "Please come back in a few minutes.", row);
       break;
     case EntryOutcome::kInUse:
       WriteAt(9, 2, "Sorry-Game in use on another Node");
@@ -345,8 +448,10 @@ void JoinGame(GameContext& ctx) {
   const int row = ChooseListedGame(static_cast<int>(listed.size()));
   const int k = ListedGameAt(listed, row);
   BeginVisit(ctx, k);
-  const EntryResult entry = EnterGame(ctx, k, Session.userName.view());
+  EntryResult entry = EnterGame(ctx, k, Session.userName.view());
+  if (entry.outcome == EntryOutcome::kTurnBeingProcessed) entry = WaitForTheTurn(ctx, k, row);
   if (entry.recordRead) NoteGameEntered(k, ctx.record.gameName.str());
+  bool left = true;
   if (!Admitted(entry)) {
     visit.game = 0;
     ShowEntryRefused(ctx, entry, row);
@@ -355,10 +460,17 @@ void JoinGame(GameContext& ctx) {
     contentPanelDirty = true;
     visit.planetInPlay = true;
     BindCallerAccount(ctx);
-    EnterPlay(ctx);
+    left = PlayWatched([&ctx] { EnterPlay(ctx); });
   } else {
-    JoinAsNewcomer(ctx);
+    left = PlayWatched([&ctx] { JoinAsNewcomer(ctx); });
   }
   UnlockGame();
+  if (!left) {
+    // The deadline ended the visit: the game shows why in the list.
+    contentPanelDirty = true;
+    ShowGameList(ctx);
+    ShowTwoLineRefusal(std::string(kTurnProcessedText), "Please come back in a few minutes.", row);
+    return;
+  }
   ShowGameList(ctx);
 }

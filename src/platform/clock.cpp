@@ -68,6 +68,12 @@ Clock* current = &systemClock;
 
 }  // namespace
 
+int64_t Clock::WallMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
+
 Clock& CurrentClock() { return *current; }
 void SetClock(Clock* clock) { current = clock ? clock : &systemClock; }
 

@@ -23,6 +23,10 @@ class Clock {
   // or -1 on time-out.
   virtual int WaitReadable(std::span<const int> fds, int64_t timeoutMs) = 0;
   virtual DateTime LocalNow() = 0;
+  // Milliseconds since 1970 by the system's time of day: the one time that
+  // programs on several machines sharing a directory agree on (with their
+  // clocks kept in step). Tests get the system's time unless they override it.
+  virtual int64_t WallMs();
 };
 
 // The wall-clock time in seconds since 1970-01-01 00:00 UTC (a BBS's

@@ -98,6 +98,15 @@ int ChangeDirectory(const std::string& path);
 // waits until the copy is on the disk.
 int CopyFileBytes(const std::string& from, const std::string& to);
 bool PathExists(const std::string& path);
+// What a look at a file's name finds (one stat): a file that is replaced by a
+// rename, or written, gets another stamp. Cheap enough to take once a second.
+struct FileStamp {
+  bool exists = false;
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0, modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
 std::string CurrentDirectory();
 std::string GetEnv(const char* name);
 

@@ -53,4 +53,9 @@ int ReplaceWholeFile(const std::string& path, std::string_view bytes, DiskWait w
   return error;
 }
 
+int RemoveWholeFile(const std::string& path) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+  return ErrorNumberFromErrno(errno);
+}
+
 }  // namespace platform

@@ -26,4 +26,8 @@ enum class DiskWait { Before, None };
 // error the temporary file is removed and `path` is left as it was.
 int ReplaceWholeFile(const std::string& path, std::string_view bytes, DiskWait wait = DiskWait::Before);
 
+// Removes such a file; 0 also when it was not there. Like the replacement it
+// is no change of the game's data (the failures tests inject leave it alone).
+int RemoveWholeFile(const std::string& path);
+
 }  // namespace platform

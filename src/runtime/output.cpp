@@ -138,6 +138,29 @@ void DoorWriteAt(uint8_t x, uint8_t y, std::string_view text) {
   DoorWrite(text, false);
 }
 
+void DoorWriteAside(uint8_t x, uint8_t y, std::string_view text, uint8_t attr) {
+  const std::string ansi = "\x1b" "7" + CursorSequence(y, x) + ForegroundSequence(attr & 0x8F, attr) +
+                           std::string(text) + "\x1b[K\x1b" "8";
+  if (RemoteActive()) DoorSendRemote(ansi);
+  if (!LocalActive()) return;
+  if (!LocalDirect()) {
+    DoorWriteLocal(ansi);
+    return;
+  }
+  platform::Console& con = TheConsole();
+  const platform::Console::Rect win = con.WindowRect();
+  const int cx = con.WhereX(), cy = con.WhereY();
+  const uint8_t saved = con.TextAttr();
+  con.Window(1, 1, platform::Console::kCols, platform::Console::kRows);
+  con.GotoXY(x, y);
+  con.SetTextAttr(attr);
+  con.Write(text);
+  con.ClrEol();
+  con.SetTextAttr(saved);
+  con.Window(win.x1, win.y1, win.x2, win.y2);
+  con.GotoXY(cx, cy);
+}
+
 void DoorGotoXY(uint8_t x, uint8_t y) {
   const std::string seq = CursorSequence(Session.winTop + y - 1, Session.winLeft + x - 1);
   if (RemoteActive()) DoorSendRemote(seq);

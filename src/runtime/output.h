@@ -21,6 +21,12 @@ void DoorWriteLocal(std::string_view text);
 // Clears the local screen only and homes its cursor (reports that the caller
 // must not see: fatal start-up errors, time-outs).
 void ClearLocalScreen();
+// Writes a plain text in colour `attr` at screen column x of row y on both
+// sides, from outside the screen's own drawing (while it waits for a key):
+// the cursor, colours and window the screen works with are left as they
+// were (the ANSI sides save and restore the cursor with ESC 7 / ESC 8), and
+// the rest of the row is cleared.
+void DoorWriteAside(uint8_t x, uint8_t y, std::string_view text, uint8_t attr);
 // Sends what is buffered for either side; done before every wait and at exit.
 void DoorFlushOutput();
 // Start-up of the output unit: records the console attribute, registers the

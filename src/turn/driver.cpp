@@ -36,6 +36,11 @@ namespace {
 constexpr int64_t kDefaultPauseMs = 500;
 constexpr int64_t kDefaultLockWaitSeconds = 300;
 constexpr int64_t kLockPollMs = 1000;
+constexpr int64_t kDefaultGraceSeconds = 120;
+// How much longer than a caller's grace the run waits for his game at least:
+// his door sees the notice up to a couple of seconds late, and the clocks of
+// two machines may differ a little.
+constexpr int64_t kGraceMarginSeconds = 30;
 
 void Line(std::string_view text) { DoorWrite(text, true); }
 
@@ -48,9 +53,23 @@ int64_t EnvCount(const char* name, int64_t fallback) {
   return std::stoll(value);
 }
 
-// At the end of the run, also when it stops: the run lock goes (a game's stage
-// a stop left open is memory only: nothing of it was written).
-void EndOfRun() { ReleaseRunLock(); }
+// At the end of the run, also when it stops: the callers' notice and the run
+// lock go (a game's stage a stop left open is memory only: nothing of it was
+// written).
+std::string noticeDirectory;
+void EndOfRun() {
+  GameContext registry;
+  registry.directory = noticeDirectory;
+  RemoveTurnNotice(registry);
+  ReleaseRunLock();
+}
+
+void WriteNotice(const TurnRun& run) {
+  const int error = WriteTurnNotice(run.ContextOf(0), run.notice);
+  if (error != 0)
+    Line(std::string(kBrightRed) + "The notice to callers (" + std::string(kTurnNoticeFileName) +
+         ") is not written: " + platform::ErrorNumberText(error));
+}
 
 void WorkOnGame(TurnRun& run, GameTurn& turn);
 
@@ -109,8 +128,34 @@ void WorkOnGame(TurnRun& run, GameTurn& turn) {
 
 }  // namespace
 
-TurnRun::TurnRun() : lockWaitSeconds(EnvCount("VANTURN_LOCK_WAIT", kDefaultLockWaitSeconds)) {
+TurnRun::TurnRun()
+    : lockWaitSeconds(EnvCount("VANTURN_LOCK_WAIT", kDefaultLockWaitSeconds)),
+      graceSeconds(GraceSeconds(EnvCount("VANTURN_GRACE", kDefaultGraceSeconds), lockWaitSeconds)) {
   for (auto& t : advancedTurn) t = 1;
+}
+
+int64_t GraceSeconds(int64_t configured, int64_t lockWaitSeconds) {
+  if (configured < lockWaitSeconds) return configured;
+  return std::max<int64_t>(0, lockWaitSeconds - kGraceMarginSeconds);
+}
+
+void AnnounceTurn(TurnRun& run) {
+  const int64_t deadline = platform::CurrentClock().WallMs() + run.graceSeconds * 1000;
+  bool inPlay = false;
+  for (const NumberedGame& g : ReadGamesInUse(run.ContextOf(0))) {
+    if (GameEnded(g.record) || g.number > kMaxGames) continue;
+    run.notice.deadlines[g.number] = deadline;
+    inPlay = inPlay || GameInUse(g.number);
+  }
+  WriteNotice(run);
+  if (inPlay)
+    Line(std::string(kBrightYellow) + "Callers in play have " + std::to_string(run.graceSeconds) +
+         " seconds before the turn is processed.");
+}
+
+void GameDoneForCallers(TurnRun& run, int game) {
+  if (run.notice.deadlines.erase(game) == 0) return;
+  WriteNotice(run);
 }
 
 GameContext TurnRun::ContextOf(int game) const {
@@ -168,6 +213,7 @@ bool TakeGameLock(TurnRun& run, int game) {
        " is still in play - it is left for the next run.");
   if (listed) run.leftForNextRun[game] = true;
   UnmarkTurnProcessing(game);
+  GameDoneForCallers(run, game);
   return false;
 }
 
@@ -176,6 +222,7 @@ void LeaveGameUntouched(TurnRun& run, int game, const std::string& problem) {
   NoteGameResult("left untouched: " + problem);
   ++run.gamesLeftUntouched;
   if (game >= 1 && game <= kMaxGames) run.leftForNextRun[game] = true;
+  GameDoneForCallers(run, game);
 }
 
 void AdvanceGame(GameTurn& turn) {
@@ -211,6 +258,7 @@ int RunTurnProcessor() {
     DoorFlushOutput();
     return kTurnExitOtherRun;
   }
+  noticeDirectory = run.directory;
   RegisterExitHandler(EndOfRun);
   Line("");
   Line("");
@@ -220,6 +268,7 @@ int RunTurnProcessor() {
     Line(std::string(kBrightYellow) + "The last run stopped before its end: this run finishes it.");
     Line("");
   }
+  AnnounceTurn(run);
   const GameContext registry = run.ContextOf(0);
   const int gameCount = GameCount(registry);
   for (int game = 1; game <= gameCount && FileExists(GamePath(registry, kGamesFileName)); ++game)

@@ -10,6 +10,7 @@
 #include "data/game_context.h"
 #include "data/records.h"
 #include "data/staged_game.h"
+#include "data/turn_notice.h"
 #include "runtime/pstring.h"
 
 // One run of the turn processor over the registry of the current directory:
@@ -22,6 +23,8 @@ struct TurnRun {
   bool leftForNextRun[kMaxGames + 1] = {};     // in play or damaged: not touched again in this run
   std::map<int, int16_t> doneByStoppedRun;     // games a stopped run completed, with their turn
   int64_t lockWaitSeconds = 300;               // how long a game in play is waited for
+  int64_t graceSeconds = 120;                  // what the callers inside are given (below the wait)
+  TurnNotice notice;                           // the games' deadlines the callers are told
   int gamesLeftUntouched = 0;                  // games whose files were found damaged
 
   // A context of this run's directory for game n (its record not read yet).
@@ -70,6 +73,18 @@ int RunTurnProcessor();
 // console line); false when it is still in play then, or was already left for
 // the next run in this run. Released with ReleaseGameLock (data/game_lock.h).
 bool TakeGameLock(TurnRun& run, int game);
+
+// VANTURN_GRACE (default 120) held below VANTURN_LOCK_WAIT: a value not
+// below the wait becomes the wait less 30 seconds, at least 0, so a caller's
+// door always ends the visit before the run stops waiting for it.
+int64_t GraceSeconds(int64_t configured, int64_t lockWaitSeconds);
+
+// The start of a run: every game it will work on (in use, not ended) gets the
+// same deadline, now + run.graceSeconds, in the notice the callers' doors read.
+void AnnounceTurn(TurnRun& run);
+// The run is done with game n (its compaction, or the game was left alone):
+// it comes off the notice, and callers may enter it again.
+void GameDoneForCallers(TurnRun& run, int game);
 
 // Reports that game n's files are damaged (what was found) and leaves the
 // game alone for the rest of the run, compaction included; the run ends with

@@ -140,6 +140,9 @@ void CompactGameFiles(TurnRun& run) {
   Line(std::string(kBrightWhite) + "Processing Deleted Communications...");
   Line("Processing Deleted News...");
   Line("Processing Deleted Transactions...");
-  for (int game = 1; game <= kMaxGames; ++game) CompactGame(run, game);
+  for (int game = 1; game <= kMaxGames; ++game) {
+    CompactGame(run, game);
+    GameDoneForCallers(run, game);
+  }
   platform::FinishLaterCloses();
 }

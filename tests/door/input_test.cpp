@@ -141,6 +141,40 @@ TEST_F(InputTest, LocalModeWaitsForever) {
   EXPECT_EQ(Local().find('\a'), std::string::npos);
 }
 
+// The key wait's watch: run at the first wait after it is set and then only
+// when it is due, so an idle door wakes once a second for it and a key typed
+// meanwhile costs it nothing; a watch that throws ends the wait.
+std::vector<int64_t> watchRuns;
+int64_t (*watchAction)() = nullptr;
+int64_t RecordWatch() {
+  watchRuns.push_back(watchAction ? watchAction() : 0);
+  return 1000;
+}
+struct WatchEnded {};
+
+TEST_F(InputTest, TheWatchRunsOnceASecondWhileTheDoorWaits) {
+  LocalCall();
+  watchRuns.clear();
+  watchAction = nullptr;
+  SetKeyWaitWatch(RecordWatch);
+  clock.At(3500, [this] { keyboard.Type("a"); });
+  clock.At(3600, [this] { keyboard.Type("b"); });
+  EXPECT_EQ(DoorReadKey(), 'a');
+  EXPECT_EQ(DoorReadKey(), 'b');
+  EXPECT_EQ(watchRuns.size(), 4u);  // at 0, 1000, 2000, 3000: none for the keys
+  for (int64_t t : clock.timeouts) EXPECT_LE(t, 1000);
+  // A watch that throws ends the wait (the lobby ends a visit so).
+  watchAction = [] () -> int64_t { throw WatchEnded{}; };
+  EXPECT_THROW(DoorReadKey(), WatchEnded);
+  EXPECT_LE(clock.now, 4600);
+  SetKeyWaitWatch(nullptr);
+  watchAction = nullptr;
+  clock.At(clock.now + 10 * kMinute, [this] { keyboard.Type("c"); });
+  clock.timeouts.clear();
+  EXPECT_EQ(DoorReadKey(), 'c');
+  for (int64_t t : clock.timeouts) EXPECT_EQ(t, -1) << "without a watch the local wait has no deadline";
+}
+
 TEST_F(InputTest, CarrierLossEndsTheWaitAtOnce) {
   RemoteCall();
   clock.At(30000, [this] { line.carrier = false; });

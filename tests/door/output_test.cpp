@@ -306,6 +306,37 @@ TEST_F(OutputTest, StatusLineOnTheDirectConsoleKeepsCursorAndWindow) {
   EXPECT_EQ(platform::LocalConsole().WindowRect().y2, 25);
 }
 
+// A line written aside (while the screen waits for a key) leaves the cursor,
+// colours and window of the screen as they were, on every kind of side.
+TEST_F(OutputTest, WritingAsideKeepsTheScreensCursorAndColours) {
+  for (uint8_t localDisplay : {kEmulationAnsi, kEmulationDirectConsole}) {
+    SCOPED_TRACE(int(localDisplay));
+    SetUp();
+    Session.localMode = false;
+    Session.mirrorLocal = true;
+    SetLocalDisplay(localDisplay);
+    DoorWindow(31, 4, 80, 22);
+    DoorSetColor(0x0A0A);  // bright green on both sides
+    DoorWriteAt(5, 2, "ab");
+    DoorWriteAside(2, 24, "Notice", 0x0E);
+    DoorWrite("cd", false);
+    DoorFlushOutput();
+    ScreenModel remote, sysop;
+    remote.FeedCp437(Remote());
+    sysop.FeedCp437(Local());
+    for (const ScreenModel* screen : {&remote, &sysop}) {
+      EXPECT_EQ(screen->Text(35, 5, 4), "abcd");
+      EXPECT_EQ(screen->Foreground(37, 5), 2);
+      EXPECT_TRUE(screen->Bold(37, 5));
+      EXPECT_EQ(screen->Text(2, 24, 6), "Notice");
+      EXPECT_EQ(screen->Foreground(2, 24), 3);
+      EXPECT_TRUE(screen->Bold(2, 24));
+    }
+    EXPECT_EQ(Session.winLeft, 31);
+    EXPECT_EQ(Session.winTop, 4);
+  }
+}
+
 TEST_F(OutputTest, DirectConsoleDrawsWhatTheCallerSees) {
   Session.localMode = false;
   Session.mirrorLocal = true;

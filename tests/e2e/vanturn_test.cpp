@@ -11,6 +11,7 @@
 #include "data/game_lock.h"
 #include "data/season.h"
 #include "platform/files.h"
+#include "platform/lock_file.h"
 #include "vanturn_fixture.h"
 
 namespace {
@@ -481,7 +482,10 @@ TEST_F(VanturnTest, NoNewCallerEntersAGameTheRunWaitsFor) {
   PtyProcess newcomer(VANTO_BIN, {"/L"}, options);
   enter(newcomer);
   ASSERT_TRUE(newcomer.WaitForText("The turn is being processed.")) << newcomer.screen().Dump();
-  EXPECT_TRUE(newcomer.WaitForText("Please come back in a few minutes."));
+  EXPECT_TRUE(newcomer.WaitForText("Please wait a moment..."));
+  // The run waits for the caller inside: after its five seconds the newcomer
+  // is sent back to the lobby.
+  EXPECT_TRUE(newcomer.WaitForText("Please come back in a few minutes.", 10000));
   EXPECT_EQ(Registry()[0].turn, 3);
 
   inside.Send("x");
@@ -499,6 +503,107 @@ TEST_F(VanturnTest, NoNewCallerEntersAGameTheRunWaitsFor) {
   EXPECT_EQ(newcomer.WaitExit(), 0);
   inside.Send("q");
   EXPECT_EQ(inside.WaitExit(), 0);
+}
+
+// A caller in local mode up to the lobby; he then enters the listed game at
+// `row` (1 the first).
+void EnterListedGame(PtyProcess& door, const std::string& user, int row) {
+  ASSERT_TRUE(door.WaitForText("Enter Name:"));
+  door.Send(user + "\r");
+  ASSERT_TRUE(door.WaitForText("Do you have ANSI? (Y/n)"));
+  door.Send("\r");
+  ASSERT_TRUE(door.WaitForText("Quit Vanto"));
+  door.Send("e" + std::string(static_cast<size_t>(row - 1), '2') + "\r");
+}
+
+// Callers inside two games when the run starts: both are told how long they
+// have, both visits end after the one grace (together, not one after the
+// other), with what they did stored, and both games advance in that run.
+TEST_F(VanturnTest, CallersInsideTwoGamesHaveOneGraceAndBothGamesAdvance) {
+  GameFixture a("Andromeda", 3, 1, 1), b("Bootes", 5, 1, 1);
+  WriteGames(dir, {a, b});
+  PtyProcess::Options options;
+  options.directory = dir.path();
+  options.env = {"VANTO_SEED=4711"};
+  PtyProcess one(VANTO_BIN, {"/L"}, options), two(VANTO_BIN, {"/L"}, options);
+  EnterListedGame(one, "User Andplanet1", 1);
+  EnterListedGame(two, "User Booplanet1", 2);
+  ASSERT_TRUE(one.WaitForText("Main Menu"));
+  ASSERT_TRUE(two.WaitForText("Main Menu"));
+  // The first caller raises his tax rate from 10 to 13 and is still on that
+  // screen (the rate is stored when he leaves it).
+  one.Send("et");
+  ASSERT_TRUE(one.WaitForText("Change Tax Rate")) << one.screen().Dump();
+  one.Send("666");
+  ASSERT_TRUE(one.WaitFor([](const ScreenModel& s) { return s.Text(60, 16, 2) == "13"; })) << one.screen().Dump();
+
+  const auto start = std::chrono::steady_clock::now();
+  std::future<VanturnRun> turn = std::async(std::launch::async, [&] {
+    return RunVanturn(dir.path(), {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=40", "VANTURN_GRACE=3"});
+  });
+  for (PtyProcess* door : {&one, &two}) {
+    ASSERT_TRUE(door->WaitFor(
+        [](const ScreenModel& s) { return s.Text(2, 24, 43) == "The turn is about to be processed: you have"; }, 3000))
+        << door->screen().Dump();
+    EXPECT_TRUE(door->screen().Contains("left in this game."));
+  }
+  for (PtyProcess* door : {&one, &two}) {
+    ASSERT_TRUE(door->WaitForText("Please come back in a few minutes.", 8000)) << door->screen().Dump();
+    EXPECT_TRUE(door->screen().Contains("The turn is being processed."));
+    EXPECT_TRUE(door->screen().Contains("Available Games"));
+    EXPECT_EQ(door->screen().Text(2, 24, 10), "          ") << "the notice goes with the visit";
+  }
+  const int64_t endedAfterMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(endedAfterMs, 2500);
+  EXPECT_LT(endedAfterMs, 6500) << "one grace for both, not one after the other";
+
+  const VanturnRun run = turn.get();
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(Contains(PlainText(run.output), "Callers in play have 3 seconds before the turn is processed."));
+  EXPECT_LT(run.elapsedMs, 7000);
+  EXPECT_EQ(Registry()[0].turn, 4);
+  EXPECT_EQ(Registry()[1].turn, 6);
+  EXPECT_EQ(Planets(1)[0].taxRate, 13) << "the visit's planet was stored before the turn";
+  EXPECT_FALSE(dir.Exists("VANTURN.DUE"));
+  EXPECT_FALSE(dir.Exists("GAME1.USE"));
+
+  // After the run the game is open again.
+  one.Send("e\r");
+  EXPECT_TRUE(one.WaitForText("Main Menu")) << one.screen().Dump();
+  one.Send("x");
+  ASSERT_TRUE(one.WaitForText("Enter A Game"));
+  for (PtyProcess* door : {&one, &two}) {
+    door->Send("q");
+    EXPECT_EQ(door->WaitExit(), 0);
+  }
+}
+
+// A caller who comes while the run holds a game for a moment waits on the
+// line and gets in as soon as the game is free, without a key.
+TEST_F(VanturnTest, ACallerRefusedDuringAShortLockGetsInWithoutAKey) {
+  GameFixture g("Andromeda", 3, 1, 1);
+  WriteGames(dir, {g});
+  // The mark the run holds while it works on a game, held here for 1.5 s.
+  const platform::LockFileResult mark = platform::TakeLockFile(dir.File("TURN1.USE"));
+  ASSERT_EQ(mark.error, 0);
+  PtyProcess::Options options;
+  options.directory = dir.path();
+  PtyProcess door(VANTO_BIN, {"/L"}, options);
+  EnterListedGame(door, "User Andplanet1", 1);
+  ASSERT_TRUE(door.WaitForText("Please wait a moment...")) << door.screen().Dump();
+  EXPECT_TRUE(door.screen().Contains("The turn is being processed."));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(door.screen().Contains("Main Menu"));
+  const auto freed = std::chrono::steady_clock::now();
+  ASSERT_EQ(platform::ReleaseLockFile(dir.File("TURN1.USE"), mark.fd, mark.id), 0);
+  ASSERT_TRUE(door.WaitForText("Main Menu", 3000)) << door.screen().Dump();
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - freed).count(),
+            1500);
+  door.Send("x");
+  ASSERT_TRUE(door.WaitForText("Enter A Game"));
+  door.Send("q");
+  EXPECT_EQ(door.WaitExit(), 0);
 }
 
 TEST_F(VanturnTest, StatusPauseOnlyOnATerminal) {
