@@ -1,5 +1,7 @@
 #include "data/games.h"
 
+#include <algorithm>
+
 #include "data/record_file.h"
 #include "data/season.h"
 #include "data/staged_game.h"
@@ -8,16 +10,21 @@ namespace {
 std::string RegistryFile(const GameContext& ctx) { return GamePath(ctx, kGamesFileName); }
 }  // namespace
 
-int GameCount(const GameContext& ctx) {
-  return static_cast<int>(record_file::Count<GameRecord>(RegistryFile(ctx)));
+int64_t RegistryRecords(const GameContext& ctx) { return record_file::Count<GameRecord>(RegistryFile(ctx)); }
+
+int GameCount(const GameContext& ctx) { return static_cast<int>(std::min<int64_t>(RegistryRecords(ctx), kMaxGames)); }
+
+std::string RegistryDamage(const GameContext& ctx) {
+  const int64_t records = RegistryRecords(ctx);
+  if (records <= kMaxGames) return "";
+  return std::string(kGamesFileName) + " holds " + std::to_string(records) + " records, but a registry holds " +
+         std::to_string(kMaxGames) + " games: the records after the " + std::to_string(kMaxGames) +
+         "th are not read";
 }
 
 std::vector<GameRecord> ReadAllGames(const GameContext& ctx) {
   std::vector<GameRecord> games;
-  record_file::Scan<GameRecord>(RegistryFile(ctx), [&](const GameRecord& g, int64_t) {
-    games.push_back(g);
-    return true;
-  });
+  record_file::ReadRange(RegistryFile(ctx), 0, kMaxGames, games);
   return games;
 }
 
@@ -30,10 +37,9 @@ GameRecord ReadGame(const GameContext& ctx) {
 
 std::vector<NumberedGame> ReadGamesInUse(const GameContext& ctx) {
   std::vector<NumberedGame> games;
-  record_file::Scan<GameRecord>(RegistryFile(ctx), [&](const GameRecord& g, int64_t index) {
-    if (!GamePlaceFree(g)) games.push_back({static_cast<int>(index + 1), g});
-    return true;
-  });
+  const std::vector<GameRecord> places = ReadAllGames(ctx);
+  for (size_t k = 0; k < places.size(); ++k)
+    if (!GamePlaceFree(places[k])) games.push_back({static_cast<int>(k + 1), places[k]});
   return games;
 }
 
@@ -45,10 +51,11 @@ int AppendGame(const GameContext& ctx, const GameRecord& record) {
   // free when the record goes in.
   const int16_t result = OpenShared(file, GameRecord::kSize, kReadWriteDenyAll, kOpenCreateKeep);
   if (result != 0) IoErrorStop(result, file.name);
+  // A free place is looked for among the 15 only (a longer file is damaged).
   const int64_t places = FileSizeRecords(file);
   int64_t index = places;
   GameRecord place;
-  for (int64_t i = 0; i < places; ++i) {
+  for (int64_t i = 0; i < std::min<int64_t>(places, kMaxGames); ++i) {
     record_file::Read(file, place);
     if (GamePlaceFree(place)) {
       index = i;

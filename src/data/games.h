@@ -5,24 +5,33 @@
 // its directory; the functions about one game work on the context's game.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/game_context.h"
 #include "data/records.h"
 
-// The number of places (whole records, free ones too); 0 when the file does
-// not exist. Game numbers run from 1 to this count.
+// The number of places (whole records, free ones too, at most the 15 a
+// registry holds); 0 when the file does not exist. Game numbers run from 1 to
+// this count. Nothing past the 15th record is ever read.
 int GameCount(const GameContext& ctx);
+// The whole records the file holds, the 15 places and any past them (from its
+// size, nothing read).
+int64_t RegistryRecords(const GameContext& ctx);
+// The damage of a registry holding records past its 15 places, or "".
+std::string RegistryDamage(const GameContext& ctx);
 // The places that hold a game (not free): what the limit of 15 games counts.
 int GamesInUse(const GameContext& ctx);
 // Every game in a place that holds one, with its number, in registry order
-// (one scan): what the lists show.
+// (one read of the 15 places): what the lists show.
 struct NumberedGame {
   int number = 0;
   GameRecord record;
 };
 std::vector<NumberedGame> ReadGamesInUse(const GameContext& ctx);
-// Every game, in registry order (one scan); empty when the file does not exist.
+// Every place's game, in registry order (one read of the 15 places); empty
+// when the file does not exist.
 std::vector<GameRecord> ReadAllGames(const GameContext& ctx);
 // Reads the context's game (record ctx.game - 1); the game must exist.
 GameRecord ReadGame(const GameContext& ctx);

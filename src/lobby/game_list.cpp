@@ -15,6 +15,7 @@
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
 #include "rules/join_game.h"  // CallerSlot
+#include "runtime/activity_log.h"
 #include "runtime/invariant.h"
 #include "runtime/output.h"
 #include "runtime/session.h"
@@ -70,7 +71,18 @@ void DrawScoreboard(const GameRecord& game, const std::vector<Standing>& entries
 
 }  // namespace
 
+namespace {
+
+// A registry longer than its 15 places: the first 15 are listed and played,
+// the sysop is told once a run.
+void NoteRegistryDamage(const GameContext& ctx) {
+  if (const std::string damage = RegistryDamage(ctx); !damage.empty()) LogDoorDamage(damage);
+}
+
+}  // namespace
+
 std::vector<int> ListedGames(const GameContext& ctx) {
+  NoteRegistryDamage(ctx);
   std::vector<int> listed;
   for (const NumberedGame& game : ReadGamesInUse(ctx)) listed.push_back(game.number);
   return listed;
@@ -98,6 +110,7 @@ void ShowGameList(const GameContext& ctx) {
   WriteAt(26, 4, "Turn");
   WriteAt(32, 4, "In Game");
   WriteAt(41, 4, "Players");
+  NoteRegistryDamage(ctx);
   int k = 0;
   int row = kFirstGameRow - 1;
   for (const GameRecord& game : ReadAllGames(ctx)) {

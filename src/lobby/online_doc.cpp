@@ -25,9 +25,10 @@ namespace {
 
 constexpr std::string_view kOnlineDocFile = kOnlineDocFileName;
 constexpr int kTextColumn = 2;   // where each line starts in the panel
-constexpr int kTextWidth = 48;   // columns 2 to 49: the panel's last column stays free
+constexpr size_t kTextWidth = 48;  // columns 2 to 49: the panel's last column stays free
 constexpr int kLastTextRow = 18; // the prompt has row 19
-constexpr int kTabStop = 8;
+constexpr size_t kTabStop = 8;
+constexpr size_t kPieceBytes = 4096;  // the most of a line read at once
 
 // The colour of a caret code; empty for a code that shows nothing.
 std::string_view DocColour(char code) {
@@ -49,44 +50,50 @@ struct DocCell {
   char ch;
 };
 
+// Takes the file a piece of a line at a time and holds no more of it than the
+// row being laid out (a row is written once the cell after it is known, which
+// decides where it wraps), so the memory it needs does not grow with the file
+// or with its longest line.
 class DocPager {
  public:
   bool aborted() const { return aborted_; }
 
-  // Shows one line of the file.
-  void ShowLine(std::string_view line) {
-    std::vector<DocCell> cells;
-    std::string colour;
-    for (size_t i = 0; i < line.size() && !aborted_; ++i) {
-      const char c = line[i];
+  // The next piece of the current line of the file.
+  void Feed(std::string_view piece) {
+    for (size_t i = 0; i < piece.size() && !aborted_; ++i) {
+      const char c = piece[i];
+      if (caretPending_) {
+        caretPending_ = false;
+        ShowCode(c);  // the code character is consumed with the caret
+        continue;
+      }
       if (c == '^') {
-        const char code = i + 1 < line.size() ? line[i + 1] : '\0';
-        ++i;  // the code character is consumed with the caret
-        if (code == 'P') {
-          ShowCells(cells);
-          cells.clear();
-          PageBreak();
-        } else if (std::string_view col = DocColour(code); !col.empty()) {
-          colour = col;
-        }
+        caretPending_ = true;
         continue;
       }
       if (c == '\t') {
-        const size_t column = cells.size() % kTextWidth;
-        cells.insert(cells.end(), kTabStop - column % kTabStop, DocCell{"", ' '});
+        const size_t column = lineCells_ % kTextWidth;
+        for (size_t k = kTabStop - column % kTabStop; k > 0; --k) AddCell(DocCell{"", ' '});
         continue;
       }
       const unsigned char u = static_cast<unsigned char>(c);
-      cells.push_back(DocCell{colour, u < 0x20 || u == 0x7F ? ' ' : c});
-      colour.clear();
+      AddCell(DocCell{colour_, u < 0x20 || u == 0x7F ? ' ' : c});
+      colour_.clear();
     }
-    if (!colour.empty()) pendingColour_ += colour;  // a code at the end of the line holds for the next text
+  }
+
+  // The end of the current line.
+  void EndLine() {
+    caretPending_ = false;  // a caret at the end of a line shows nothing
+    Carry(colour_);  // a code at the end of the line holds for the next text
+    colour_.clear();
     if (aborted_) return;
-    ShowCells(cells);
+    Flush();
     // Each line of the file takes a row, an empty one too; a line that ended
     // in a page break leaves the new page's first row for the next line.
     if (row_ == 0) row_ = 1;
     else ++row_;
+    lineCells_ = 0;
   }
 
   // After the last line: one more pause when the page holds unread text.
@@ -95,38 +102,67 @@ class DocPager {
   }
 
  private:
-  // The cells of one line from the current row on, in rows of the text width.
-  void ShowCells(const std::vector<DocCell>& cells) {
-    size_t at = 0;
-    while (at < cells.size() && !aborted_) {
-      size_t end = std::min(cells.size(), at + kTextWidth);
-      if (end < cells.size()) {
-        // Wrap at the last blank of the row when there is one.
-        size_t blank = end;
-        while (blank > at && cells[blank].ch != ' ') --blank;
-        if (blank > at) end = blank;
-      }
-      if (row_ == 0) row_ = 1;
-      if (row_ > kLastTextRow) {
-        PageBreak();
-        if (aborted_) return;
-        row_ = 1;
-      }
-      std::string text = pendingColour_;
-      pendingColour_.clear();
-      for (size_t i = at; i < end; ++i) text += cells[i].colour + cells[i].ch;
-      DoorGotoXY(kTextColumn, static_cast<uint8_t>(row_));
-      DoorWrite(text, false);
-      shownSincePause_ = true;
-      const bool wrapped = end < cells.size();
-      at = end;
-      if (wrapped && cells[at].ch == ' ') {
-        // The blank a row wraps at is not carried to the next row; its colour is.
-        pendingColour_ += cells[at].colour;
-        ++at;
-      }
-      if (at < cells.size()) ++row_;
+  void ShowCode(char code) {
+    if (code == 'P') {
+      Flush();
+      lineCells_ = 0;
+      PageBreak();
+    } else if (std::string_view col = DocColour(code); !col.empty()) {
+      colour_ = col;
     }
+  }
+
+  // Every colour code resets the attributes first, so the last one is all
+  // that counts.
+  void Carry(const std::string& colour) {
+    if (!colour.empty()) pendingColour_ = colour;
+  }
+
+  void AddCell(DocCell cell) {
+    cells_.push_back(std::move(cell));
+    ++lineCells_;
+    // A full row and the cell after it: the row's wrap is decided.
+    while (cells_.size() > kTextWidth && !aborted_) ShowRow(true);
+  }
+
+  // The cells left of the line (its end, or a page break inside it).
+  void Flush() {
+    while (!cells_.empty() && !aborted_) ShowRow(cells_.size() > kTextWidth);
+    if (aborted_) cells_.clear();
+    rowTaken_ = false;
+  }
+
+  // One row from the current row on: up to the text width, wrapped at the
+  // last blank when the line goes on past it.
+  void ShowRow(bool more) {
+    size_t end = std::min(cells_.size(), kTextWidth);
+    if (more) {
+      size_t blank = end;
+      while (blank > 0 && cells_[blank].ch != ' ') --blank;
+      if (blank > 0) end = blank;
+    }
+    if (rowTaken_) ++row_;
+    if (row_ == 0) row_ = 1;
+    if (row_ > kLastTextRow) {
+      PageBreak();
+      if (aborted_) return;
+      row_ = 1;
+    }
+    std::string text = pendingColour_;
+    pendingColour_.clear();
+    for (size_t i = 0; i < end; ++i) text += cells_[i].colour + cells_[i].ch;
+    DoorGotoXY(kTextColumn, static_cast<uint8_t>(row_));
+    DoorWrite(text, false);
+    shownSincePause_ = true;
+    size_t at = end;
+    if (more && cells_[at].ch == ' ') {
+      // The blank a row wraps at is not carried to the next row; its colour is.
+      Carry(cells_[at].colour);
+      ++at;
+    }
+    cells_.erase(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(at));
+    // More of the line goes on the next row (if any comes).
+    rowTaken_ = more;
   }
 
   void Pause() {
@@ -139,12 +175,18 @@ class DocPager {
   void PageBreak() {
     Pause();
     row_ = 0;
+    rowTaken_ = false;
   }
 
   int row_ = 1;
   bool aborted_ = false;
   bool shownSincePause_ = false;
-  std::string pendingColour_;
+  bool caretPending_ = false;
+  bool rowTaken_ = false;     // the last row written wrapped: the line's next cells go below it
+  size_t lineCells_ = 0;      // cells of the line so far (since its start or its last page break)
+  std::vector<DocCell> cells_;  // the line's cells not yet written
+  std::string colour_;         // the code for the next cell
+  std::string pendingColour_;  // the code for the next row's first text
 };
 
 }  // namespace
@@ -155,8 +197,18 @@ void ShowOnlineDocs() {
   SharedFile file{std::string(kOnlineDocFile)};
   OpenSharedText(file, kReadDenyNone, kOpenExisting);
   DocPager pager;
-  std::string line;
-  while (!pager.aborted() && ReadTextLine(file, line)) pager.ShowLine(line);
+  std::string piece;
+  bool inLine = false;
+  while (!pager.aborted()) {
+    const TextPiece read = ReadTextPiece(file, piece, kPieceBytes);
+    if (read == TextPiece::kEnd) {
+      if (inLine) pager.EndLine();
+      break;
+    }
+    pager.Feed(piece);
+    inLine = read == TextPiece::kPart;
+    if (!inLine) pager.EndLine();
+  }
   CloseShared(file);
   pager.Finish();
 }

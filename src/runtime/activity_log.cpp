@@ -15,6 +15,9 @@ struct RunNotes {
   std::string games;  // "1 Andromeda, 2 Orion"
   std::string end;
   std::string details;  // " name=value" for each detail noted
+}
+
+  bool damageLogged = false;
 };
 RunNotes run;
 
@@ -99,6 +102,12 @@ void NoteGameEntered(int game, const std::string& cp437Name) {
 void NoteRunDetail(const std::string& name, const std::string& value) {
   if (run.details.find(" " + name + "=") != std::string::npos) return;
   run.details += " " + name + "=" + Quoted(platform::ShownFromCp437(value));
+}
+
+void LogDoorDamage(const std::string& what) {
+  if (run.damageLogged) return;
+  run.damageLogged = true;
+  Append(ActivityLine("vanto", "damage=" + Quoted(what)));
 }
 
 void NoteRunEnd(const std::string& how) {

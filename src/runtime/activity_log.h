@@ -22,6 +22,9 @@ void NoteGameEntered(int game, const std::string& cp437Name);
 // named and the door could not use, say), its value code page 437; the first
 // note of a name stands.
 void NoteRunDetail(const std::string& name, const std::string& cp437Value);
+// Damage the door found and worked around (a registry longer than its 15
+// places): one line of its own, written at once, the first time in the run.
+void LogDoorDamage(const std::string& what);
 // How the run ends ("carrier", "time-out", "time limit", "sysop F9", ...).
 // The first note stands; an I/O error stop still ends as "error N".
 void NoteRunEnd(const std::string& how);

@@ -180,38 +180,57 @@ void TruncateRecords(SharedFile& file, int64_t records) {
   file.knownSize = records * file.recordSize;
 }
 
-bool ReadTextLine(SharedFile& file, std::string& line) {
-  if (file.fd < 0) IoErrorStop(103, file.name);
-  line.clear();
-  bool any = false;
-  for (;;) {
-    if (file.readPos >= file.readBuffer.size()) {
-      if (file.readEof) return any;
-      char chunk[4096];
-      int64_t n = platform::ReadSome(file.fd, file.position, chunk, sizeof chunk);
-      if (n < 0) IoErrorStop(static_cast<int>(-n), file.name);
-      file.position += n;
-      file.readBuffer.assign(chunk, static_cast<size_t>(n));
-      file.readPos = 0;
-      if (n == 0) {
-        file.readEof = true;
-        return any;
-      }
-    }
-    char c = file.readBuffer[file.readPos++];
-    if (c == 0x1A) {  // Ctrl-Z marks the end of a DOS text file
+namespace {
+
+// The next byte of a text file without taking it; false at its end (the end
+// of the file or a Ctrl-Z, which marks the end of a DOS text file).
+bool PeekText(SharedFile& file, char& c) {
+  if (file.readPos >= file.readBuffer.size()) {
+    if (file.readEof) return false;
+    char chunk[4096];
+    const int64_t n = platform::ReadSome(file.fd, file.position, chunk, sizeof chunk);
+    if (n < 0) IoErrorStop(static_cast<int>(-n), file.name);
+    file.position += n;
+    file.readBuffer.assign(chunk, static_cast<size_t>(n));
+    file.readPos = 0;
+    if (n == 0) {
       file.readEof = true;
-      file.readBuffer.clear();
-      file.readPos = 0;
-      return any;
+      return false;
     }
-    any = true;
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return true;
-    }
-    line.push_back(c);
   }
+  c = file.readBuffer[file.readPos];
+  if (c == 0x1A) {
+    file.readEof = true;
+    file.readBuffer.clear();
+    file.readPos = 0;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TextPiece ReadTextPiece(SharedFile& file, std::string& piece, size_t most) {
+  if (file.fd < 0) IoErrorStop(103, file.name);
+  piece.clear();
+  char c = 0;
+  for (;;) {
+    if (!PeekText(file, c)) return piece.empty() ? TextPiece::kEnd : TextPiece::kLineDone;
+    if (c == '\n') {
+      ++file.readPos;
+      if (!piece.empty() && piece.back() == '\r') piece.pop_back();
+      return TextPiece::kLineDone;
+    }
+    // Full: the rest of the line goes into the next piece (a CR at the end
+    // of this one is not followed by the LF, which came first above).
+    if (piece.size() >= most) return TextPiece::kPart;
+    piece.push_back(c);
+    ++file.readPos;
+  }
+}
+
+bool ReadTextLine(SharedFile& file, std::string& line) {
+  return ReadTextPiece(file, line, std::string::npos) != TextPiece::kEnd;
 }
 
 void WriteText(SharedFile& file, std::string_view text) {

@@ -108,6 +108,13 @@ void StartCommitOfLast(SharedFile& file, int64_t count);
 
 // Text files: lines end in CR LF (a lone LF is accepted too; Ctrl-Z ends the file).
 bool ReadTextLine(SharedFile& file, std::string& line);  // false at the end of the file
+// A line a piece at a time, for files whose lines may be of any length: up to
+// `most` bytes of the current line into `piece`. kPart: the line goes on in
+// the next piece; kLineDone: the line ends with this piece (its CR LF or LF
+// not included); kEnd: nothing was left (after a kPart, the line ended with
+// the file). A CR right before the LF is never cut off into a piece of its own.
+enum class TextPiece { kPart, kLineDone, kEnd };
+TextPiece ReadTextPiece(SharedFile& file, std::string& piece, size_t most);
 void WriteText(SharedFile& file, std::string_view text);
 void WriteTextLine(SharedFile& file, std::string_view text);  // text + CR LF
 

@@ -122,6 +122,7 @@ void Checker::CheckRecordFile(const std::string& file, const RecordLayout& layou
                                 true, std::max(game, 0)));
   }
   ScanRaw(file, layout.size, [&](const RawRecord& record, int64_t index) {
+    if (game < 0 && index >= kMaxGames) return false;  // past the registry's places (reported apart)
     // The registry's records each belong to the game of their place.
     const int owner = game < 0 ? static_cast<int>(index + 1) : game;
     for (const FieldSpec& f : layout.fields) {
@@ -264,8 +265,11 @@ void Checker::Run() {
 // The registry: field ranges of every place that holds a game (a free place
 // is an empty record), then each game's own files.
 void Checker::CheckRegistry() {
+  if (const std::string damage = RegistryDamage(registry_); !damage.empty())
+    Add(damage + " (left as they are)");
   std::vector<RawRecord> records;
-  ScanRaw(kGamesFileName, kGameRecordSize, [&](const RawRecord& r, int64_t) {
+  ScanRaw(kGamesFileName, kGameRecordSize, [&](const RawRecord& r, int64_t index) {
+    if (index >= kMaxGames) return false;
     records.push_back(r);
     return true;
   });

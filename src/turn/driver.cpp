@@ -270,6 +270,11 @@ int RunTurnProcessor() {
   }
   AnnounceTurn(run);
   const GameContext registry = run.ContextOf(0);
+  if (const std::string damage = RegistryDamage(registry); !damage.empty()) {
+    // The 15 places are worked on; what lies past them is left as it is.
+    Line(std::string(kBrightRed) + damage + ": they are left untouched.");
+    ++run.gamesLeftUntouched;
+  }
   const int gameCount = GameCount(registry);
   for (int game = 1; game <= gameCount && FileExists(GamePath(registry, kGamesFileName)); ++game)
     ProcessGame(run, game);

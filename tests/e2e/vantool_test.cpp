@@ -265,6 +265,26 @@ TEST_F(VantoolTest, CheckReadsTheKeyBindings) {
   EXPECT_EQ(Lines(check.out), expected) << check.out;
 }
 
+// A registry longer than its 15 places: the records past them are reported,
+// not read (a game there never shows), and a caller's action put aside as
+// damaged is reported with it.
+TEST_F(VantoolTest, CheckReportsARegistryPastItsPlacesAndADamagedActionJournal) {
+  std::vector<GameFixture> games;
+  for (int i = 1; i <= 17; ++i) games.push_back(Placed({"Game" + std::to_string(i), 5, 1, 1}));
+  WriteGames(dir, games);
+  dir.Write("ACT3.BAD", "half of a journal");
+  ToolRun check = Tool({"check"});
+  EXPECT_EQ(check.exitCode, 1);
+  const std::vector<std::string> expected = {
+      "GAMES.DAT holds 17 records, but a registry holds 15 games: the records after the 15th are not read "
+      "(left as they are)",
+      "ACT3.BAD: the journal of a caller's action that did not read back whole, put aside and not carried out "
+      "(the game's files may lack that action; remove it once the game is checked)",
+      "2 problems found.",
+  };
+  EXPECT_EQ(Lines(check.out), expected) << check.out;
+}
+
 // Damage of every kind the check knows; check only reports (no file
 // changes), --repair backs up each file it changes and mends what is safe.
 TEST_F(VantoolTest, CheckAndRepairDamagedFiles) {

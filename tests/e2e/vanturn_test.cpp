@@ -174,15 +174,24 @@ TEST_F(VanturnTest, GamesThatDoNotAdvance) {
   EXPECT_EQ(offers[0].sendGoods.credits, 2);
 }
 
+// A registry holds 15 games: the 15 places are advanced (and their files
+// compacted), what lies past them is reported as damage and left as it is.
 TEST_F(VanturnTest, DamagedRegistryWithMoreThanFifteenGames) {
   std::vector<GameFixture> games;
-  for (int i = 1; i <= 16; ++i) games.emplace_back("Game" + std::to_string(i), 5, 1, 1);
+  for (int i = 1; i <= 17; ++i) games.emplace_back("Game" + std::to_string(i), 5, 1, 1);
   WriteGames(dir, games);
+  for (int n : {15, 16})
+    dir.Write(MessageFileName(n), Bytes(std::vector<MessageRecord>{Message("DEL", "x"), Message("Game1planet1", "y")}));
   VanturnRun run = RunVanturn(dir.path(), kQuick);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 2) << run.output;  // games left untouched
+  EXPECT_TRUE(Contains(PlainText(run.output), "GAMES.DAT holds 17 records, but a registry holds 15 games: the "
+                                              "records after the 15th are not read: they are left untouched."))
+      << run.output;
   auto registry = Registry();
-  ASSERT_EQ(registry.size(), 16u);
-  for (const auto& g : registry) EXPECT_EQ(g.turn, 6) << g.gameName.str();
+  ASSERT_EQ(registry.size(), 17u);
+  for (size_t k = 0; k < registry.size(); ++k) EXPECT_EQ(registry[k].turn, k < 15 ? 6 : 5) << registry[k].gameName.str();
+  EXPECT_EQ(Records<MessageRecord>(dir.Read(MessageFileName(15))).size(), 1u);
+  EXPECT_EQ(Records<MessageRecord>(dir.Read(MessageFileName(16))).size(), 2u);
 }
 
 // A registry whose games were all retired: no game, the compaction still runs

@@ -171,6 +171,21 @@ TEST_F(SharedFilesTest, TextLines) {
   EXPECT_EQ(dir.Read("T.TXT"), std::string("one\r\ntwo\nthree\x1Atailmore\r\n"));
 }
 
+// Lines in pieces of at most four bytes: a long line goes on piece after
+// piece, a CR LF is never torn apart (the CR before an LF is not text), a lone
+// CR is text, a line cut off by the end of the file still ends.
+TEST_F(SharedFilesTest, TextPieces) {
+  dir.Write("T.TXT", "abcdefghij\r\nabc\r\n\r\nab\rcd\nlast");
+  SharedFile f(dir.File("T.TXT"));
+  ASSERT_EQ(OpenSharedText(f, kReadDenyNone, kOpenExisting), 0);
+  std::vector<std::string> seen;
+  std::string piece;
+  for (TextPiece read; (read = ReadTextPiece(f, piece, 4)) != TextPiece::kEnd;)
+    seen.push_back(piece + (read == TextPiece::kPart ? "+" : "|"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"abcd+", "efgh+", "ij|", "abc|", "|", "ab\rc+", "d|", "last|"}));
+  CloseShared(f);
+}
+
 TEST_F(SharedFilesTest, FileExistsAndPathIsValid) {
   EXPECT_TRUE(FileExists(name));
   EXPECT_FALSE(FileExists(dir.File("NONE.DAT")));
