@@ -183,7 +183,7 @@ TEST_F(VanturnTest, DamagedRegistryWithMoreThanFifteenGames) {
   for (int n : {15, 16})
     dir.Write(MessageFileName(n), Bytes(std::vector<MessageRecord>{Message("DEL", "x"), Message("Game1planet1", "y")}));
   VanturnRun run = RunVanturn(dir.path(), kQuick);
-  ASSERT_EQ(run.exitCode, 2) << run.output;  // games left untouched
+  ASSERT_EQ(run.exitCode, 65) << run.output;  // damage left untouched
   EXPECT_TRUE(Contains(PlainText(run.output), "GAMES.DAT holds 17 records, but a registry holds 15 games: the "
                                               "records after the 15th are not read: they are left untouched."))
       << run.output;
