@@ -15,8 +15,6 @@ struct RunNotes {
   std::string games;  // "1 Andromeda, 2 Orion"
   std::string end;
   std::string details;  // " name=value" for each detail noted
-}
-
   bool damageLogged = false;
 };
 RunNotes run;
