@@ -53,8 +53,8 @@ const std::vector<std::string> kQuick = {"VANTURN_PAUSE_MS=0", "VANTO_SEED=1234"
 
 // A game that advances, with a deleted message to compact and bulletins to
 // write in their own directory.
-void WriteAdvancingGame(const TempDir& dir) {
-  GameFixture g("First", 7, 2, 2);
+void WriteAdvancingGame(const TempDir& dir, bool ending = false) {
+  GameFixture g("First", ending ? 40 : 7, 2, 2);
   WriteGames(dir, {g});
   dir.Write(MessageFileName(1), Bytes(std::vector<MessageRecord>{Message("DEL", "a"), Message("Firplanet1", "b")}));
   std::filesystem::create_directory(dir.File("bulletins"));
@@ -69,6 +69,7 @@ TEST(PlantedLinks, Vanturn) {
     const char* name;    // in the game directory or bulletins/; %d: vanturn's process number
     int exitCode;
     const char* shows;   // in its output
+    bool ending = false;  // the game ends in this run (the hall of fame is written)
   };
   const char* kLink = "is a symbolic link, not a lock file: remove it.";
   const char* kDone = "Vanturn is now DONE!";
@@ -86,12 +87,15 @@ TEST(PlantedLinks, Vanturn) {
       {"bulletins/SCORES1.TXT", 0, kDone},
       {"bulletins/SCORES.TXT.%d.tmp", 0, kDone},
       {"bulletins/SCORES1.ANS.%d.tmp", 0, kDone},
+      {"bulletins/HALLFAME.LCK", 0, "The hall of fame in bulletins could not be written", true},
+      {"bulletins/HALLFAME.JSON.%d.tmp", 0, kDone, true},
+      {"bulletins/HALLFAME.TXT", 0, kDone, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     Victim victim;
-    WriteAdvancingGame(dir);
+    WriteAdvancingGame(dir, c.ending);
     const std::string name = c.name;
     const size_t pid = name.find("%d");
     if (pid == std::string::npos) Plant(dir.File(name), victim.path());
@@ -105,6 +109,12 @@ TEST(PlantedLinks, Vanturn) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     EXPECT_NE(PlainText(run.output).find(c.shows), std::string::npos) << run.output;
     EXPECT_TRUE(victim.Untouched()) << run.output;
+    // A file the run replaces: the link itself was replaced.
+    for (const char* replaced : {"AUCT1.DAT", "bulletins/SCORES1.TXT", "bulletins/HALLFAME.TXT"}) {
+      if (name != replaced) continue;
+      struct stat st {};
+      EXPECT_TRUE(lstat(dir.File(name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << run.output;
+    }
   }
 }
 
@@ -148,6 +158,10 @@ TEST_F(PlantedLinksDoor, EnteringAGameAndSendingAMessage) {
       {"GAMES.DAT", false, "Sorry - No Games Are Currently Active."},
       {"GAME1.USE", true, kLink},
       {"COMM1.DAT", true, "Runtime error 3: Path not found (COMM1.DAT)."},
+      // The caller's action journal: its temporary name made afresh, a link
+      // in the journal's place replaced by the rename; the visit ends as usual.
+      {"ACT1.TMP", true, "Vantorum 0.92"},
+      {"ACT1.JNL", true, "Vantorum 0.92"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.sendMessage ? ", sending a message" : ", entering"));
