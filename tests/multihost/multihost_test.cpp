@@ -10,9 +10,15 @@
 // --gtest_filter=*MountLoss*. VANTO_ROUNDS sets the read-after-lock rounds
 // (200), VANTO_LOAD_SECONDS the load test's time (20 s) and
 // VANTO_LOAD_RETRY_MS how soon a refused caller tries again (250 ms).
+//
+// The ReplicatedDirectory tests run on a replicated volume (three bricks)
+// mounted at VANTO_REPLICA_A and VANTO_REPLICA_B, with VANTO_BRICKS naming the
+// bricks' directories and VANTO_BRICK the command that kills and starts their
+// servers (scripts/multihost-test writes it); without them they skip.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,11 +26,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,11 +71,13 @@ class SharedDirectory : public ::testing::Test {
  protected:
   std::string a, b;  // the same directory through host A's and host B's mount
 
-  void SetUp() override {
-    const std::string rootA = Env("VANTO_HOST_A"), rootB = Env("VANTO_HOST_B");
-    if (rootA.empty() || rootB.empty()) GTEST_SKIP() << "VANTO_HOST_A and VANTO_HOST_B name no shared mounts";
+  void SetUp() override { Open("VANTO_HOST_A", "VANTO_HOST_B"); }
+  // A fresh directory under the two mounts the variables name.
+  void Open(const char* mountA, const char* mountB) {
+    const std::string rootA = Env(mountA), rootB = Env(mountB);
+    if (rootA.empty() || rootB.empty()) GTEST_SKIP() << mountA << " and " << mountB << " name no shared mounts";
     std::string tmpl = rootA + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << tmpl;
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << tmpl << ": " << std::strerror(errno);
     a = tmpl;
     b = rootB + "/" + std::filesystem::path(a).filename().string();
     ASSERT_TRUE(std::filesystem::is_directory(b)) << b << " not seen on host B";
@@ -303,6 +314,34 @@ class Door {
     if (auto r = Shows("Do you have ANSI? (Y/n)"); !r) return r;
     pty_->Send("\r");
     return Shows("Quit Vanto");
+  }
+  // Sends keys and waits for the text in what the door shows after them.
+  ::testing::AssertionResult Answers(std::string_view keys, std::string_view text, int timeoutMs = 10000) {
+    if (Answers(keys, {text}, timeoutMs) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no \"" << text << "\" after \"" << keys << "\" on\n"
+                                         << pty_->screen().Dump();
+  }
+  // The first of the texts the door shows after the keys: its index, or -1.
+  int Answers(std::string_view keys, std::initializer_list<std::string_view> texts, int timeoutMs = 10000) {
+    const size_t mark = pty_->output().size();
+    pty_->Send(keys);
+    int found = -1;
+    pty_->WaitFor(
+        [&](const ScreenModel&) {
+          const std::string since = PlainText(pty_->output().substr(mark));
+          size_t first = std::string::npos;
+          int i = 0;
+          for (std::string_view t : texts) {
+            if (const size_t at = since.find(t); at < first) {
+              first = at;
+              found = i;
+            }
+            ++i;
+          }
+          return found >= 0;
+        },
+        timeoutMs);
+    return found;
   }
   PtyProcess& pty() { return *pty_; }
 
@@ -638,12 +677,14 @@ std::vector<R> RecordsOf(const std::string& path, std::string& fault) {
   return Records<R>(bytes);
 }
 
-// Many callers at once on both hosts, in a few games, with vanturn running
-// again and again on host B meanwhile: afterwards every file holds whole
+// Many callers at once on both hosts (directories a and b), in a few games,
+// with vanturn running again and again on host B and `meanwhile` (given the
+// load's length) on a thread of its own: afterwards every file holds whole
 // records that the checker passes, no lock is left, every caller's tax rate
 // counts its visits, and every message sent is in its file or was read once
-// by its recipient.
-TEST_F(SharedDirectory, ManyCallersOnBothHostsLoseNothing) {
+// by its recipient. The figures are labelled `label`.
+void PlayTheLoadAndCheck(const std::string& a, const std::string& b, const std::string& label,
+                         const std::function<void(int seconds)>& meanwhile) {
   const int games = 3, callers = 8;
   const int seconds = std::atoi(Env("VANTO_LOAD_SECONDS").c_str()) > 0 ? std::atoi(Env("VANTO_LOAD_SECONDS").c_str()) : 20;
   {
@@ -677,9 +718,11 @@ TEST_F(SharedDirectory, ManyCallersOnBothHostsLoseNothing) {
   });
   std::vector<std::thread> threads;
   for (auto& d : doors) threads.emplace_back([&d, deadline] { d->Play(deadline); });
+  std::thread beside(meanwhile, seconds);
   for (auto& t : threads) t.join();
   playing = false;
   turns.join();
+  beside.join();
 
   bool faults = false;
   for (auto& d : doors) {
@@ -767,16 +810,21 @@ TEST_F(SharedDirectory, ManyCallersOnBothHostsLoseNothing) {
   std::vector<double> entering;
   for (auto& d : doors) entering.insert(entering.end(), d->entering.begin(), d->entering.end());
   std::sort(entering.begin(), entering.end());
-  Figure("load: visits by " + std::to_string(callers) + " callers in " + std::to_string(seconds) + " s", visits, "visits");
-  Figure("load: entries refused (game in use)", refusals, "entries");
-  Figure("load: messages sent", sent, "messages");
-  Figure("load: messages read (and deleted)", read, "messages");
-  Figure("load: vanturn runs", static_cast<double>(runs.size()), "runs");
-  Figure("load: turns processed", turnsDone, "turns");
+  Figure(label + ": visits by " + std::to_string(callers) + " callers in " + std::to_string(seconds) + " s", visits,
+         "visits");
+  Figure(label + ": entries refused (game in use)", refusals, "entries");
+  Figure(label + ": messages sent", sent, "messages");
+  Figure(label + ": messages read (and deleted)", read, "messages");
+  Figure(label + ": vanturn runs", static_cast<double>(runs.size()), "runs");
+  Figure(label + ": turns processed", turnsDone, "turns");
   if (!entering.empty()) {
-    Figure("load: enter a game, key to screen, median", entering[entering.size() / 2], "ms");
-    Figure("load: enter a game, key to screen, slowest", entering.back(), "ms");
+    Figure(label + ": enter a game, key to screen, median", entering[entering.size() / 2], "ms");
+    Figure(label + ": enter a game, key to screen, slowest", entering.back(), "ms");
   }
+}
+
+TEST_F(SharedDirectory, ManyCallersOnBothHostsLoseNothing) {
+  PlayTheLoadAndCheck(a, b, "load", [](int) {});
 }
 
 // Host A cut from the network while its door plays, for longer than the
@@ -830,6 +878,262 @@ TEST_F(SharedDirectory, LinkCutNeverLetsTwoDoorsPlayOneGame) {
   EXPECT_TRUE(std::filesystem::exists(b + "/" + GameLockFileName(1)));
   second.pty().Send("x");
   ASSERT_TRUE(second.Shows("Enter A Game"));
+  second.pty().Send("q");
+  EXPECT_EQ(second.pty().WaitExit(), 0);
+}
+
+// The replicated volume of scripts/multihost-test (three bricks, replica 3,
+// no arbiter) mounted at VANTO_REPLICA_A and VANTO_REPLICA_B; VANTO_BRICKS
+// names the three bricks' directories and VANTO_BRICK the command that kills
+// a brick's server, starts it again, tells whether the volume is healed and
+// which files a brick holds POSIX locks on.
+class ReplicatedDirectory : public SharedDirectory {
+ protected:
+  void SetUp() override {
+    if (Env("VANTO_BRICK").empty() || Env("VANTO_BRICKS").empty())
+      GTEST_SKIP() << "VANTO_BRICK and VANTO_BRICKS name no bricks of a replicated volume";
+    Open("VANTO_REPLICA_A", "VANTO_REPLICA_B");
+  }
+  // A file of this test's directory as the volume names it ("/dir/GAME1.USE").
+  std::string OnVolume(const std::string& name) const {
+    return "/" + std::filesystem::path(a).filename().string() + "/" + name;
+  }
+};
+
+struct CommandRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+// VANTO_BRICK with the arguments.
+CommandRun Brick(const std::string& args) {
+  CommandRun r;
+  FILE* f = popen((Env("VANTO_BRICK") + " " + args).c_str(), "r");
+  if (!f) return r;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) r.output.append(buf, n);
+  const int status = pclose(f);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  return r;
+}
+
+// Asks whether the volume is healed until it is: the time it took, or -1.
+double MsUntilHealed(int timeoutMs) {
+  const auto start = Clock::now();
+  while (MsSince(start) < timeoutMs) {
+    if (Brick("healed").exitCode == 0) return MsSince(start);
+    usleep(200 * 1000);
+  }
+  return -1;
+}
+
+// The bricks' directories (VANTO_BRICKS, separated by colons).
+std::vector<std::string> BrickDirectories() {
+  std::vector<std::string> bricks;
+  const std::string list = Env("VANTO_BRICKS");
+  for (size_t from = 0; from <= list.size();) {
+    const size_t to = std::min(list.find(':', from), list.size());
+    bricks.push_back(list.substr(from, to - from));
+    from = to + 1;
+  }
+  return bricks;
+}
+
+// The volume's identity of the file it names `path`, as a brick's state shows
+// a file it knows by identity only ("<gfid:fa904308-61b7-...>").
+std::string GfidName(const std::string& path) {
+  unsigned char id[16];
+  if (getxattr((BrickDirectories()[0] + path).c_str(), "trusted.gfid", id, sizeof id) != sizeof id) return "";
+  std::string text = "<gfid:";
+  for (int i = 0; i < 16; ++i) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", id[i]);
+    text += hex;
+    if (i == 3 || i == 5 || i == 7 || i == 9) text += '-';
+  }
+  return text + ">";
+}
+
+// Whether brick n (1 to 3) holds a POSIX lock on the file the volume names
+// `path` (a brick started again names the files it reopened by their own
+// identity or by their directory's).
+bool BrickHoldsLock(int n, const std::string& path) {
+  const CommandRun run = Brick("locks " + std::to_string(n));
+  EXPECT_EQ(run.exitCode, 0) << "no state of brick " << n;
+  const std::filesystem::path p(path);
+  const std::string file = GfidName(path), directory = GfidName(p.parent_path());
+  std::vector<std::string> names{path};
+  if (!file.empty()) names.push_back(file);
+  if (!directory.empty()) names.push_back(directory + "/" + p.filename().string());
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& name) { return Contains("\n" + run.output, "\n" + name + " "); });
+}
+
+// The bricks (1 to 3) that hold a POSIX lock on `path`, for the reports.
+std::string BricksHolding(const std::string& path) {
+  std::string held;
+  for (int n = 1; n <= 3; ++n)
+    if (BrickHoldsLock(n, path)) held += (held.empty() ? "" : ", ") + std::to_string(n);
+  return held.empty() ? "none" : held;
+}
+
+// The files of the directory `name` on each brick: empty when the three hold
+// the same files with the same bytes, else what differs.
+std::string BricksDiffer(const std::string& name) {
+  std::vector<std::map<std::string, std::string>> bricks;
+  for (const std::string& brick : BrickDirectories()) {
+    auto& files = bricks.emplace_back();
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(brick + "/" + name, ec)) {
+      std::ifstream in(f.path(), std::ios::binary);
+      files[f.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  std::string differ;
+  for (size_t n = 1; n < bricks.size(); ++n) {
+    std::set<std::string> names;
+    for (const auto* files : {&bricks[0], &bricks[n]})
+      for (const auto& [file, bytes] : *files) names.insert(file);
+    for (const std::string& file : names) {
+      const auto first = bricks[0].find(file), other = bricks[n].find(file);
+      if (first == bricks[0].end() || other == bricks[n].end() || first->second != other->second)
+        differ += file + " differs between bricks 1 and " + std::to_string(n + 1) + "\n";
+    }
+  }
+  return differ;
+}
+
+// One brick's server killed while eight callers play on both hosts and
+// vanturn runs on host B, and started again halfway through: the callers play
+// on, nothing is lost (the load's checks), and the returned brick is healed to
+// the same files as the other two.
+TEST_F(ReplicatedDirectory, BrickLostAndBackWhileCallersPlayLosesNothing) {
+  std::string fault;
+  double healedMs = -1;
+  PlayTheLoadAndCheck(a, b, "replica load", [&](int seconds) {
+    const auto start = Clock::now();
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(seconds * 250));
+    auto step = Clock::now();
+    if (Brick("kill 3").exitCode != 0) {
+      fault = "brick 3's server was not killed";
+      return;
+    }
+    Figure("replica: brick 3's server killed, gone after", MsSince(step), "ms");
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(seconds * 500));
+    step = Clock::now();
+    if (Brick("start 3").exitCode != 0) {
+      fault = "brick 3's server did not come back";
+      return;
+    }
+    Figure("replica: brick 3 started, both hosts connected after", MsSince(step), "ms");
+    healedMs = MsUntilHealed(120000);
+    const double left = std::chrono::duration<double>(start + std::chrono::seconds(seconds) - Clock::now()).count();
+    Figure("replica: callers still playing when healed", left > 0 ? left : 0, "s");
+  });
+  EXPECT_EQ(fault, "");
+  ASSERT_GE(healedMs, 0) << "the volume was not healed within 120 s of brick 3's return";
+  Figure("replica: brick 3 healed after its return", healedMs, "ms");
+  // Once the callers are gone, the three bricks hold the same bytes.
+  const std::string name = std::filesystem::path(a).filename().string();
+  std::string differ = "not looked at";
+  for (const auto start = Clock::now(); !differ.empty() && MsSince(start) < 30000; usleep(200 * 1000))
+    differ = MsUntilHealed(30000) >= 0 ? BricksDiffer(name) : "not healed";
+  EXPECT_EQ(differ, "");
+}
+
+// A game in play on host A while brick 3's server is lost and comes back:
+// the door on host B is refused the game before, during and after. Whether
+// the returned brick holds the game's lock again is the volume's affair,
+// measured and reported ("REPORT"), as is the door's next write, which asks
+// for its lock again.
+TEST_F(ReplicatedDirectory, GameInPlayStaysRefusedAfterABrickReturns) {
+  WritePlayedGameTo(a);
+  const std::string lock = OnVolume(GameLockFileName(1));
+  Door first(a);
+  ASSERT_TRUE(first.ToLobby());
+  ASSERT_TRUE(first.Answers("e\r", "Main Menu"));
+  EXPECT_EQ(BricksHolding(lock), "1, 2, 3");
+  Door second(b);
+  ASSERT_TRUE(second.ToLobby());
+  ASSERT_TRUE(second.Answers("e\r", "Sorry-Game in use on another Node"));
+
+  ASSERT_EQ(Brick("kill 3").exitCode, 0);
+  EXPECT_TRUE(second.Answers("e\r", "Sorry-Game in use on another Node"));
+  ASSERT_EQ(Brick("start 3").exitCode, 0);
+  const double healed = MsUntilHealed(60000);
+  ASSERT_GE(healed, 0);
+  Figure("replica: brick 3 healed after its return (a game in play)", healed, "ms");
+  const std::string held = BricksHolding(lock);
+  std::printf("REPORT replica: the game lock after brick 3's return is held on bricks %s\n", held.c_str());
+  EXPECT_TRUE(Contains(held, "1, 2")) << held;
+  EXPECT_TRUE(second.Answers("e\r", "Sorry-Game in use on another Node"));
+
+  // A write of the door in play (its tax rate stored) asks for its lock again.
+  ASSERT_TRUE(first.Answers("e", "Empire Menu"));
+  ASSERT_TRUE(first.Answers("t", "Current Tax Rate:"));
+  first.pty().Send("6\r");
+  ASSERT_TRUE(first.Answers("m", "Main Menu"));
+  std::printf("REPORT replica: the game lock after the door's next write is held on bricks %s\n",
+              BricksHolding(lock).c_str());
+  EXPECT_TRUE(second.Answers("e\r", "Sorry-Game in use on another Node"));
+
+  ASSERT_TRUE(first.Answers("x", "Enter A Game"));
+  EXPECT_TRUE(second.Answers("e\r", "Main Menu"));
+  ASSERT_TRUE(second.Answers("x", "Enter A Game"));
+  second.pty().Send("q");
+  EXPECT_EQ(second.pty().WaitExit(), 0);
+  first.pty().Send("q");
+  EXPECT_EQ(first.pty().WaitExit(), 0);
+}
+
+// Each brick's server lost and back in turn while a door on host A sits in a
+// game without writing. Where the volume leaves a returned brick without the
+// game's lock, once every brick has been back the lock is held nowhere and the
+// door on host B enters (reported); the door on host A then stops at its next
+// write with the lost-lock stop, leaving the game to host B: two doors never
+// both write one game.
+TEST_F(ReplicatedDirectory, EveryBrickBackInTurnNeverLetsTwoDoorsWriteOneGame) {
+  WritePlayedGameTo(a);
+  const std::string lock = OnVolume(GameLockFileName(1));
+  Door first(a);
+  ASSERT_TRUE(first.ToLobby());
+  ASSERT_TRUE(first.Answers("e\r", "Main Menu"));
+  Door second(b);
+  ASSERT_TRUE(second.ToLobby());
+  int enteredAfter = 0;
+  for (int n = 1; n <= 3 && enteredAfter == 0; ++n) {
+    ASSERT_EQ(Brick("kill " + std::to_string(n)).exitCode, 0);
+    ASSERT_EQ(Brick("start " + std::to_string(n)).exitCode, 0);
+    ASSERT_GE(MsUntilHealed(60000), 0);
+    const std::string held = BricksHolding(lock);
+    std::printf("REPORT replica: brick %d back, the idle door's game lock is held on bricks %s\n", n, held.c_str());
+    const int shown = second.Answers("e\r", {"Sorry-Game in use on another Node", "Main Menu"});
+    ASSERT_GE(shown, 0) << second.pty().screen().Dump();
+    if (shown == 1) enteredAfter = n;
+    if (shown == 0) {
+      EXPECT_NE(held, "none") << "refused with the lock held nowhere";
+    }
+  }
+  std::printf("REPORT replica: the door on host B %s\n",
+              enteredAfter ? ("entered the game once bricks 1 to " + std::to_string(enteredAfter) + " had each been back")
+                                 .c_str()
+                           : "was refused the game throughout");
+  if (enteredAfter == 0) {
+    ASSERT_TRUE(first.Answers("x", "Enter A Game"));
+    first.pty().Send("q");
+    EXPECT_EQ(first.pty().WaitExit(), 0);
+    second.pty().Send("q");
+    EXPECT_EQ(second.pty().WaitExit(), 0);
+    return;
+  }
+  // Host A's door: its next write finds its lock gone and stops.
+  first.pty().Send("x");
+  const int code = first.pty().WaitExit(30000);
+  const std::string report = PlainText(first.pty().output());
+  EXPECT_NE(code, 0) << report;
+  EXPECT_TRUE(Contains(report, "is no longer held: another node may play the game.")) << report;
+  EXPECT_TRUE(std::filesystem::exists(b + "/" + GameLockFileName(1)));  // the second door's
+  ASSERT_TRUE(second.Answers("x", "Enter A Game"));
   second.pty().Send("q");
   EXPECT_EQ(second.pty().WaitExit(), 0);
 }
