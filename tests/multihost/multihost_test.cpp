@@ -1114,10 +1114,10 @@ TEST_F(ReplicatedDirectory, EveryBrickBackInTurnNeverLetsTwoDoorsWriteOneGame) {
       EXPECT_NE(held, "none") << "refused with the lock held nowhere";
     }
   }
-  std::printf("REPORT replica: the door on host B %s\n",
-              enteredAfter ? ("entered the game once bricks 1 to " + std::to_string(enteredAfter) + " had each been back")
-                                 .c_str()
-                           : "was refused the game throughout");
+  const std::string outcome =
+      enteredAfter ? "entered the game once bricks 1 to " + std::to_string(enteredAfter) + " had each been back"
+                   : "was refused the game throughout";
+  std::printf("REPORT replica: the door on host B %s\n", outcome.c_str());
   if (enteredAfter == 0) {
     ASSERT_TRUE(first.Answers("x", "Enter A Game"));
     first.pty().Send("q");
