@@ -173,6 +173,11 @@ TEST_F(SharedDirectory, LocksOfOneHostHoldOnTheOther) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto held = TryLock(a + file, c.holdA);
+    // The release of the last case's lock on host B may still be on its way.
+    for (int i = 0; held->error != 0 && i < 100; ++i) {
+      usleep(10 * 1000);
+      held = TryLock(a + file, c.holdA);
+    }
     ASSERT_EQ(held->error, 0);
     EXPECT_EQ(LockSeen(b + file), c.seenB);
     auto asked = TryLock(b + file, c.askB);
@@ -182,9 +187,10 @@ TEST_F(SharedDirectory, LocksOfOneHostHoldOnTheOther) {
     }
     asked.reset();
     held.reset();
-    // Released on close: the other host has it at once.
-    EXPECT_EQ(LockSeen(b + file), F_UNLCK);
-    EXPECT_EQ(TryLock(b + file, F_WRLCK)->error, 0);
+    // Released on close: the other host has it as soon as the release has
+    // reached the server, which may be a moment after close returns (FUSE
+    // sends it on its own).
+    EXPECT_GE(MsUntilLockable(b + file, 1000), 0);
   }
 }
 
@@ -1132,6 +1138,8 @@ TEST_F(ReplicatedDirectory, EveryBrickBackInTurnNeverLetsTwoDoorsWriteOneGame) {
   const std::string report = PlainText(first.pty().output());
   EXPECT_NE(code, 0) << report;
   EXPECT_TRUE(Contains(report, "is no longer held: another node may play the game.")) << report;
+  if (const size_t at = report.rfind("Runtime error"); at != std::string::npos)
+    std::printf("REPORT replica: the idle door stopped: %s\n", report.substr(at, report.find('\n', at) - at).c_str());
   EXPECT_TRUE(std::filesystem::exists(b + "/" + GameLockFileName(1)));  // the second door's
   ASSERT_TRUE(second.Answers("x", "Enter A Game"));
   second.pty().Send("q");
