@@ -211,6 +211,13 @@ char DoorReadKey() {
 
 bool DoorLastKeyWasCursor() { return lastKeyCursor; }
 
+char DoorReadTextKey() {
+  for (;;) {
+    const char c = DoorReadKey();
+    if (!lastKeyCursor) return c;
+  }
+}
+
 char UpperKey(char key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key; }
 
 char DoorReadUpperKey() { return UpperKey(DoorReadKey()); }
@@ -238,7 +245,7 @@ void DoorFlushInput() {
 void DoorReadLine(std::string& text, int16_t maxLength, char fill) {
   text.clear();
   for (;;) {
-    const char c = DoorReadKey();
+    const char c = DoorReadTextKey();
     if (c == kEnter) break;
     if (Accepted(c)) {
       if (static_cast<int>(text.size()) < maxLength) {
@@ -261,7 +268,7 @@ void DoorReadWrappedLine(std::string& text, int16_t maxLength, char fill, std::s
   carry.clear();
   const size_t max = maxLength > 0 ? static_cast<size_t>(maxLength) : 0;
   for (;;) {
-    const char c = DoorReadKey();
+    const char c = DoorReadTextKey();
     if (c == kEnter) break;
     if (Accepted(c)) {
       if (text.size() < max) {

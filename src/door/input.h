@@ -26,6 +26,9 @@ char DoorReadKey();
 // Home, End, PgUp, PgDn) rather than typed as that digit: a menu takes both
 // alike, a field that takes digits only the typed ones.
 bool DoorLastKeyWasCursor();
+// DoorReadKey for a text field: arrows and the other cursor keys, which move
+// menus, are passed over and never type a character into the field.
+char DoorReadTextKey();
 // The key in upper case: a to z become A to Z, every other key stays as it is.
 // For keys that come from elsewhere (a menu's cursor, a script).
 char UpperKey(char key);

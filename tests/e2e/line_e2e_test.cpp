@@ -96,6 +96,42 @@ TEST_F(LineE2E, SocketCallWithTelnetNegotiationArrowKeysAndDel) {
   EXPECT_NE(console->output().find("[F2] toggle Neo, John Smith"), std::string::npos);
 }
 
+// Arrows and the other cursor keys in the name fields: the game, planet and
+// leader names store only the typed letters ("Arrowgame44" before).
+TEST_F(LineE2E, CursorKeysTypeNothingIntoNames) {
+  const std::string left = "\x1b[D", right = "\x1b[C", home = "\x1b[H", end = "\x1b[F";
+  StartSocketCall();
+  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+  caller->Send("y");
+  ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
+  caller->Send("sd");
+  ASSERT_TRUE(Shows(*caller, "Enter Game Name:"));
+  caller->Send("arrow" + left + left + "game\r");
+  ASSERT_TRUE(Shows(*caller, "Arrowgame"));
+  const std::pair<std::string, const char*> steps[] = {
+      {"e", "Select Which Game To Play"},
+      {"\r", "Welcome to Vantorum"},
+      {"te" + kUp + kDown + right + "rra\r", "Now you need to choose a name that"},
+      {"boss" + home + end + "\x1b[5~\x1b[6~" + "man\r", "A Aborts - Any Other Key Enters Game"},
+      {"g", "Quick Game Background"},
+      {" ", "Each planet has a"},
+      {" ", "Starting Statistics"},
+      {" ", "Main Menu"},
+  };
+  for (const auto& [keys, shown] : steps) {
+    caller->Send(keys);
+    ASSERT_TRUE(Shows(*caller, shown));
+  }
+  caller->Send("xq");
+  ASSERT_TRUE(Shows(*caller, "Vantorum 0.92"));
+  EXPECT_EQ(console->WaitExit(), 0);
+  const std::string game = dir.Read("GAMES.DAT"), planet = dir.Read("GAME1.DAT");
+  ASSERT_GE(planet.size(), 171u);
+  EXPECT_EQ(game.substr(1, static_cast<uint8_t>(game[0])), "Arrowgame");
+  EXPECT_EQ(planet.substr(62, static_cast<uint8_t>(planet[61])), "Terra");
+  EXPECT_EQ(planet.substr(1, static_cast<uint8_t>(planet[0])), "Bossman");
+}
+
 TEST_F(LineE2E, CallerHangingUpMidScreenEndsTheRun) {
   StartSocketCall();
   ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -189,6 +190,31 @@ TEST_F(MessagesTest, WriteWithWordWrapDeliversToTheChosenPlanet) {
   EXPECT_EQ(Menu(4, 3, 17), " R  Read Messages");
   EXPECT_EQ(Status(1, 3, 28), std::string(28, ' '));
   EXPECT_FALSE(quickStatusDrawn);
+}
+
+// Arrows and the other cursor keys move menus, never type into a line: a
+// message stores only the typed letters.
+TEST_F(MessagesTest, CursorKeysTypeNothingIntoAMessage) {
+  struct {
+    std::string typed, stored;
+  } cases[] = {
+      {"Hello\x1b[D\x1b[DX", "HelloX"},                   // two Left arrows ("Hello44X" before)
+      {"Up\x1b[ADown\x1b[BRight\x1b[C", "UpDownRight"},
+      {"App\x1bODmode\x1bOA", "Appmode"},                // application cursor mode
+      {"\x1b[H\x1b[FHome\x1b[5~\x1b[6~End", "HomeEnd"},  // Home, End, PgUp, PgDn
+      {"84 62", "84 62"},                                 // typed digits stay
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ::unlink(MessageFileName(ctx.game).c_str());
+    line.Type("2\r");
+    line.Type(c.typed + "\r\r");
+    line.Type("s");
+    WriteMessage(ctx);
+    const auto all = Messages();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].lines[0], c.stored);
+  }
 }
 
 TEST_F(MessagesTest, EditorHelpAndSaveEditMenu) {
