@@ -17,52 +17,6 @@ namespace {
 
 constexpr mode_t kGroupReadWrite = S_IRGRP | S_IWGRP;
 
-// The directory's owner, group and mode, looked up once per directory: a
-// program creates many files in the same one.
-bool DirectoryStat(const std::string& path, struct stat& st) {
-  static std::map<std::string, struct stat> known;
-  const std::string dir = DirectoryOf(path);
-  if (auto it = known.find(dir); it != known.end()) {
-    st = it->second;
-    return true;
-  }
-  if (::stat(dir.c_str(), &st) != 0) return false;
-  known.emplace(dir, st);
-  return true;
-}
-
-}  // namespace
-
-void KeepDirectoryOwner(int fd, const std::string& path, const struct stat* replaced) {
-  const uid_t me = ::geteuid();
-  struct stat file {}, dir {};
-  if (::fstat(fd, &file) != 0 || file.st_uid != me || !DirectoryStat(path, dir)) return;
-  // A new file has 0666 less the umask already; a replacement takes the
-  // mode of the file it replaces.
-  mode_t mode = replaced ? (replaced->st_mode & 07777) : (file.st_mode & 07777);
-  if (me == 0 && dir.st_uid != 0) {
-    // Root in another account's directory: the file is that account's.
-    if (file.st_uid != dir.st_uid || file.st_gid != dir.st_gid) (void)::fchown(fd, dir.st_uid, dir.st_gid);
-    if (dir.st_mode & S_ISGID) mode |= kGroupReadWrite;
-  } else if (me != dir.st_uid) {
-    // Another ordinary account: the file goes to the directory's group where
-    // this account may give it (it is a member), with group write, so the
-    // directory's owner and the other nodes can still write it.
-    if (file.st_gid != dir.st_gid && ::fchown(fd, static_cast<uid_t>(-1), dir.st_gid) == 0) file.st_gid = dir.st_gid;
-    if (file.st_gid == dir.st_gid) mode |= kGroupReadWrite;
-    else if (dir.st_mode & S_IWOTH) mode |= S_IROTH | S_IWOTH;  // a directory anyone may write
-  }
-  if ((file.st_mode & 07777) != mode) (void)::fchmod(fd, mode);
-}
-
-void KeepDirectoryOwner(int fd, const std::string& path, const std::string& replacedPath) {
-  struct stat target {};
-  const bool replaces = ::lstat(replacedPath.c_str(), &target) == 0 && S_ISREG(target.st_mode);
-  KeepDirectoryOwner(fd, path, replaces ? &target : nullptr);
-}
-
-namespace {
-
 // The fields of each line of a colon-separated account file (/etc/passwd,
 // /etc/group). Read directly rather than through the name service: the
 // programs are linked statically, where it would need the shared libraries.
@@ -116,7 +70,62 @@ bool InGroup(const Account& account, gid_t gid) {
   return false;
 }
 
+struct DirectoryFacts {
+  struct stat st {};
+  int ownerInGroup = -1;  // whether its owner is in its group: -1 not looked up yet
+};
+
+// The directory's owner, group and mode, looked up once per directory: a
+// program creates many files in the same one.
+DirectoryFacts* FactsOf(const std::string& path) {
+  static std::map<std::string, DirectoryFacts> known;
+  const std::string dir = DirectoryOf(path);
+  if (auto it = known.find(dir); it != known.end()) return &it->second;
+  DirectoryFacts facts;
+  if (::stat(dir.c_str(), &facts.st) != 0) return nullptr;
+  return &known.emplace(dir, facts).first->second;
+}
+
+bool OwnerInGroup(DirectoryFacts& d) {
+  if (d.ownerInGroup < 0) d.ownerInGroup = InGroup(AccountOf(d.st.st_uid), d.st.st_gid) ? 1 : 0;
+  return d.ownerInGroup == 1;
+}
+
 }  // namespace
+
+void KeepDirectoryOwner(int fd, const std::string& path, const struct stat* replaced) {
+  const uid_t me = ::geteuid();
+  struct stat file {};
+  if (::fstat(fd, &file) != 0 || file.st_uid != me) return;
+  DirectoryFacts* facts = FactsOf(path);
+  if (!facts) return;
+  const struct stat& dir = facts->st;
+  // A new file has 0666 less the umask already; a replacement takes the
+  // mode of the file it replaces.
+  mode_t mode = replaced ? (replaced->st_mode & 07777) : (file.st_mode & 07777);
+  if (me == 0 && dir.st_uid != 0) {
+    // Root in another account's directory: the file is that account's.
+    if (file.st_uid != dir.st_uid || file.st_gid != dir.st_gid) (void)::fchown(fd, dir.st_uid, dir.st_gid);
+    if (dir.st_mode & S_ISGID) mode |= kGroupReadWrite;
+  } else if (me != dir.st_uid) {
+    // Another ordinary account: the file goes to the directory's group where
+    // this account may give it (it is a member), with group write, so the
+    // other nodes and the directory's owner (a member too, as a rule) can
+    // still write it; in a directory anyone may write, where the owner is
+    // not of that group, anyone may write the file too.
+    if (file.st_gid != dir.st_gid && ::fchown(fd, static_cast<uid_t>(-1), dir.st_gid) == 0) file.st_gid = dir.st_gid;
+    const bool sharedGroup = file.st_gid == dir.st_gid;
+    if (sharedGroup) mode |= kGroupReadWrite;
+    if ((dir.st_mode & S_IWOTH) && !(sharedGroup && OwnerInGroup(*facts))) mode |= S_IROTH | S_IWOTH;
+  }
+  if ((file.st_mode & 07777) != mode) (void)::fchmod(fd, mode);
+}
+
+void KeepDirectoryOwner(int fd, const std::string& path, const std::string& replacedPath) {
+  struct stat target {};
+  const bool replaces = ::lstat(replacedPath.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+  KeepDirectoryOwner(fd, path, replaces ? &target : nullptr);
+}
 
 std::string DirectoryOwnerAccessProblem(const std::string& path) {
   struct stat file {}, dir {};

@@ -242,5 +242,37 @@ TEST_F(OrdinaryUser, RunsAsRootLeaveTheDirectorysOwnerItsFiles) {
   ASSERT_EQ(chown(dir.path().c_str(), 0, 0), 0);
 }
 
+// A caller's door run as nobody in a directory anyone may write that another
+// account (daemon) owns: the file the door leaves (the log it creates), the
+// directory's owner may still read and write.
+TEST_F(OrdinaryUser, AnotherAccountLeavesFilesTheDirectorysOwnerMayWrite) {
+  const passwd* owner = getpwnam("daemon");
+  if (!owner) GTEST_SKIP() << "needs the account daemon";
+  WritePlayedGame(dir);
+  for (const char* name : {"GAMES.DAT", "GAME1.DAT"}) {
+    ASSERT_EQ(chown(dir.File(name).c_str(), owner->pw_uid, owner->pw_gid), 0);
+    SetMode(dir.File(name), 0666);
+  }
+  ASSERT_EQ(chown(dir.path().c_str(), owner->pw_uid, owner->pw_gid), 0);
+
+  Start({"/9", "/V", "/N:Tester"});
+  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+  caller->Send("y");
+  ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
+  caller->Send("e\r");
+  ASSERT_TRUE(Shows(*caller, "Main Menu"));
+  caller->Send("x");
+  ASSERT_TRUE(Shows(*caller, "Enter A Game"));
+  caller->Send("q");
+  EXPECT_EQ(door->WaitExit(), 0) << ReadAll(errRead, 500);
+  ASSERT_TRUE(dir.Exists("VANTO.LOG"));  // made by nobody
+
+  struct stat st {};
+  ASSERT_EQ(stat(dir.File("VANTO.LOG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, OrdinaryUserId());
+  EXPECT_EQ(st.st_mode & 0006, 0006u);  // daemon is in no group of nobody's
+  ASSERT_EQ(chown(dir.path().c_str(), 0, 0), 0);
+}
+
 }  // namespace
 }  // namespace lobby_e2e
