@@ -1,6 +1,7 @@
 // Times the data-file operations over a mailbox of many records in a scratch
 // directory: appends, the presence scan, the reading walk (a block per open)
-// and a transaction count. Each operation opens and closes its file as in play.
+// and a transaction count, and a two-planet action through its journal. Each
+// operation opens and closes its file as in play.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,7 +11,11 @@
 #include <filesystem>
 #include <string>
 
+#include <algorithm>
+
+#include "data/game_action.h"
 #include "data/messages.h"
+#include "data/planets.h"
 #include "data/records.h"
 #include "data/transactions.h"
 
@@ -58,6 +63,38 @@ int main(int argc, char** argv) {
   t = std::chrono::steady_clock::now();
   const int open = CountOpenTransactions(ctx, "Arrakis");
   Report("CountOpenTransactions (one scan)", records, Seconds(t));
+
+  // A two-planet action as the door stores it: two planets and a news item
+  // through the action's journal, each synced to the disk.
+  ctx.record.playerCount = 2;
+  ctx.record.planetNames[0] = "Caladan";
+  ctx.record.planetNames[1] = "Arrakis";
+  PlanetRecord a, b;
+  a.planetName = "Caladan";
+  b.planetName = "Arrakis";
+  AppendPlanet(ctx, a);
+  AppendPlanet(ctx, b);
+  const int64_t actions = std::min<int64_t>(records, 200);
+  NewsRecord news;
+  news.toPlanet = "Arrakis";
+  t = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < actions; ++i) {
+    ActionScope action(ctx);
+    a.credits = static_cast<int32_t>(i);
+    b.credits = static_cast<int32_t>(-i);
+    SavePlanet(ctx, a);
+    SavePlanet(ctx, b);
+    AppendNewsRecord(ctx, news);
+    action.Commit();
+  }
+  Report("two-planet action (journal, synced)", actions, Seconds(t));
+  t = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < actions; ++i) {
+    SavePlanet(ctx, a);
+    SavePlanet(ctx, b);
+    AppendNewsRecord(ctx, news);
+  }
+  Report("the same three writes unjournalled", actions, Seconds(t));
 
   std::filesystem::remove_all(tmpl);
   return waiting || shown != (records + 9) / 10 || open != records ? 1 : 0;
