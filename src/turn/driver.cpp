@@ -92,6 +92,7 @@ void ProcessGame(TurnRun& run, int game) {
   }
   LogGameResult("finished by the run that stopped");  // unless a result was noted
   ReleaseGameLock(game);
+  CloseGameToCallers(run, game);
 }
 
 // Everything of one game's work, under its lock and on its stage.
@@ -151,6 +152,14 @@ void AnnounceTurn(TurnRun& run) {
   if (inPlay)
     Line(std::string(kBrightYellow) + "Callers in play have " + std::to_string(run.graceSeconds) +
          " seconds before the turn is processed.");
+}
+
+void CloseGameToCallers(TurnRun& run, int game) {
+  const auto it = run.notice.deadlines.find(game);
+  const int64_t now = platform::CurrentClock().WallMs();
+  if (it == run.notice.deadlines.end() || it->second <= now) return;
+  it->second = now;
+  WriteNotice(run);
 }
 
 void GameDoneForCallers(TurnRun& run, int game) {

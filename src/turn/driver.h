@@ -82,6 +82,9 @@ int64_t GraceSeconds(int64_t configured, int64_t lockWaitSeconds);
 // The start of a run: every game it will work on (in use, not ended) gets the
 // same deadline, now + run.graceSeconds, in the notice the callers' doors read.
 void AnnounceTurn(TurnRun& run);
+// Game n's turn is done: its deadline is brought forward to now, so nobody
+// enters it before its compaction (which would have to wait for him again).
+void CloseGameToCallers(TurnRun& run, int game);
 // The run is done with game n (its compaction, or the game was left alone):
 // it comes off the notice, and callers may enter it again.
 void GameDoneForCallers(TurnRun& run, int game);

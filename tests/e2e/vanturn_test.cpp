@@ -588,6 +588,44 @@ TEST_F(VanturnTest, CallersInsideTwoGamesHaveOneGraceAndBothGamesAdvance) {
   }
 }
 
+// A game whose turn is done stays closed until its compaction: a caller who
+// comes meanwhile (the run waits for another game's caller) waits on the line
+// and gets in when the run is done with it, so the compaction never waits for
+// him.
+TEST_F(VanturnTest, AGameWhoseTurnIsDoneOpensAgainAfterItsCompaction) {
+  GameFixture a("Andromeda", 3, 1, 1), b("Bootes", 5, 1, 1);
+  a.planets[0].userName = "User Late";
+  a.game.userNames[0] = "User Late";
+  WriteGames(dir, {a, b});
+  PtyProcess::Options options;
+  options.directory = dir.path();
+  PtyProcess inside(VANTO_BIN, {"/L"}, options);
+  EnterListedGame(inside, "User Booplanet1", 2);
+  ASSERT_TRUE(inside.WaitForText("Main Menu"));
+  std::future<VanturnRun> turn = std::async(std::launch::async, [&] {
+    return RunVanturn(dir.path(), {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=40", "VANTURN_GRACE=3"});
+  });
+  ASSERT_TRUE(inside.WaitForText("The turn is about to be processed", 3000)) << inside.screen().Dump();
+  // The run has done game 1 and waits for game 2's caller.
+  PtyProcess late(VANTO_BIN, {"/L"}, options);
+  EnterListedGame(late, "User Late", 1);
+  ASSERT_TRUE(late.WaitForText("Please wait a moment...")) << late.screen().Dump();
+  ASSERT_TRUE(late.WaitForText("Main Menu", 6000)) << late.screen().Dump();
+  const VanturnRun run = turn.get();
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_LT(run.elapsedMs, 6000) << "the compaction did not wait for the late caller";
+  EXPECT_EQ(Registry()[0].turn, 4);
+  EXPECT_EQ(Registry()[1].turn, 6);
+  for (PtyProcess* door : {&late, &inside}) {
+    if (door == &late) {
+      door->Send("x");
+      ASSERT_TRUE(door->WaitForText("Enter A Game"));
+    }
+    door->Send("q");
+    EXPECT_EQ(door->WaitExit(), 0);
+  }
+}
+
 // A caller who comes while the run holds a game for a moment waits on the
 // line and gets in as soon as the game is free, without a key.
 TEST_F(VanturnTest, ACallerRefusedDuringAShortLockGetsInWithoutAKey) {
