@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <regex>
@@ -401,25 +402,43 @@ TEST_F(SharedDirectory, VanturnOnOneHostWhileTheOtherPlays) {
     for (const auto& f : std::filesystem::directory_iterator(local.path()))
       std::filesystem::copy_file(f.path(), a + "/" + f.path().filename().string());
   }
+  auto turns = [&] {
+    TempDir copy;
+    std::filesystem::copy_file(b + "/" + kGamesFileName, copy.File(kGamesFileName));
+    std::vector<int> t;
+    for (const GameRecord& g : Records<GameRecord>(copy.Read(kGamesFileName))) t.push_back(g.turn);
+    return t;
+  };
   Door door(a);
   ASSERT_TRUE(door.ToLobby());
   door.pty().Send("e\r");
   ASSERT_TRUE(door.Shows("Main Menu"));
 
-  VanturnRun run = RunVanturn(b, {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=1"});
+  // The run on host B gives the caller on host A his grace through the
+  // notice: his screen shows it, his visit ends, and the game advances.
+  std::future<VanturnRun> turn = std::async(std::launch::async, [&] {
+    return RunVanturn(b, {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=40", "VANTURN_GRACE=3"});
+  });
+  EXPECT_TRUE(door.Shows("The turn is about to be processed: you have"));
+  EXPECT_TRUE(door.Shows("Please come back in a few minutes."));
+  VanturnRun run = turn.get();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_LT(run.elapsedMs, 10000) << PlainText(run.output);
+  EXPECT_EQ(turns(), (std::vector<int>{6, 6}));
+
+  // A game whose holder does not let go (a door of an older version, a hung
+  // one) is waited for, then left for the next run.
+  const pid_t holder = HoldInChild(a + "/" + GameLockFileName(1));
+  ASSERT_GT(holder, 0);
+  run = RunVanturn(b, {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=1"});
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string text = PlainText(run.output);
   EXPECT_TRUE(Contains(text, "Game 1 is in play on another node - waiting up to 1 seconds...\n"
                              "Game 1 is still in play - it is left for the next run.\n"))
       << text;
-  {
-    TempDir copy;
-    std::filesystem::copy_file(b + "/" + kGamesFileName, copy.File(kGamesFileName));
-    const auto games = Records<GameRecord>(copy.Read(kGamesFileName));
-    ASSERT_EQ(games.size(), 2u);
-    EXPECT_EQ(games[0].turn, 5);
-    EXPECT_EQ(games[1].turn, 6);
-  }
+  EXPECT_EQ(turns(), (std::vector<int>{6, 7}));
 
   // The run lock of host A refuses a run on host B.
   platform::OpenResult held = platform::OpenLocked(a + "/VANTURN.LCK", 1, platform::OpenHow::CreateEmpty,
@@ -582,7 +601,11 @@ class LoadCaller {
     if (!Await("Select Which Game To Play")) return "no game choice";
     const auto start = Clock::now();
     Send(std::string(static_cast<size_t>(game - 1), '2') + "\r");
-    switch (Await({"Main Menu", "Sorry-Game in use on another Node", "The turn is being processed."})) {
+    int entry = Await({"Main Menu", "Sorry-Game in use on another Node", "The turn is being processed."});
+    // The door waits on that line up to 5 s for the game, then enters or
+    // says to come back.
+    if (entry == 2) entry = Await({"Main Menu", "Please come back in a few minutes."}, 15000) == 0 ? 0 : 2;
+    switch (entry) {
       case 0:
         break;
       case 1:
@@ -720,7 +743,12 @@ void PlayTheLoadAndCheck(const std::string& a, const std::string& b, const std::
   std::atomic<bool> playing{true};
   std::vector<VanturnRun> runs;
   std::thread turns([&] {
-    while (playing) runs.push_back(RunVanturn(b, {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=1"}, 120000));
+    // A grace far longer than a visit: the runs wait for each caller inside
+    // to leave (the turn mark keeps the others out meanwhile) and no visit is
+    // ended by a deadline.
+    while (playing)
+      runs.push_back(
+          RunVanturn(b, {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=600", "VANTURN_GRACE=500"}, 120000));
   });
   std::vector<std::thread> threads;
   for (auto& d : doors) threads.emplace_back([&d, deadline] { d->Play(deadline); });
