@@ -7,6 +7,7 @@
 #include "data/game_options.h"
 #include "data/games.h"
 #include "data/season.h"
+#include "platform/cp437.h"
 #include "runtime/invariant.h"
 
 namespace {
@@ -65,7 +66,7 @@ bool GameNameAllowed(std::string_view name) {
   if (name.size() < static_cast<size_t>(kGameNameMinimum) || name.size() > static_cast<size_t>(kGameNameMaximum))
     return false;
   for (char c : name)
-    if (c < ' ' || c > '~') return false;
+    if (!platform::LineInputCharacter(static_cast<uint8_t>(c))) return false;
   return true;
 }
 

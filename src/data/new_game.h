@@ -39,7 +39,8 @@ bool GameSettingAllowed(GameSetting setting, int32_t value, const GameRecord& ga
 
 // The name as stored: its first letter upper-cased, otherwise as typed.
 std::string StoredGameName(std::string_view typed);
-// Whether a name may name a game: 5 to 20 characters, printable ASCII.
+// Whether a name may name a game: 5 to 20 characters that line input takes
+// (printable ASCII, the code page's letters, currency signs and Greek).
 bool GameNameAllowed(std::string_view name);
 
 // A record with the name and the default settings of a new game.

@@ -5,6 +5,7 @@
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/status_line.h"
+#include "platform/cp437.h"
 #include "platform/clock.h"
 #include "platform/line/console_keyboard.h"
 #include "platform/line/remote_line.h"
@@ -29,7 +30,9 @@ enum class KeySide { kRemote, kLocal };
 
 bool Remote() { return !Session.localMode; }
 
-bool Accepted(char c) { return c >= 0x20 && c <= 0x7E; }
+// Line input takes blank to tilde, the code page's letters, currency signs
+// and Greek; box and block characters and control bytes not.
+bool Accepted(char c) { return platform::LineInputCharacter(static_cast<uint8_t>(c)); }
 bool IsBackspace(char c) { return c == kBackspace || c == kDelete; }
 
 int64_t Sooner(int64_t a, int64_t b) {

@@ -8,6 +8,7 @@
 
 #include "door/serial.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/line/lines.h"
 #include "platform/terminal.h"
 #include "runtime/exit.h"
@@ -32,15 +33,42 @@ struct KeyStream {
   explicit KeyStream(KeySource source) : decoder(source) {}
   platform::KeyDecoder decoder;
   std::deque<DecodedKey> queue;
+  std::deque<uint16_t> reports;  // the columns of cursor-position reports, never keys
+  // The terminal sends UTF-8: what is typed is read back into code page 437
+  // (a character it has no byte for is dropped, never stored as bytes).
+  bool utf8 = false;
+  platform::Utf8Reader utf8Reader;
+  std::u32string chars;  // scratch: what one byte completed
   int idleWakes = 0;  // wake-ups on this side's descriptor in a row that brought nothing
   bool woke = false;  // the last wait ended on this side's descriptor
   bool watched = false;  // the last wait watched this side's descriptor
 
+  void UseUtf8(bool on) {
+    if (on != utf8) utf8Reader.Reset();
+    utf8 = on;
+  }
+
+  void Feed(uint8_t byte, int64_t nowMs, std::vector<DecodedKey>& keys) {
+    if (!utf8) return decoder.Feed(byte, nowMs, keys);
+    chars.clear();
+    utf8Reader.Feed(byte, chars);
+    for (char32_t c : chars) {
+      if (c == platform::Utf8Reader::kInvalid) continue;
+      const uint8_t b = c < 0x80 ? static_cast<uint8_t>(c) : platform::UnicodeToCp437(c);
+      if (c < 0x80 || b != 0) decoder.Feed(b, nowMs, keys);
+    }
+  }
+
   void Decode(const std::vector<uint8_t>& bytes, int64_t nowMs) {
     std::vector<DecodedKey> keys;
-    for (uint8_t b : bytes) decoder.Feed(b, nowMs, keys);
+    for (uint8_t b : bytes) Feed(b, nowMs, keys);
     decoder.Expire(nowMs, keys);
-    queue.insert(queue.end(), keys.begin(), keys.end());
+    for (const DecodedKey& k : keys) {
+      if (k.reportColumn != 0)
+        reports.push_back(k.reportColumn);
+      else
+        queue.push_back(k);
+    }
     if (!bytes.empty())
       idleWakes = 0;
     else if (woke)
@@ -113,6 +141,8 @@ Look LookAfterWait(const KeyStream& s) {
 
 void PumpLocal(Look look) {
   ChooseKeyboard();
+  // Under a UTF-8 locale the sysop types UTF-8; under another, code page 437.
+  local.UseUtf8(platform::LocalTerminal().utf8());
   std::vector<uint8_t> bytes;
   if (keyboard && look != Look::kNone) {
     std::string typed;
@@ -128,6 +158,7 @@ void PumpLocal(Look look) {
 
 void PumpRemote(Look look) {
   if (Session.localMode) return;
+  remote.UseUtf8(Session.callerCharset == kCharsetUtf8);
   std::vector<uint8_t> bytes;
   auto room = [&] { return remote.queue.size() + bytes.size() < kMaxQueuedKeys; };
   if (look == Look::kLook) {
@@ -163,6 +194,9 @@ uint8_t TakeRemoteKey() {
 bool RemoteKeyIsCursor() { return !remote.queue.empty() && remote.queue.front().cursor; }
 
 void DiscardRemoteKeys() { remote.queue.clear(); }
+
+const std::deque<uint16_t>& CursorReports() { return remote.reports; }
+void ClearCursorReports() { remote.reports.clear(); }
 
 void WaitForInput(int64_t timeoutMs) {
   DoorFlushOutput();
@@ -222,6 +256,8 @@ void ResetKeyStreams() {
   for (KeyStream* s : {&local, &remote}) {
     s->decoder.Reset();
     s->queue.clear();
+    s->reports.clear();
+    s->utf8Reader.Reset();
     s->idleWakes = 0;
     s->woke = false;
     s->watched = false;

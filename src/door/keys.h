@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 #include "platform/line/console_keyboard.h"
 #include "platform/line/key_decoder.h"
@@ -41,6 +42,10 @@ uint8_t TakeRemoteKey();
 bool RemoteKeyIsCursor();
 // Drops the decoded keys waiting on a side.
 void DiscardRemoteKeys();
+// The columns of the caller's cursor-position reports received so far (the
+// charset probe's answers), in order; they never reach a key read.
+const std::deque<uint16_t>& CursorReports();
+void ClearCursorReports();
 
 // Flushes buffered output, then blocks until something arrives on either side,
 // an unfinished escape sequence is due to be settled, or timeoutMs have passed

@@ -4,6 +4,7 @@
 
 #include "door/input.h"
 #include "door/status_line.h"
+#include "platform/cp437.h"
 #include "platform/line/lines.h"
 #include "platform/terminal.h"
 #include "runtime/exit.h"
@@ -145,8 +146,15 @@ void UseCallerOutput() {
 platform::RemoteLine* CurrentRemoteLine() { return remoteLine; }
 
 void SendText(std::string_view text) {
+  if (Session.callerCharset == kCharsetUtf8)
+    SendUntranslated(platform::Cp437ToUtf8Terminal(text));
+  else
+    SendUntranslated(text);
+}
+
+void SendUntranslated(std::string_view bytes) {
   if (!remoteLine) return;
-  remoteLine->Send(text);
+  remoteLine->Send(bytes);
   if (remoteLine->Stalled()) CheckLineAfterSend();
 }
 

@@ -22,7 +22,11 @@ void SetRemoteLine(platform::RemoteLine* line);
 void UseCallerOutput();
 platform::RemoteLine* CurrentRemoteLine();
 
+// Queues the game's code page 437 text for the caller: as it is, or as UTF-8
+// for a caller whose terminal is UTF-8.
 void SendText(std::string_view text);
+// Queues bytes for the caller as they are (the charset probe).
+void SendUntranslated(std::string_view bytes);
 // Sends what is queued for the caller; a stall or a lost carrier ends the run.
 // Kept for the tests of those checks (the output flushes the line itself).
 void FlushRemote();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/game_context.h"
+#include "door/charset_probe.h"
 #include "door/input.h"
 #include "door/keys.h"
 #include "lobby/caller_account.h"
@@ -239,8 +240,12 @@ void GameEntry(bool commandLineEmpty) {
   GameContext ctx;  // the call's one context: the lobby, the game played and its menus
   UseAccountName(ctx);
   ClearScreenAndHome();
-  if (Session.localMode) AskUserName();
+  if (Session.localMode)
+    AskUserName();
+  else
+    StartCharsetProbe();  // answered while the caller reads the question
   if (!AskForAnsi()) return;
+  SettleCharsetProbe();  // the frame's box characters need the charset
   DrawGameScreen();
   contentPanelDirty = false;
   SelectMenuPanel();

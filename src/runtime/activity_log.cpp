@@ -57,8 +57,8 @@ std::string HowItEnded() {
 void WriteRunLine() {
   const std::string caller = Session.userNameKnown ? platform::ShownFromCp437(Session.userName.view()) : "";
   Append(ActivityLine("vanto", "from=" + Quoted(WhereFrom()) + " caller=" + Quoted(caller) +
-                                   " games=" + Quoted(run.games.empty() ? "none" : run.games) +
-                                   " end=" + Quoted(HowItEnded()) + run.details));
+                                   " games=" + Quoted(run.games.empty() ? "none" : run.games) + run.details +
+                                   " end=" + Quoted(HowItEnded())));
 }
 
 void WriteGameLine(const std::string& result) {

@@ -35,7 +35,8 @@ TEST(NewGameRules, Names) {
     bool allowed;
   } cases[] = {
       {"Abcde", true},  {"Abcd", false}, {"12345678901234567890", true}, {"123456789012345678901", false},
-      {"A b c", true},  {"Ab\x1b[2J", false}, {"Abcd\x80", false}, {"", false},
+      {"A b c", true},  {"Ab\x1b[2J", false}, {"Abcd\x82", true}, {"Abcd\xB3", false},
+      {"Abcd\xFF", false}, {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(GameNameAllowed(c.name), c.allowed) << c.name;
   EXPECT_EQ(StoredGameName("andromeda"), "Andromeda");

@@ -123,7 +123,10 @@ void CallerEnd::Take(std::string_view bytes) {
     }
   }
   data_ += shown;
-  screen_.FeedCp437(shown);
+  if (utf8_)
+    screen_.FeedUtf8(shown);
+  else
+    screen_.FeedCp437(shown);
 }
 
 bool CallerEnd::ReadOnce(int timeoutMs) {

@@ -16,12 +16,24 @@
 
 class CallerEnd {
  public:
-  CallerEnd(int fd, bool telnet) : fd_(fd), telnet_(telnet) {}
+  // The caller's terminal: code page 437 (a BBS caller's) unless `utf8`; it
+  // answers cursor-position questions as a real terminal does.
+  CallerEnd(int fd, bool telnet, bool utf8 = false) : fd_(fd), telnet_(telnet), utf8_(utf8) {
+    AnswerQuestions(true);
+  }
   ~CallerEnd();
   CallerEnd(const CallerEnd&) = delete;
   CallerEnd& operator=(const CallerEnd&) = delete;
 
   void Send(std::string_view bytes);
+  // Whether the terminal answers cursor-position questions (a real one does;
+  // one without ANSI, or a program that reads the line, does not).
+  void AnswerQuestions(bool on) {
+    if (on)
+      screen_.SetAnswerSink([this](std::string_view answer) { Send(answer); });
+    else
+      screen_.SetAnswerSink(nullptr);
+  }
   // Reads until the predicate holds on the screen, the other end closes or
   // the time is up.
   bool WaitFor(const std::function<bool(const ScreenModel&)>& done, int timeoutMs = 5000);
@@ -44,6 +56,7 @@ class CallerEnd {
 
   int fd_;
   bool telnet_;
+  bool utf8_;
   bool closed_ = false;
   ScreenModel screen_;
   std::string data_, commands_;

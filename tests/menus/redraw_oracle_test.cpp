@@ -86,6 +86,10 @@ class RedrawOracle : public GameScreenTest {
   int checks = 0, partialChecks = 0;
   int walks = 0;
   long keysTyped = 0;
+  // The caller's terminal is UTF-8: what it is sent is fed as UTF-8, and at
+  // every key wait it must also equal, cell for cell, the same state drawn for
+  // a code page 437 terminal.
+  bool utf8Caller = false;
   unsigned seed = 0;
 
   void SetUp() override {
@@ -227,9 +231,16 @@ class RedrawOracle : public GameScreenTest {
   }
 
   // The walk's screens so far, then the same state drawn anew.
+  void FeedCaller(ScreenModel& screen, std::string_view bytes) const {
+    if (utf8Caller)
+      screen.FeedUtf8(bytes);
+    else
+      screen.FeedCp437(bytes);
+  }
+
   void Check(const BracketCursor* cursor) {
     DoorFlushOutput();
-    remoteScreen->FeedCp437(line.Take());
+    FeedCaller(*remoteScreen, line.Take());
     localScreen->FeedCp437(std::string_view(local).substr(localTaken));
     localTaken = local.size();
 
@@ -237,18 +248,29 @@ class RedrawOracle : public GameScreenTest {
                                   Session.remoteAttr, Session.localAttr);
     RedrawGameScreen(cursor);
     DoorFlushOutput();
-    ScreenModel freshRemote, freshLocal;
-    freshRemote.FeedCp437(line.Take());
+    ScreenModel freshRemote, freshLocal, freshCp437;
+    FeedCaller(freshRemote, line.Take());
     freshLocal.FeedCp437(std::string_view(local).substr(localTaken));
     localTaken = local.size();
     std::tie(Session.winLeft, Session.winTop, Session.winRight, Session.winBottom, Session.remoteAttr,
              Session.localAttr) = saved;
+    if (utf8Caller) {
+      Session.callerCharset = kCharsetCp437;
+      RedrawGameScreen(cursor);
+      DoorFlushOutput();
+      freshCp437.FeedCp437(line.Take());
+      localTaken = local.size();
+      Session.callerCharset = kCharsetUtf8;
+      std::tie(Session.winLeft, Session.winTop, Session.winRight, Session.winBottom, Session.remoteAttr,
+               Session.localAttr) = saved;
+    }
 
     bool all = true;
     for (int p = 0; p < kPanelCount; ++p) all = all && PanelViewKnown(static_cast<Panel>(p));
     ++(all ? checks : partialChecks);
     Compare("remote", *remoteScreen, freshRemote);
     Compare("local", *localScreen, freshLocal);
+    if (utf8Caller) Compare("UTF-8 caller's against a code page 437", *remoteScreen, freshCp437);
   }
 
   void Compare(const char* side, const ScreenModel& shown, const ScreenModel& fresh) {
@@ -288,6 +310,7 @@ class RedrawOracle : public GameScreenTest {
       RewriteGame(ctx, ctx.record);
     }
     stepsLeft = steps;
+    if (utf8Caller) Session.callerCharset = kCharsetUtf8;
     SetKeyWaitObserver([this](const BracketCursor* c) { Check(c); });
     try {
       SelectFullScreen();
@@ -333,6 +356,20 @@ TEST_F(RedrawOracle, EveryMenuKeyWaitShowsWhatARedrawShows) {
   }
   std::printf("redraw oracle: %d walks, %ld keys, %d screens compared whole, %d with a panel left out\n", walks,
               keysTyped, checks, partialChecks);
+  EXPECT_GT(checks + partialChecks, 0);
+}
+
+// The same walks for a caller on a UTF-8 terminal.
+TEST_F(RedrawOracle, Utf8CallerSeesWhatACodePage437CallerSees) {
+  utf8Caller = true;
+  const int seeds = EnvInt("ORACLE_SEEDS", 3);
+  for (unsigned s = 1; s <= static_cast<unsigned>(seeds); ++s) {
+    Walk(s, EnvInt("ORACLE_STEPS", 400));
+    if (HasFailure()) break;
+    TearDown();
+    SetUp();
+    utf8Caller = true;
+  }
   EXPECT_GT(checks + partialChecks, 0);
 }
 

@@ -21,6 +21,16 @@ ScreenModel::ScreenModel(int cols, int rows) : cols_(cols), rows_(rows) {
 
 ScreenModel::~ScreenModel() { vterm_free(vt_); }
 
+void ScreenModel::Answer(const char* s, size_t len, void* self) {
+  auto* model = static_cast<ScreenModel*>(self);
+  if (model->sink_) model->sink_(std::string_view(s, len));
+}
+
+void ScreenModel::SetAnswerSink(std::function<void(std::string_view)> sink) {
+  sink_ = std::move(sink);
+  vterm_output_set_callback(vt_, sink_ ? &ScreenModel::Answer : nullptr, this);
+}
+
 void ScreenModel::Feed(const std::string& utf8) { vterm_input_write(vt_, utf8.data(), utf8.size()); }
 
 void ScreenModel::FeedCp437(std::string_view bytes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ class ScreenModel {
   ~ScreenModel();
   ScreenModel(const ScreenModel&) = delete;
   ScreenModel& operator=(const ScreenModel&) = delete;
+
+  // What the terminal answers the program (a cursor-position report for
+  // ESC [6n, as a real terminal does) goes to the sink; none by default.
+  void SetAnswerSink(std::function<void(std::string_view)> sink);
 
   // Bytes as the caller's terminal receives them: code page 437, unchanged.
   void FeedCp437(std::string_view bytes);
@@ -55,6 +60,8 @@ class ScreenModel {
 
  private:
   void Feed(const std::string& utf8);
+  static void Answer(const char* s, size_t len, void* self);
+  std::function<void(std::string_view)> sink_;
   VTerm* vt_;
   VTermScreen* screen_;
   int cols_, rows_;

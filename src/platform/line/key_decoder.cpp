@@ -92,6 +92,25 @@ constexpr size_t kMaxSequence = 16;
 
 constexpr DecodedKey Char(uint8_t c) { return DecodedKey{false, c}; }
 
+// The column of a cursor-position report, "[" row ";" column "R" after the
+// ESC; 0 when the sequence is none.
+uint16_t ReportedColumn(std::string_view s) {
+  if (s.size() < 5 || s.front() != '[' || s.back() != 'R') return 0;
+  const size_t semicolon = s.find(';');
+  if (semicolon == std::string_view::npos || semicolon < 2 || semicolon + 2 >= s.size()) return 0;
+  auto number = [](std::string_view digits) {
+    unsigned v = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9' || v > 9999) return 0u;
+      v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    return v;
+  };
+  const unsigned row = number(s.substr(1, semicolon - 1));
+  const unsigned column = number(s.substr(semicolon + 1, s.size() - semicolon - 2));
+  return row != 0 && column != 0 ? static_cast<uint16_t>(column) : 0;
+}
+
 const Transition& Lookup(State state, uint8_t byte) {
   for (const Transition& t : kTable)
     if (t.state == state && byte >= t.lo && byte <= t.hi) return t;
@@ -136,8 +155,14 @@ void KeyDecoder::Finish(std::vector<DecodedKey>& out) {
       for (const auto& k : kConsoleKeys)
         if (k.bytes == sequence_) out.push_back(k.key);
     } else {
+      bool known = false;
       for (const auto& k : kCallerKeys)
-        if (k.bytes == sequence_) out.push_back(k.key);
+        if (k.bytes == sequence_) out.push_back(k.key), known = true;
+      if (const uint16_t column = ReportedColumn(sequence_); !known && column != 0) {
+        DecodedKey report;
+        report.reportColumn = column;
+        out.push_back(report);
+      }
     }
   }
   Reset();

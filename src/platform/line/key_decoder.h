@@ -8,8 +8,8 @@
 //   the keys 8, 2, 6 and 4 that the game's menus move with, and Home, End, PgUp
 //   and PgDn the keys 7, 1, 9 and 3, as on a keypad with Num Lock off; each is
 //   marked as a cursor key, so a field that takes digits can refuse it; every other escape
-//   sequence (function keys, ESC [ 3 ~, cursor-position reports) is dropped
-//   whole; the rest of a sequence split across reads is awaited for 250 ms.
+//   sequence (function keys, ESC [ 3 ~) is dropped whole, and a
+//   cursor-position report comes out as a report, which is never a key; the rest of a sequence split across reads is awaited for 250 ms.
 //
 // On both sides CR LF and CR NUL count as one ENTER (CR), and so does a lone LF.
 // An escape sequence that stops before its final byte is dropped when its time
@@ -29,6 +29,9 @@ struct DecodedKey {
   bool scan = false;  // true: a function key's scan code; false: a character
   uint8_t code = 0;
   bool cursor = false;  // a cursor key standing for a keypad digit
+  // Not a key: the caller's terminal answered a cursor-position question
+  // (ESC [ row ; column R) with this column (1 and up; 0: a key).
+  uint16_t reportColumn = 0;
   bool operator==(const DecodedKey&) const = default;
 };
 

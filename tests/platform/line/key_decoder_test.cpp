@@ -26,10 +26,13 @@ struct Case {
 DecodedKey Scan(uint8_t code) { return {true, code}; }
 DecodedKey Key(char c) { return {false, static_cast<uint8_t>(c)}; }
 DecodedKey Pad(char c) { return {false, static_cast<uint8_t>(c), true}; }
+DecodedKey Report(uint16_t column) { return {false, 0, false, column}; }
 
 std::string Describe(const std::vector<DecodedKey>& keys) {
   std::string s;
-  for (const auto& k : keys) s += (k.scan ? "scan:" : k.cursor ? "pad:" : "key:") + std::to_string(k.code) + " ";
+  for (const auto& k : keys)
+    s += k.reportColumn ? "report:" + std::to_string(k.reportColumn) + " "
+                        : (k.scan ? "scan:" : k.cursor ? "pad:" : "key:") + std::to_string(k.code) + " ";
   return s;
 }
 
@@ -64,7 +67,11 @@ TEST(KeyDecoder, Table) {
       {"PgUp PgDn", kCaller, {{0, "\x1b[5~\x1b[6~"}}, {Pad('9'), Pad('3')}},
       {"typed digits are no cursor keys", kCaller, {{0, "7193"}}, {Key('7'), Key('1'), Key('9'), Key('3')}},
       {"other sequences dropped whole", kCaller,
-       {{0, "\x1b[3~\x1b[12;40R\x1b[11~\x1b[2~\x1bOP\x1b[1;2A" "A"}}, {Key('A')}},
+       {{0, "\x1b[3~\x1b[11~\x1b[2~\x1bOP\x1b[1;2A\x1b[;40R\x1b[0;40R" "A"}}, {Key('A')}},
+      // A cursor-position report is a report, never a key; split over reads too.
+      {"cursor-position reports", kCaller, {{0, "\x1b[12;40R" "a\x1b[1;"}, {10, "1R"}},
+       {Report(40), Key('a'), Report(1)}},
+      {"the sysop's terminal reports nothing", kConsole, {{0, "\x1b[12;40R" "a"}}, {Key('a')}},
       {"remote F2 is no sysop key", kCaller, {{0, "\x1bOQ"}}, {}},
       {"split across reads", kCaller, {{0, "\x1b"}, {100, "["}, {200, "A"}}, {Pad('8')}},
       {"rest too late: partial sequence dropped", kCaller, {{0, "\x1b["}, {300, "A"}}, {Key('A')}},

@@ -1,0 +1,48 @@
+#include "door/charset_probe.h"
+
+#include "door/keys.h"
+#include "door/serial.h"
+#include "platform/clock.h"
+#include "runtime/activity_log.h"
+#include "runtime/session.h"
+
+namespace {
+
+constexpr const char* kProbe = "\x1b[6n\xC3\xA9\x1b[6n\r\x1b[K";
+
+bool probing = false;
+int64_t probeStartMs = 0;
+
+int64_t Now() { return platform::CurrentClock().MonotonicMs(); }
+
+}  // namespace
+
+void StartCharsetProbe() {
+  probing = false;
+  if (Session.localMode || Session.callerCharset != kCharsetUnknown) return;
+  ClearCursorReports();
+  SendUntranslated(kProbe);
+  probing = true;
+  probeStartMs = Now();
+}
+
+void SettleCharsetProbe() {
+  if (!probing) return;
+  probing = false;
+  const int64_t deadline = probeStartMs + kCharsetProbeLimitMs;
+  for (;;) {
+    PumpRemoteKeys();
+    PumpLocalKeys();
+    if (CursorReports().size() >= 2) break;
+    const int64_t now = Now();
+    if (now >= deadline) break;
+    WaitForInput(deadline - now);
+  }
+  const auto& reports = CursorReports();
+  const bool oneColumn = reports.size() >= 2 && reports[1] == reports[0] + 1;
+  Session.callerCharset = oneColumn ? kCharsetUtf8 : kCharsetCp437;
+  NoteRunDetail("charset", oneColumn ? "utf-8 by the probe"
+                           : reports.size() >= 2 ? "cp437 by the probe"
+                                                 : "cp437, the probe unanswered");
+  ClearCursorReports();
+}
