@@ -221,10 +221,10 @@ int main(int argc, char** argv) {
   if (keep.empty()) std::filesystem::remove_all(base);
   const auto share = [](int64_t part, int64_t whole) { return whole > 0 ? double(part) / double(whole) : 0.0; };
   if (asJson) {
-    nlohmann::json plans = nlohmann::json::object();
+    nlohmann::ordered_json plans = nlohmann::ordered_json::object();
     for (int p = 0; p < kPlans; ++p)
       plans[kPlanNames[p]] = {{"wins", wins[p]}, {"mean_rank", share(rankSum[p], seasons)}};
-    const nlohmann::json out = {{"seasons", seasons},
+    const nlohmann::ordered_json out = {{"seasons", seasons},
                                 {"rules", std::string(RulesName(*rules))},
                                 {"plans", plans},
                                 {"seasons_with_conquest", conquests},

@@ -28,9 +28,12 @@ std::optional<GameRules> RulesNamed(std::string_view name);
 // gives the runs behind them).
 inline constexpr int32_t kBalancedExtraPerFacility = 2;   // a rig or a mine makes 3 a turn
 inline constexpr int32_t kBalancedExtraFoodPerPlant = 1;  // a food plant makes 2 a turn
+inline constexpr int kBalancedActiveTurns = 5;            // ... on a planet entered in the last 5 turns
+inline constexpr int32_t kBalancedMilitiaPercent = 6;     // of the people who rise against a landing (classic 4)
 inline constexpr int16_t kBalancedLotTurns = 2;           // a lot runs two days: a bid can be answered
-inline constexpr int32_t kBalancedReservePercent = 50;    // no lot goes below half its build price
-inline constexpr int32_t kBalancedLevelKeptPercent = 0;  // of the attackers' army level against a militia
+inline constexpr int32_t kBalancedReservePercent = 80;    // no lot goes below 80 % of its build price
+inline constexpr int64_t kBalancedStrikePercent = 3;     // of the people one IPBM hit kills at most
+inline constexpr int32_t kBalancedBombingPercent = 50;    // of the classic bombing's deaths
 // A planet founded after the first turn: its starting credits shrink by this
 // share (percent) of the season gone by.
 inline constexpr int32_t kBalancedLateCutPercent = 100;

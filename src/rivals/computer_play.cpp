@@ -101,8 +101,8 @@ void Feed(Visit& v) {
   const ProductionItem& plant = ProductionItemAt(kFoodPlant);
   const int32_t affordable = std::min({(p.oil - kKeptForFacilities) / plant.oil, (p.ore - kKeptForFacilities) / plant.ore,
                                        (p.exotics - kKeptForFacilities) / plant.exotics});
-  if (p.food < 3 * eaten) wantedPlants = std::max(wantedPlants, 1);  // hunger comes first
-  else wantedPlants = std::min(wantedPlants, affordable);
+  // Hunger comes first; otherwise the facilities keep their share.
+  if (p.food >= 5 * eaten) wantedPlants = std::min(wantedPlants, affordable);
   if (wantedPlants > 0) (void)Build(v, kFoodPlant, wantedPlants);
 }
 
@@ -125,6 +125,11 @@ void BuildEconomy(Visit& v) {
     if (Build(v, item, 1) == 0) break;
     spent += cost;
   }
+  // Room for more people once the planet nears its capacity.
+  const PlanetRecord& now = v.ctx.planet;
+  if (v.Plan() == Personality::kBuilder && now.population > 20000 + 5000 * int32_t{now.satellites} &&
+      TryBuySatellite(v.ctx) == SatelliteOutcome::kBought)
+    v.Note("Bought a satellite.");
   if (v.Plan() == Personality::kBuilder && v.ctx.planet.scienceLabs < v.BySkill(2, 2)) {
     if (v.ctx.planet.electronics < 2) (void)Build(v, kElectronics, 2);
     (void)Build(v, kScienceLab, 1);
@@ -169,10 +174,16 @@ void Care(Visit& v) {
 
 void Bank(Visit& v) {
   const PlanetRecord& p = v.ctx.planet;
-  if (p.loan > 0 && p.credits > 2 * p.loan) {
-    const int64_t amount = MostToRepay(v.ctx);
+  const GameRecord& g = v.ctx.record;
+  // The standings count a loan twice against the planet: paid back before the end.
+  const bool endNear = g.turn * 4 >= g.lastTurnOfGame * 3;
+  if (p.loan > 0 && (p.credits > 2 * p.loan || endNear || p.credits > 5000)) {
+    // All of it when the planet can, else half of what it holds.
+    const int64_t amount = p.credits > 2 * p.loan || endNear ? MostToRepay(v.ctx)
+                                                              : std::min<int64_t>(p.credits / 2, p.loan);
     if (Repay(v.ctx, amount) == BankOutcome::kDone) v.Note("Paid back " + std::to_string(amount) + " credits.");
-  } else if (v.Plan() == Personality::kBuilder && p.credits < 2000 && v.mark.skill >= 1) {
+  } else if (v.Plan() == Personality::kBuilder && p.credits < 2000 && p.loan == 0 && v.mark.skill >= 1 &&
+             g.turn * 2 < g.lastTurnOfGame) {
     const BankFigures f = BankView(v.ctx);
     const int64_t amount = std::min<int64_t>(MostToBorrow(v.ctx), f.limit / 4 - f.loan);
     if (amount > 0 && Borrow(v.ctx, amount) == BankOutcome::kDone)
@@ -189,7 +200,8 @@ void Bid(Visit& v) {
   const int slot = FindPlanetSlot(v.ctx.record, v.ctx.planet.planetName);
   if (slot >= 0 && lot->highBidder == slot + 1) return;  // it holds the high bid already
   const int64_t worth = int64_t{LotUnitWorth(lot->item)} * lot->quantity;
-  const int32_t eager = v.Plan() == Personality::kTrader ? v.BySkill(30, 10) : v.BySkill(15, 8);
+  // Up to this share of the lot's worth: a trader most, the others less.
+  const int32_t eager = v.Plan() == Personality::kTrader ? v.BySkill(60, 10) : v.BySkill(40, 10);
   const int64_t most = std::min<int64_t>(worth * eager / 100, v.ctx.planet.credits / 3);
   int32_t bid = BidAfter(v.ctx, OpeningBid(*lot), AmountStep::kUp);
   // A few steps above the high bid, as a caller presses the key.
@@ -438,8 +450,8 @@ std::vector<std::string> PlayComputerPlanet(GameContext& ctx, int slot) {
   ChooseRates(v);
   Care(v);
   Research(v);
-  BuildEconomy(v);
   Feed(v);
+  BuildEconomy(v);
   Bank(v);
   Bid(v);
   switch (v.Plan()) {

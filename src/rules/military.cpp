@@ -5,6 +5,7 @@
 
 #include "data/attacks.h"
 #include "data/game_action.h"
+#include "data/game_options.h"
 #include "data/news_items.h"
 #include "data/planets.h"
 #include "rules/attack_news.h"
@@ -123,7 +124,10 @@ BombingResult TryBombing(GameContext& ctx) {
   result.outcome = BombingOutcome::kSucceeded;
   const int32_t spread = int32_t{own.generalTech} - int32_t{target.generalTech} + 150;
   // A population already at or below 0 loses nobody (and gains nobody).
-  result.killed = std::min(2 * (Random(spread) + 2), std::max<int32_t>(target.population, 0));
+  int32_t killed = 2 * (Random(spread) + 2);
+  // (balanced rules: a bomb kills fewer, so bombing alone never empties a planet)
+  if (BalancedRules(ctx.record)) killed = killed * kBalancedBombingPercent / 100;
+  result.killed = std::min(killed, std::max<int32_t>(target.population, 0));
   target.population -= result.killed;
   // The bombers' resources, the dead and the target's news at once.
   ActionScope action(ctx);

@@ -63,10 +63,8 @@ bool FightBattleRound(PlanetRecord& t, PlanetRecord& attacker, BattleState& batt
     // The people rise; against a militia the attackers fight as raw troops.
     battle.militiaRose = true;
     rose = true;
-    attacker.armyLevel = battle.levelKeptAgainstMilitia
-                             ? static_cast<int16_t>(std::max(5, attacker.armyLevel * kBalancedLevelKeptPercent / 100))
-                             : int16_t{5};
-    const int64_t militia = int64_t{t.population} * 4 / 100;
+    attacker.armyLevel = 5;
+    const int64_t militia = int64_t{t.population} * (battle.balanced ? kBalancedMilitiaPercent : 4) / 100;
     Store(t.troops, militia);
     AddTo(t.population, -militia);
   }
@@ -99,6 +97,8 @@ void Distribute(PlanetRecord& t, int64_t deaths) {
 void ApplyHit(const GameContext& ctx, PlanetRecord& t, PlanetRecord& attacker) {
   const int64_t people = int64_t{t.population} + t.diseasedPop;
   int64_t killed = Random(static_cast<int32_t>(std::min<int64_t>(people / 10, INT32_MAX))) + 350;
+  // (balanced rules: a strike takes a share of the people, never a whole planet)
+  if (BalancedRules(ctx.record)) killed = std::min(killed, people * kBalancedStrikePercent / 100);
   killed = std::min(killed, people);
   if (int64_t{t.troops} * 10 > t.population) {
     const int64_t troopShare = killed / 10;
@@ -184,7 +184,7 @@ int64_t KilledByTurrets(const PlanetRecord& t, const PlanetRecord& attacker, int
 BattleState FightBattle(PlanetRecord& t, PlanetRecord& attacker, int64_t sent, bool balanced) {
   BattleState battle;
   battle.sent = sent;
-  battle.levelKeptAgainstMilitia = balanced;
+  battle.balanced = balanced;
   // Every round after the first that does not end the battle takes at least
   // one troop from one side or raises the militia, so this many rounds are
   // always enough.

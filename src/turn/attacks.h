@@ -39,9 +39,8 @@ void TakeOver(GameTurn& turn, PlanetRecord& target, const PlanetRecord& attacker
 struct BattleState {
   int64_t sent = 0;          // attacking troops still fighting
   bool militiaRose = false;  // the people rose once in this battle
-  // Balanced rules: a trained army keeps part of its level (kBalancedLevelKeptPercent)
-  // against the people who rise.
-  bool levelKeptAgainstMilitia = false;
+  // Balanced rules: kBalancedMilitiaPercent of the people rise (classic 4 %).
+  bool balanced = false;
 };
 bool FightBattleRound(PlanetRecord& target, PlanetRecord& attacker, BattleState& battle);
 

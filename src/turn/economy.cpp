@@ -357,7 +357,8 @@ void WarnOfFoodRunningOut(const GameContext& ctx, PlanetRecord& p) {
 void RunEconomySteps(const GameContext& ctx, PlanetRecord& p, EconomyTurn& state) {
   ShowStatus("Adding Standard Resources");
   AddStandardProduction(p);
-  if (BalancedRules(ctx.record)) AddBalancedProduction(p);
+  // (balanced rules: the extra is a managed planet's, entered in the last turns)
+  if (BalancedRules(ctx.record) && ctx.record.turn - p.lastTurn <= kBalancedActiveTurns) AddBalancedProduction(p);
   ShowStatus("Adding Science");
   AddScience(p);
   ShowStatus("Adding Major");
