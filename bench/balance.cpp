@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "in_process_turns.h"
 #include "data/auction.h"
 #include "data/computer_mark.h"
 #include "data/game_options.h"
@@ -33,13 +34,8 @@
 #include "data/planets.h"
 #include "data/season.h"
 #include "data/standings.h"
-#include "platform/terminal.h"
 #include "rivals/computer_empire.h"
-#include "runtime/error_log.h"
-#include "runtime/output.h"
 #include "runtime/random.h"
-#include "runtime/session.h"
-#include "runtime/timer.h"
 #include "turn/driver.h"
 
 namespace {
@@ -179,19 +175,8 @@ int main(int argc, char** argv) {
     else return Usage();
   }
   if (seasons < 1 || !rules) return Usage();
-  InitTimer();
-  InitTerminalOutput();
-  InitErrorLogName();
-  KeepErrorLog(false);
-  SetLocalDisplay(kEmulationAnsi);
-  platform::LocalTerminal().SetDiscard(true);
-  setenv("VANTURN_PAUSE_MS", "0", 1);
-  // The seasons' files in memory where the machine has /dev/shm: the turn
-  // processor syncs every game's commit, which a disk makes the run's cost.
-  const std::filesystem::path scratch =
-      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-  const std::filesystem::path base =
-      keep.empty() ? scratch / ("balance." + std::to_string(getpid())) : std::filesystem::absolute(keep);
+  StartInProcessTurns();
+  const std::filesystem::path base = keep.empty() ? ScratchFolder("balance") : std::filesystem::absolute(keep);
   std::array<int, kPlans> wins{};
   std::array<int64_t, kPlans> rankSum{};
   int conquests = 0, topBidderWon = 0, starved = 0, planets = 0, dry = 0, dryAtMid = 0;

@@ -38,6 +38,8 @@ int32_t GameSettingValue(const GameRecord& game, GameSetting setting) {
     case GameSetting::LastTurn: return game.lastTurnOfGame;
     case GameSetting::Protection: return game.protectionTurns;
     case GameSetting::MinPlayers: return game.minPlayers;
+    case GameSetting::Rules: return static_cast<int32_t>(RulesOf(game));
+    case GameSetting::Caretakers: return CaretakerTurns(game);
   }
   InvariantBroken("a game setting outside the four");
 }
@@ -48,6 +50,8 @@ void SetGameSetting(GameRecord& game, GameSetting setting, int32_t value) {
     case GameSetting::LastTurn: game.lastTurnOfGame = static_cast<int16_t>(value); break;
     case GameSetting::Protection: game.protectionTurns = static_cast<int16_t>(value); break;
     case GameSetting::MinPlayers: game.minPlayers = static_cast<int16_t>(value); break;
+    case GameSetting::Rules: SetRules(game, value == 1 ? GameRules::kBalanced : GameRules::kClassic); break;
+    case GameSetting::Caretakers: SetCaretakerTurns(game, value); break;
   }
 }
 

@@ -14,19 +14,22 @@
 constexpr int kGameNameMinimum = 5;
 constexpr int kGameNameMaximum = 20;  // the capacity of gameName
 
-// The four settings of a custom game, in the order the lobby asks for them.
-enum class GameSetting { StartingMoney, LastTurn, Protection, MinPlayers };
+// The settings of a custom game, in the order the lobby asks for them (the
+// rules: 0 classic, 1 balanced; the caretakers' turns: 0 none).
+enum class GameSetting { StartingMoney, LastTurn, Protection, MinPlayers, Rules, Caretakers };
 
 struct GameSettingRange {
   int32_t low, high, step;  // values are low + k * step
 };
 
 // The turns of protection reach at most the game's last turn (GameSettingHigh).
-constexpr std::array<GameSettingRange, 4> kGameSettingRanges = {{
+constexpr std::array<GameSettingRange, 6> kGameSettingRanges = {{
     {1000, 1000000, 1000},
     {2, 999, 1},
     {1, 999, 1},
     {1, kMaxPlanets, 1},
+    {0, 1, 1},
+    {0, 99, 1},
 }};
 
 const GameSettingRange& RangeOf(GameSetting setting);

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "data/game_lock.h"
 #include "door/input.h"
 #include "lobby/game_list.h"
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
+#include "rivals/computer_empire.h"
 #include "rules/create_game.h"
 #include "runtime/output.h"
 #include "runtime/strings.h"
@@ -26,12 +28,19 @@ struct SettingRow {
   GameSetting setting;
 };
 
-constexpr std::array<SettingRow, 4> kSettingRows = {{
+constexpr std::array<SettingRow, 6> kSettingRows = {{
     {15, 6, "Starting Money", GameSetting::StartingMoney},
     {20, 7, "Last Turn", GameSetting::LastTurn},
     {10, 8, "Turns of Protection", GameSetting::Protection},
     {14, 9, "Minimum Players", GameSetting::MinPlayers},
+    {15, 10, "Balanced Rules", GameSetting::Rules},
+    {14, 11, "Caretaker Turns", GameSetting::Caretakers},
 }};
+// The computer empires founded in the new game: at most all planets but one,
+// which a caller keeps.
+constexpr int kComputersLabelX = 13, kComputersRow = 12;
+constexpr GameSettingRange kComputersRange = {0, kMaxPlanets - 1, 1};
+constexpr int kLegendRow = 14;
 constexpr int kSettingValueX = 32;  // the brackets of the setting being changed at 31 and 39
 constexpr int kSettingValueWidth = 7;
 
@@ -66,28 +75,27 @@ std::string AskGameName() {
   return name;
 }
 
-// One setting with the amount keys: 6 raises, 4 lowers, ENTER accepts.
-int32_t AdjustSetting(const SettingRow& setting, int32_t value, int32_t high) {
-  const GameSettingRange& range = RangeOf(setting.setting);
+// One setting on its row with the amount keys: 6 raises, 4 lowers, ENTER accepts.
+int32_t AdjustSetting(int row, const GameSettingRange& range, int32_t value, int32_t high) {
   const int32_t low = range.low;
   value = std::clamp(value, low, high);
-  WriteAt(kSettingValueX - 1, setting.row, Colored(color::kBrightRed, "["));
-  WriteAt(kSettingValueX + kSettingValueWidth, setting.row, "]");
+  WriteAt(kSettingValueX - 1, row, Colored(color::kBrightRed, "["));
+  WriteAt(kSettingValueX + kSettingValueWidth, row, "]");
   for (;;) {
-    WriteAt(kSettingValueX, setting.row,
-            Colored(color::kBrightWhite, IntToStr(value, kSettingValueWidth)));
+    WriteAt(kSettingValueX, row, Colored(color::kBrightWhite, IntToStr(value, kSettingValueWidth)));
     const char key = DoorReadKey();
     if (key == kEnterKey) break;
     if (key == '6') value = std::min(high, value + range.step);
     if (key == '4') value = std::max(low, value - range.step);
   }
-  WriteAt(kSettingValueX - 1, setting.row, " ");
-  WriteAt(kSettingValueX + kSettingValueWidth, setting.row, " ");
+  WriteAt(kSettingValueX - 1, row, " ");
+  WriteAt(kSettingValueX + kSettingValueWidth, row, " ");
   return value;
 }
 
-// The custom settings screen, starting from the defaults.
-void AskCustomSettings(GameRecord& game) {
+// The custom settings screen, starting from the defaults; returns the number
+// of computer empires asked for.
+int AskCustomSettings(GameRecord& game) {
   ClearContentPanel();
   WriteAt(14, 2, Colored(color::kBrightYellow, "Custom Game Settings"));
   for (const SettingRow& s : kSettingRows) {
@@ -95,11 +103,28 @@ void AskCustomSettings(GameRecord& game) {
     WriteAt(kSettingValueX, s.row,
             Colored(color::kBrightWhite, IntToStr(GameSettingValue(game, s.setting), kSettingValueWidth)));
   }
-  WriteAt(6, 12, KeyLegend("6", " Raises  ") + KeyLegend("4", " Lowers  ") + KeyLegend("ENTER", " Accepts"));
+  WriteAt(kComputersLabelX, kComputersRow,
+          Colored(color::kBrightCyan, "Computer Empires") + Colored(color::kBrightRed, ": "));
+  WriteAt(kSettingValueX, kComputersRow, Colored(color::kBrightWhite, IntToStr(0, kSettingValueWidth)));
+  WriteAt(6, kLegendRow, KeyLegend("6", " Raises  ") + KeyLegend("4", " Lowers  ") + KeyLegend("ENTER", " Accepts"));
   // In order: the protection's limit is the last turn chosen just before it.
   for (const SettingRow& s : kSettingRows)
     SetGameSetting(game, s.setting,
-                   AdjustSetting(s, GameSettingValue(game, s.setting), GameSettingHigh(s.setting, game)));
+                   AdjustSetting(s.row, RangeOf(s.setting), GameSettingValue(game, s.setting),
+                                 GameSettingHigh(s.setting, game)));
+  return AdjustSetting(kComputersRow, kComputersRange, 0, kComputersRange.high);
+}
+
+// Founds the computer empires asked for in the new game, under its lock (it
+// was just created: nobody plays it yet).
+void FoundComputers(const GameContext& registry, int game, int count) {
+  if (count <= 0 || !TryTakeGameLock(game)) return;
+  GameContext ctx = ContextOfGame(registry, game);
+  for (int i = 0; i < count; ++i) {
+    const ComputerMark mark = DrawComputerMark();
+    if (FoundComputerEmpire(ctx, mark.personality, mark.skill).outcome != FoundingOutcome::kFounded) break;
+  }
+  ReleaseGameLock(game);
 }
 
 // The refusal has its place in the status panel, over no key help; the
@@ -130,8 +155,10 @@ void CreateGame(const GameContext& ctx) {
   const char type = ChooseGameType();
   if (type == 'D' || type == 'C') {
     if (std::optional<GameRecord> draft = DraftGame(AskGameName())) {
-      if (type == 'C') AskCustomSettings(*draft);
-      if (PlaceGame(ctx, *draft).outcome == CreationOutcome::kGameLimit) ShowGameLimit();
+      const int computers = type == 'C' ? AskCustomSettings(*draft) : 0;
+      const CreationResult placed = PlaceGame(ctx, *draft);
+      if (placed.outcome == CreationOutcome::kGameLimit) ShowGameLimit();
+      else FoundComputers(ctx, placed.game, computers);
     }
   }
   ClearContentPanel();

@@ -112,6 +112,10 @@ TEST_F(LobbyFlow, CreateEnterFoundLeaveAndReenter) {
   Send("\r6");  // protection starts at 20, held within the last turn
   ASSERT_TRUE(ShowsAt(ContentCol(31), ContentRow(8), "[     15]"));
   Send("\r444444\r");
+  // The rules, the caretakers and the computer empires: the defaults.
+  ASSERT_TRUE(ShowsAt(ContentCol(31), ContentRow(10), "[      0]"));
+  EXPECT_EQ(Screen().Text(ContentCol(13), ContentRow(12), 18), "Computer Empires: ");
+  Send("\r\r\r");
   ASSERT_TRUE(ShowsAt(ContentCol(4), ContentRow(5), " 1"));
   ASSERT_TRUE(ShowsAt(ContentCol(8), ContentRow(5), "Orion Nebula"));
 

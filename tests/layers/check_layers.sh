@@ -16,7 +16,7 @@ allowed() {
     data) echo "platform runtime data" ;;
     rules) echo "platform runtime data rules" ;;
     menus) echo "platform platform/line runtime door data rules menus" ;;
-    lobby) echo "platform platform/line runtime door data rules menus lobby" ;;
+    lobby) echo "platform platform/line runtime door data rules rivals menus lobby" ;;
     rivals) echo "platform runtime data rules rivals" ;;
     turn) echo "platform runtime data rivals turn" ;;
     tool) echo "platform runtime data rivals tool" ;;

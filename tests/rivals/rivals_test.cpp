@@ -159,6 +159,43 @@ TEST(ComputerEmpires, ComputerOnlySeasonKeepsTheFilesSound) {
   EXPECT_EQ(ReadGame(ctx).turn, 24);
 }
 
+// A caller who stays away: after the game's caretaker turns a caretaker runs
+// his planet and reports to him; entering play hands it back.
+TEST(ComputerEmpires, CaretakerRunsAnAbsentCallersPlanetUntilHeReturns) {
+  TempDir dir;
+  ASSERT_EQ(Vantool(dir.path(), {"new", "Away Day", "--min-players", "2", "--computers", "1", "--caretakers", "2"}), 0);
+  GameContext ctx;
+  ctx.directory = dir.path();
+  ctx.game = 1;
+  SetRandomSeed(3);
+  const FoundingResult founded = FoundPlanet(ctx, "Bo Caller", "Bowery", "Lord Bo");
+  ASSERT_EQ(founded.outcome, FoundingOutcome::kFounded);
+  BeginPlay(ctx);
+  for (int night = 1; night <= 2; ++night) ASSERT_NO_FATAL_FAILURE(Night(dir, night));
+  EXPECT_FALSE(RunByComputer(LoadPlanet(ctx, founded.slot))) << "entered at turn 1, now turn 3";
+  for (int night = 3; night <= 5; ++night) ASSERT_NO_FATAL_FAILURE(Night(dir, night));
+  ctx.record = ReadGame(ctx);
+  PlanetRecord p = LoadPlanet(ctx, founded.slot);
+  EXPECT_TRUE(IsCaretaken(p));
+  EXPECT_EQ(p.lastTurn, 1) << "a caretaker does not enter play for him";
+  int reports = 0;
+  for (const NewsRecord& n : Records<NewsRecord>(dir, "NEWS1.DAT"))
+    if (n.toPlanet == "Bowery" && n.lines[0].str().find("Caretaker") != std::string::npos) ++reports;
+  EXPECT_GE(reports, 1);
+  EXPECT_NE(dir.Read("SCORES1.TXT").find("(T)"), std::string::npos);
+  bool markedInJson = false;
+  const nlohmann::json scores = nlohmann::json::parse(dir.Read("SCORES.JSON"));
+  for (const auto& planet : scores["games"][0]["planets"])
+    if (planet["planet"] == "Bowery") markedInJson = planet.value("caretaken", false);
+  EXPECT_TRUE(markedInJson);
+  // He comes back.
+  ctx.planet = p;
+  BeginPlay(ctx);
+  p = LoadPlanet(ctx, founded.slot);
+  EXPECT_FALSE(RunByComputer(p));
+  EXPECT_EQ(p.lastTurn, ctx.record.turn);
+}
+
 TEST(ComputerEmpires, ToolMarksAndRefuses) {
   TempDir dir;
   ASSERT_EQ(Vantool(dir.path(), {"new", "Marked", "--rules", "balanced", "--caretakers", "3", "--computers", "2"}),
