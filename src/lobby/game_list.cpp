@@ -60,7 +60,8 @@ void DrawScoreboard(const GameRecord& game, const std::vector<Standing>& entries
     WriteAt(2, row,
             Colored(color::kBrightCyan, IntToStr(s.rank, 5)) + "  " + Colored(color::kBrightWhite, name) +
                 Colored(color::kBrightRed, IntToStr(s.score, scoreWidth)) +
-                (mark.empty() ? "" : " " + Colored(color::kBrightYellow, mark)));
+                // (appended: GCC 12 reports a false -Wrestrict for a literal + a temporary)
+                (mark.empty() ? "" : std::string(" ").append(Colored(color::kBrightYellow, mark))));
     const std::string board = PlanetBoard(s.planet.userName.view());
     if (board.empty()) continue;
     boards = true;

@@ -162,7 +162,8 @@ void ShowAuction(const GameContext& ctx) {
     // quantity's figures are long).
     constexpr size_t kWorthRoom = 34;
     for (const auto& [amount, name] : needs) {
-      const std::string need = " " + FitNumber(amount, 4) + name;
+      // (appended: GCC 12 reports a false -Wrestrict for a literal + a temporary)
+      const std::string need = std::string(" ").append(FitNumber(amount, 4)) + name;
       if (amount > 0 && worth.size() + need.size() <= kWorthRoom) worth += need;
     }
     WriteAt(10, 8, Label("Worth") + white + worth);
