@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/computer_mark.h"
 #include "data/season.h"
 #include "data_fixture.h"
 
@@ -133,6 +134,21 @@ TEST_F(HallOfFameTest, APlanetsBoardIsKeptAndShown) {
   EXPECT_EQ(entries[0].ranking[0].board, "XA");
   EXPECT_NE(Bytes("HALLFAME.TXT").find("Score  Board\r\n"), std::string::npos);
   EXPECT_NE(Bytes("HALLFAME.TXT").find("50  XA\r\n"), std::string::npos);
+}
+
+TEST_F(HallOfFameTest, AComputerEmpireIsMarkedAndReadBack) {
+  const GameRecord g = EndedGame("Andromeda", 20261101, 20261130);
+  PlanetRecord machine = Planet("Kessara", "Lord Vexar", 5000);
+  SetMark(machine, ComputerMark{true, false, Personality::kWarlord, 2});
+  ASSERT_TRUE(AppendHallOfFame(1, g, RankPlanets({Planet("Terra", "Ann", 1000), machine}), ".").added);
+  const nlohmann::json list = nlohmann::json::parse(Bytes("HALLFAME.JSON"));
+  EXPECT_EQ(list[0]["ranking"][0]["computer"], true);
+  EXPECT_FALSE(list[0]["ranking"][1].contains("computer"));  // a caller's row as before
+  std::vector<HallOfFameEntry> entries;
+  ASSERT_EQ(ReadHallOfFame(".", entries), 0);
+  EXPECT_TRUE(entries[0].ranking[0].computer);
+  EXPECT_FALSE(entries[0].ranking[1].computer);
+  EXPECT_NE(Bytes("HALLFAME.TXT").find("Lord Vexar       (C)"), std::string::npos);
 }
 
 TEST_F(HallOfFameTest, ADamagedListIsNeverWrittenOver) {
