@@ -18,6 +18,7 @@
 #include "door/input.h"
 #include "lobby/game_list.h"
 #include "menus/screen.h"
+#include "platform/files.h"
 #include "runtime/output.h"
 #include "runtime/shared_files.h"
 
@@ -192,10 +193,17 @@ class DocPager {
 }  // namespace
 
 void ShowOnlineDocs() {
-  if (!FileExists(std::string(kOnlineDocFile))) return;
-  ClearContentPanel();
+  // The guide may be a link to the packaged one (it is only ever read), but
+  // only to a file every account may read.
+  if (!FileExists(std::string(kOnlineDocFile), true)) return;
   SharedFile file{std::string(kOnlineDocFile)};
+  file.followLinks = true;
   OpenSharedText(file, kReadDenyNone, kOpenExisting);
+  if (!platform::OpenedFileIsPublicOrDirect(file.fd, file.name)) {
+    CloseShared(file);
+    return;
+  }
+  ClearContentPanel();
   DocPager pager;
   std::string piece;
   bool inLine = false;

@@ -322,6 +322,15 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool OpenedFileIsPublicOrDirect(int fd, const std::string& path) {
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) return false;
+  if ((opened.st_mode & S_IROTH) != 0) return true;
+  struct stat named {};
+  return ::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 FileStamp StampOf(const std::string& path) {
   struct stat st {};
   FileStamp stamp;

@@ -98,6 +98,11 @@ int ChangeDirectory(const std::string& path);
 // waits until the copy is on the disk.
 int CopyFileBytes(const std::string& from, const std::string& to);
 bool PathExists(const std::string& path);
+// Whether a file opened with its link followed may be shown to anyone: it is
+// readable by every account, or `path` names it directly (not through a link).
+// A link planted by whoever may write the directory then shows nothing that
+// account could not read itself, even to a program run as root.
+bool OpenedFileIsPublicOrDirect(int fd, const std::string& path);
 // What a look at a file's name finds (one stat): a file that is replaced by a
 // rename, or written, gets another stamp. Cheap enough to take once a second.
 struct FileStamp {

@@ -2,6 +2,8 @@
 // with the game, page by page to its end, and a sysop's own ONLINE.DOC that
 // holds what the panel cannot show as it stands.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -191,6 +193,33 @@ TEST_F(OnlineDoc, ASysopsDocumentStaysInsideThePanel) {
   Send(" ");
   ASSERT_TRUE(Shows("Available Games"));
   Quit();
+}
+
+// The guide may be a link to the packaged one, which every account may read;
+// a link to a file only its owner may read shows nothing, even to a door run
+// as root, so whoever may write the directory cannot show callers such a file.
+TEST_F(OnlineDoc, ALinkShowsOnlyAFileEveryoneMayRead) {
+  TempDir elsewhere;
+  elsewhere.Write("public.doc", "^YThe packaged guide\r\n");
+  elsewhere.Write("private.doc", "^YA private file\r\n");
+  ASSERT_EQ(chmod(elsewhere.File("public.doc").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(elsewhere.File("private.doc").c_str(), 0600), 0);
+  for (const bool isPublic : {true, false}) {
+    SCOPED_TRACE(isPublic ? "public" : "private");
+    (void)unlink(dir.File("ONLINE.DOC").c_str());
+    ASSERT_EQ(symlink(elsewhere.File(isPublic ? "public.doc" : "private.doc").c_str(), dir.File("ONLINE.DOC").c_str()), 0);
+    Start();
+    ToLobby();
+    Send("o");
+    if (isPublic) {
+      ASSERT_TRUE(Shows("The packaged guide"));
+      Send(" ");
+    } else {
+      EXPECT_FALSE(vanto->WaitForText("A private file", 1000)) << Screen().Dump();
+    }
+    ASSERT_TRUE(Shows("Available Games"));
+    Quit();
+  }
 }
 
 }  // namespace
