@@ -72,14 +72,13 @@ class BbsDevE2E : public ::testing::Test {
 
   // From the ANSI question to the lobby, then one game created.
   void IntoLobbyWithAGame() {
-    ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
-    caller->Send("y");
-    ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
-    if (dir.Exists("GAMES.DAT")) return;
-    caller->Send("sd");
-    ASSERT_TRUE(Shows(*caller, "Enter Game Name:"));
-    caller->Send("andromeda\r");
-    ASSERT_TRUE(Shows(*caller, "Andromeda"));
+    if (dir.Exists("GAMES.DAT")) {
+      ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+      caller->Send("y");
+      ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
+      return;
+    }
+    ASSERT_EQ(CreateGameFromTheStart(*caller, "andromeda", "Andromeda"), "");
   }
   void Quit() {
     caller->Send("xq");

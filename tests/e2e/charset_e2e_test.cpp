@@ -61,13 +61,8 @@ class CharsetE2E : public ::testing::Test {
 
   // The lobby with a game in its list, as the caller's terminal shows it.
   void ToTheLobby() {
-    ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
-    caller->Send("y");
-    ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
-    caller->Send("sd");
-    ASSERT_TRUE(Shows(*caller, "Enter Game Name:"));
-    caller->Send(utf8 ? "nebul\xC3\xA9\r" : "nebul\x82\r");  // e-acute as each terminal types it
-    ASSERT_TRUE(Shows(*caller, "Nebul\x82"));
+    // e-acute as each terminal types it
+    ASSERT_EQ(CreateGameFromTheStart(*caller, utf8 ? "nebul\xC3\xA9" : "nebul\x82", "Nebul\x82"), "");
     caller->Drain(200);
   }
   void Quit() {

@@ -101,13 +101,7 @@ TEST_F(LineE2E, SocketCallWithTelnetNegotiationArrowKeysAndDel) {
 TEST_F(LineE2E, CursorKeysTypeNothingIntoNames) {
   const std::string left = "\x1b[D", right = "\x1b[C", home = "\x1b[H", end = "\x1b[F";
   StartSocketCall();
-  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
-  caller->Send("y");
-  ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
-  caller->Send("sd");
-  ASSERT_TRUE(Shows(*caller, "Enter Game Name:"));
-  caller->Send("arrow" + left + left + "game\r");
-  ASSERT_TRUE(Shows(*caller, "Arrowgame"));
+  ASSERT_EQ(CreateGameFromTheStart(*caller, "arrow" + left + left + "game", "Arrowgame"), "");
   const std::pair<std::string, const char*> steps[] = {
       {"e", "Select Which Game To Play"},
       {"\r", "Welcome to Vantorum"},

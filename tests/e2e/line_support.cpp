@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,22 +37,34 @@ std::string Door32(int commType, int handle, const std::string& alias) {
          "\r\n38400\r\nSome BBS 1.0\r\n7\r\nJohn Smith\r\n" + alias + "\r\n100\r\n45\r\n1\r\n3\r\n";
 }
 
-std::string FoundPlanetInFirstGame(CallerEnd& caller) {
-  static const std::pair<const char*, const char*> kSteps[] = {
-      {"e", "Select Which Game To Play"},
-      {"\r", "Welcome to Vantorum"},
-      {"terra\r", "Now you need to choose a name that"},
-      {"Bossman\r", "A Aborts - Any Other Key Enters Game"},
-      {"g", "Quick Game Background"},
-      {" ", "Each planet has a"},
-      {" ", "Starting Statistics"},
-      {" ", "Main Menu"},
-  };
-  for (const auto& [keys, shown] : kSteps) {
+namespace {
+
+std::string Steps(CallerEnd& caller, std::initializer_list<std::pair<std::string, std::string>> steps) {
+  for (const auto& [keys, shown] : steps) {
     caller.Send(keys);
-    if (!caller.WaitForText(shown)) return std::string("no \"") + shown + "\" on\n" + caller.screen().Dump();
+    if (!caller.WaitForText(shown)) return "no \"" + shown + "\" on\n" + caller.screen().Dump();
   }
   return "";
+}
+
+}  // namespace
+
+std::string CreateGameFromTheStart(CallerEnd& caller, const std::string& typed, const std::string& shown) {
+  if (!caller.WaitForText("Do you have ANSI? (Y/n)")) return "no ANSI question on\n" + caller.screen().Dump();
+  return Steps(caller, {{"y", "Quit Vanto"}, {"sd", "Enter Game Name:"}, {typed + "\r", shown}});
+}
+
+std::string FoundPlanetInFirstGame(CallerEnd& caller) {
+  return Steps(caller, {
+                           {"e", "Select Which Game To Play"},
+                           {"\r", "Welcome to Vantorum"},
+                           {"terra\r", "Now you need to choose a name that"},
+                           {"Bossman\r", "A Aborts - Any Other Key Enters Game"},
+                           {"g", "Quick Game Background"},
+                           {" ", "Each planet has a"},
+                           {" ", "Starting Statistics"},
+                           {" ", "Main Menu"},
+                       });
 }
 
 CallerEnd::~CallerEnd() { Close(); }

@@ -100,6 +100,11 @@ class DoorProcess {
 // 2 telnet socket) for the caller John Smith, alias `alias`, 45 minutes left.
 std::string Door32(int commType, int handle, const std::string& alias = "Neo");
 
+// From the ANSI question: a yes, then from the lobby a default game created
+// under the name typed, up to the lobby listing it (`shown`). Returns "" or
+// what the caller did not get to see, with the screen.
+std::string CreateGameFromTheStart(CallerEnd& caller, const std::string& typed, const std::string& shown);
+
 // From the lobby menu: enters the first game and founds the planet Terra led
 // by Bossman, through the game's introduction up to the main menu. Returns ""
 // or what the caller did not get to see, with the screen.
