@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/bulletin_html.h"
 #include "data/season.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -125,6 +126,28 @@ std::string EntryText(const HallOfFameEntry& e, TextStyle style) {
   return out;
 }
 
+std::string EntryHtml(const HallOfFameEntry& e) {
+  std::string out = "<section>\n<h2>" + HtmlText(e.name) + " (game " + std::to_string(e.game) + ")</h2>\n";
+  std::string played = e.startDate > 0 ? "Started " + DateText(e.startDate) + ", ended" : "Ended";
+  if (e.endDate > 0) played += " " + DateText(e.endDate);
+  out += "<p>" + played + " at turn " + std::to_string(e.turn) + " of " + std::to_string(e.lastTurn) + ".</p>\n";
+  if (e.ranking.empty()) return out + "<p>No planet was founded in this game.</p>\n</section>\n";
+  const RankRow& w = e.ranking.front();
+  out += "<p class=\"winner\">Winner: " + HtmlText(w.planet) + " (" + HtmlText(w.leader) + "), " +
+         std::to_string(w.score) + " points.</p>\n";
+  return out + RankingHtml(e.ranking, "Final standings of " + Utf8Text(e.name)) + "</section>\n";
+}
+
+// The text forms and the page, made from the list (after the list itself).
+int WriteHallOfFameForms(const std::string& directory, const std::vector<HallOfFameEntry>& entries) {
+  int error = platform::ReplaceWholeFile(BulletinPath(directory, kHallOfFameText),
+                                         HallOfFameFile(entries, TextStyle::Plain));
+  if (error == 0)
+    error = platform::ReplaceWholeFile(BulletinPath(directory, kHallOfFameAnsi), HallOfFameFile(entries, TextStyle::Ansi));
+  if (error == 0) error = platform::ReplaceWholeFile(BulletinPath(directory, kHallOfFameHtml), HallOfFameHtml(entries));
+  return error;
+}
+
 }  // namespace
 
 HallOfFameEntry HallOfFameEntryOf(int game, const GameRecord& record, const std::vector<Standing>& standings) {
@@ -169,6 +192,25 @@ std::string HallOfFameFile(const std::vector<HallOfFameEntry>& entries, TextStyl
   return out;
 }
 
+std::string HallOfFameHtml(const std::vector<HallOfFameEntry>& entries) {
+  std::string body;
+  if (entries.empty()) body = "<p>No game has ended yet.</p>\n";
+  // The latest game first: the list keeps them oldest first.
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) body += EntryHtml(*it);
+  return HtmlPage("Vantorum Hall of Fame", body);
+}
+
+int WriteHallOfFamePage(const std::string& directory) {
+  int lockFd = -1;
+  int error = TakeHallOfFameLock(directory, lockFd);
+  if (error != 0) return error;
+  std::vector<HallOfFameEntry> entries;
+  error = ReadHallOfFame(directory, entries);
+  if (error == 0) error = platform::ReplaceWholeFile(BulletinPath(directory, kHallOfFameHtml), HallOfFameHtml(entries));
+  platform::CloseFile(lockFd);
+  return error;
+}
+
 bool InHallOfFame(int game, const GameRecord& record, const std::string& directory) {
   std::vector<HallOfFameEntry> entries;
   if (ReadHallOfFame(directory, entries) != 0) return false;
@@ -196,12 +238,7 @@ HallOfFameResult AppendHallOfFame(int game, const GameRecord& record, const std:
     const std::string text = list.dump(2) + "\n";
     // The list first: it is what the next addition reads.
     result.error = platform::ReplaceWholeFile(BulletinPath(directory, kHallOfFameJson), text);
-    if (result.error == 0)
-      result.error = platform::ReplaceWholeFile(BulletinPath(directory, kHallOfFameText),
-                                                HallOfFameFile(entries, TextStyle::Plain));
-    if (result.error == 0)
-      result.error = platform::ReplaceWholeFile(BulletinPath(directory, kHallOfFameAnsi),
-                                                HallOfFameFile(entries, TextStyle::Ansi));
+    if (result.error == 0) result.error = WriteHallOfFameForms(directory, entries);
     result.added = result.error == 0;
   }
   platform::CloseFile(lockFd);

@@ -1,8 +1,8 @@
 // The hall of fame: the final standings of every finished game, kept in three
 // files beside the bulletins. HALLFAME.JSON is the list itself (one object per
-// game, oldest first); HALLFAME.TXT (plain ASCII) and HALLFAME.ANS (code page
-// 437 with ANSI colours) are made again from it at every addition, so the three
-// always agree. Each is written to a temporary name and renamed.
+// game, oldest first); HALLFAME.TXT (plain ASCII), HALLFAME.ANS (code page
+// 437 with ANSI colours) and the web page HALLFAME.HTML are made again from it
+// at every addition, so they always agree. Each is written to a temporary name and renamed.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 constexpr std::string_view kHallOfFameJson = "HALLFAME.JSON";
 constexpr std::string_view kHallOfFameText = "HALLFAME.TXT";
 constexpr std::string_view kHallOfFameAnsi = "HALLFAME.ANS";
+constexpr std::string_view kHallOfFameHtml = "HALLFAME.HTML";
 // Held (an OFD lock on an empty file) while the list is read and replaced.
 constexpr std::string_view kHallOfFameLock = "HALLFAME.LCK";
 
@@ -57,3 +58,9 @@ HallOfFameResult AppendHallOfFame(int game, const GameRecord& record, const std:
 int ReadHallOfFame(const std::string& directory, std::vector<HallOfFameEntry>& entries);
 // The two text forms of a list.
 std::string HallOfFameFile(const std::vector<HallOfFameEntry>& entries, TextStyle style);
+// Its web page.
+std::string HallOfFameHtml(const std::vector<HallOfFameEntry>& entries);
+// Writes HALLFAME.HTML again from the list as it stands (under the list's
+// lock); a missing list gives the page of an empty hall. Returns 0,
+// kHallOfFameDamaged or a run-time error number.
+int WriteHallOfFamePage(const std::string& directory = BulletinDirectory());

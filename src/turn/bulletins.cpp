@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "data/bulletin_html.h"
 #include "data/computer_mark.h"
 #include "data/games.h"
+#include "data/hall_of_fame.h"
 #include "data/season.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -82,6 +84,32 @@ json GameJson(const GameScores& s) {
           {"protectionTurns", g.protectionTurns},
           {"winner", winner},
           {"planets", planets}};
+}
+
+// One game's section of the web page: the same facts as its text bulletin.
+std::string GameHtml(const GameScores& s) {
+  const GameRecord& g = s.record;
+  std::string out = "<section>\n<h2>Game " + std::to_string(s.game) + ": " + HtmlText(g.gameName.view()) + "</h2>\n";
+  std::string info = "Turn " + std::to_string(g.turn) + " of " + std::to_string(g.lastTurnOfGame) + ", " +
+                     std::to_string(s.standings.size()) + (s.standings.size() == 1 ? " planet" : " planets") +
+                     " (" + std::to_string(g.minPlayers) + " to play)";
+  if (GameStartDate(g) > 0) info += ", started " + DateText(GameStartDate(g));
+  out += "<p>" + info + ".</p>\n";
+  if (GameEnded(g)) {
+    std::string ended = "The game has ended";
+    if (GameEndDate(g) > 0) ended += " (" + DateText(GameEndDate(g)) + ")";
+    out += "<p class=\"ended\">" + ended + ".</p>\n";
+    if (!s.standings.empty()) {
+      const PlanetRecord& w = s.standings.front().planet;
+      out += "<p class=\"winner\">Winner: " + HtmlText(w.planetName.view()) + " (" + HtmlText(w.leaderAlias.view()) +
+             "), " + std::to_string(s.standings.front().score) + " points.</p>\n";
+    }
+  }
+  if (s.standings.empty())
+    out += "<p>No planet has been founded yet.</p>\n";
+  else
+    out += RankingHtml(RankRows(s.standings), "Standings of game " + std::to_string(s.game));
+  return out + "</section>\n";
 }
 
 std::string LocalTimeText() {
@@ -163,6 +191,13 @@ std::string ScoresJson(const std::vector<GameScores>& games, const std::string& 
   return json{{"generated", generated}, {"games", list}}.dump(2) + "\n";
 }
 
+std::string ScoresHtml(const std::vector<GameScores>& games, const std::string& generated) {
+  std::string body = "<p>As of " + HtmlEscaped(generated) + ".</p>\n";
+  if (games.empty()) body += "<p>No games are currently active.</p>\n";
+  for (const GameScores& g : games) body += GameHtml(g);
+  return HtmlPage(kTitle, body);
+}
+
 void WriteBulletins(const GameContext& registry) {
   const std::string directory = BulletinDirectory();
   Line("Writing Bulletins...");  // in the white of the compaction lines
@@ -184,5 +219,12 @@ void WriteBulletins(const GameContext& registry) {
   }
   WriteBulletin(directory, "SCORES.TXT", ScoresBulletin(games, TextStyle::Plain));
   WriteBulletin(directory, "SCORES.ANS", ScoresBulletin(games, TextStyle::Ansi));
-  WriteBulletin(directory, "SCORES.JSON", ScoresJson(games, LocalTimeText()));
+  const std::string generated = LocalTimeText();
+  WriteBulletin(directory, "SCORES.JSON", ScoresJson(games, generated));
+  WriteBulletin(directory, "SCORES.HTML", ScoresHtml(games, generated));
+  // The hall of fame's page too, so a web site has it before the first game
+  // ends (and a list from an older version gains it).
+  if (const int error = WriteHallOfFamePage(directory); error != 0)
+    Line(std::string(kBrightRed) + "Bulletin " + ConsolePath(BulletinPath(directory, kHallOfFameHtml)) +
+         " not written: " + HallOfFameErrorText(error));
 }
