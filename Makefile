@@ -20,7 +20,7 @@ PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= command_line dropfile key_decoder online_doc records telnet
+FUZZ_TARGETS ?= bbsdev command_line dropfile key_decoder online_doc records telnet
 RUN_CLANG_TIDY ?= run-clang-tidy-14
 
 .PHONY: all build play test install deb fuzz tidy deps clean

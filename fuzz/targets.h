@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+int FuzzBbsDev(const uint8_t* data, size_t size);
 int FuzzCommandLine(const uint8_t* data, size_t size);
 int FuzzDropFile(const uint8_t* data, size_t size);
 int FuzzKeyDecoder(const uint8_t* data, size_t size);

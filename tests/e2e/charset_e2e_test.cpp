@@ -120,6 +120,20 @@ TEST_F(CharsetE2E, Utf8TerminalShowsWhatACodePage437TerminalShows) {
   }
 }
 
+// A charset the door has no form for is taken as code page 437, and the
+// run's line names it.
+TEST_F(CharsetE2E, AnUnknownCharsetIsCodePage437AndLogged) {
+  Start({false, false}, {}, "ISO-8859-1");
+  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+  caller->Send("y");
+  ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
+  EXPECT_NE(caller->data().find("\xC4\xC4\xC4"), std::string::npos);
+  EXPECT_EQ(caller->data().find("\x1b[6n"), std::string::npos);  // named: no probe
+  Quit();
+  EXPECT_NE(dir.Read("VANTO.LOG").find("charset=\"ISO-8859-1 taken as cp437\""), std::string::npos)
+      << dir.Read("VANTO.LOG");
+}
+
 TEST_F(CharsetE2E, ATerminalThatDoesNotAnswerGetsCodePage437WithinASecond) {
   Start({false, false});
   ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));

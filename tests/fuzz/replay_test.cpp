@@ -21,6 +21,7 @@ struct Target {
 };
 
 constexpr Target kTargets[] = {
+    {"bbsdev", FuzzBbsDev},
     {"command_line", FuzzCommandLine},
     {"dropfile", FuzzDropFile},
     {"key_decoder", FuzzKeyDecoder},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/screen.h"
 
 TEST(Cp437, KnownGlyphsAndRoundTrip) {
@@ -30,4 +32,36 @@ TEST(ScreenModelHelper, ReadsGlyphsAndColoursFromBothKindsOfStream) {
   EXPECT_EQ(local.Text(1, 1, 2), "\xcd\xcd");
   EXPECT_EQ(local.Background(1, 1), 4);
   EXPECT_TRUE(local.Contains("\xcd\xcd"));
+}
+
+// UTF-8 read a byte at a time: each malformed sequence is one kInvalid, a
+// byte that cannot continue a sequence is read afresh.
+TEST(Cp437, Utf8ReaderTable) {
+  constexpr char32_t kBad = platform::Utf8Reader::kInvalid;
+  struct {
+    std::string bytes;
+    std::u32string chars;
+  } cases[] = {
+      {"a\xC3\xA9", U"a\u00E9"},
+      {"\xE2\x94\x80\xF0\x9F\x98\x80", U"\u2500\U0001F600"},
+      {"\xC0\xAF", {kBad, kBad}},       // C0 starts nothing; AF continues nothing
+      {"\xE0\x80\xAF", {kBad}},         // overlong
+      {"\xED\xA0\x80", {kBad}},         // a surrogate
+      {"\xF4\x90\x80\x80", {kBad}},     // past U+10FFFF
+      {"\xC3" "A", {kBad, U'A'}},       // broken off: the letter stays
+      {"\xFF\xFE", {kBad, kBad}},
+  };
+  for (const auto& c : cases) {
+    platform::Utf8Reader reader;
+    std::u32string got;
+    for (char b : c.bytes) reader.Feed(static_cast<uint8_t>(b), got);
+    EXPECT_EQ(got, c.chars) << testing::PrintToString(c.bytes);
+    EXPECT_FALSE(reader.Pending());
+  }
+  platform::Utf8Reader reader;
+  std::u32string got;
+  reader.Feed(0xE2, got);
+  EXPECT_TRUE(reader.Pending());
+  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(platform::Cp437ToUtf8Terminal("\x7F\x82\x1b\a"), "\xE2\x8C\x82\xC3\xA9\x1b\a");
 }
