@@ -17,6 +17,7 @@ platform::RemoteLine* remoteLine = nullptr;
 std::unique_ptr<platform::RemoteLine> openedLine;  // the one OpenComms made
 HandOverKind handOver = HandOverKind::kNone;
 int handOverFd = -1;
+bool rawSocket = false;  // --raw: the socket carries no telnet
 std::string handOverSource;
 uint8_t driverKind = kDriverNone;
 std::string commsErrorText;
@@ -78,7 +79,8 @@ void SetUpHandOver() {
   std::unique_ptr<platform::RemoteLine> line;
   switch (handOver) {
     case HandOverKind::kSocket:
-      line = platform::OpenTelnetSocket(handOverFd, closeAtExit, options);
+      line = rawSocket ? platform::OpenRawSocket(handOverFd, closeAtExit, options)
+                       : platform::OpenTelnetSocket(handOverFd, closeAtExit, options);
       break;
     case HandOverKind::kSerialHandle:
       line = platform::OpenHandedSerial(handOverFd, closeAtExit, options);
@@ -216,6 +218,8 @@ void SetHandOver(HandOverKind kind, int descriptor, const std::string& source) {
 
 HandOverKind CurrentHandOver() { return handOver; }
 
+void UseRawSocket() { rawSocket = true; }
+
 bool StdioDoor() { return handOver == HandOverKind::kStandardIo; }
 
 void UseStandardIo() {
@@ -255,6 +259,7 @@ void ResetComms() {
   remoteLine = nullptr;
   handOver = HandOverKind::kNone;
   handOverFd = -1;
+  rawSocket = false;
   handOverSource.clear();
   driverKind = kDriverNone;
   commsErrorText.clear();

@@ -57,6 +57,9 @@ enum class HandOverKind : uint8_t {
 // error when the descriptor is not the connection it should be.
 void SetHandOver(HandOverKind kind, int descriptor, const std::string& source = {});
 HandOverKind CurrentHandOver();
+// --raw: the handed-over socket carries the call's bytes as they are (a door
+// server's rlogin call): no telnet is sent or read on it.
+void UseRawSocket();
 // The caller is on standard input and output: there is no local screen.
 bool StdioDoor();
 // /V: the caller is on standard input and output. Nothing but the game goes

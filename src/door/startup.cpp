@@ -245,6 +245,7 @@ void Switch(const std::string& arg) {
 
 constexpr std::string_view kBbsDevOption = "--bbsdev=";
 constexpr std::string_view kCharsetOption = "--charset=";
+constexpr std::string_view kRawOption = "--raw";
 
 // --charset=utf-8 or --charset=cp437, in any case: the caller's charset,
 // over what the drop file says and without the probe.
@@ -268,6 +269,11 @@ void LongOption(const std::string& arg) {
     return;
   }
   if (arg.starts_with(kCharsetOption)) return CharsetOption(std::string_view(arg).substr(kCharsetOption.size()));
+  if (arg == kRawOption) {
+    Once(startup.rawSeen);
+    UseRawSocket();
+    return;
+  }
   FatalError(2, "");
 }
 
@@ -373,6 +379,9 @@ void ReadCommandLine(const std::vector<std::string>& arguments) {
   for (const std::string& arg : arguments) Argument(arg);
 
   if (startup.lSeen && (startup.cSeen || startup.iSeen)) FatalError(16, "");
+  // --raw says how a handed-over socket speaks; without one it means nothing
+  // the door could honour.
+  if (startup.rawSeen && CurrentHandOver() != HandOverKind::kSocket) FatalError(2, "");
   // /V is a remote call on standard I/O even when the drop file says local.
   if (startup.lSeen || (startup.dropFileSaysLocal && !startup.vSeen)) Session.localMode = true;
   Session.mirrorLocal = !Session.localMode;

@@ -15,6 +15,7 @@ struct StartupState {
   bool aSeen = false, bSeen = false, qSeen = false, xSeen = false;
   bool vSeen = false;  // /V: the caller is on standard input and output
   bool charsetSeen = false;  // --charset
+  bool rawSeen = false;      // --raw
   bool bbsDevOptionSeen = false;  // --bbsdev, whose file was read before the first argument
   bool dropFileSeen = false;  // shared by every drop-file switch
   bool dropFileSaysLocal = false;

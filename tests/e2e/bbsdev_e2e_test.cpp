@@ -55,7 +55,7 @@ class BbsDevE2E : public ::testing::Test {
 
   // A telnet caller on a socket pair; the door is started with `args` and,
   // unless `byOption`, BBSDEV_DRP naming the file.
-  void StartSocketCall(Caller c, const std::vector<std::string>& args, bool byVariable = true) {
+  void StartSocketCall(Caller c, const std::vector<std::string>& args, bool byVariable = true, bool telnet = true) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     CloseOnExec(pair[0]);
@@ -67,7 +67,7 @@ class BbsDevE2E : public ::testing::Test {
     if (byVariable) options.env.push_back("BBSDEV_DRP=" + dir.File("BBSDEV.DRP"));
     console = std::make_unique<PtyProcess>(VANTO_BIN, args, options);
     close(pair[1]);
-    caller = std::make_unique<CallerEnd>(pair[0], true);
+    caller = std::make_unique<CallerEnd>(pair[0], telnet);
   }
 
   // From the ANSI question to the lobby, then one game created.
@@ -150,6 +150,20 @@ TEST_F(BbsDevE2E, ScreenBelowEightyByTwentyFourEndsTheCallWithAPlainLine) {
   for (char c : got) EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
 }
 
+// --raw, as a door server starts the door for an rlogin call: not one telnet
+// command on the socket, and the client's window-size message is no key.
+TEST_F(BbsDevE2E, RawSocketCarriesNoTelnet) {
+  StartSocketCall({}, {"--raw"}, true, false);
+  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+  caller->Send(std::string("\xFF\xFFss\0\x19\0\x50\0\0\0\0", 12));
+  ASSERT_EQ(CreateGameFromTheStart(*caller, "andromeda", "Andromeda"), "");
+  ASSERT_EQ(FoundPlanetInFirstGame(*caller), "");
+  Quit();
+  const std::string& got = caller->data();
+  for (size_t i = 0; i + 1 < got.size(); ++i)
+    ASSERT_FALSE(got[i] == '\xFF' && static_cast<uint8_t>(got[i + 1]) >= 0xF0) << "a telnet command at " << i;
+}
+
 // The caller on standard I/O: BBSDEV_DRP with /V, and /V alone.
 class BbsDevStdioE2E : public ::testing::Test {
  protected:
@@ -187,6 +201,17 @@ TEST_F(BbsDevStdioE2E, VariableWithV) {
   caller->Send("q");
   EXPECT_EQ(door->WaitExit(), 0);
   EXPECT_NE(dir.Read("VANTO.LOG").find("caller=Zo\xC3\xAB "), std::string::npos) << dir.Read("VANTO.LOG");
+}
+
+// --raw names how a handed-over socket speaks: without one it is start-up
+// error 2.
+TEST_F(BbsDevStdioE2E, RawWithoutASocketIsStartUpErrorTwo) {
+  Caller c;
+  c.comm = "stdio";
+  dir.Write("BBSDEV.DRP", BbsDev(c));
+  Start({"/V", "--raw"}, {"BBSDEV_DRP=" + dir.File("BBSDEV.DRP")});
+  EXPECT_EQ(door->WaitExit(15000), 255);
+  EXPECT_NE(dir.Read("ERR.LOG").find("ERROR 2\r\n"), std::string::npos) << dir.Read("ERR.LOG");
 }
 
 // /V with neither a drop file nor /N: no nameless player. Nothing is written

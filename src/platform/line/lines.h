@@ -41,6 +41,9 @@ std::unique_ptr<RemoteLine> OpenSerialDevice(const std::string& path, std::strin
 // when closeAtExit is set (the F@ option).
 std::unique_ptr<RemoteLine> OpenHandedSerial(int fd, bool closeAtExit, const LineOptions& options = {});
 std::unique_ptr<RemoteLine> OpenTelnetSocket(int fd, bool closeAtExit, const LineOptions& options = {});
+// A socket of a door server's rlogin call: bytes as they are, the client's
+// window-size messages dropped.
+std::unique_ptr<RemoteLine> OpenRawSocket(int fd, bool closeAtExit, const LineOptions& options = {});
 // Standard input and output; a terminal on standard input is put in raw mode
 // until the line is destroyed.
 std::unique_ptr<RemoteLine> OpenStdioLine(const LineOptions& options = {});

@@ -7,11 +7,7 @@
 // open; hang-up is shutdown.
 #include <cstddef>  // before libtelnet.h, which uses size_t without including it
 #include <libtelnet.h>
-#include <sys/socket.h>
-
-#include <cerrno>
-
-#include "platform/line/line_base.h"
+#include "platform/line/socket_line.h"
 
 namespace platform {
 
@@ -26,11 +22,10 @@ const telnet_telopt_t kOptions[] = {
     {-1, 0, 0},
 };
 
-class TelnetLine final : public DescriptorLine {
+class TelnetLine final : public SocketLine {
  public:
   TelnetLine(int fd, bool closeAtExit, const LineOptions& options)
-      : DescriptorLine(fd, fd, " Telnet socket " + std::to_string(fd), kRingSize, false, options) {
-    SetCloseAtDestruction(closeAtExit);
+      : SocketLine(fd, closeAtExit, " Telnet socket " + std::to_string(fd), kRingSize, options) {
     telnet_ = telnet_init(kOptions, &TelnetLine::OnEvent, 0, this);
     // Character mode for the caller's client: the door echoes, no go-ahead.
     if (telnet_) {
@@ -60,15 +55,6 @@ class TelnetLine final : public DescriptorLine {
     else
       AppendWire(bytes);
   }
-
-  ssize_t WriteSome(const char* data, size_t n) override {
-    ssize_t w = ::send(inFd(), data, n, MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (w >= 0) return w;
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
-    return -1;
-  }
-
-  void DropLine() override { ::shutdown(inFd(), SHUT_RDWR); }
 
  private:
   static void OnEvent(telnet_t*, telnet_event_t* ev, void* self) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,44 @@ TEST_F(TelnetLineTest, HangUpShutsTheSocket) {
   line->HangUp();
   EXPECT_EQ(ReadFor(fds[1], 200), "bye");  // sent before the line went down; then end of file
   EXPECT_FALSE(line->Carrier());
+}
+
+// The raw socket of a door server's rlogin call: nothing announced, nothing
+// doubled, keys as they are but for the client's window-size messages.
+TEST(RawSocketLine, BytesAsTheyAreButTheWindowSizeMessage) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  auto line = platform::OpenRawSocket(fds[0], true);
+  EXPECT_EQ(ReadFor(fds[1], 50), "") << "no telnet greeting";
+  const std::string size = std::string("\xFF\xFFss") + std::string("\0\x18\0\x50\0\0\0\0", 8);
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::string keys;
+  } cases[] = {
+      {"plain keys, CR LF kept", {"ab\r\n"}, "ab\r\n"},
+      {"telnet commands are keys", {Opt(DO, TTYPE) + "x"}, Opt(DO, TTYPE) + "x"},
+      {"a window-size message is dropped", {"a" + size + "b"}, "ab"},
+      {"split over reads", {"a\xFF", "\xFFs", std::string("s\0\x18\0", 4), std::string("\x50\0\0\0\0b", 6)}, "ab"},
+      {"a start of one, then keys", {"\xFF\xFFsx"}, "\xFF\xFFsx"},
+      {"three FFh before the mark", {"\xFF" + size + "c"}, "\xFF" "c"},
+      {"two messages", {size + size + "d"}, "d"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& piece : c.pieces) {
+      WriteAllTo(fds[1], piece);
+      usleep(20000);
+      line->CharAvailable();
+    }
+    EXPECT_EQ(Keys(*line), c.keys) << c.what;
+  }
+  line->Send("x\xFFy");
+  line->Flush();
+  EXPECT_EQ(ReadFor(fds[1], 100), "x\xFFy") << "an FFh leaves alone";
+  EXPECT_EQ(line->Description(), " Raw socket " + std::to_string(fds[0]));
+  line->HangUp();
+  EXPECT_FALSE(line->Carrier());
+  close(fds[1]);
 }
 
 TEST(TelnetLine, SendThatMakesNoProgressStalls) {
