@@ -265,7 +265,7 @@ void ReadBbsDevDropFile(const std::string& path) {
   if (Startup().dropFileSeen) FatalError(7, "");
   Startup().dropFileSeen = true;
   if (!platform::PathExists(path) || platform::IsDirectory(path)) FatalError(4, path);
-  if (!FileExists(path)) FatalError(5, path);
+  if (!FileExists(path, true)) FatalError(5, path);  // the BBS may link its drop file
   NoteDropFile(path);
   const std::string bytes = ReadDropFileBytes(path);
   BbsDevFile file;

@@ -88,8 +88,10 @@ TEST_F(BbsDevTest, EnigmaFileGivesTheCallerNameTimeScreenSocketAndCharset) {
   EXPECT_EQ(c.file.board, "Xibalba BBS");
   EXPECT_EQ(c.file.node, 3);
 
-  // The variable, the same file: the switches after it apply over it.
-  setenv(kBbsDevVariable, Path().c_str(), 1);
+  // The variable, naming a link to the file (BBS packages may link their
+  // drop files): the switches after it apply over it.
+  ASSERT_EQ(symlink(Path().c_str(), dir.File("linked.drp").c_str()), 0);
+  setenv(kBbsDevVariable, dir.File("linked.drp").c_str(), 1);
   ASSERT_EQ(Run({"/N:Other_Name", "/Z:30", "/V", "--charset=CP437"}), -1) << LoggedMessage();
   EXPECT_EQ(Session.userName.str(), "Other Name");
   EXPECT_EQ(Session.minutesAllowed, 28);
