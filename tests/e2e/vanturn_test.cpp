@@ -516,12 +516,15 @@ TEST_F(VanturnTest, NoNewCallerEntersAGameTheRunWaitsFor) {
 
 // A caller in local mode up to the lobby; he then enters the listed game at
 // `row` (1 the first).
-void EnterListedGame(PtyProcess& door, const std::string& user, int row) {
+void ToLobby(PtyProcess& door, const std::string& user) {
   ASSERT_TRUE(door.WaitForText("Enter Name:"));
   door.Send(user + "\r");
   ASSERT_TRUE(door.WaitForText("Do you have ANSI? (Y/n)"));
   door.Send("\r");
   ASSERT_TRUE(door.WaitForText("Quit Vanto"));
+}
+void EnterListedGame(PtyProcess& door, const std::string& user, int row) {
+  ToLobby(door, user);
   door.Send("e" + std::string(static_cast<size_t>(row - 1), '2') + "\r");
 }
 
@@ -599,16 +602,16 @@ TEST_F(VanturnTest, AGameWhoseTurnIsDoneOpensAgainAfterItsCompaction) {
   WriteGames(dir, {a, b});
   PtyProcess::Options options;
   options.directory = dir.path();
-  PtyProcess inside(VANTO_BIN, {"/L"}, options);
+  PtyProcess inside(VANTO_BIN, {"/L"}, options), late(VANTO_BIN, {"/L"}, options);
   EnterListedGame(inside, "User Booplanet1", 2);
   ASSERT_TRUE(inside.WaitForText("Main Menu"));
+  ToLobby(late, "User Late");
   std::future<VanturnRun> turn = std::async(std::launch::async, [&] {
     return RunVanturn(dir.path(), {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=40", "VANTURN_GRACE=3"});
   });
   ASSERT_TRUE(inside.WaitForText("The turn is about to be processed", 3000)) << inside.screen().Dump();
   // The run has done game 1 and waits for game 2's caller.
-  PtyProcess late(VANTO_BIN, {"/L"}, options);
-  EnterListedGame(late, "User Late", 1);
+  late.Send("e\r");
   ASSERT_TRUE(late.WaitForText("Please wait a moment...")) << late.screen().Dump();
   ASSERT_TRUE(late.WaitForText("Main Menu", 6000)) << late.screen().Dump();
   const VanturnRun run = turn.get();
