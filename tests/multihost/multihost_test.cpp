@@ -585,7 +585,14 @@ class LoadCaller {
     if (!Await("Do you have ANSI? (Y/n)")) return "no ANSI question";
     Send("\r");
     if (!Await("Quit Vanto")) return "no lobby";
-    for (int attempt = 0; Clock::now() < deadline; ++attempt) {
+    // Until the deadline, and past it until the first visit: a caller that met
+    // a run's closed games at every try has still played once.
+    const auto lastChance = deadline + std::chrono::seconds(60);
+    auto playing = [&] {
+      const auto now = Clock::now();
+      return now < deadline || (now < lastChance && *std::max_element(visits_.begin(), visits_.end()) == 0);
+    };
+    for (int attempt = 0; playing(); ++attempt) {
       const int game = 1 + (number_ + attempt) % games_;
       if (visits_[static_cast<size_t>(game)] >= kMostVisits) {
         if (*std::min_element(visits_.begin() + 1, visits_.end()) >= kMostVisits) break;
@@ -745,10 +752,13 @@ void PlayTheLoadAndCheck(const std::string& a, const std::string& b, const std::
   std::thread turns([&] {
     // A grace far longer than a visit: the runs wait for each caller inside
     // to leave (the turn mark keeps the others out meanwhile) and no visit is
-    // ended by a deadline.
-    while (playing)
+    // ended by a deadline. A run keeps a game it has done closed until its
+    // compaction, so the runs leave the callers two seconds between them.
+    while (playing) {
       runs.push_back(
           RunVanturn(b, {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=600", "VANTURN_GRACE=500"}, 120000));
+      for (int i = 0; i < 20 && playing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   });
   std::vector<std::thread> threads;
   for (auto& d : doors) threads.emplace_back([&d, deadline] { d->Play(deadline); });
