@@ -20,6 +20,7 @@ allowed() {
     rivals) echo "platform runtime data rules rivals" ;;
     turn) echo "platform runtime data rivals turn" ;;
     tool) echo "platform runtime data rivals tool" ;;
+    server) echo "platform runtime server" ;;
     *) echo "" ;;
   esac
 }
