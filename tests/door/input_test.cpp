@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "door/charset_probe.h"
 #include "door/keys.h"
 #include "door/serial.h"
 #include "platform/console.h"
@@ -778,6 +779,107 @@ TEST_F(InputTest, LineInputEditing) {
     EXPECT_EQ(Local(), c.wantLocal) << c.name;
     TearDown();
   }
+}
+
+
+// UTF-8 callers: the game's code page 437 sent as UTF-8 and typed UTF-8 read
+// back into it, line input's wider set for every caller, the sysop's keyboard
+// under a UTF-8 locale, and the probe that asks the caller's terminal.
+const std::string kProbe = "\x1b[6n\xC3\xA9\x1b[6n\r\x1b[K";
+
+std::string ReadTextLine(int16_t max = 20) {
+  std::string text;
+  DoorReadLine(text, max, ' ');
+  return text;
+}
+
+TEST_F(InputTest, Utf8CallerSeesUnicodeAndTypesCodePage437) {
+  RemoteCall(kEmulationAnsi);
+  Session.callerCharset = kCharsetUtf8;
+  // 80h-FFh and 7Fh as their characters; control bytes and ASCII unchanged.
+  DoorWrite("\x82\xB3\xC4\x7F\xFF\a\x1b[1;1HOk", false);
+  DoorFlushOutput();
+  EXPECT_EQ(line.Take(), "\xC3\xA9\xE2\x94\x82\xE2\x94\x80\xE2\x8C\x82\xC2\xA0\a\x1b[1;1HOk");
+  Local();
+
+  struct {
+    const char* what;
+    std::string typed, stored;
+  } cases[] = {
+      {"e-acute is 82h", "Caf\xC3\xA9\r", "Caf\x82"},
+      {"u-umlaut and a Greek letter", "\xC3\xBC\xCF\x80\r", "\x81\xE3"},
+      {"no code page 437 form: dropped", "a\xF0\x9F\x98\x80" "b\r", "ab"},
+      {"a box character is not line input", "a\xE2\x94\x82" "b\r", "ab"},
+      {"malformed bytes: dropped", "a\xC3" "b\xA9\r", "ab"},
+      {"split across reads is one character", "x\xC3", "x\x82"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    line.Type(c.typed);
+    if (std::string(c.what).starts_with("split")) line.Type("\xA9\r");
+    EXPECT_EQ(ReadTextLine(), c.stored);
+    line.Take();
+  }
+  // The echo of a typed character is its UTF-8 form, one column wide.
+  line.Type("\xC3\xA9\r");
+  ReadTextLine();
+  EXPECT_EQ(line.Take(), "\xC3\xA9\r\n");
+}
+
+TEST_F(InputTest, LineInputTakesLettersCurrencyAndGreekButNoBoxes) {
+  RemoteCall(kEmulationAnsi);
+  Session.callerCharset = kCharsetCp437;
+  line.Type(std::string("\x80\x9B\xA5\xAF\xE0\xFE") + "\xB0\xB3\xDF\xFF\x01" + "\r");
+  EXPECT_EQ(ReadTextLine(), "\x80\x9B\xA5\xAF\xE0\xFE");
+  line.Take();
+}
+
+TEST_F(InputTest, SysopKeyboardUnderAUtf8Locale) {
+  RemoteCall(kEmulationAnsi);
+  platform::LocalTerminal().SetUtf8(true);
+  keyboard.Type("\xC3\xA9\r");
+  EXPECT_EQ(ReadTextLine(), "\x82");
+  platform::LocalTerminal().SetUtf8(false);  // another locale: its bytes are code page 437
+  keyboard.Type("\x82\r");
+  EXPECT_EQ(ReadTextLine(), "\x82");
+}
+
+TEST_F(InputTest, ProbeGoesToTheCallerAloneAndItsAnswersNeverReachAKey) {
+  struct {
+    const char* what;
+    std::string answer;  // typed by the caller's terminal, with the caller's key after it
+    uint8_t charset;
+  } cases[] = {
+      {"one column: UTF-8", "\x1b[1;1R\x1b[1;2Ry", kCharsetUtf8},
+      {"two columns: code page 437", "\x1b[3;1R\x1b[3;3Ry", kCharsetCp437},
+      {"a key first, then the answers", "y\x1b[1;1R\x1b[1;2R", kCharsetUtf8},
+      {"no answer", "y", kCharsetCp437},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    door.Restart();
+    SetRemoteLine(&line);
+    SetLocalKeyboard(&keyboard);
+    RemoteCall(kEmulationAnsi);
+    line.Take();
+    StartCharsetProbe();
+    DoorFlushOutput();
+    EXPECT_EQ(line.Take(), kProbe);
+    EXPECT_EQ(Local(), "");  // the sysop's console never shows it
+    line.Type(c.answer);
+    EXPECT_EQ(DoorReadKey(), 'y');  // the question's answer, never a report
+    const int64_t before = clock.now;
+    SettleCharsetProbe();
+    EXPECT_EQ(Session.callerCharset, c.charset);
+    EXPECT_LE(clock.now - before, kCharsetProbeLimitMs);
+    line.Type("n");
+    EXPECT_EQ(DoorReadKey(), 'n');
+  }
+  // A charset named already: no probe.
+  Session.callerCharset = kCharsetCp437;
+  StartCharsetProbe();
+  DoorFlushOutput();
+  EXPECT_EQ(line.Take(), "");
 }
 
 }  // namespace
