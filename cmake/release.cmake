@@ -15,7 +15,7 @@ add_custom_command(OUTPUT ${VANTO_SYSOP_DOC}
 add_custom_target(sysop_doc ALL DEPENDS ${VANTO_SYSOP_DOC})
 
 set(VANTO_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/vantorum)
-install(TARGETS vanto vanturn vantool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vanto vanturn vantool vantod RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VANTO_SYSOP_DOC} ${PROJECT_SOURCE_DIR}/docs/ONLINE.DOC ${PROJECT_SOURCE_DIR}/README.md
         ${PROJECT_SOURCE_DIR}/docs/sysop.md ${PROJECT_SOURCE_DIR}/docs/architecture.md
         DESTINATION ${VANTO_DOC_DIR})

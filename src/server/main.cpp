@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/whole_files.h"
+#include "runtime/constants.h"
 #include "server/door_server.h"
 #include "server/server_config.h"
 
@@ -31,6 +32,14 @@ bool ReadConfig(const std::string& path, ServerConfig& config) {
 int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   ServerConfig config;
+  if (argc == 2 && first == "--version") {
+    std::printf("%s\n", VersionLine("vantod").c_str());
+    return 0;
+  }
+  if (argc == 2 && (first == "--help" || first == "-h")) {
+    std::printf("usage: vantod FILE | vantod --check FILE | vantod --version\n");
+    return 0;
+  }
   if (argc == 3 && first == "--check") {
     if (!ReadConfig(argv[2], config)) return kExitConfig;
     std::printf("%s: %zu boards, rlogin on %s:%d\n", argv[2], config.boards.size(), config.rloginAddress.c_str(),
@@ -38,7 +47,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc != 2 || first.empty() || first[0] == '-') {
-    std::fprintf(stderr, "usage: vantod FILE | vantod --check FILE\n");
+    std::fprintf(stderr, "usage: vantod FILE | vantod --check FILE | vantod --version\n");
     return kExitUsage;
   }
   if (!ReadConfig(first, config)) return kExitConfig;
