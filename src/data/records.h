@@ -1,6 +1,7 @@
 // The records of the shared data files, their stored form and the per-game file
 // names. Every record is encoded and decoded field by field at its offset,
-// little-endian; a record read and written back unchanged keeps every byte
+// little-endian, by its field table (data/field_table.h), which holds the
+// offsets; a record read and written back unchanged keeps every byte
 // (also the unused ones), except where a damaged value is cut on reading:
 // a PString length byte above its capacity, and a playerCount outside 0..20.
 #pragma once
@@ -35,46 +36,46 @@ constexpr std::string_view kDeletedMarker = "DEL";
 // One planet of a game: record k of GAME<n>.DAT is the (k+1)-th planet to join.
 struct PlanetRecord {
   static constexpr size_t kSize = kPlanetRecordSize;
-  PString<20> leaderAlias;    // 0
-  PString<39> userName;       // 21
-  PString<20> planetName;     // 61
-  int32_t oil = 0;            // 82
-  int32_t ore = 0;            // 86
-  int32_t exotics = 0;        // 90
-  int32_t food = 0;           // 94
-  int32_t techPoints = 0;     // 98
-  int32_t electronics = 0;    // 102
-  int16_t oilRigs = 0;        // 106
-  int16_t exoticMines = 0;    // 108
-  int16_t oreMines = 0;       // 110
-  int16_t foodPlants = 0;     // 112
-  int16_t scienceLabs = 0;    // 114
-  int32_t credits = 0;        // 116
-  int32_t population = 0;     // 120
-  int32_t popInRoute = 0;     // 124
-  int32_t loan = 0;           // 128
-  int32_t diseasedPop = 0;    // 132
-  int32_t troops = 0;         // 136
-  int16_t satellites = 0;     // 140
-  int16_t armyLevel = 0;      // 142
-  int16_t lastTurn = 0;       // 144
-  int16_t atts = 0;           // 146
-  int16_t abms = 0;           // 148
-  int16_t ipbms = 0;          // 150
-  int16_t contentment = 0;    // 152
-  int16_t taxRate = 0;        // 154
-  int16_t draftRate = 0;      // 156
-  int16_t locationX = 0;      // 158
-  int16_t locationY = 0;      // 160
-  uint8_t generalTech = 0;        // 162
-  uint8_t militaryTech = 0;       // 163
-  uint8_t medicalTech = 0;        // 164
-  uint8_t manufacturingTech = 0;  // 165
-  uint8_t majorResource = 0;      // 166: 0 oil, 1 ore, 2 exotics
-  uint8_t newTransactionsFlag = 0;  // 167
-  uint8_t reserved168 = 0;          // 168
-  uint8_t newMessagesFlag = 0;      // 169
-  uint8_t newNewsFlag = 0;          // 170
+  PString<20> leaderAlias;
+  PString<39> userName;
+  PString<20> planetName;
+  int32_t oil = 0;
+  int32_t ore = 0;
+  int32_t exotics = 0;
+  int32_t food = 0;
+  int32_t techPoints = 0;
+  int32_t electronics = 0;
+  int16_t oilRigs = 0;
+  int16_t exoticMines = 0;
+  int16_t oreMines = 0;
+  int16_t foodPlants = 0;
+  int16_t scienceLabs = 0;
+  int32_t credits = 0;
+  int32_t population = 0;
+  int32_t popInRoute = 0;
+  int32_t loan = 0;
+  int32_t diseasedPop = 0;
+  int32_t troops = 0;
+  int16_t satellites = 0;
+  int16_t armyLevel = 0;
+  int16_t lastTurn = 0;
+  int16_t atts = 0;
+  int16_t abms = 0;
+  int16_t ipbms = 0;
+  int16_t contentment = 0;
+  int16_t taxRate = 0;
+  int16_t draftRate = 0;
+  int16_t locationX = 0;
+  int16_t locationY = 0;
+  uint8_t generalTech = 0;
+  uint8_t militaryTech = 0;
+  uint8_t medicalTech = 0;
+  uint8_t manufacturingTech = 0;
+  uint8_t majorResource = 0;  // 0 oil, 1 ore, 2 exotics
+  uint8_t newTransactionsFlag = 0;
+  uint8_t reserved168 = 0;
+  uint8_t newMessagesFlag = 0;
+  uint8_t newNewsFlag = 0;
 };
 
 // One game of the registry: record n - 1 of GAMES.DAT is game n. The lists are
@@ -82,76 +83,76 @@ struct PlanetRecord {
 // (list position k + 1).
 struct GameRecord {
   static constexpr size_t kSize = kGameRecordSize;
-  PString<20> gameName;          // 0
-  int32_t startingCredits = 0;   // 21
-  int16_t protectionTurns = 0;   // 25
-  int16_t turn = 0;              // 27
-  int16_t lastTurnOfGame = 0;    // 29
-  int16_t playerCount = 0;       // 31: always 0..20 once decoded
-  int16_t minPlayers = 0;        // 33
-  std::array<PString<39>, kMaxPlanets> userNames;    // 35, 40 bytes each
-  std::array<PString<20>, kMaxPlanets> planetNames;  // 835, 21 bytes each
-  std::array<PString<20>, kMaxPlanets> aliases;      // 1255, 21 bytes each
-  std::array<uint8_t, kMaxPlanets> reservedSlots{};  // 1675
+  PString<20> gameName;
+  int32_t startingCredits = 0;
+  int16_t protectionTurns = 0;
+  int16_t turn = 0;
+  int16_t lastTurnOfGame = 0;
+  int16_t playerCount = 0;  // always 0..20 once decoded
+  int16_t minPlayers = 0;
+  std::array<PString<39>, kMaxPlanets> userNames;
+  std::array<PString<20>, kMaxPlanets> planetNames;
+  std::array<PString<20>, kMaxPlanets> aliases;
+  std::array<uint8_t, kMaxPlanets> reservedSlots{};
 };
 
 // A planetary transmission in COMM<n>.DAT.
 struct MessageRecord {
   static constexpr size_t kSize = kMessageRecordSize;
-  PString<25> fromPlanet;            // 0
-  PString<25> toPlanet;              // 26
-  std::array<uint8_t, 26> unused52{};  // 52
-  int16_t sentTurn = 0;              // 78
-  uint8_t toAll = 0;                 // 80
-  uint8_t unused81 = 0;              // 81
-  std::array<PString<45>, kMessageLines> lines;  // 82, 46 bytes each
+  PString<25> fromPlanet;
+  PString<25> toPlanet;
+  std::array<uint8_t, 26> unused52{};
+  int16_t sentTurn = 0;
+  uint8_t toAll = 0;
+  uint8_t unused81 = 0;
+  std::array<PString<45>, kMessageLines> lines;
 };
 
 // A news item in NEWS<n>.DAT.
 struct NewsRecord {
   static constexpr size_t kSize = kNewsRecordSize;
-  PString<25> fromPlanet;            // 0
-  PString<25> toPlanet;              // 26
-  std::array<uint8_t, 26> unused52{};  // 52
-  int16_t sentTurn = 0;              // 78
-  std::array<uint8_t, 2> unused80{};   // 80
-  std::array<PString<100>, kNewsLines> lines;  // 82, 101 bytes each
+  PString<25> fromPlanet;
+  PString<25> toPlanet;
+  std::array<uint8_t, 26> unused52{};
+  int16_t sentTurn = 0;
+  std::array<uint8_t, 2> unused80{};
+  std::array<PString<100>, kNewsLines> lines;
 };
 
 // The goods of one side of a trade offer. IPBMs are stored before ABMs.
 struct TradeGoods {
   static constexpr size_t kSize = kTradeGoodsSize;
-  int32_t oil = 0;      // 0
-  int32_t ore = 0;      // 4
-  int32_t exotics = 0;  // 8
-  int32_t food = 0;     // 12
-  int32_t troops = 0;   // 16
-  int32_t atts = 0;     // 20
-  int32_t ipbms = 0;    // 24
-  int32_t abms = 0;     // 28
-  int32_t credits = 0;  // 32
+  int32_t oil = 0;
+  int32_t ore = 0;
+  int32_t exotics = 0;
+  int32_t food = 0;
+  int32_t troops = 0;
+  int32_t atts = 0;
+  int32_t ipbms = 0;
+  int32_t abms = 0;
+  int32_t credits = 0;
 };
 
 // A trade offer in TRANS<n>.DAT.
 struct TransactionRecord {
   static constexpr size_t kSize = kTransactionRecordSize;
-  PString<20> fromPlanet;      // 0
-  PString<20> toPlanet;        // 21
-  uint8_t held = 0;            // 42
-  uint8_t done = 0;            // 43
-  int16_t validUntilTurn = 0;  // 44
-  int16_t cost = 0;            // 46
-  TradeGoods sendGoods;        // 48
-  TradeGoods receiveGoods;     // 84
+  PString<20> fromPlanet;
+  PString<20> toPlanet;
+  uint8_t held = 0;
+  uint8_t done = 0;
+  int16_t validUntilTurn = 0;
+  int16_t cost = 0;
+  TradeGoods sendGoods;
+  TradeGoods receiveGoods;
 };
 
 // A queued missile launch ('I') or troop landing ('T') in ATTACK<n>.DAT.
 struct AttackRecord {
   static constexpr size_t kSize = kAttackRecordSize;
-  char kind = 0;              // 0
-  int16_t count = 0;          // 1
-  PString<25> targetName;     // 3
-  PString<25> attackerName;   // 29
+  char kind = 0;
+  int16_t count = 0;
+  PString<25> targetName;
+  PString<25> attackerName;
 };
 
 constexpr char kAttackLaunch = 'I';
@@ -160,22 +161,22 @@ constexpr char kAttackLanding = 'T';
 // The running auction of a game, the only record of AUCT<n>.DAT.
 struct AuctionRecord {
   static constexpr size_t kSize = kAuctionRecordSize;
-  int16_t endTurn = 0;     // 0
-  int32_t highBid = 0;     // 2
-  int16_t highBidder = 0;  // 6: list position 1..20, 0 = none
-  int16_t item = 0;        // 8: 1..12
-  int16_t quantity = 0;    // 10
-  int16_t reserved12 = 0;  // 12
+  int16_t endTurn = 0;
+  int32_t highBid = 0;
+  int16_t highBidder = 0;  // list position 1..20, 0 = none
+  int16_t item = 0;  // 1..12
+  int16_t quantity = 0;
+  int16_t reserved12 = 0;
 };
 
 // One record of KEYS.DAT: the account a BBS names by a key (BBSDEV.DRP line 5)
 // on a board (lines 14 and 15), bound to the name its caller plays under.
 struct KeyBindingRecord {
   static constexpr size_t kSize = kKeyBindingRecordSize;
-  PString<64> key;          // 0: the key's bytes as the BBS gives them
-  PString<40> bbsSoftware;  // 65: code page 437
-  PString<40> boardName;    // 106: code page 437
-  PString<39> userName;     // 147
+  PString<64> key;  // the key's bytes as the BBS gives them
+  PString<40> bbsSoftware;  // code page 437
+  PString<40> boardName;  // code page 437
+  PString<39> userName;
 };
 
 // Stored form. `out` and `in` hold exactly the record's kSize bytes.

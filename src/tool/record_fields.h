@@ -1,6 +1,7 @@
 // The stored fields of every record kind, by name and offset, with the range a
 // sound file keeps each in: what `vantool show` prints and `vantool check`
-// tests. They work on the stored bytes, so a check sees a damaged value as it
+// tests, made from the records' field tables (data/field_table.h) with each
+// list entry and nested field as a field of its own. They work on the stored bytes, so a check sees a damaged value as it
 // stands (the record decoders cut some on reading) and a repair changes only
 // the bytes of the field it mends.
 #pragma once
@@ -13,30 +14,20 @@
 #include <string_view>
 #include <vector>
 
-enum class FieldKind { U8, I16, I32, Char, PString };
-
-// What a repair may do with a value outside its range.
-enum class Mend {
-  Clamp,       // held to the nearest end of the range
-  SetLow,      // set to the low end (a value whose meaning has no nearer end)
-  ReportOnly,  // no safe value: reported, left as it stands
-};
-
-constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
+#include "data/field_table.h"
 
 struct FieldSpec {
   std::string name;     // as the records name it; list entries "userNames[3]"
   size_t offset = 0;
   FieldKind kind = FieldKind::I16;
   int capacity = 0;     // PString: its capacity; the length byte's high end
-  int64_t low = std::numeric_limits<int64_t>::min();
+  int64_t low = kNoLow;
   int64_t high = kNoLimit;
   Mend mend = Mend::Clamp;
   std::string_view allowed;  // Char: the values a sound record holds
   int entry = -1;            // an entry of a list: its index from 0
   bool Checked() const {
-    return kind == FieldKind::PString || !allowed.empty() || low != std::numeric_limits<int64_t>::min() ||
-           high != kNoLimit;
+    return kind == FieldKind::PString || !allowed.empty() || low != kNoLow || high != kNoLimit;
   }
 };
 
