@@ -254,7 +254,8 @@ void BuySatellite(GameContext& ctx) {
   ShowSatelliteScreen(Step::kAsked);
   NoteKeyWait();
   if (ReadOneOf("YN") != 'Y') return;
-  Invariant(TryBuySatellite(ctx) == SatelliteOutcome::kBought, "a satellite offered was refused");
+  const SatelliteOutcome bought = TryBuySatellite(ctx);
+  Invariant(bought == SatelliteOutcome::kBought, "a satellite offered was refused");
   WriteAt(20, 19, R("Done!"));
   SetPanelView(Panel::kContent, [] { DrawSatelliteScreen(Step::kDone); });
 }
@@ -380,8 +381,8 @@ void DrawContentmentText(int32_t) {
 void RaiseContentment(GameContext& ctx) {
   AmountScreen screen{DrawContentmentText, {32, 11, 3, 19}};
   if (!ReadAmount(screen, 1, MaxContentmentRaise(ctx))) return;
-  Invariant(TryRaiseContentment(ctx, screen.value) == PurchaseOutcome::kDone,
-            "a contentment raise the screen bounded was refused");
+  const PurchaseOutcome raised = TryRaiseContentment(ctx, screen.value);
+  Invariant(raised == PurchaseOutcome::kDone, "a contentment raise the screen bounded was refused");
 }
 
 constexpr int32_t kAdvertisingStep = 50;
@@ -403,8 +404,8 @@ void IncreasePopulation(GameContext& ctx) {
   // The rate of this offer: the screen keeps showing it after the purchase.
   AmountScreen screen{DrawAdvertisingText, {30, 13, 5, 21}, AdvertisingRate(ctx)};
   if (!ReadAmount(screen, kAdvertisingStep, MaxAdvertising(ctx))) return;
-  Invariant(TryAdvertise(ctx, screen.value).outcome == PurchaseOutcome::kDone,
-            "an advertising amount the screen bounded was refused");
+  const PurchaseOutcome spent = TryAdvertise(ctx, screen.value).outcome;
+  Invariant(spent == PurchaseOutcome::kDone, "an advertising amount the screen bounded was refused");
 }
 
 void AdvanceTechnology(GameContext& ctx) { TechnologyScreen(ctx).Run(); }

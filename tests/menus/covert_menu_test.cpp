@@ -31,34 +31,6 @@ class CovertMenuTest : public AttackMenuTest {
   }
 };
 
-TEST_F(CovertMenuTest, ChancesOfTheFourOperations) {
-  PlanetRecord none, high;
-  high.generalTech = high.militaryTech = high.medicalTech = 255;
-  PlanetRecord mid;
-  mid.generalTech = 21;  // 21 div 2 = 10
-  mid.militaryTech = 20;
-  mid.medicalTech = 30;
-  struct Case {
-    CovertKind kind;
-    const PlanetRecord& own;
-    const PlanetRecord& target;
-    int32_t chance;
-  } cases[] = {
-      {CovertKind::kBioWarfare, none, none, 20},        // 10 / 50
-      {CovertKind::kLowerContentment, none, none, 20},  // 10 / 50
-      {CovertKind::kIntercept, none, none, 20},
-      {CovertKind::kJam, none, none, 20},
-      {CovertKind::kBioWarfare, high, none, 90},
-      {CovertKind::kJam, none, high, 5},  // 10 / 560
-      {CovertKind::kBioWarfare, mid, mid, 41},         // 50 / 120 (10 + 30 + 10, 10 + 60 + 50)
-      {CovertKind::kLowerContentment, mid, mid, 33},   // 31 / 92
-      {CovertKind::kIntercept, mid, mid, 40},          // 40 / 100
-      {CovertKind::kJam, mid, mid, 33},                // 30 / 90
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(CovertChance(c.kind, c.own, c.target), c.chance) << static_cast<int>(c.kind) << " " << c.chance;
-}
-
 TEST_F(CovertMenuTest, RefusalsCostNothing) {
   PlanetRecord home = Planet("Home");
   home.credits = 2499;

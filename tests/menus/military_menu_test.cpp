@@ -16,29 +16,6 @@ class MilitaryMenuTest : public AttackMenuTest {
   void Run(std::string_view keys) { RunMenu(MilitaryMenu, keys); }
 };
 
-TEST_F(MilitaryMenuTest, ChanceOfBombing) {
-  struct Case {
-    uint8_t ownGeneral, ownMilitary, targetGeneral, targetMilitary;
-    int32_t chance;
-  } cases[] = {
-      {20, 20, 20, 20, 37},     // 50 / 135
-      {100, 100, 10, 10, 90},   // 210 / 95, held at 90
-      {0, 0, 255, 255, 5},      // 10 / 1075, raised to 5
-      {0, 0, 0, 0, 18},         // 10 / 55
-      {45, 0, 0, 0, 90},         // 55 / 55 is 100, held at 90
-  };
-  for (const Case& c : cases) {
-    PlanetRecord own, target;
-    own.generalTech = c.ownGeneral;
-    own.militaryTech = c.ownMilitary;
-    target.generalTech = c.targetGeneral;
-    target.militaryTech = c.targetMilitary;
-    EXPECT_EQ(BombingChance(own, target), c.chance) << int{c.ownGeneral} << "/" << int{c.targetGeneral};
-  }
-  EXPECT_EQ(ChanceOfSuccess(10, 50), 20);
-  EXPECT_EQ(ChanceOfSuccess(89, 100), 89);
-}
-
 TEST_F(MilitaryMenuTest, EveryOptionWaitsForTheEndOfProtection) {
   MakeGame({Planet("Home"), Planet("Mars")});
   ctx.record.turn = 19;

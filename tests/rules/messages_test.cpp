@@ -51,11 +51,13 @@ TEST_F(MessageRulesTest, SendingReachesOnePlanetOrEveryOtherOne) {
     const char* to;
     uint8_t toAll;
     std::vector<std::string> recipients;
+    int senderSlot = 0;
   };
   const Case cases[] = {
       {"Rigel", 0, {"Rigel"}},
       {"Rigel", 1, {"Vega", "Rigel"}},
       {"Nowhere", 0, {"Vega", "Rigel"}},  // a planet no longer listed: to everyone
+      {"Terra", 0, {"Terra"}, 1},         // the planet in slot 0, from another slot
   };
   for (const Case& c : cases) {
     Remove(MessageFileName(1));
@@ -64,6 +66,7 @@ TEST_F(MessageRulesTest, SendingReachesOnePlanetOrEveryOtherOne) {
       p.newMessagesFlag = 0;
       Store(slot, p);
     }
+    ctx.planet = Stored(c.senderSlot);
     MessageRecord m = StartMessage(ctx, c.to).record;
     OpenMessage(ctx, m);
     m.toAll = c.toAll;
@@ -73,7 +76,7 @@ TEST_F(MessageRulesTest, SendingReachesOnePlanetOrEveryOtherOne) {
     ASSERT_EQ(sent.size(), c.recipients.size()) << c.to;
     for (size_t i = 0; i < sent.size(); ++i) {
       EXPECT_EQ(sent[i].toPlanet, c.recipients[i]) << c.to;
-      EXPECT_EQ(sent[i].fromPlanet, "Terra");
+      EXPECT_EQ(sent[i].fromPlanet, ctx.planet.planetName);
       EXPECT_EQ(sent[i].lines[0], "Greetings");
     }
     for (int slot = 0; slot < 3; ++slot) {

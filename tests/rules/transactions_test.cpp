@@ -232,6 +232,32 @@ TEST_F(TransactionRulesTest, RefusedAcceptancesChangeNothing) {
   }
 }
 
+// An offer fits while every stock it raises stays within its field: filling a
+// field exactly to its largest value fits, one more does not.
+TEST_F(TransactionRulesTest, AnOfferFitsUpToTheLargestValueOfEachField) {
+  struct Case {
+    const char* what;
+    int16_t otherAtts;
+    int32_t planetOil;
+    bool fits;
+  } cases[] = {
+      {"ATTs one past the largest", 32767, 0, false},
+      {"ATTs exactly to the largest", 32766, 0, true},
+      {"oil one past the largest", 0, 2147483647, false},
+      {"oil exactly to the largest", 0, 2147483646, true},
+  };
+  for (const Case& c : cases) {
+    TransactionRecord offer;
+    offer.receiveGoods.atts = 1;  // one ATT for the originator
+    offer.sendGoods.oil = 1;      // one barrel of oil for the recipient
+    ctx.planet.atts = 5;
+    ctx.other.oil = 5;
+    ctx.other.atts = c.otherAtts;
+    ctx.planet.oil = c.planetOil;
+    EXPECT_EQ(OfferFits(ctx, offer), c.fits) << c.what;
+  }
+}
+
 TEST_F(TransactionRulesTest, AnOfferFromAPlanetNoLongerThereIsReadWithoutOriginator) {
   TransactionRecord t;
   t.fromPlanet = "Gone";
