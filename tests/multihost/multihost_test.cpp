@@ -1130,6 +1130,34 @@ TEST_F(ReplicatedDirectory, GameInPlayStaysRefusedAfterABrickReturns) {
   EXPECT_EQ(first.pty().WaitExit(), 0);
 }
 
+// A brick's server that stops answering without closing its connections (a
+// storage machine gone silent): the door's next write waits until the
+// volume's clients give that brick up (network.ping-timeout), then goes on
+// with the other two; the brick, killed and started again, is healed.
+TEST_F(ReplicatedDirectory, SilentBrickHoldsTheDoorUpOnlyUntilGivenUp) {
+  WritePlayedGameTo(a);
+  Door first(a);
+  ASSERT_TRUE(first.ToLobby());
+  ASSERT_TRUE(first.Answers("e\r", "Main Menu"));
+  ASSERT_TRUE(first.Answers("e", "Empire Menu"));
+  ASSERT_EQ(Brick("stop 3").exitCode, 0);
+  auto start = Clock::now();
+  const bool rates = first.Answers("t", "Current Tax Rate:", 60000);
+  Figure("replica: brick 3 silent, the next key (a screen read from the files) took", MsSince(start), "ms");
+  start = Clock::now();
+  const bool back = rates && first.Answers("6\rm", "Main Menu", 60000);
+  Figure("replica: brick 3 silent, then keys that store the tax rate took", MsSince(start), "ms");
+  ASSERT_EQ(Brick("kill 3").exitCode, 0);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(Brick("start 3").exitCode, 0);
+  const double healed = MsUntilHealed(60000);
+  EXPECT_GE(healed, 0);
+  Figure("replica: brick 3 healed after its return (silent before)", healed, "ms");
+  ASSERT_TRUE(first.Answers("x", "Enter A Game"));
+  first.pty().Send("q");
+  EXPECT_EQ(first.pty().WaitExit(), 0);
+}
+
 // Each brick's server lost and back in turn while a door on host A sits in a
 // game without writing. Where the volume leaves a returned brick without the
 // game's lock, once every brick has been back the lock is held nowhere and the
