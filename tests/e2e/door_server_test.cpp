@@ -141,6 +141,26 @@ TEST_F(DoorServerTest, CallersOfTwoBoardsFoundPlanetsUnderTheirTags) {
   EXPECT_NE(scores.find("\"origin\": \"YB\""), std::string::npos);
 }
 
+// Debian's own rlogin client (rsh-redone-client's; bookworm packages no
+// inetutils rlogin), where installed: it sends the local account as the
+// client user and -l as the server user, the secret here.
+TEST_F(DoorServerTest, DebiansRloginClientReachesTheLobby) {
+  if (system("command -v rlogin >/dev/null 2>&1") != 0) GTEST_SKIP() << "no rlogin client installed";
+  PtyProcess::Options options;
+  options.directory = game.path();
+  options.env = {"TERM=ansi"};
+  PtyProcess client("/bin/sh", {"-c", "exec rlogin -l xa-secret -p " + std::to_string(rloginPort) + " 127.0.0.1"},
+                    options);
+  ASSERT_TRUE(client.WaitForText("Do you have ANSI? (Y/n)", 10000)) << client.output();
+  client.Send("y");
+  ASSERT_TRUE(client.WaitForText("Quit Vanto"));
+  client.Send("q");
+  client.WaitExit();
+  EXPECT_TRUE(NoTelnetCommand(client.output()));
+  const std::string log = game.Read("VANTO.LOG");
+  EXPECT_NE(log.find("vantod board=XA address=127.0.0.1 node=1 caller=[XA]"), std::string::npos) << log;
+}
+
 TEST_F(DoorServerTest, WrongSecretUnknownTagAndAnotherBoardsTagAreRefusedAndLogged) {
   struct Case {
     const char* clientUser;
