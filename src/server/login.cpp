@@ -37,6 +37,14 @@ const Board* BoardOfTag(const ServerConfig& config, const std::string& tag) {
   return nullptr;
 }
 
+// (appended piece by piece: GCC 12 reports a false -Wrestrict at -O3 for a
+// literal put before a temporary string)
+std::string Tagged(const std::string& tag, const std::string& name) {
+  std::string out = "[";
+  out.append(tag).append("]").append(name);
+  return out;
+}
+
 }  // namespace
 
 int ParseRloginLogin(std::string_view bytes, RloginFields& fields, size_t& used) {
@@ -90,14 +98,14 @@ LoginDecision DecideLogin(const ServerConfig& config, const RloginFields& fields
     return d;
   }
   d.result = LoginResult::kAccepted;
-  d.taggedName = "[" + d.board->tag + "]" + name;
+  d.taggedName = Tagged(d.board->tag, name);
   return d;
 }
 
 std::string LocalName(std::string_view typed) {
   const std::string name = Trimmed(typed);
   if (!PlainName(name) || name.starts_with('[')) return "";
-  return "[" + std::string(kLocalTag) + "]" + name;
+  return Tagged(std::string(kLocalTag), name);
 }
 
 std::string_view LoginResultText(LoginResult result) {
