@@ -46,6 +46,7 @@ struct FieldRow {
   Mend mend = Mend::Clamp;
   std::string_view allowed;  // Char: the values a sound record holds
   bool shown = true;         // listed by vantool (unused bytes are not)
+  bool view = false;         // names bytes another row stores: no member
   std::span<const FieldRow> fields;  // Record: the nested record's own rows
   // The member's stored form at `at`; null for a view.
   void (*put)(const void* record, uint8_t* at) = nullptr;
@@ -112,11 +113,11 @@ struct Stored {  // a nested record: its own table
   static constexpr int kCapacity = 0;
   static void Put(uint8_t* b, const T& v) {
     for (const FieldRow& f : RecordFields<T>::kRows)
-      if (f.put) f.put(&v, b + f.offset);
+      if (!f.view) f.put(&v, b + f.offset);
   }
   static void Get(const uint8_t* b, T& v) {
     for (const FieldRow& f : RecordFields<T>::kRows)
-      if (f.get) f.get(b + f.offset, &v);
+      if (!f.view) f.get(b + f.offset, &v);
   }
 };
 template <class T, FieldKind K>
@@ -221,6 +222,7 @@ constexpr FieldRow View(std::string_view name, size_t offset, FieldKind kind) {
   f.offset = offset;
   f.kind = kind;
   f.width = kind == FieldKind::I32 ? 4 : kind == FieldKind::I16 ? 2 : 1;
+  f.view = true;
   return f;
 }
 
@@ -229,7 +231,7 @@ constexpr FieldRow View(std::string_view name, size_t offset, FieldKind kind) {
 constexpr bool Tiles(std::span<const FieldRow> rows, size_t size) {
   size_t at = 0;
   for (const FieldRow& f : rows) {
-    if (!f.put) {
+    if (f.view) {
       if (f.offset + f.Bytes() > size) return false;
       continue;
     }
