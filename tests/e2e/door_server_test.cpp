@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ class DoorServerTest : public ::testing::Test {
     game.Write("vantod.json", R"({"gameDirectory": ")" + game.path() + R"(", "stateDirectory": ")" + state.path() +
                                   R"(", "door": ")" VANTO_BIN R"(", "rloginPort": )" + std::to_string(rloginPort) +
                                   R"(, "telnetPort": )" + std::to_string(telnetPort) +
-                                  R"(, "maxCallers": 10, "boards": [
+                                  R"(, "maxCallers": 10, "loginSeconds": 2, "boards": [
         {"tag": "XA", "secret": "xa-secret", "maxCallers": 1},
         {"tag": "yb", "secret": "yb-secret", "maxCallers": 3}]})");
     StartServer();
@@ -186,6 +187,29 @@ TEST_F(DoorServerTest, WrongSecretUnknownTagAndAnotherBoardsTagAreRefusedAndLogg
   EXPECT_NE(log.find("vantod board=XA address=127.0.0.1 node=- result=\"refused: another board's tag\""),
             std::string::npos);
   EXPECT_FALSE(game.Exists("GAME1.DAT"));
+}
+
+// A call whose login does not arrive (or not whole) is closed after
+// loginSeconds and logged; the server goes on serving.
+TEST_F(DoorServerTest, NoLoginInTimeEndsTheCall) {
+  const int silent = Connect(rloginPort);
+  const int half = Connect(rloginPort);
+  ASSERT_GE(silent, 0);
+  ASSERT_GE(half, 0);
+  ASSERT_EQ(write(half, "\0xa-secret\0Rob", 15), 15);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadAll(silent, 6000), "");
+  EXPECT_EQ(ReadAll(half, 6000), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  close(silent);
+  close(half);
+  const std::string log = game.Read("VANTO.LOG");
+  size_t lines = 0;
+  for (size_t at = 0; (at = log.find("result=\"refused: no login in time\"", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 2u) << log;
+  auto rob = Rlogin("xa-secret", "Rob");
+  ASSERT_TRUE(rob);
+  EXPECT_TRUE(Shows(*rob, "Do you have ANSI? (Y/n)"));
 }
 
 TEST_F(DoorServerTest, TelnetCallerOfTheHostPlaysAsLocal) {
