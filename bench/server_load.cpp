@@ -147,17 +147,20 @@ int main() {
   // The founders one after the other, the others reading, vanturn meanwhile.
   int nightlyExit = -1;
   double nightlyMs = 0;
-  std::thread nightly([&] {
-    const double start = NowMs();
-    nightlyExit = Run(VANTURN_BIN, {}, game.path(), {"VANTURN_PAUSE_MS=0"});
-    nightlyMs = NowMs() - start;
-  });
+  std::thread nightly;
   std::thread readers([&] {
     for (int i = kFounders; i < kCallers; ++i)
       if (reached[i]) reached[i] = Steps(*callers[i], {{"g", "Galactic"}});
   });
   int founded = 0;
   for (int i = 0; i < kFounders; ++i) {
+    // Half the planets founded: the nightly run, while the others go on.
+    if (i == kFounders / 2)
+      nightly = std::thread([&] {
+        const double start = NowMs();
+        nightlyExit = Run(VANTURN_BIN, {}, game.path(), {"VANTURN_PAUSE_MS=0"});
+        nightlyMs = NowMs() - start;
+      });
     if (!reached[i]) continue;
     char planet[16], leader[16];
     std::snprintf(planet, sizeof planet, "World%03d", i);
@@ -180,13 +183,22 @@ int main() {
     callers[i]->Send("xq");
     callers[i]->WaitClosed(10000);
   }
+  const double foundedMs = NowMs() - t0 - lobbyMs;
   readers.join();
   nightly.join();
+  const double readMs = NowMs() - t0 - lobbyMs;
+  // The readers leave all at once (from the standings: a key, then Quit).
+  std::vector<std::thread> leaving;
   for (int i = kFounders; i < kCallers; ++i)
-    if (callers[i]) {
-      callers[i]->Send(reached[i] ? "q" : "xq");
-      callers[i]->WaitClosed(10000);
-    }
+    if (callers[i])
+      leaving.emplace_back([&, i] {
+        for (const char* keys : {"q", " ", "q", "\r", "q"}) {
+          callers[i]->Send(keys);
+          if (callers[i]->WaitClosed(1000)) return;
+        }
+      });
+  for (std::thread& t : leaving) t.join();
+  const double leftMs = NowMs() - t0 - lobbyMs - readMs;
   const double cpuMs = CpuMs(server.pid()) - cpu0;
   const long peakKb = StatusKb(server.pid(), "VmHWM");
 
@@ -207,6 +219,8 @@ int main() {
   for (size_t at = 0; (at = log.find("result=started", at)) != std::string::npos; ++at) ++started;
 
   std::printf("callers at once:          %d (%d reached the lobby in %.0f ms)\n", kCallers, inLobby, lobbyMs);
+  std::printf("phases:                   founding %.0f ms, reading %.0f ms, leaving %.0f ms\n", foundedMs, readMs,
+              leftMs);
   std::printf("planets founded:          %d of %d, %zu in GAME1.DAT (%s), %d missing\n", founded, kFounders,
               planets.size() / 171, planets.size() % 171 == 0 ? "whole records" : "a torn record", missing);
   std::printf("vantool check:            exit %d\n", check);
