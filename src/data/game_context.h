@@ -15,7 +15,8 @@ struct GameAction;  // data/game_action.h
 
 // The kinds of attempt on another planet whose failures are told to their
 // target, counted, when the caller leaves the game (rules/attack_news).
-enum class AttemptKind { kBombing, kBioWarfare, kLowerContentment, kIntercept, kJam };
+// kCount is the number of kinds, not a kind (runtime/enum_table.h).
+enum class AttemptKind { kBombing, kBioWarfare, kLowerContentment, kIntercept, kJam, kCount };
 struct FailedAttempts {
   AttemptKind kind;
   std::string attacker, target;

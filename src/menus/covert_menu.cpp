@@ -11,6 +11,7 @@
 #include "menus/screen_views.h"
 #include "menus/target_menu.h"
 #include "rules/military.h"
+#include "runtime/enum_table.h"
 #include "runtime/invariant.h"
 #include "runtime/strings.h"
 
@@ -38,7 +39,7 @@ struct Operation {
   std::string_view warning2;
 };
 
-constexpr std::array<Operation, 4> kOperations = {{
+constexpr EnumTable<CovertKind, Operation> kOperations = {{
     {CovertKind::kBioWarfare, "Bio-Logical Warfare", 14, "Do you wish to use Bio-Warfare",
      "Attempt to use Bio Warfare on Which Planet", 3, "   Bio-Warfare Menu   ", "Try Bio-Warfare", "Abort",
      "Failed Attempts Will Be", "Reported In The Players News!"},
@@ -54,11 +55,9 @@ constexpr std::array<Operation, 4> kOperations = {{
      "Abort Jamming", "Failed Attempts To Jam Will", "Be Reported In The Players News!"},
 }};
 
-const Operation& OperationOf(CovertKind kind) {
-  for (const Operation& op : kOperations)
-    if (op.kind == kind) return op;
-  InvariantBroken("a covert operation without its screen");
-}
+static_assert(RowsFollowTheEnum<CovertKind>(kOperations), "every covert operation has its screen, in the enum's order");
+
+const Operation& OperationOf(CovertKind kind) { return RowOf(kOperations, kind); }
 
 // Covert texts are written in yellow (the bright one) and red (the dark one).
 std::string Yellow(std::string_view text) { return Colored(color::kBrightYellow, text); }

@@ -7,6 +7,7 @@
 #include "data/game_action.h"
 #include "data/news_items.h"
 #include "data/planets.h"
+#include "runtime/enum_table.h"
 #include "runtime/invariant.h"
 
 namespace {
@@ -18,7 +19,7 @@ struct AttemptText {
   std::string_view tried, triedEnd;
 };
 
-constexpr std::array<AttemptText, 5> kTexts = {{
+constexpr EnumTable<AttemptKind, AttemptText> kTexts = {{
     {AttemptKind::kBombing, "Bombing!", " to bomb your people", "from the air."},
     {AttemptKind::kBioWarfare, "Espionage!", " to spread a disease", "among your people."},
     {AttemptKind::kLowerContentment, "Espionage!", " to stir up unrest", "among your people."},
@@ -26,11 +27,9 @@ constexpr std::array<AttemptText, 5> kTexts = {{
     {AttemptKind::kJam, "Espionage!", " to jam your", "planetary transmissions."},
 }};
 
-const AttemptText& TextOf(AttemptKind kind) {
-  for (const AttemptText& t : kTexts)
-    if (t.kind == kind) return t;
-  InvariantBroken("a failed attempt of a kind without its news text");
-}
+static_assert(RowsFollowTheEnum<AttemptKind>(kTexts), "every kind of attempt has its news text, in the enum's order");
+
+const AttemptText& TextOf(AttemptKind kind) { return RowOf(kTexts, kind); }
 
 void FailedAttemptsNews(const GameContext& ctx, PlanetRecord& target, const FailedAttempts& failed) {
   const AttemptText& text = TextOf(failed.kind);

@@ -10,6 +10,7 @@
 #include "data/planets.h"
 #include "rules/attack_news.h"
 #include "rules/military.h"
+#include "runtime/enum_table.h"
 #include "runtime/invariant.h"
 #include "runtime/random.h"
 
@@ -21,18 +22,16 @@ struct Rule {
   AttemptKind reportedAs;  // how the target's news reports a failed attempt
 };
 
-constexpr std::array<Rule, 4> kRules = {{
+constexpr EnumTable<CovertKind, Rule> kRules = {{
     {CovertKind::kBioWarfare, 2500, AttemptKind::kBioWarfare},
     {CovertKind::kLowerContentment, 1250, AttemptKind::kLowerContentment},
     {CovertKind::kIntercept, 1500, AttemptKind::kIntercept},
     {CovertKind::kJam, 1000, AttemptKind::kJam},
 }};
 
-const Rule& RuleOf(CovertKind kind) {
-  for (const Rule& rule : kRules)
-    if (rule.kind == kind) return rule;
-  InvariantBroken("a covert operation of no known kind");
-}
+static_assert(RowsFollowTheEnum<CovertKind>(kRules), "every covert operation has its rule, in the enum's order");
+
+const Rule& RuleOf(CovertKind kind) { return RowOf(kRules, kind); }
 
 // Only people who are there fall ill, and no more than the field holds.
 int32_t SpreadDisease(const GameContext& ctx, PlanetRecord& target, int32_t chance, int32_t r) {
@@ -65,6 +64,8 @@ int32_t CovertChance(CovertKind kind, const PlanetRecord& own, const PlanetRecor
       return ChanceOfSuccess(ownGeneral / 2 + ownMilitary + 10, general / 2 + 2 * military + 50);
     case CovertKind::kJam:
       return ChanceOfSuccess(ownMilitary + 10, 2 * military + 50);
+    case CovertKind::kCount:
+      break;
   }
   InvariantBroken("a covert operation of no known kind");
 }
@@ -103,6 +104,8 @@ CovertResult TryCovertOperation(GameContext& ctx, CovertKind kind) {
       JamPlanet(ctx, name);
       break;
     }
+    case CovertKind::kCount:  // RuleOf has refused it above
+      break;
   }
   SavePlanet(ctx, ctx.planet);
   action.Commit();

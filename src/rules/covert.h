@@ -10,7 +10,9 @@
 
 #include "data/game_context.h"
 
-enum class CovertKind { kBioWarfare, kLowerContentment, kIntercept, kJam };
+// kCount is the number of kinds, not a kind: the tables over the kinds are
+// sized by it (runtime/enum_table.h).
+enum class CovertKind { kBioWarfare, kLowerContentment, kIntercept, kJam, kCount };
 
 // The price of one attempt.
 int32_t CovertPrice(CovertKind kind);
