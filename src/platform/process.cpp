@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 
 namespace platform {
 
@@ -23,6 +24,15 @@ void WriteReport(const std::string& text, bool toStderr) {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
+}
+
+std::string OwnExecutableDirectory() {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  const std::string exe(path, static_cast<size_t>(n));
+  const size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? "" : exe.substr(0, slash == 0 ? 1 : slash);
 }
 
 }  // namespace platform

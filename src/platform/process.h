@@ -9,5 +9,8 @@ namespace platform {
 [[noreturn]] void ExitProcess(int code);
 // Writes a report straight to standard output (or standard error), unbuffered.
 void WriteReport(const std::string& text, bool toStderr);
+// The directory this program's executable was started from (its links
+// resolved), or "" when the kernel does not say.
+std::string OwnExecutableDirectory();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/process.h"
 #include "platform/whole_files.h"
 #include "runtime/constants.h"
 #include "server/door_server.h"
@@ -51,5 +52,6 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (!ReadConfig(first, config)) return kExitConfig;
+  config.door = DoorProgram(config, platform::OwnExecutableDirectory());
   return RunDoorServer(config);
 }

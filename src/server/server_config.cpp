@@ -117,3 +117,8 @@ bool ParseServerConfig(std::string_view text, ServerConfig& config, std::string&
   }
   return true;
 }
+
+std::string DoorProgram(const ServerConfig& config, const std::string& serverDirectory) {
+  if (!config.door.empty()) return config.door;
+  return (serverDirectory.empty() || serverDirectory == "/" ? serverDirectory : serverDirectory + "/") + "vanto";
+}

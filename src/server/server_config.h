@@ -17,7 +17,7 @@ struct Board {
 struct ServerConfig {
   std::string gameDirectory;
   std::string stateDirectory;            // the node files, never the game directory
-  std::string door = "/usr/games/vanto";  // the door program
+  std::string door;  // the door program ("": the vanto beside vantod's own program)
   std::string rloginAddress = "127.0.0.1";
   int rloginPort = 5513;
   int telnetPort = 5523;  // on 127.0.0.1 only; 0: no telnet
@@ -32,3 +32,8 @@ inline constexpr std::string_view kLocalTag = "LOCAL";
 // Reads the configuration's text; false with `error` naming the key and what
 // is wrong with its value.
 bool ParseServerConfig(std::string_view text, ServerConfig& config, std::string& error);
+
+// The door a call starts: the configuration's, or else the `vanto` installed
+// beside the server (`serverDirectory`), as `make install` and the package
+// put them.
+std::string DoorProgram(const ServerConfig& config, const std::string& serverDirectory);

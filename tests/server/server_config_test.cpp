@@ -27,6 +27,12 @@ TEST(ServerConfig, ReadsTheBoardsWithTheDefaults) {
   EXPECT_EQ(c.rloginAddress, "127.0.0.1");
   EXPECT_EQ(c.rloginPort, 5513);
   EXPECT_EQ(c.telnetPort, 5523);
+  // No door named: the vanto installed beside the server.
+  EXPECT_EQ(DoorProgram(c, "/usr/bin"), "/usr/bin/vanto");
+  EXPECT_EQ(DoorProgram(c, "/opt/vantorum/bin"), "/opt/vantorum/bin/vanto");
+  ServerConfig named;
+  ASSERT_TRUE(ParseServerConfig(Config(kTwoBoards, R"(, "door": "/srv/bin/vanto")"), named, error)) << error;
+  EXPECT_EQ(DoorProgram(named, "/usr/bin"), "/srv/bin/vanto");
 }
 
 TEST(ServerConfig, EveryBadValueIsNamedByItsKey) {
