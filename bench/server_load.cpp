@@ -100,6 +100,12 @@ int Run(const std::string& program, const std::vector<std::string>& args, const 
   return p.WaitExit(300000);
 }
 
+// The turn of the registry's first game (a 16-bit field at offset 27).
+int GameTurn(const std::string& registry) {
+  if (registry.size() < 29) return -1;
+  return static_cast<uint8_t>(registry[27]) | static_cast<uint8_t>(registry[28]) << 8;
+}
+
 }  // namespace
 
 int main() {
@@ -122,6 +128,7 @@ int main() {
     first->Send("q");
     first->WaitClosed(10000);
   }
+  const int turnBefore = GameTurn(game.Read("GAMES.DAT"));
   const long idleRssKb = StatusKb(server.pid(), "VmRSS");
   const double cpu0 = CpuMs(server.pid());
 
@@ -214,6 +221,7 @@ int main() {
     missing += names.count(name) == 0;
   }
   const int check = Run(VANTOOL_BIN, {"check"}, game.path());
+  const int turnAfter = GameTurn(game.Read("GAMES.DAT"));
   const std::string log = game.Read("VANTO.LOG");
   int started = 0;
   for (size_t at = 0; (at = log.find("result=started", at)) != std::string::npos; ++at) ++started;
@@ -225,13 +233,15 @@ int main() {
               planets.size() / 171, planets.size() % 171 == 0 ? "whole records" : "a torn record", missing);
   std::printf("vantool check:            exit %d\n", check);
   std::printf("vanturn meanwhile:        exit %d after %.0f ms\n", nightlyExit, nightlyMs);
+  std::printf("the game's turn:          %d before, %d after the run\n", turnBefore, turnAfter);
   std::printf("calls started (VANTO.LOG): %d\n", started);
   std::printf("vantod processor time:    %.1f ms for %d calls, %.2f ms per call\n", cpuMs, kCallers,
               cpuMs / kCallers);
   std::printf("vantod memory:            %ld kB idle, %ld kB with %d calls (%.1f kB per call), peak %ld kB\n",
               idleRssKb, busyRssKb, kCallers, static_cast<double>(busyRssKb - idleRssKb) / kCallers, peakKb);
   const bool sound = inLobby == kCallers && founded == kFounders && missing == 0 && check == 0 &&
-                     planets.size() % 171 == 0 && started == kCallers + 1 && nightlyExit == 0;
+                     planets.size() % 171 == 0 && started == kCallers + 1 && nightlyExit == 0 &&
+                     turnAfter == turnBefore + 1;
   std::printf("%s\n", sound ? "nothing lost or torn" : "FAILED");
   return sound ? 0 : 1;
 }
