@@ -62,10 +62,9 @@ int FindPlanetSlot(const GameRecord& game, std::string_view planetName) {
   return -1;
 }
 
-bool SavePlanet(const GameContext& ctx, const PlanetRecord& record) {
+void SavePlanet(const GameContext& ctx, const PlanetRecord& record) {
   const int slot = FindPlanetSlot(ctx.record, record.planetName);
-  if (slot < 0) return false;
-  return WritePlanetRecord(ctx, slot, record);
+  if (slot >= 0) (void)WritePlanetRecord(ctx, slot, record);
 }
 
 bool WritePlanetRecord(const GameContext& ctx, int k, const PlanetRecord& record) {

@@ -26,9 +26,11 @@ PlanetRecord PreviousPlanet(const GameContext& ctx, int& k);
 int FindPlanetSlot(const GameRecord& game, std::string_view planetName);
 
 // Writes the record into the slot its planetName has in ctx.record. Writes
-// nothing, and gives false, when the name is not listed or the file holds no
-// whole record in that slot.
-bool SavePlanet(const GameContext& ctx, const PlanetRecord& record);
+// nothing when the name is not listed or the file holds no whole record in
+// that slot: a player file cut or changed under the visit, which the reads of
+// it meet as empty planets too and `vantool check` reports; no caller could do
+// more (a failed write is the I/O error stop), so there is no result.
+void SavePlanet(const GameContext& ctx, const PlanetRecord& record);
 
 // By slot, for the turn processor and the scoreboard. The write gives false
 // (nothing written) when the file holds no whole record in slot k.

@@ -38,7 +38,7 @@ const MenuItem& ChooseRow(GameContext& ctx, const Menu& menu, const std::string&
 void RefreshAndSave(GameContext& ctx, const Menu& menu, bool exitRow) {
   if (menu.status == MenuStatus::kAfterEachKey || (menu.status == MenuStatus::kAfterAction && !exitRow))
     QuickStatusRefresh(ctx);
-  if (menu.save == MenuSave::kAfterEachKey) (void)SavePlanet(ctx, ctx.planet);
+  if (menu.save == MenuSave::kAfterEachKey) SavePlanet(ctx, ctx.planet);
 }
 
 }  // namespace

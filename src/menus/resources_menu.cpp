@@ -206,7 +206,7 @@ void TechnologyScreen::Run() {
     DoorFlushInput();
     if (key == 'Q') break;
   }
-  (void)SavePlanet(ctx_, ctx_.planet);
+  SavePlanet(ctx_, ctx_.planet);
   WriteAt(17, row, " ");
   WriteAt(19, row, " ");
 }

@@ -123,4 +123,4 @@ BankOutcome Repay(GameContext& ctx, int64_t amount) {
   return BankOutcome::kDone;
 }
 
-bool StoreBankPlanet(const GameContext& ctx) { return SavePlanet(ctx, ctx.planet); }
+void StoreBankPlanet(const GameContext& ctx) { SavePlanet(ctx, ctx.planet); }

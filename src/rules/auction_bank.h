@@ -88,4 +88,4 @@ BankOutcome Borrow(GameContext& ctx, int64_t amount);
 BankOutcome Repay(GameContext& ctx, int64_t amount);
 // Stores the planet played as the bank leaves it; false when its slot could
 // not be written (see SavePlanet).
-bool StoreBankPlanet(const GameContext& ctx);
+void StoreBankPlanet(const GameContext& ctx);

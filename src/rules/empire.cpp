@@ -72,4 +72,4 @@ int16_t SetRate(GameContext& ctx, Rate rate, int64_t value) {
   return stored;
 }
 
-bool StoreRates(const GameContext& ctx) { return SavePlanet(ctx, ctx.planet); }
+void StoreRates(const GameContext& ctx) { SavePlanet(ctx, ctx.planet); }

@@ -59,4 +59,4 @@ int16_t LowerRate(GameContext& ctx, Rate rate);
 int16_t SetRate(GameContext& ctx, Rate rate, int64_t value);
 // Stores the planet played with its rates; false when its slot could not be
 // written (see SavePlanet).
-bool StoreRates(const GameContext& ctx);
+void StoreRates(const GameContext& ctx);

@@ -18,7 +18,7 @@ constexpr int32_t kInt16Max = std::numeric_limits<int16_t>::max();
 constexpr int32_t kSatelliteResource = 10;
 constexpr int32_t kSatelliteCredits = 15000;
 
-void Save(const GameContext& ctx) { (void)SavePlanet(ctx, ctx.planet); }
+void Save(const GameContext& ctx) { SavePlanet(ctx, ctx.planet); }
 
 uint8_t PlanetRecord::* LevelField(Technology tech) {
   switch (tech) {

@@ -75,7 +75,7 @@ TEST_F(ContextDirectoryTest, EveryFileOfTheGameIsInItsDirectory) {
   PlanetRecord caladan = LoadPlanet(ctx, 1);
   EXPECT_EQ(caladan.credits, 200);
   caladan.credits = 7;
-  ASSERT_TRUE(SavePlanet(ctx, caladan));
+  SavePlanet(ctx, caladan);
   int slot = 2;
   EXPECT_EQ(NextPlanet(ctx, slot).planetName, "Arrakis");
   EXPECT_EQ(slot, 0);
@@ -135,7 +135,7 @@ TEST_F(ContextDirectoryTest, DeliveryFlagsTheRecipientsWithoutTouchingTheOtherPl
     for (int k = 0; k < 4; ++k) {
       PlanetRecord p = LoadPlanet(ctx, k);
       p.newMessagesFlag = 0;
-      ASSERT_TRUE(SavePlanet(ctx, p));
+      SavePlanet(ctx, p);
     }
     ::unlink((ctx.directory + "/COMM2.DAT").c_str());
     MessageRecord m;
@@ -169,7 +169,7 @@ TEST_F(ContextDirectoryTest, StandingsOfTheContextsGame) {
   Found({"Arrakis", "Caladan"});
   PlanetRecord rich = LoadPlanet(ctx, 1);
   rich.credits = 1'000'000;
-  ASSERT_TRUE(SavePlanet(ctx, rich));
+  SavePlanet(ctx, rich);
   ctx.record.planetNames[2] = "Unstored";  // listed, no record: left out
   ctx.record.playerCount = 3;
   const std::vector<Standing> s = ReadStandings(ctx);

@@ -166,7 +166,7 @@ TEST_F(BankRules, BorrowingAndRepayingStayWithinTheLimitTheCreditsAndTheLoan) {
     EXPECT_EQ(ctx.planet.loan, c.loanAfter) << c.amount;
     EXPECT_EQ(ctx.planet.credits, c.creditsAfter) << c.amount;
   }
-  EXPECT_TRUE(StoreBankPlanet(ctx));
+  StoreBankPlanet(ctx);
   EXPECT_EQ(Stored(0).loan, 120);
   EXPECT_EQ(Stored(0).credits, 150);
 }

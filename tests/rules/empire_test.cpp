@@ -103,7 +103,7 @@ TEST_F(EmpireRules, RatesStayWithinTheirRangeAndAreStored) {
     int16_t shown = c.begun;
     for (const char* s = c.steps; *s != '\0'; ++s) shown = *s == '+' ? RaiseRate(ctx, c.rate) : LowerRate(ctx, c.rate);
     EXPECT_EQ(shown, c.result) << c.start << c.steps;
-    EXPECT_TRUE(StoreRates(ctx));
+    StoreRates(ctx);
     PlanetRecord stored = Stored(1);
     EXPECT_EQ(RateOf(stored, c.rate), c.result) << c.start << c.steps;
     // The other rate and the other planet are untouched.
@@ -111,7 +111,9 @@ TEST_F(EmpireRules, RatesStayWithinTheirRangeAndAreStored) {
     EXPECT_EQ(Stored(0).taxRate, 5);
   }
   ctx.planet.planetName = "Unlisted";
-  EXPECT_FALSE(StoreRates(ctx));
+  const std::string file = dir.Read(PlayerFileName(1));
+  StoreRates(ctx);
+  EXPECT_EQ(dir.Read(PlayerFileName(1)), file);
 }
 
 }  // namespace
