@@ -90,9 +90,8 @@ void DrawOperationHead(const Operation& op) {
 // got, the target and its chance, and the result of the last attempt on row 12
 // (which the next target clears).
 struct OperationView {
-  enum Phase { kHead, kAsked, kAlone, kTargets };
   const Operation* op = nullptr;
-  Phase phase = kHead;
+  TargetPhase phase = TargetPhase::kHead;
   bool lackingFunds = false;
   std::string target;
   int32_t chance = 0;
@@ -121,35 +120,14 @@ void DrawOperationView(const OperationView& v) {
   const Operation& op = *v.op;
   DrawOperationHead(op);
   if (v.lackingFunds) WriteAt(15, 19, Yellow("Insufficient Funds!"));
-  if (v.phase == OperationView::kAsked) DrawQuestion(op);
-  if (v.phase == OperationView::kAlone || v.phase == OperationView::kTargets)
-    for (int row : {13, 7, 8}) ClearRowFrom(2, row);
-  if (v.phase == OperationView::kAlone) WriteAt(5, 13, Yellow("No other players currently in this game."));
-  if (v.phase != OperationView::kTargets) return;
+  if (v.phase == TargetPhase::kAsked) DrawQuestion(op);
+  DrawTargetPhase(v.phase);
+  if (v.phase != TargetPhase::kTargets) return;
   DrawTargetLabels(op);
   DrawTargetFields(v);
   if (!v.result.empty()) WriteAt(v.resultCol, 12, v.result);
   if (!v.outcome.empty()) WriteAt(15, 13, v.outcome);
 }
-
-void DrawOperationMenu(const Operation& op) {
-  SelectMenuPanel();
-  WriteAt(4, 3, Yellow(op.menuTitle));
-  WriteAt(4, 4, BlankLine());
-  WriteAt(4, 5, OperationItem('N', "Next Planet"));
-  WriteAt(4, 6, OperationItem('P', "Previous Planet"));
-  WriteAt(4, 7, OperationItem('T', op.tryText));
-  WriteAt(4, 8, OperationItem('A', op.abortText));
-  WriteAt(4, 9, BlankLine());
-  WriteAt(4, 10, BlankLine());
-  // Under the covert menu's title line.
-  SetPanelView(Panel::kMenu, [&op] {
-    SelectMenuPanel();
-    WriteAt(1, 1, MenuTitleLine());
-    DrawOperationMenu(op);
-  });
-}
-
 
 // One intercepted message with the reader's address rows (a recipient "All"
 // as it stands).
@@ -188,27 +166,56 @@ bool ShowInterceptedMessage(const MessageRecord& record) {
 
 
 // One visit to an operation's screen: the rules decide, this draws what they report.
-class OperationRun {
+class OperationRun final : public TargetScreen {
  public:
-  OperationRun(GameContext& ctx, CovertKind kind) : ctx_(ctx), kind_(kind), op_(OperationOf(kind)) {
+  OperationRun(GameContext& ctx, CovertKind kind) : TargetScreen(ctx), kind_(kind), op_(OperationOf(kind)) {
     view_.op = &op_;
   }
-  void Run();
 
  private:
-  void NoteView() {
+  void DrawHead() override { DrawOperationHead(op_); }
+  bool Refused() override;
+  void DrawQuestion() override { ::DrawQuestion(op_); }
+  void DrawTargetLabels() override { ::DrawTargetLabels(op_); }
+  TargetMenuLook MenuLook() const override {
+    return {op_.menuTitle, 'T', op_.tryText, op_.abortText, kMenuLineWidth, MenuTitleLine};
+  }
+  void NoteView() override {
     SetPanelView(Panel::kContent, [v = view_] { DrawOperationView(v); });
   }
-  bool Opened();
-  void TargetLoop();
+  void SetPhase(TargetPhase phase) override { view_.phase = phase; }
+  void ShowTarget() override;
+  void ClearResults() override;
+  bool Act() override;
   void ShowAttemptResult(int col, std::string text);
-  bool Attempt();
 
-  GameContext& ctx_;
   CovertKind kind_;
   const Operation& op_;
   OperationView view_;
 };
+
+bool OperationRun::Refused() {
+  if (CanAffordCovert(ctx_, kind_)) return false;
+  WriteAt(15, 19, Yellow("Insufficient Funds!"));
+  view_.lackingFunds = true;
+  NoteView();
+  SelectMenuPanel();
+  return true;
+}
+
+void OperationRun::ShowTarget() {
+  view_.chance = CovertChance(kind_, ctx_.planet, ctx_.other);
+  view_.target = ctx_.other.planetName.view();
+  DrawTargetFields(view_);
+  NoteView();
+}
+
+void OperationRun::ClearResults() {
+  if (view_.result.empty()) return;
+  SelectContentPanel();
+  ClearRowFrom(1, 12);
+  view_.result.clear();
+}
 
 void OperationRun::ShowAttemptResult(int col, std::string text) {
   WriteAt(col, 12, text);
@@ -218,7 +225,7 @@ void OperationRun::ShowAttemptResult(int col, std::string text) {
 }
 
 // One attempt against the target; true when it succeeded (which ends the operation).
-bool OperationRun::Attempt() {
+bool OperationRun::Act() {
   const CovertResult result = TryCovertOperation(ctx_, kind_);
   if (result.outcome == CovertOutcome::kNoTarget) return false;  // a damaged player file: the caller's own planet offered
   SelectContentPanel();
@@ -243,70 +250,6 @@ bool OperationRun::Attempt() {
   }
   SelectMenuPanel();
   return result.outcome != CovertOutcome::kFailed;
-}
-
-// The head, the refusal or the question, and the target list; true when the
-// targets are offered.
-bool OperationRun::Opened() {
-  DrawOperationHead(op_);
-  NoteView();
-  if (!CanAffordCovert(ctx_, kind_)) {
-    WriteAt(15, 19, Yellow("Insufficient Funds!"));
-    view_.lackingFunds = true;
-    NoteView();
-    SelectMenuPanel();
-    return false;
-  }
-  DrawQuestion(op_);
-  view_.phase = OperationView::kAsked;
-  NoteView();
-  NoteKeyWait();
-  if (DoorReadUpperKey() != 'Y') {
-    SelectMenuPanel();
-    return false;
-  }
-  for (int row : {13, 7, 8}) ClearRowFrom(2, row);
-  if (!OtherPlanetsInGame(ctx_)) {
-    WriteAt(5, 13, Yellow("No other players currently in this game."));
-    view_.phase = OperationView::kAlone;
-    NoteView();
-    SelectMenuPanel();
-    return false;
-  }
-  view_.phase = OperationView::kTargets;
-  DrawTargetLabels(op_);
-  DrawOperationMenu(op_);
-  return true;
-}
-
-void OperationRun::TargetLoop() {
-  int row = 5;
-  int slot = -1;
-  FirstTarget(ctx_, slot);
-  constexpr std::string_view keys = "NPTA";
-  for (;;) {
-    QuickStatusRefresh(ctx_);  // an attempt spends: the panel shows what is left
-    view_.chance = CovertChance(kind_, ctx_.planet, ctx_.other);
-    view_.target = ctx_.other.planetName.view();
-    DrawTargetFields(view_);
-    NoteView();
-    SelectMenuPanel();
-    const char key = ChooseHotkey(5, 8, 7, row, keys);
-    if (key == 'A') return;
-    if ((key == 'N' || key == 'P') && !view_.result.empty()) {
-      // The last attempt's result is not about the next target.
-      SelectContentPanel();
-      ClearRowFrom(1, 12);
-      view_.result.clear();
-    }
-    if (key == 'N') NextTarget(ctx_, slot);
-    if (key == 'P') PreviousTarget(ctx_, slot);
-    if (key == 'T' && Attempt()) return;
-  }
-}
-
-void OperationRun::Run() {
-  if (Opened()) TargetLoop();
 }
 
 }  // namespace

@@ -57,11 +57,6 @@ std::string MenuRow(char key, std::string_view text) {
   return MenuItemRow(1, key, text, kMenuLineWidth);
 }
 
-// An item of a target menu: the letter falls in column 7.
-std::string TargetMenuItem(char key, std::string_view text) {
-  return MenuItemRow(3, key, text, kMenuLineWidth);
-}
-
 // The title line: a blank on blue ahead of the title.
 constexpr std::string_view kTitle = "Military Menu ";
 std::string MenuTitleLine() { return MenuTitleRule(6, Colored(color::kOnBlue, " ") + Colored(color::kTitleOnBlue, kTitle), 5); }
@@ -126,9 +121,8 @@ void DrawTargetLabels(const AttackScreen& screen) {
 // of the last attempt (rows 12 and 13, which the next target clears) and the
 // count being chosen.
 struct AttackView {
-  enum Phase { kHead, kAsked, kAlone, kTargets };
   const AttackScreen* screen = nullptr;
-  Phase phase = kHead;
+  TargetPhase phase = TargetPhase::kHead;
   std::string refusal;
   std::string targetName;
   int32_t chance = 0;
@@ -162,12 +156,9 @@ void DrawCountPrompt(AttackAction action) {
 void DrawAttackView(const AttackView& v) {
   const AttackScreen& screen = *v.screen;
   DrawScreenHead(screen);
-  if (v.phase == AttackView::kAsked) DrawQuestion(screen);
-  if (v.phase == AttackView::kAlone || v.phase == AttackView::kTargets)
-    for (int row : {13, 7, 8}) ClearRowFrom(2, row);
-  if (v.phase == AttackView::kAlone)
-    WriteAt(5, 13, Colored(color::kBrightYellow, "No other players currently in this game."));
-  if (v.phase == AttackView::kTargets) {
+  if (v.phase == TargetPhase::kAsked) DrawQuestion(screen);
+  DrawTargetPhase(v.phase);
+  if (v.phase == TargetPhase::kTargets) {
     DrawTargetLabels(screen);
     DrawTargetFields(v);
     for (int i = 0; i < 2; ++i)
@@ -181,49 +172,36 @@ void DrawAttackView(const AttackView& v) {
   if (!v.refusal.empty()) WriteAt(13, 19, Colored(color::kBrightYellow, v.refusal));
 }
 
-void DrawTargetMenu(const AttackScreen& screen) {
-  SelectMenuPanel();
-  WriteAt(4, 3, Colored(color::kBrightYellow, screen.heading));
-  WriteAt(4, 4, std::string(kMenuLineWidth, ' '));
-  WriteAt(4, 5, TargetMenuItem('N', "Next Planet"));
-  WriteAt(4, 6, TargetMenuItem('P', "Previous Planet"));
-  WriteAt(4, 7, TargetMenuItem(screen.actionKey, screen.actionText));
-  WriteAt(4, 8, TargetMenuItem('A', screen.abortText));
-  WriteAt(4, 9, std::string(kMenuLineWidth, ' '));
-  WriteAt(4, 10, std::string(kMenuLineWidth, ' '));
-  // Under the military menu's title line.
-  SetPanelView(Panel::kMenu, [&screen] {
-    SelectMenuPanel();
-    WriteAt(1, 1, MenuTitleLine());
-    DrawTargetMenu(screen);
-  });
-}
-
 // One visit to an attack screen: the rules decide, this draws what they report.
-class AttackScreenRun {
+class AttackScreenRun final : public TargetScreen {
  public:
-  AttackScreenRun(GameContext& ctx, const AttackScreen& screen) : ctx_(ctx), screen_(screen) {
+  AttackScreenRun(GameContext& ctx, const AttackScreen& screen) : TargetScreen(ctx), screen_(screen) {
     view_.screen = &screen;
   }
-  void Run();
 
  private:
-  // The attack screen's state changed: a screen drawn anew shows it now.
-  void NoteView() {
+  void DrawHead() override { DrawScreenHead(screen_); }
+  bool Refused() override;
+  void DrawQuestion() override { ::DrawQuestion(screen_); }
+  void DrawTargetLabels() override { ::DrawTargetLabels(screen_); }
+  TargetMenuLook MenuLook() const override {
+    return {screen_.heading, screen_.actionKey, screen_.actionText, screen_.abortText, kMenuLineWidth,
+            MenuTitleLine};
+  }
+  void NoteView() override {
     SetPanelView(Panel::kContent, [v = view_] { DrawAttackView(v); });
   }
-  bool Opened();
-  void TargetLoop();
-  void ShowTarget();
+  void SetPhase(TargetPhase phase) override { view_.phase = phase; }
+  void ShowTarget() override;
+  void ClearResults() override;
+  bool Act() override;
   void ShowResult(int row, int col, std::string text);
   void ClearResultRows();
-  void ClearResults();
   void ShowRefusal(std::string_view text);
   bool Bomb();
   int32_t ChooseCount();
   void Queue();
 
-  GameContext& ctx_;
   const AttackScreen& screen_;
   AttackView view_;
 };
@@ -342,64 +320,19 @@ void AttackScreenRun::Queue() {
   SelectMenuPanel();
 }
 
-// The head, the refusal or the question, and the target list; true when the
-// targets are offered.
-bool AttackScreenRun::Opened() {
-  DrawScreenHead(screen_);
-  NoteView();
-  if (const std::string_view refusal = MeansRefusal(AttackMeans(ctx_, screen_.action)); !refusal.empty()) {
-    ShowRefusal(refusal);
-    return false;
-  }
-  view_.phase = AttackView::kAsked;
-  NoteView();
-  DrawQuestion(screen_);
-  NoteKeyWait();
-  if (DoorReadUpperKey() != 'Y') {
-    SelectMenuPanel();
-    return false;
-  }
-  for (int row : {13, 7, 8}) ClearRowFrom(2, row);
-  if (!OtherPlanetsInGame(ctx_)) {
-    WriteAt(5, 13, Colored(color::kBrightYellow, "No other players currently in this game."));
-    view_.phase = AttackView::kAlone;
-    NoteView();
-    SelectMenuPanel();
-    return false;
-  }
-  view_.phase = AttackView::kTargets;
-  DrawTargetLabels(screen_);
-  DrawTargetMenu(screen_);
+bool AttackScreenRun::Refused() {
+  const std::string_view refusal = MeansRefusal(AttackMeans(ctx_, screen_.action));
+  if (refusal.empty()) return false;
+  ShowRefusal(refusal);
   return true;
 }
 
-void AttackScreenRun::TargetLoop() {
-  const std::string keys{'N', 'P', screen_.actionKey, 'A'};
-  int slot = -1;
-  FirstTarget(ctx_, slot);
-  int row = 5;
-  for (;;) {
-    QuickStatusRefresh(ctx_);  // an attempt spends: the panel shows what is left
-    ShowTarget();
-    SelectMenuPanel();
-    const char key = ChooseHotkey(5, 8, 7, row, keys);
-    if (key == 'A') return;
-    if (key == 'N') {
-      ClearResults();
-      NextTarget(ctx_, slot);
-    } else if (key == 'P') {
-      ClearResults();
-      PreviousTarget(ctx_, slot);
-    } else if (screen_.action == AttackAction::kBombing) {
-      if (Bomb()) return;
-    } else {
-      Queue();
-    }
-  }
-}
-
-void AttackScreenRun::Run() {
-  if (Opened()) TargetLoop();
+// The attack's key: a bombing attempt (which may end the screen), or a
+// launch or dispatch queued.
+bool AttackScreenRun::Act() {
+  if (screen_.action == AttackAction::kBombing) return Bomb();
+  Queue();
+  return false;
 }
 
 // A row of the menu: the attack's screen, once the protection is over.
