@@ -13,7 +13,7 @@
 #include "platform/terminal.h"
 #include "runtime/error_log.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/timer.h"
 
 inline void StartInProcessTurns() {

@@ -13,7 +13,7 @@
 
 #include "platform/terminal.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "door/startup.h"
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 namespace {
 
@@ -57,21 +57,21 @@ std::vector<std::string> Arguments(const uint8_t* data, size_t size) {
 
 // What every command line that start-up accepts leaves behind.
 void CheckAccepted() {
-  FUZZ_CHECK(Session.mirrorLocal == !Session.localMode);
-  if (Startup().lSeen) FUZZ_CHECK(Session.localMode);
-  if (Startup().vSeen) FUZZ_CHECK(!Session.localMode && StdioDoor());
+  FUZZ_CHECK(Display.mirrorLocal == !Display.localMode);
+  if (Startup().lSeen) FUZZ_CHECK(Display.localMode);
+  if (Startup().vSeen) FUZZ_CHECK(!Display.localMode && StdioDoor());
   if (Session.timeKnown) {
     FUZZ_CHECK(static_cast<uint16_t>(Session.minutesAllowed) <= 90);
-    FUZZ_CHECK(Session.ticksLeft == int32_t{Session.minutesAllowed} * kTicksPerMinute);
+    FUZZ_CHECK(Ticks.ticksLeft == int32_t{Session.minutesAllowed} * kTicksPerMinute);
   } else {
-    FUZZ_CHECK(Session.ticksLeft == kInitialTicksLeft);
+    FUZZ_CHECK(Ticks.ticksLeft == kInitialTicksLeft);
   }
   FUZZ_CHECK(Session.irq <= 15);
-  if (!Session.localMode && !Startup().iSeen) {
+  if (!Display.localMode && !Startup().iSeen) {
     FUZZ_CHECK(Session.portIndex >= 0 && Session.portIndex <= 7);
     if (Session.portIndex < 4) FUZZ_CHECK(Session.portBase == PortBaseAddress(Session.portIndex));
   }
-  if (Startup().iSeen && !Session.localMode) FUZZ_CHECK(Session.fossilOptions & kNoFossil);
+  if (Startup().iSeen && !Display.localMode) FUZZ_CHECK(Session.fossilOptions & kNoFossil);
 }
 
 }  // namespace

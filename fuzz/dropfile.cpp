@@ -23,7 +23,7 @@
 #include "door/startup.h"
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ int FuzzDropFile(const uint8_t* data, size_t size) {
     // (GTUSER.BBS, CHAIN.TXT, SFDOORS.DAT, CALLINFO.BBS, INFO.TXT) may still
     // make the call local.
     if ((flags & kPortBefore) && std::string_view("1257DSFMROP").find(kind.letter) != std::string_view::npos)
-      FUZZ_CHECK(!Session.localMode && Session.portIndex == 1);
-    if (flags & kLocalAfter) FUZZ_CHECK(Session.localMode);
+      FUZZ_CHECK(!Display.localMode && Session.portIndex == 1);
+    if (flags & kLocalAfter) FUZZ_CHECK(Display.localMode);
     if ((flags & kNameBefore) && (kind.letter == 'O' || kind.letter == 'P'))
       FUZZ_CHECK(Session.userNameKnown && Session.userName == "Fuzz Name");
 
@@ -117,7 +117,7 @@ int FuzzDropFile(const uint8_t* data, size_t size) {
       Session.carrierLost = true;
       DropFileExitHandler();
       const std::vector<uint8_t> after = ReadBack(file);
-      if (kind.letter == 'P' && !Session.localMode) {
+      if (kind.letter == 'P' && !Display.localMode) {
         FUZZ_CHECK(after.size() == contents.size());
         for (size_t i = 0; i < after.size(); ++i) FUZZ_CHECK(after[i] == (i < 9 ? contents[i] : ' '));
       } else {

@@ -12,7 +12,7 @@
 #include "platform/terminal.h"
 #include "runtime/constants.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/timer.h"
 
 // Present under the sanitizers: writes to their report descriptor, which

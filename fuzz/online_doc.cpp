@@ -15,7 +15,7 @@
 #include "fuzz/targets.h"
 #include "lobby/game_list.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 namespace {
 

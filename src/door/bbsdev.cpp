@@ -15,7 +15,7 @@
 #include "runtime/activity_log.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/shared_files.h"
 #include "runtime/strings.h"
 
@@ -218,10 +218,10 @@ void UseComm(const BbsDevFile& file, const std::string& path) {
       break;
     case BbsDevFile::Comm::kStdio:
       UseStandardIo();
-      Session.localMode = false;
+      Display.localMode = false;
       break;
     case BbsDevFile::Comm::kSocket:
-      Session.localMode = false;
+      Display.localMode = false;
       // /V anywhere on the line puts the caller on standard I/O instead.
       if (CurrentHandOver() != HandOverKind::kStandardIo) SetHandOver(HandOverKind::kSocket, file.socket, path);
       break;
@@ -277,7 +277,7 @@ void ReadBbsDevDropFile(const std::string& path) {
   UseComm(file, path);
   Session.userName = file.alias;
   Session.userNameKnown = true;
-  Session.pageLength = static_cast<uint8_t>(file.height);
+  Display.pageLength = static_cast<uint8_t>(file.height);
   UseTime(file);
   UseCharsetLine(file.charset);
 }

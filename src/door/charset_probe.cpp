@@ -4,7 +4,7 @@
 #include "door/serial.h"
 #include "platform/clock.h"
 #include "runtime/activity_log.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ int64_t Now() { return platform::CurrentClock().MonotonicMs(); }
 
 void StartCharsetProbe() {
   probing = false;
-  if (Session.localMode || Session.callerCharset != kCharsetUnknown) return;
+  if (Display.localMode || Session.callerCharset != kCharsetUnknown) return;
   ClearCursorReports();
   SendUntranslated(kProbe);
   probing = true;

@@ -9,7 +9,7 @@
 #include "door/startup.h"
 #include "platform/files.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/shared_files.h"
 #include "runtime/strings.h"
 
@@ -165,7 +165,7 @@ uint8_t PageLengthFrom(int64_t value) {
 // The port rule of the text and binary layouts: COM1 to COM4, IRQ 3 for the
 // even ones.
 void UsePort(int com) {
-  Session.localMode = false;
+  Display.localMode = false;
   Session.portIndex = static_cast<int16_t>(com - 1);
   if (com == 2 || com == 4) Session.irq = 3;
 }
@@ -287,7 +287,7 @@ void ReadTextDropFile(char letter, const std::string& fullName) {
   if (layout.pageLine != 0) {
     auto value = ParseInteger(Trimmed(ReadDropLine(layout.pageLine)));
     if (!value) CannotRead(fullName);
-    Session.pageLength = PageLengthFrom(*value);
+    Display.pageLength = PageLengthFrom(*value);
   }
   if (!PortOrLocalEarlier()) {
     std::string port = ReadDropLine(layout.portLine);
@@ -323,13 +323,13 @@ void ReadLastUserDat(const std::string& fullName) {
   if (!Startup().nSeen) SetUserName(BinaryName(bytes, kOpusAlias, kOpusAliasLength));
   Session.userNameKnown = true;
   SetTimeAllowed(Int16At(bytes, kOpusMinutes));
-  Session.pageLength = PageLengthFrom(ByteAt(bytes, kOpusScreenLength) + 2);
+  Display.pageLength = PageLengthFrom(ByteAt(bytes, kOpusScreenLength) + 2);
   if (!PortOrLocalEarlier()) {
     if (ByteAt(bytes, kOpusRemote) == 0) {
       Startup().dropFileSaysLocal = true;
     } else {
       uint8_t index = ByteAt(bytes, kOpusPort);
-      Session.localMode = false;
+      Display.localMode = false;
       Session.portIndex = index;
       if (index == 1 || index == 3) Session.irq = 3;
     }
@@ -373,7 +373,7 @@ void ReadGtUserBbs(const std::string& fullName) {
   if (GtWord(line, 5).find("LOCAL") != std::string::npos) {
     Startup().dropFileSaysLocal = true;
   } else {
-    Session.localMode = false;
+    Display.localMode = false;
     if (!(Startup().cSeen || Startup().iSeen)) Session.portIndex = 0;
   }
 }
@@ -402,13 +402,13 @@ void ReadDoor32Sys(const std::string& fullName) {
   // The handle is checked when the line is opened: /V anywhere on the command
   // line puts the caller on standard I/O instead.
   int fd = handle && *handle >= 0 && *handle <= std::numeric_limits<int>::max() ? static_cast<int>(*handle) : -1;
-  Session.localMode = false;
+  Display.localMode = false;
   if (CurrentHandOver() != HandOverKind::kStandardIo)
     SetHandOver(*commType == 2 ? HandOverKind::kSocket : HandOverKind::kSerialHandle, fd, fullName);
 }
 
 void RewritePcboardSysAfterLostCall() {
-  if (Session.localMode || !Session.carrierLost || !Session.pcboardSysMode) return;
+  if (Display.localMode || !Session.carrierLost || !Session.pcboardSysMode) return;
   const std::string name = Session.dropFilePath.str();
   std::string bytes;
   {

@@ -14,7 +14,7 @@
 #include "runtime/exit.h"
 #include "runtime/output.h"
 #include "runtime/random.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/timer.h"
 
 namespace {
@@ -28,7 +28,7 @@ constexpr int32_t kTimeoutTicks = 2 * kTicksPerMinute;
 
 enum class KeySide { kRemote, kLocal };
 
-bool Remote() { return !Session.localMode; }
+bool Remote() { return !Display.localMode; }
 
 // Line input takes blank to tilde, the code page's letters, currency signs
 // and Greek; box and block characters and control bytes not.
@@ -341,7 +341,7 @@ void SysopKey(uint8_t scan) {
       NoteRunEnd("sysop F9");
       EndProgram(0);
     case platform::kScanF10:
-      DoorWindow(1, 1, 80, Session.pageLength);
+      DoorWindow(1, 1, 80, Display.pageLength);
       DoorClearScreen();
       DoorWrite("The SysOp has terminated this program.", true);
       DoorWrite("Please standby as control returns to the BBS.", false);

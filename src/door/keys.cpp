@@ -13,7 +13,7 @@
 #include "platform/terminal.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ bool keyboardLost = false;  // the sysop's keyboard was there and went away
 // A stdio door's caller is on standard input and output: there is no local
 // screen then, and standard input is the caller's, not the sysop's.
 bool CallerOnStandardInput() {
-  if (Session.localMode) return false;
+  if (Display.localMode) return false;
   if (StdioDoor() || platform::LocalTerminal().discarding()) return true;
   const platform::RemoteLine* line = CurrentRemoteLine();
   return line && line->WaitDescriptor() == platform::StandardInputDescriptor();
@@ -157,7 +157,7 @@ void PumpLocal(Look look) {
 }
 
 void PumpRemote(Look look) {
-  if (Session.localMode) return;
+  if (Display.localMode) return;
   remote.UseUtf8(Session.callerCharset == kCharsetUtf8);
   std::vector<uint8_t> bytes;
   auto room = [&] { return remote.queue.size() + bytes.size() < kMaxQueuedKeys; };
@@ -202,7 +202,7 @@ void WaitForInput(int64_t timeoutMs) {
   DoorFlushOutput();
   ChooseKeyboard();
   // A local run whose terminal the flush found gone has nothing to wait for.
-  if (Session.localMode && SysopTerminalLost()) return;
+  if (Display.localMode && SysopTerminalLost()) return;
   const int64_t now = Now();
   int64_t timeout = timeoutMs;
   for (const KeyStream* s : {&local, &remote}) {
@@ -226,7 +226,7 @@ void WaitForInput(int64_t timeoutMs) {
     ++count;
   };
   if (keyboard) watch(local, keyboard->WaitDescriptor());
-  if (!Session.localMode && CurrentRemoteLine()) watch(remote, CurrentRemoteLine()->WaitDescriptor());
+  if (!Display.localMode && CurrentRemoteLine()) watch(remote, CurrentRemoteLine()->WaitDescriptor());
   // An ending or hang-up signal wakes the wait too (the key wait then ends the
   // program, or finds the carrier lost). Both pipes are always watched: a
   // signal that came after the key wait last looked at its flags (during the

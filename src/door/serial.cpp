@@ -9,7 +9,7 @@
 #include "platform/terminal.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr int kComPortsInTable = 4;
 // A send that stalled for the limit, or found the carrier gone, ends the run
 // with the time-out report (once: the exit handlers may send again).
 void CheckLineAfterSend() {
-  if (!remoteLine || Session.localMode || endingForLine) return;
+  if (!remoteLine || Display.localMode || endingForLine) return;
   bool lost = Session.carrierCheck && !remoteLine->Carrier();
   if (!lost && !remoteLine->Stalled()) return;
   if (lost) Session.carrierLost = true;
@@ -142,7 +142,9 @@ void UseCallerOutput() {
       .flush = [] {
         if (remoteLine) remoteLine->Flush();
       },
-      .showStatusLine = ShowStatusLine};
+      .showStatusLine = [] {
+        if (Session.userNameKnown) ShowStatusLine();
+      }};
   SetRemoteOutput(kCallerSide);
 }
 platform::RemoteLine* CurrentRemoteLine() { return remoteLine; }
@@ -187,7 +189,7 @@ int RemoteReadBufferedChar() { return remoteLine ? remoteLine->ReadBufferedChar(
 namespace {
 
 bool CarrierOfLine(bool readFirst) {
-  if (Session.localMode) return true;
+  if (Display.localMode) return true;
   // A send that stalled ends the run at the next look at the line.
   if (remoteLine && remoteLine->Stalled()) CheckLineAfterSend();
   if (!Session.carrierCheck) return true;
@@ -203,7 +205,7 @@ bool CarrierPresent() { return CarrierOfLine(true); }
 bool CarrierPresentAfterWait() { return CarrierOfLine(false); }
 
 void HangUp() {
-  if (Session.localMode) return;
+  if (Display.localMode) return;
   Session.carrierLost = true;
   if (remoteLine) remoteLine->HangUp();
 }
@@ -233,7 +235,7 @@ uint8_t DriverKind() { return driverKind; }
 const std::string& CommsErrorText() { return commsErrorText; }
 
 int OpenComms() {
-  if (Session.localMode) return 0;
+  if (Display.localMode) return 0;
   // A connection installed before start-up (a test's scripted caller) stays.
   if (remoteLine && !openedLine) return 0;
   // A caller who goes away shows as a broken pipe on the next send, or as a

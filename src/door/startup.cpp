@@ -24,7 +24,7 @@
 #include "runtime/error_log.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/shared_files.h"
 #include "runtime/strings.h"
 #include "runtime/timer.h"
@@ -113,7 +113,7 @@ void SerialPortSwitch(const std::string& arg) {
   const char n = arg.back();
   if (n < '1' || n > '8') FatalError(13, "");
   Session.portIndex = static_cast<int16_t>(n - '1');
-  Session.localMode = false;
+  Display.localMode = false;
   if (n == '2' || n == '4') Session.irq = 3;
 }
 
@@ -133,7 +133,7 @@ void NonStandardPortSwitch(const std::string& arg) {
   const uint8_t irq = HexDigitValue(v[0]);
   Session.irq = irq;
   Session.portBase = base;
-  Session.localMode = false;
+  Display.localMode = false;
   Session.fossilOptions |= kNoFossil;
 }
 
@@ -214,11 +214,11 @@ void Switch(const std::string& arg) {
     case 'V':
       Once(startup.vSeen);
       if (startup.lSeen) FatalError(16, "");
-      Session.localMode = false;
+      Display.localMode = false;
       break;
     case 'Q':
       Once(startup.qSeen);
-      Session.quietMode = true;
+      Display.quietMode = true;
       break;
     case 'N':
       NameSwitch(arg);
@@ -367,7 +367,7 @@ void ReadCommandLine(const std::vector<std::string>& arguments) {
   Session.timeKnown = false;
   Session.userNameKnown = false;
   Session.callerDetailKnown = false;
-  Session.pageLength = 24;
+  Display.pageLength = 24;
 
   // A stdio door has no local screen from the first argument on: even the
   // report of a problem found before /V must not reach the caller. Any
@@ -383,18 +383,18 @@ void ReadCommandLine(const std::vector<std::string>& arguments) {
   // the door could honour.
   if (startup.rawSeen && CurrentHandOver() != HandOverKind::kSocket) FatalError(2, "");
   // /V is a remote call on standard I/O even when the drop file says local.
-  if (startup.lSeen || (startup.dropFileSaysLocal && !startup.vSeen)) Session.localMode = true;
-  Session.mirrorLocal = !Session.localMode;
+  if (startup.lSeen || (startup.dropFileSaysLocal && !startup.vSeen)) Display.localMode = true;
+  Display.mirrorLocal = !Display.localMode;
   // A caller with no name would play as one shared, nameless player with
   // every other such caller. Local mode asks the sysop for the name.
-  if (!Session.localMode && NoCallerName()) FatalError(33, "");
-  if (!Session.localMode && !startup.iSeen) {
+  if (!Display.localMode && NoCallerName()) FatalError(33, "");
+  if (!Display.localMode && !startup.iSeen) {
     // COM5 to COM8 have no table entry; their device is found by number.
     if (const uint16_t base = PortBaseAddress(Session.portIndex)) Session.portBase = base;
   }
   if (Session.timeKnown) {
     RefreshTicks();  // the ticks of start-up so far are not charged to the new limit
-    Session.ticksLeft = int32_t{Session.minutesAllowed} * kTicksPerMinute;
+    Ticks.ticksLeft = int32_t{Session.minutesAllowed} * kTicksPerMinute;
   }
 }
 
@@ -403,14 +403,14 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   if (const int result = OpenComms(); result != 0) FatalError(static_cast<uint8_t>(result), CommsErrorText());
   const BbsDevCaller& bbsDev = BbsDevCallerFacts();
   // BBSDEV.DRP line 19: the BBS asks for no local display of the call.
-  if (bbsDev.read && !bbsDev.file.showLocal && !Session.localMode) {
-    Session.mirrorLocal = false;
+  if (bbsDev.read && !bbsDev.file.showLocal && !Display.localMode) {
+    Display.mirrorLocal = false;
     platform::LocalTerminal().SetDiscard(true);
   }
   EndCallIfScreenTooSmall();
   if (StdioDoor()) {
     // The caller is on standard output: there is no local screen to mirror on.
-    Session.mirrorLocal = false;
+    Display.mirrorLocal = false;
     platform::LocalTerminal().SetDiscard(true);
     SetReportToStandardError(true);
   } else {

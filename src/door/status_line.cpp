@@ -6,7 +6,7 @@
 #include "platform/console.h"
 #include "platform/shown_text.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/strings.h"
 #include "runtime/timer.h"
 
@@ -58,7 +58,7 @@ std::string BuildStatusLine() {
       PlaceAtEnd(line, CommDescription());
       break;
     case 3:
-      PlaceAtEnd(line, std::string(" Remote Video: ") + std::string(EmulationName(Session.remoteEmulation)));
+      PlaceAtEnd(line, std::string(" Remote Video: ") + std::string(EmulationName(Display.remoteEmulation)));
       break;
     default:
       break;
@@ -68,10 +68,10 @@ std::string BuildStatusLine() {
 }
 
 void ShowStatusLine() {
-  if (Session.localMode) return;
+  if (Display.localMode) return;
   const std::string line = BuildStatusLine();
-  const bool direct = Session.localEmulation == kEmulationDirectConsole;
-  const bool coloured = direct || Session.localEmulation == kEmulationAnsi;
+  const bool direct = Display.localEmulation == kEmulationDirectConsole;
+  const bool coloured = direct || Display.localEmulation == kEmulationAnsi;
   const uint16_t saved = GetColors();
   if (coloured) DoorSetColor(static_cast<uint16_t>((saved & 0xFF) | (kStatusColour << 8)));
   if (direct) {

@@ -8,7 +8,7 @@
 #include "runtime/activity_log.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 namespace {
 

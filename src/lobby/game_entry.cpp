@@ -20,7 +20,7 @@
 #include "platform/terminal.h"
 #include "runtime/constants.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 bool contentPanelDirty = false;
 
@@ -240,7 +240,7 @@ void GameEntry(bool commandLineEmpty) {
   GameContext ctx;  // the call's one context: the lobby, the game played and its menus
   UseAccountName(ctx);
   ClearScreenAndHome();
-  if (Session.localMode)
+  if (Display.localMode)
     AskUserName();
   else
     StartCharsetProbe();  // answered while the caller reads the question

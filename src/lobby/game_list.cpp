@@ -18,7 +18,7 @@
 #include "runtime/activity_log.h"
 #include "runtime/invariant.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/shared_files.h"
 #include "runtime/strings.h"
 

@@ -30,7 +30,7 @@
 #include "runtime/exit.h"
 #include "runtime/invariant.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/strings.h"
 
 namespace {

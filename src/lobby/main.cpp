@@ -9,6 +9,7 @@
 #include "door/dropfile.h"
 #include "door/startup.h"
 #include "lobby/game_entry.h"
+#include "door/session.h"
 #include "runtime/activity_log.h"
 #include "runtime/constants.h"
 #include "runtime/error_log.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   const bool servesCaller = !arguments.empty() || !BbsDevVariable().empty();
   // A run for a caller is logged (first registered, so written last); the
   // usage screen is no run for anyone.
-  if (servesCaller) StartRunLog();
+  if (servesCaller) StartRunLog(KnownCallerName);
   InitTimer();
   InitTerminalOutput();
   InitErrorLogName();

@@ -5,12 +5,12 @@
 #include "door/input.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 void CursorMenu(int first, int last, int col, int width, int& row, char& key, bool& wrapped) {
   WriteAt(col - 1, row, Colored(color::kBrightRed, "["));
   WriteAt(col + width, row, "]");
-  NoteMenuKeyWait({Session.winLeft, Session.winTop, col, width, row});
+  NoteMenuKeyWait({Display.winLeft, Display.winTop, col, width, row});
   key = DoorReadKey();
   if (key == '2') {
     WriteAt(col - 1, row, " ");

@@ -1,12 +1,14 @@
 #include "runtime/activity_log.h"
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/shown_text.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "runtime/display.h"
 
 namespace {
 
@@ -18,6 +20,8 @@ struct RunNotes {
   bool damageLogged = false;
 };
 RunNotes run;
+// The caller's name as the door knows it when the line is written.
+std::function<std::string()> callerName;
 
 struct GameNotes {
   int game = 0;
@@ -45,7 +49,7 @@ std::string DirectoryOf(const std::string& fullName) {
 
 std::string WhereFrom() {
   if (!run.from.empty()) return run.from;
-  return Session.localMode ? "local" : "command line";
+  return Display.localMode ? "local" : "command line";
 }
 
 std::string HowItEnded() {
@@ -55,7 +59,7 @@ std::string HowItEnded() {
 }
 
 void WriteRunLine() {
-  const std::string caller = Session.userNameKnown ? platform::ShownFromCp437(Session.userName.view()) : "";
+  const std::string caller = platform::ShownFromCp437(callerName ? callerName() : std::string());
   Append(ActivityLine("vanto", "from=" + Quoted(WhereFrom()) + " caller=" + Quoted(caller) +
                                    " games=" + Quoted(run.games.empty() ? "none" : run.games) + run.details +
                                    " end=" + Quoted(HowItEnded())));
@@ -87,7 +91,10 @@ std::string ActivityLine(const std::string& program, const std::string& fields) 
   return Stamp(platform::CurrentClock().LocalNow()) + " " + program + " " + fields + "\n";
 }
 
-void StartRunLog() { RegisterExitHandler(WriteRunLine); }
+void StartRunLog(std::function<std::string()> cp437CallerName) {
+  callerName = std::move(cp437CallerName);
+  RegisterExitHandler(WriteRunLine);
+}
 
 void NoteDropFile(const std::string& fullName) { run.from = DirectoryOf(fullName); }
 
@@ -135,5 +142,6 @@ void LogGameResult(const std::string& result) {
 
 void ResetRunLog() {
   run = RunNotes{};
+  callerName = nullptr;
   current = GameNotes{};
 }

@@ -5,14 +5,16 @@
 // A log that cannot be written is skipped: it never stops a run.
 #pragma once
 
+#include <functional>
 #include <string>
 
 constexpr const char* kActivityLogName = "VANTO.LOG";
 
 // The door: the run's line is written by an exit handler registered here.
 // Call it before the other units register theirs, so it runs last and sees
-// how the run ended.
-void StartRunLog();
+// how the run ended. The caller's name (code page 437, empty while unknown)
+// is asked for when the line is written.
+void StartRunLog(std::function<std::string()> cp437CallerName);
 // What the line says, noted as the run goes. The log is UTF-8: names (code
 // page 437) and paths (UTF-8) are translated, their control characters shown
 // as '?'.

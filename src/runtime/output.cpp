@@ -15,7 +15,7 @@
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "runtime/display.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ RemoteOutput remoteSide;
 // reading to take the last screen, before that is dropped.
 constexpr int kLastScreenWaitMs = 500;
 
-bool RemoteActive() { return !Session.localMode; }
-bool LocalActive() { return Session.localMode || Session.mirrorLocal; }
-bool LocalDirect() { return Session.localEmulation == kEmulationDirectConsole; }
+bool RemoteActive() { return !Display.localMode; }
+bool LocalActive() { return Display.localMode || Display.mirrorLocal; }
+bool LocalDirect() { return Display.localEmulation == kEmulationDirectConsole; }
 
 platform::Console& TheConsole() { return platform::LocalConsole(); }
 
@@ -62,34 +62,34 @@ std::string ForegroundSequence(uint8_t f, uint8_t stored) {
 // The caller's last row the game uses: a screen taller than the game's 24
 // rows counts as 24, so that a clear of the whole game clears all of it (the
 // rows below keep nothing of the BBS's screen) and redraws the status line.
-uint8_t LastGameRow() { return std::min<uint8_t>(Session.pageLength, 24); }
+uint8_t LastGameRow() { return std::min<uint8_t>(Display.pageLength, 24); }
 
 // The window clear on an ANSI side: the whole screen when the window starts at
 // the top and reaches the caller's last row, else row by row from the bottom,
 // each row blanked across the full width.
 std::string ClearSequence() {
-  if (Session.winTop == 1 && Session.winBottom >= LastGameRow()) return "\x1b[2J";
+  if (Display.winTop == 1 && Display.winBottom >= LastGameRow()) return "\x1b[2J";
   std::string s;
-  for (int row = Session.winBottom; row >= Session.winTop; --row) s += CursorSequence(row, 1) + "\x1b[K";
+  for (int row = Display.winBottom; row >= Display.winTop; --row) s += CursorSequence(row, 1) + "\x1b[K";
   return s;
 }
 
 void SetRemoteForeground(uint8_t a) {
   const uint8_t f = a & 0x8F;
-  if (f == (Session.remoteAttr & 0x8F)) return;
-  DoorSendRemote(ForegroundSequence(f, Session.remoteAttr));
-  Session.remoteAttr = static_cast<uint8_t>(f | (Session.remoteAttr & 0x70));
+  if (f == (Display.remoteAttr & 0x8F)) return;
+  DoorSendRemote(ForegroundSequence(f, Display.remoteAttr));
+  Display.remoteAttr = static_cast<uint8_t>(f | (Display.remoteAttr & 0x70));
 }
 
 void SetLocalForeground(uint8_t a) {
   if (!LocalActive()) return;
   const uint8_t f = a & 0x8F;
-  if (f == (Session.localAttr & 0x8F)) return;
+  if (f == (Display.localAttr & 0x8F)) return;
   if (LocalDirect())
     TheConsole().TextColor(f);
   else
-    DoorWriteLocal(ForegroundSequence(f, Session.localAttr));
-  Session.localAttr = static_cast<uint8_t>(f | (Session.localAttr & 0x70));
+    DoorWriteLocal(ForegroundSequence(f, Display.localAttr));
+  Display.localAttr = static_cast<uint8_t>(f | (Display.localAttr & 0x70));
 }
 
 // At exit the sysop's console is left as it was found: its attribute, the
@@ -128,7 +128,7 @@ void DoorWrite(std::string_view text, bool newline) {
   if (newline) t += "\r\n";
   if (RemoteActive()) DoorSendRemote(t);
   if (LocalActive()) {
-    if (Session.quietMode) std::erase(t, '\a');
+    if (Display.quietMode) std::erase(t, '\a');
     DoorWriteLocal(t);
   }
 }
@@ -162,7 +162,7 @@ void DoorWriteAside(uint8_t x, uint8_t y, std::string_view text, uint8_t attr) {
 }
 
 void DoorGotoXY(uint8_t x, uint8_t y) {
-  const std::string seq = CursorSequence(Session.winTop + y - 1, Session.winLeft + x - 1);
+  const std::string seq = CursorSequence(Display.winTop + y - 1, Display.winLeft + x - 1);
   if (RemoteActive()) DoorSendRemote(seq);
   if (LocalActive()) {
     if (LocalDirect())
@@ -174,10 +174,10 @@ void DoorGotoXY(uint8_t x, uint8_t y) {
 
 void DoorWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   if (RemoteActive() || (LocalActive() && !LocalDirect())) {
-    Session.winLeft = x1;
-    Session.winTop = y1;
-    Session.winRight = std::max<uint8_t>(x1, std::min<uint8_t>(80, x2));
-    Session.winBottom = std::max<uint8_t>(y1, std::min<uint8_t>(24, y2));
+    Display.winLeft = x1;
+    Display.winTop = y1;
+    Display.winRight = std::max<uint8_t>(x1, std::min<uint8_t>(80, x2));
+    Display.winBottom = std::max<uint8_t>(y1, std::min<uint8_t>(24, y2));
   }
   if (LocalActive() && LocalDirect()) TheConsole().Window(x1, y1, x2, std::min<uint8_t>(25, y2));
   DoorGotoXY(1, 1);
@@ -194,9 +194,9 @@ void DoorClearScreen() {
       DoorWriteLocal(seq);
     }
   }
-  if (Session.userNameKnown && RemoteActive()) {
+  if (RemoteActive()) {
     const bool reachesLastRow = LocalDirect() ? TheConsole().WindowRect().y2 >= LastGameRow() + 1
-                                              : Session.winBottom >= LastGameRow();
+                                              : Display.winBottom >= LastGameRow();
     if (reachesLastRow && remoteSide.showStatusLine) remoteSide.showStatusLine();
   }
 }
@@ -222,13 +222,13 @@ void DoorSetColor(uint16_t attributes) {
   if (LocalActive()) TheConsole().TextBackground((local >> 4) & 7);
 }
 
-uint16_t GetColors() { return static_cast<uint16_t>(Session.remoteAttr | (Session.localAttr << 8)); }
+uint16_t GetColors() { return static_cast<uint16_t>(Display.remoteAttr | (Display.localAttr << 8)); }
 
 void SetLocalDisplay(uint8_t code) {
   // Both forms write to standard output; the console only has to forget what
   // it believed the terminal showed.
   platform::LocalTerminal().Flush();
-  Session.localEmulation = code;
+  Display.localEmulation = code;
   TheConsole().Forget();
 }
 
@@ -248,7 +248,7 @@ void DoorFlushOutput() {
 void InitTerminalOutput() {
   platform::LocalTerminal().SetUtf8(platform::LocaleIsUtf8());
   startAttr = TheConsole().TextAttr();
-  Session.remoteAttr = startAttr;
-  Session.localAttr = startAttr;
+  Display.remoteAttr = startAttr;
+  Display.localAttr = startAttr;
   RegisterExitHandler(RestoreConsole);
 }

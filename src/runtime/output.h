@@ -40,6 +40,6 @@ void InitTerminalOutput();
 struct RemoteOutput {
   void (*send)(std::string_view bytes) = nullptr;  // queue bytes on the caller's line
   void (*flush)() = nullptr;                       // send what the line holds
-  void (*showStatusLine)() = nullptr;              // the sysop's row 25 after a clear
+  void (*showStatusLine)() = nullptr;              // the sysop's row 25 after a clear (the door draws it once it knows the caller)
 };
 void SetRemoteOutput(const RemoteOutput& remote);

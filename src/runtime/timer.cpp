@@ -1,6 +1,6 @@
 #include "runtime/timer.h"
 
-#include "runtime/session.h"
+#include "runtime/display.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)
 void StartCount() {
   startMs = platform::CurrentClock().MonotonicMs();
   started = true;
-  Session.elapsedTicks = 0;
+  Ticks.elapsedTicks = 0;
 }
 
 }  // namespace
@@ -36,43 +36,43 @@ void RefreshTicks() {
   if (!started) StartCount();
   const int32_t now = Wrap32(TicksAt(platform::CurrentClock().MonotonicMs()));
   // The ticks since the last refresh, as the tick handler would have counted them.
-  const int64_t passed = static_cast<uint32_t>(now) - static_cast<uint32_t>(Session.elapsedTicks);
+  const int64_t passed = static_cast<uint32_t>(now) - static_cast<uint32_t>(Ticks.elapsedTicks);
   if (passed == 0) return;
-  Session.elapsedTicks = now;
-  Session.ticksLeft = Wrap32(int64_t{Session.ticksLeft} - passed);
-  Session.inactivityTicks = Wrap32(int64_t{Session.inactivityTicks} + passed);
+  Ticks.elapsedTicks = now;
+  Ticks.ticksLeft = Wrap32(int64_t{Ticks.ticksLeft} - passed);
+  Ticks.inactivityTicks = Wrap32(int64_t{Ticks.inactivityTicks} + passed);
 }
 
 int32_t ElapsedTicks() {
   RefreshTicks();
-  return Session.elapsedTicks;
+  return Ticks.elapsedTicks;
 }
 
 int32_t TicksLeft() {
   RefreshTicks();
-  return Session.ticksLeft;
+  return Ticks.ticksLeft;
 }
 
 int32_t InactivityTicks() {
   RefreshTicks();
-  return Session.inactivityTicks;
+  return Ticks.inactivityTicks;
 }
 
 void AdjustTicksLeft(int32_t delta) {
   RefreshTicks();
-  Session.ticksLeft = Wrap32(int64_t{Session.ticksLeft} + delta);
+  Ticks.ticksLeft = Wrap32(int64_t{Ticks.ticksLeft} + delta);
 }
 
 void ResetInactivity() {
   RefreshTicks();
-  Session.inactivityTicks = 0;
+  Ticks.inactivityTicks = 0;
 }
 
 int64_t MsUntilElapsedTick(int32_t tick) {
   RefreshTicks();
   // Work relative to the current tick so that a wrapped counter still gives
   // the right distance.
-  const int32_t ahead = Wrap32(int64_t{tick} - Session.elapsedTicks);
+  const int32_t ahead = Wrap32(int64_t{tick} - Ticks.elapsedTicks);
   if (ahead <= 0) return 0;
   const int64_t target = TicksAt(platform::CurrentClock().MonotonicMs()) + ahead;
   const int64_t targetMs = startMs + (target * kMsPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds;

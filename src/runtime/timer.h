@@ -1,6 +1,6 @@
 // Timer and multitasker support.
 //
-// There is no timer interrupt: the three tick counters of SessionState
+// There is no timer interrupt: the three tick counters of `Ticks` (runtime/display.h)
 // (elapsedTicks, ticksLeft, inactivityTicks) are brought up to date from the
 // monotonic clock, at 18.2 ticks a second (1092 a minute), by RefreshTicks.
 // Each refresh applies the ticks that passed since the previous one exactly as
@@ -22,7 +22,7 @@ void InitTimer();
 // The date and time recorded at program start (for the error log).
 const platform::DateTime& StartDateTime();
 
-// Brings Session.elapsedTicks, ticksLeft and inactivityTicks up to now.
+// Brings Ticks.elapsedTicks, ticksLeft and inactivityTicks up to now.
 void RefreshTicks();
 // The counters, refreshed first.
 int32_t ElapsedTicks();

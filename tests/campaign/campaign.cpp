@@ -39,7 +39,7 @@
 #include "rules/production.h"
 #include "rules/resources.h"
 #include "rules/transactions.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/fake_line.h"
@@ -232,7 +232,7 @@ void Visit(Dice& dice, const Player& player, Outcome& outcome, bool trace) {
   platform::LocalTerminal().CaptureTo(nullptr);
   platform::LocalTerminal().SetDiscard(true);
   clock.AddInputProbe([&caller] { return caller.CharAvailable(); });
-  Session.localMode = false;
+  Display.localMode = false;
   Session.userName = player.user;
   SetRemoteLine(&caller);
 

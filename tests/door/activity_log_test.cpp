@@ -18,7 +18,7 @@
 #include "door/startup.h"
 #include "platform/files.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
@@ -61,9 +61,9 @@ class ActivityLog : public ::testing::Test {
     keyboard = FakeKeyboard{};
     SetRemoteLine(&line);
     SetLocalKeyboard(&keyboard);
-    StartRunLog();
-    Session.localMode = !remote;
-    Session.mirrorLocal = remote;
+    StartRunLog(KnownCallerName);
+    Display.localMode = !remote;
+    Display.mirrorLocal = remote;
     Session.userName = "John Smith";
     Session.userNameKnown = true;
     NoteDropFile("/bbs/node2/DOOR32.SYS");
@@ -91,7 +91,7 @@ TEST_F(ActivityLog, OneLineForEachWayARunEnds) {
       {"\"time limit\"", true,
        [](ActivityLog&) {
          Session.timeKnown = true;
-         Session.ticksLeft = 100;
+         Ticks.ticksLeft = 100;
        }},
       {"\"sysop F9\"", true, [](ActivityLog& t) { t.keyboard.Type("\x1b[20~"); }},
       {"\"sysop F10\"", false, [](ActivityLog& t) { t.keyboard.Type("\x1b[21~"); }},
@@ -129,7 +129,7 @@ TEST_F(ActivityLog, WhatALineShows) {
   EXPECT_EQ(logged.substr(19), " vanto from=" + dir.path() + " caller=Bad?" "?'Name' games=none end=normal");
   // A run without a drop file, unnamed.
   door.Restart();
-  StartRunLog();
+  StartRunLog(KnownCallerName);
   EXPECT_EQ(EndOfRun([] { EndProgram(0); }).substr(19), " vanto from=local caller=\"\" games=none end=normal");
 }
 

@@ -14,7 +14,7 @@
 #include "door/serial.h"
 #include "door/startup.h"
 #include "platform/clock.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/pty_process.h"
@@ -78,8 +78,8 @@ TEST_F(BbsDevTest, EnigmaFileGivesTheCallerNameTimeScreenSocketAndCharset) {
   EXPECT_EQ(Session.userName.str(), "Zo\x89");  // ë is 89h in code page 437
   EXPECT_TRUE(Session.userNameKnown);
   EXPECT_EQ(Session.minutesAllowed, 43);  // 45 minutes left, less the usual 2
-  EXPECT_EQ(Session.pageLength, 25);
-  EXPECT_FALSE(Session.localMode);
+  EXPECT_EQ(Display.pageLength, 25);
+  EXPECT_FALSE(Display.localMode);
   EXPECT_EQ(CurrentHandOver(), HandOverKind::kSocket);
   EXPECT_EQ(Session.callerCharset, kCharsetUtf8);
   const BbsDevCaller& c = BbsDevCallerFacts();
@@ -204,8 +204,8 @@ TEST_F(BbsDevTest, LinesTheFormatAllowsAndTheirLimits) {
   lines[0] = "1.3";
   dir.Write("BBSDEV.DRP", Joined(lines, "\n"));  // LF alone ends a line too
   ASSERT_EQ(Run({"--bbsdev=" + Path(), "/L"}), -1) << LoggedMessage();
-  EXPECT_TRUE(Session.localMode);
-  EXPECT_EQ(Session.pageLength, 255);
+  EXPECT_TRUE(Display.localMode);
+  EXPECT_EQ(Display.pageLength, 255);
   EXPECT_EQ(Session.minutesAllowed, 90);
   EXPECT_EQ(Session.callerCharset, kCharsetCp437);  // a name without a form of its own
   EXPECT_EQ(BbsDevCallerFacts().file.minor, 3);

@@ -13,7 +13,7 @@
 #include "door/startup.h"
 #include "runtime/constants.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/pty_process.h"
@@ -55,7 +55,7 @@ class DropFileTest : public ::testing::Test {
   void Apply(const Earlier& e) {
     if (e.c) {  // as /C:2 leaves it
       Startup().cSeen = true;
-      Session.localMode = false;
+      Display.localMode = false;
       Session.portIndex = 1;
       Session.irq = 3;
     }
@@ -89,10 +89,10 @@ class DropFileTest : public ::testing::Test {
       EXPECT_TRUE(Session.timeKnown) << what;
     }
     if (x.pageLength) {
-      EXPECT_EQ(Session.pageLength, *x.pageLength) << what;
+      EXPECT_EQ(Display.pageLength, *x.pageLength) << what;
     }
     if (x.localMode) {
-      EXPECT_EQ(Session.localMode, *x.localMode) << what;
+      EXPECT_EQ(Display.localMode, *x.localMode) << what;
     }
     if (x.saysLocal) {
       EXPECT_EQ(Startup().dropFileSaysLocal, *x.saysLocal) << what;
@@ -462,7 +462,7 @@ TEST_F(DropFileTest, PcboardSysRewrittenOnlyAfterALostCall) {
     ResetStartupState();
     dir.Write("PCBOARD.SYS", original);
     ReadPcboardSys(dir.File("PCBOARD.SYS"));
-    Session.localMode = c.local;
+    Display.localMode = c.local;
     Session.carrierLost = c.carrierLost;
     RewritePcboardSysAfterLostCall();
     EXPECT_EQ(dir.Read("PCBOARD.SYS"), c.after) << c.what;

@@ -22,7 +22,7 @@
 #include "runtime/exit.h"
 #include "runtime/output.h"
 #include "runtime/random.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/timer.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
@@ -60,8 +60,8 @@ class InputTest : public ::testing::Test {
 
   // A remote call mirrored on the sysop's screen.
   void RemoteCall(uint8_t localDisplay = kEmulationDirectConsole) {
-    Session.localMode = false;
-    Session.mirrorLocal = true;
+    Display.localMode = false;
+    Display.mirrorLocal = true;
     SetLocalDisplay(localDisplay);
     local.clear();
   }
@@ -191,7 +191,7 @@ TEST_F(InputTest, CarrierLossEndsTheWaitAtOnce) {
 TEST_F(InputTest, TheCallersTimeRunningOutEndsTheCall) {
   RemoteCall();
   Session.timeKnown = true;
-  Session.ticksLeft = kTicksPerMinute / 2;  // half a minute left
+  Ticks.ticksLeft = kTicksPerMinute / 2;  // half a minute left
   clock.At(10000, [this] { line.Type("a"); });
   clock.At(20000, [this] { line.Type("b"); });
   EXPECT_EQ(DoorReadKey(), 'a');
@@ -222,10 +222,10 @@ TEST_F(InputTest, AStdioCallerIsToldWhyTheCallEnds) {
     door.Restart();
     UseStandardIo();
     SetRemoteLine(&line);
-    Session.localMode = false;
-    Session.mirrorLocal = false;
+    Display.localMode = false;
+    Display.mirrorLocal = false;
     Session.timeKnown = c.timeKnown;
-    Session.ticksLeft = kTicksPerMinute / 2;
+    Ticks.ticksLeft = kTicksPerMinute / 2;
     line.Take();
     EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
     EXPECT_EQ(line.Take(), c.told);
@@ -235,7 +235,7 @@ TEST_F(InputTest, AStdioCallerIsToldWhyTheCallEnds) {
   door.Restart();
   UseStandardIo();
   SetRemoteLine(&line);
-  Session.localMode = false;
+  Display.localMode = false;
   line.carrier = false;
   EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
   EXPECT_EQ(line.Take(), "");
@@ -243,7 +243,7 @@ TEST_F(InputTest, AStdioCallerIsToldWhyTheCallEnds) {
 
 TEST_F(InputTest, WithoutAKnownLimitTheTimeLeftDoesNotEndTheCall) {
   LocalCall();
-  Session.ticksLeft = 10;
+  Ticks.ticksLeft = 10;
   clock.At(5 * kMinute, [this] { keyboard.Type("q"); });
   EXPECT_EQ(DoorReadKey(), 'q');
   EXPECT_LT(TicksLeft(), 0);
@@ -312,7 +312,7 @@ TEST_F(InputTest, F7AndF8ChangeTheMinutesOnTheStatusLine) {
   Session.userName = "Ann";
   Session.userNameKnown = true;
   Session.timeKnown = true;
-  Session.ticksLeft = 30 * kTicksPerMinute;
+  Ticks.ticksLeft = 30 * kTicksPerMinute;
   ScreenModel screen;
   keyboard.Type(kF8 + "x");
   EXPECT_EQ(DoorReadKey(), 'x');
@@ -404,7 +404,7 @@ TEST_F(InputTest, F9SendsLineNoiseAndHangsUp) {
     Session.carrierLost = false;
   }
   // In local mode F9 only ends the program.
-  Session.localMode = true;
+  Display.localMode = true;
   keyboard.Type(kF9);
   line.hungUp = false;
   EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
@@ -517,8 +517,8 @@ class PipeSides : public ::testing::Test {
     keyboard = std::make_unique<PipeKeyboard>(sysopPipe[0], sysop);
     SetRemoteLine(line.get());
     SetLocalKeyboard(keyboard.get());
-    Session.localMode = false;
-    Session.mirrorLocal = true;
+    Display.localMode = false;
+    Display.mirrorLocal = true;
     SetLocalDisplay(kEmulationDirectConsole);
   }
   void TearDown() override {
@@ -604,7 +604,7 @@ TEST_F(InputTest, AStuckDescriptorDoesNotMakeTheWaitSpin) {
   RemoteCall();
   Session.carrierCheck = false;
   Session.timeKnown = true;
-  Session.ticksLeft = 6;  // about a third of a second
+  Ticks.ticksLeft = 6;  // about a third of a second
   EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
   EXPECT_LE(counting.waits, 20);
   EXPECT_NE(dead.Take().find("Your time is up."), std::string::npos);
@@ -622,7 +622,7 @@ TEST_F(InputTest, AHangUpSignalUnderKDoesNotMakeTheWaitSpin) {
   RemoteCall();
   Session.carrierCheck = false;
   Session.timeKnown = true;
-  Session.ticksLeft = 6;  // about a third of a second
+  Ticks.ticksLeft = 6;  // about a third of a second
   raise(SIGHUP);
   EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
   EXPECT_LE(counting.waits, 20);
@@ -687,7 +687,7 @@ TEST_F(InputTest, ASignalDuringTheFlushBeforeTheWaitWakesIt) {
     SetRemoteLine(&caller);
     RemoteCall();
     Session.timeKnown = true;
-    Session.ticksLeft = 36;  // about two seconds, should the wait not end otherwise
+    Ticks.ticksLeft = 36;  // about two seconds, should the wait not end otherwise
     EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
     EXPECT_EQ(clock.sleeps, 0);
     const std::string report = Local();

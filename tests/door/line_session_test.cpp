@@ -19,7 +19,7 @@
 #include "platform/terminal.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/timer.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
@@ -46,8 +46,8 @@ class LineSessionTest : public ::testing::Test {
   void SetUp() override {
     SetLocalKeyboard(nullptr);
     clock.AddInputProbe([] { return RemoteCharAvailable(); });
-    Session.localMode = false;
-    Session.mirrorLocal = true;
+    Display.localMode = false;
+    Display.mirrorLocal = true;
     SetLocalDisplay(kEmulationAnsi);
   }
   void TearDown() override {
@@ -205,7 +205,7 @@ TEST_F(LineSessionTest, CarrierGoneOnSendEnds) {
   // With /K a lost carrier is never noticed.
   ResetComms();
   ResetSessionState();
-  Session.localMode = false;
+  Display.localMode = false;
   Session.carrierCheck = false;
   SetRemoteLine(&line);
   SendText("more");

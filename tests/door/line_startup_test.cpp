@@ -16,7 +16,7 @@
 #include "platform/terminal.h"
 #include "runtime/constants.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/timer.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
@@ -81,8 +81,8 @@ TEST_F(LineStartupTest, Door32SocketIsARemoteCallOnTheHandedOverSocket) {
   Keep(pair[1]);
   dir.Write("door32.sys", Door32("2", std::to_string(pair[0])));
   ASSERT_EQ(Run({"/T:" + dir.path()}), -1);
-  EXPECT_FALSE(Session.localMode);
-  EXPECT_TRUE(Session.mirrorLocal);
+  EXPECT_FALSE(Display.localMode);
+  EXPECT_TRUE(Display.mirrorLocal);
   EXPECT_EQ(Session.userName.str(), "Neo");
   EXPECT_EQ(Session.callerDetail.str(), "John Smith");
   EXPECT_EQ(Session.minutesAllowed, 43);
@@ -127,7 +127,7 @@ TEST_F(LineStartupTest, StdioDoor) {
       EXPECT_EQ(LoggedMessage(), c.message);
       continue;
     }
-    EXPECT_FALSE(Session.localMode) << c.args[0];
+    EXPECT_FALSE(Display.localMode) << c.args[0];
     EXPECT_EQ(CurrentHandOver(), HandOverKind::kStandardIo);
     EXPECT_TRUE(platform::LocalTerminal().discarding());  // no local screen
   }
@@ -138,7 +138,7 @@ TEST_F(LineStartupTest, DropFilesThroughTheCommandLine) {
   dir.Write("dorinfo1.def", "BBS\r\nSYSOP\r\nX\r\nCOM0\r\n2400\r\n0\r\nJOHN\r\nSMITH\r\nCity\r\n1\r\n30\r\n60\r\n");
   ASSERT_EQ(Run({"/R1:" + dir.path()}), -1);
   EXPECT_EQ(Session.userName.str(), "JOHN SMITH");
-  EXPECT_TRUE(Session.localMode);
+  EXPECT_TRUE(Display.localMode);
   EXPECT_EQ(Session.minutesAllowed, 58);
   // /N after the drop file replaces its name; /Z caps its time.
   ASSERT_EQ(Run({"/R1:" + dir.path(), "/N:Neo_One", "/Z:30"}), -1);
@@ -152,13 +152,13 @@ TEST_F(LineStartupTest, DropFilesThroughTheCommandLine) {
   dir.Write("PCBOARD.SYS", pcb);
   ASSERT_EQ(Run({"/N:Neo", "/P:" + dir.path()}), -1);
   EXPECT_EQ(Session.userName.str(), "Neo");
-  EXPECT_TRUE(Session.localMode);
+  EXPECT_TRUE(Display.localMode);
 }
 
 TEST_F(LineStartupTest, Door32LocalWithoutV) {
   dir.Write("DOOR32.SYS", Door32("0", "0"));
   ASSERT_EQ(Run({"/T:" + dir.path()}), -1);
-  EXPECT_TRUE(Session.localMode);
+  EXPECT_TRUE(Display.localMode);
   EXPECT_EQ(CurrentRemoteLine(), nullptr);
 }
 

@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "support/fake_line.h"
 #include "support/screen.h"
 
@@ -41,8 +41,8 @@ class OutputTest : public ::testing::Test {
   }
   // A remote call mirrored on the sysop's screen, local side in ANSI.
   void RemoteCallWithLocalAnsi() {
-    Session.localMode = false;
-    Session.mirrorLocal = true;
+    Display.localMode = false;
+    Display.mirrorLocal = true;
     SetLocalDisplay(kEmulationAnsi);
   }
   std::string Remote() { return line.Take(); }
@@ -113,25 +113,25 @@ TEST_F(OutputTest, AnsiSequencesOnBothSides) {
 TEST_F(OutputTest, WindowRecordsClampedEdges) {
   RemoteCallWithLocalAnsi();
   DoorWindow(31, 4, 80, 25);
-  EXPECT_EQ(Session.winBottom, 24);
+  EXPECT_EQ(Display.winBottom, 24);
   DoorWindow(50, 10, 40, 5);
-  EXPECT_EQ(Session.winLeft, 50);
-  EXPECT_EQ(Session.winRight, 50);
-  EXPECT_EQ(Session.winTop, 10);
-  EXPECT_EQ(Session.winBottom, 10);
+  EXPECT_EQ(Display.winLeft, 50);
+  EXPECT_EQ(Display.winRight, 50);
+  EXPECT_EQ(Display.winTop, 10);
+  EXPECT_EQ(Display.winBottom, 10);
   DoorWindow(1, 1, 255, 255);
-  EXPECT_EQ(Session.winRight, 80);
-  EXPECT_EQ(Session.winBottom, 24);
+  EXPECT_EQ(Display.winRight, 80);
+  EXPECT_EQ(Display.winBottom, 24);
 }
 
 TEST_F(OutputTest, FullScreenClearIsOneSequence) {
   RemoteCallWithLocalAnsi();
-  Session.pageLength = 24;
+  Display.pageLength = 24;
   DoorClearScreen();
   EXPECT_EQ(Remote(), ESC + "[2J");
   EXPECT_EQ(Local(), ESC + "[2J" + ESC + "[H");
   // A caller with fewer rows: a window from the top that reaches them is the whole screen.
-  Session.pageLength = 20;
+  Display.pageLength = 20;
   DoorWindow(1, 1, 80, 20);
   Remote();
   DoorClearScreen();
@@ -158,7 +158,7 @@ TEST_F(OutputTest, ColourSequences) {
     SCOPED_TRACE(testing::Message() << std::hex << int(c.start) << " -> " << int(c.set));
     ResetSessionState();
     RemoteCallWithLocalAnsi();
-    Session.remoteAttr = Session.localAttr = c.start;
+    Display.remoteAttr = Display.localAttr = c.start;
     DoorSetColor(static_cast<uint16_t>(c.set | (c.set << 8)));
     EXPECT_EQ(Remote(), c.want);
     EXPECT_EQ(Local(), c.want);
@@ -180,7 +180,7 @@ TEST_F(OutputTest, ColoursAreKeptPerSide) {
 
 TEST_F(OutputTest, QuietModeDropsBellsOnlyLocally) {
   RemoteCallWithLocalAnsi();
-  Session.quietMode = true;
+  Display.quietMode = true;
   DoorWrite("a\ab\a", false);
   EXPECT_EQ(Remote(), "a\ab\a");
   EXPECT_EQ(Local(), "ab");
@@ -197,8 +197,8 @@ TEST_F(OutputTest, LocalModeWritesNothingToTheLine) {
 }
 
 TEST_F(OutputTest, RemoteOnlyWhenThereIsNoLocalScreen) {
-  Session.localMode = false;
-  Session.mirrorLocal = false;
+  Display.localMode = false;
+  Display.mirrorLocal = false;
   DoorWrite("x", false);
   DoorSetColor(0x0F0F);
   EXPECT_EQ(Remote(), "x" + ESC + "[00;37;01m");
@@ -235,7 +235,7 @@ TEST_F(OutputTest, TallScreenIsClearedWhole) {
   for (uint8_t rows : {25, 43, 50}) {
     SCOPED_TRACE(rows);
     RemoteCallWithLocalAnsi();
-    Session.pageLength = rows;
+    Display.pageLength = rows;
     Session.userNameKnown = true;
     Session.userName = "John Smith";
     DoorWindow(1, 1, 80, 24);
@@ -279,11 +279,11 @@ TEST_F(OutputTest, ClearRedrawsTheStatusLineForAKnownCaller) {
 }
 
 TEST_F(OutputTest, StatusLineOnTheDirectConsoleKeepsCursorAndWindow) {
-  Session.localMode = false;
-  Session.mirrorLocal = true;
+  Display.localMode = false;
+  Display.mirrorLocal = true;
   Session.userNameKnown = true;
   Session.userName = "Zed";
-  Session.pageLength = 24;
+  Display.pageLength = 24;
   DoorWindow(1, 1, 80, 24);
   DoorClearScreen();  // the console window ends at row 24: no redraw
   DoorWrite("game", false);
@@ -312,8 +312,8 @@ TEST_F(OutputTest, WritingAsideKeepsTheScreensCursorAndColours) {
   for (uint8_t localDisplay : {kEmulationAnsi, kEmulationDirectConsole}) {
     SCOPED_TRACE(int(localDisplay));
     SetUp();
-    Session.localMode = false;
-    Session.mirrorLocal = true;
+    Display.localMode = false;
+    Display.mirrorLocal = true;
     SetLocalDisplay(localDisplay);
     DoorWindow(31, 4, 80, 22);
     DoorSetColor(0x0A0A);  // bright green on both sides
@@ -332,16 +332,16 @@ TEST_F(OutputTest, WritingAsideKeepsTheScreensCursorAndColours) {
       EXPECT_EQ(screen->Foreground(2, 24), 3);
       EXPECT_TRUE(screen->Bold(2, 24));
     }
-    EXPECT_EQ(Session.winLeft, 31);
-    EXPECT_EQ(Session.winTop, 4);
+    EXPECT_EQ(Display.winLeft, 31);
+    EXPECT_EQ(Display.winTop, 4);
   }
 }
 
 TEST_F(OutputTest, DirectConsoleDrawsWhatTheCallerSees) {
-  Session.localMode = false;
-  Session.mirrorLocal = true;
+  Display.localMode = false;
+  Display.mirrorLocal = true;
   DoorWindow(31, 4, 80, 25);
-  EXPECT_EQ(Session.winBottom, 24);
+  EXPECT_EQ(Display.winBottom, 24);
   EXPECT_EQ(platform::LocalConsole().WindowRect().y2, 25);
   DoorSetColor(0x0C0C);
   DoorWriteAt(2, 3, "Red");

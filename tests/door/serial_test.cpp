@@ -13,7 +13,7 @@
 
 #include "platform/line/lines.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class OpenCommsTest : public ::testing::Test {
     ResetComms();
     ResetExitHandlers();
     for (int n = 1; n <= 8; ++n) unsetenv(("VANTO_COM" + std::to_string(n)).c_str());
-    Session.localMode = false;
+    Display.localMode = false;
   }
   void TearDown() override {
     ResetComms();
@@ -51,7 +51,7 @@ class OpenCommsTest : public ::testing::Test {
 };
 
 TEST_F(OpenCommsTest, LocalModeOpensNothing) {
-  Session.localMode = true;
+  Display.localMode = true;
   EXPECT_EQ(OpenComms(), 0);
   EXPECT_EQ(CurrentRemoteLine(), nullptr);
   EXPECT_EQ(CommDescription(), " No Comm");

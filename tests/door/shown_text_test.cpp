@@ -19,7 +19,7 @@
 #include "runtime/activity_log.h"
 #include "runtime/error_log.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/pty_process.h"
@@ -125,7 +125,7 @@ class ShownText : public ::testing::Test {
 TEST_F(ShownText, ActivityLogIsCleanUtf8) {
   BeginGameLog(1, AllBytes());
   LogGameResult("ended");
-  StartRunLog();
+  StartRunLog(KnownCallerName);
   NoteDropFile(Utf8Arrivals() + "/DOOR32.SYS");
   try {
     EndProgram(0);
@@ -163,8 +163,8 @@ TEST_F(ShownText, StatusLineUnderBothLocales) {
   for (const bool utf8 : {true, false}) {
     SCOPED_TRACE(std::string(utf8 ? "UTF-8 locale" : "C locale") + (emulation == kEmulationAnsi ? ", ANSI" : ", console"));
     for (size_t at = 0; at < bytes.size(); at += 32) {
-      Session.localMode = false;
-      Session.localEmulation = emulation;
+      Display.localMode = false;
+      Display.localEmulation = emulation;
       Session.userName = bytes.substr(at, 32);
       Session.userNameKnown = true;
       platform::LocalTerminal().SetUtf8(utf8);

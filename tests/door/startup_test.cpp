@@ -17,7 +17,7 @@
 #include "platform/terminal.h"
 #include "runtime/constants.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/timer.h"
 #include "support/door_run.h"
 #include "support/pty_process.h"
@@ -179,18 +179,18 @@ TEST_F(StartupTest, ResultingSessionState) {
   } cases[] = {
       {{},
        [](const SessionState& s) {
-         EXPECT_TRUE(s.localMode);
-         EXPECT_FALSE(s.mirrorLocal);
+         EXPECT_TRUE(Display.localMode);
+         EXPECT_FALSE(Display.mirrorLocal);
          EXPECT_FALSE(s.timeKnown);
-         EXPECT_EQ(s.ticksLeft, 1572480);
-         EXPECT_EQ(s.pageLength, 24);
+         EXPECT_EQ(Ticks.ticksLeft, 1572480);
+         EXPECT_EQ(Display.pageLength, 24);
          EXPECT_EQ(s.portBase, 0x3F8);
          EXPECT_TRUE(s.carrierCheck);
        }},
       {{"/C:3", "/N:Sam"},
        [](const SessionState& s) {
-         EXPECT_FALSE(s.localMode);
-         EXPECT_TRUE(s.mirrorLocal);
+         EXPECT_FALSE(Display.localMode);
+         EXPECT_TRUE(Display.mirrorLocal);
          EXPECT_EQ(s.portIndex, 2);
          EXPECT_EQ(s.irq, 4);
          EXPECT_EQ(s.portBase, 0x3E8);
@@ -210,13 +210,13 @@ TEST_F(StartupTest, ResultingSessionState) {
        }},
       {{"/C:7", "/N:Sam"},  // a FOSSIL-only port: no base address in the table
        [](const SessionState& s) {
-         EXPECT_FALSE(s.localMode);
+         EXPECT_FALSE(Display.localMode);
          EXPECT_EQ(s.portIndex, 6);
          EXPECT_EQ(s.portBase, 0x3F8);
        }},
       {{"/I:5:02F8", "/N:Sam"},
        [](const SessionState& s) {
-         EXPECT_FALSE(s.localMode);
+         EXPECT_FALSE(Display.localMode);
          EXPECT_EQ(s.irq, 5);
          EXPECT_EQ(s.portBase, 0x2F8);
          EXPECT_EQ(s.fossilOptions, kNoFossil);
@@ -237,25 +237,25 @@ TEST_F(StartupTest, ResultingSessionState) {
       {{"F-@"}, [](const SessionState& s) { EXPECT_EQ(s.fossilOptions, kNoFossil | kDeinitFossil); }},
       {{"f+"}, [](const SessionState& s) { EXPECT_EQ(s.fossilOptions, kForceFossil); }},
       {{"F+-"}, [](const SessionState& s) { EXPECT_EQ(s.fossilOptions, kNoFossil); }},
-      {{"Anything", "a"}, [](const SessionState& s) { EXPECT_TRUE(s.localMode); }},
+      {{"Anything", "a"}, [](const SessionState& /*s*/) { EXPECT_TRUE(Display.localMode); }},
       {{"/K", "/K", "/Q"},
        [](const SessionState& s) {
          EXPECT_FALSE(s.carrierCheck);
-         EXPECT_TRUE(s.quietMode);
+         EXPECT_TRUE(Display.quietMode);
        }},
       {{"/Z:30"},
        [](const SessionState& s) {
          EXPECT_TRUE(s.timeKnown);
          EXPECT_EQ(s.minutesAllowed, 28);
          EXPECT_EQ(s.timeCap, 30);
-         EXPECT_EQ(s.ticksLeft, 28 * 1092);
+         EXPECT_EQ(Ticks.ticksLeft, 28 * 1092);
        }},
       {{"/Z:1"}, [](const SessionState& s) { EXPECT_EQ(s.minutesAllowed, 90); }},
       {{"/Z:200"}, [](const SessionState& s) { EXPECT_EQ(s.minutesAllowed, 90); }},
       {{"/Z:300"}, [](const SessionState& s) { EXPECT_EQ(s.minutesAllowed, 42); }},  // 300 kept in 8 bits: 44
       {{"/L", "/9", "/E", "/J", "/A:5", "/X:19", "/B"},
-       [](const SessionState& s) {
-         EXPECT_TRUE(s.localMode);
+       [](const SessionState& /*s*/) {
+         EXPECT_TRUE(Display.localMode);
          EXPECT_EQ(Startup().aValue, 5);
          EXPECT_EQ(Startup().xValue, 19);
          EXPECT_TRUE(Startup().dropFileSeen);
@@ -313,7 +313,7 @@ TEST_F(StartupTest, TimeCapAndDropFileInEitherOrder) {
     ASSERT_EQ(Run(c.args), -1) << Screen();
     EXPECT_TRUE(Session.timeKnown);
     EXPECT_EQ(Session.minutesAllowed, c.want);
-    EXPECT_EQ(Session.ticksLeft, c.want * 1092);
+    EXPECT_EQ(Ticks.ticksLeft, c.want * 1092);
   }
 }
 

@@ -5,7 +5,7 @@
 #include "door/serial.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/timer.h"
 #include "support/fake_line.h"
 
@@ -50,13 +50,13 @@ TEST(StatusLine, TheFourStates) {
          Session.userName = "Ann";
          Session.userNameKnown = true;
          Session.timeKnown = true;
-         Session.ticksLeft = 30 * 1092;
+         Ticks.ticksLeft = 30 * 1092;
        },
        Padded("[F2] toggle Ann").replace(67, 12, "Time:   30.0")},
       {"negative time",
        [] {
          Session.timeKnown = true;
-         Session.ticksLeft = -1638;  // a minute and a half over
+         Ticks.ticksLeft = -1638;  // a minute and a half over
        },
        Padded("[F2] toggle Player Name Unknown").replace(67, 12, "Time:   -1.5")},
       {"a long name is cut under the time",
@@ -66,7 +66,7 @@ TEST(StatusLine, TheFourStates) {
          Session.callerDetail = std::string(39, 'D');
          Session.callerDetailKnown = true;
          Session.timeKnown = true;
-         Session.ticksLeft = 1092 * 45;
+         Ticks.ticksLeft = 1092 * 45;
        },
        "[F2] toggle " + std::string(39, 'N') + ", " + std::string(14, 'D') + "Time:   45.0"},
       {"key help, time unknown",
@@ -84,7 +84,7 @@ TEST(StatusLine, TheFourStates) {
       {"unknown emulation",
        [] {
          Session.statusLineState = 3;
-         Session.remoteEmulation = 9;
+         Display.remoteEmulation = 9;
        },
        Padded("[F2] toggle Player Name Unknown").replace(57, 22, " Remote Video: Unknown")},
       {"control bytes in a name show as question marks",

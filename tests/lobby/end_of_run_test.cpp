@@ -17,7 +17,7 @@
 #include "lobby/record_bytes.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "support/fake_line.h"
 #include "support/pty_process.h"
 
@@ -59,7 +59,7 @@ class EndOfRunTest : public ::testing::Test {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     ResetSessionState();
     ResetExitHandlers();
-    Session.localMode = false;
+    Display.localMode = false;
     Session.userName = "Tester";
     SetRemoteLine(&line);
     SetEndProgramHook([](int code) { throw RunEnded(code); });

@@ -11,7 +11,7 @@
 #include "door/serial.h"
 #include "platform/terminal.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/timer.h"
 #include "support/fake_clock.h"
 #include "support/fake_line.h"
@@ -40,7 +40,7 @@ class InProcessLobby : public ::testing::Test {
     platform::SetClock(&clock);
     clock.AddInputProbe([this] { return line.CharAvailable(); });
     InitTimer();
-    Session.localMode = false;
+    Display.localMode = false;
     platform::LocalTerminal().SetDiscard(true);  // the sysop's side is not looked at
     SetRemoteLine(&line);
     SetEndProgramHook([](int code) { throw RunEnded{code}; });

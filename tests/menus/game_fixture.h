@@ -35,7 +35,7 @@
 #include "runtime/exit.h"
 #include "runtime/output.h"
 #include "runtime/random.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/timer.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
@@ -80,8 +80,8 @@ class GameScreenTest : public ::testing::Test {
   void SetUp() override {
     ResetSessionState();
     ResetExitHandlers();
-    Session.localMode = false;
-    Session.mirrorLocal = false;
+    Display.localMode = false;
+    Display.mirrorLocal = false;
     SetRemoteLine(&line);
     ResetKeyStreams();
     SetLocalKeyboard(&keyboard);

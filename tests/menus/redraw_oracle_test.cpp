@@ -33,7 +33,7 @@
 #include "menus/screen_views.h"
 #include "platform/terminal.h"
 #include "runtime/constants.h"
-#include "runtime/session.h"
+#include "door/session.h"
 
 namespace {
 
@@ -94,8 +94,8 @@ class RedrawOracle : public GameScreenTest {
 
   void SetUp() override {
     GameScreenTest::SetUp();
-    Session.mirrorLocal = true;
-    Session.localEmulation = kEmulationAnsi;
+    Display.mirrorLocal = true;
+    Display.localEmulation = kEmulationAnsi;
     platform::LocalTerminal().CaptureTo(&local);
     platform::LocalTerminal().SetUtf8(false);
     ResetPanelViews();
@@ -244,16 +244,16 @@ class RedrawOracle : public GameScreenTest {
     localScreen->FeedCp437(std::string_view(local).substr(localTaken));
     localTaken = local.size();
 
-    const auto saved = std::tuple(Session.winLeft, Session.winTop, Session.winRight, Session.winBottom,
-                                  Session.remoteAttr, Session.localAttr);
+    const auto saved = std::tuple(Display.winLeft, Display.winTop, Display.winRight, Display.winBottom,
+                                  Display.remoteAttr, Display.localAttr);
     RedrawGameScreen(cursor);
     DoorFlushOutput();
     ScreenModel freshRemote, freshLocal, freshCp437;
     FeedCaller(freshRemote, line.Take());
     freshLocal.FeedCp437(std::string_view(local).substr(localTaken));
     localTaken = local.size();
-    std::tie(Session.winLeft, Session.winTop, Session.winRight, Session.winBottom, Session.remoteAttr,
-             Session.localAttr) = saved;
+    std::tie(Display.winLeft, Display.winTop, Display.winRight, Display.winBottom, Display.remoteAttr,
+             Display.localAttr) = saved;
     if (utf8Caller) {
       Session.callerCharset = kCharsetCp437;
       RedrawGameScreen(cursor);
@@ -261,8 +261,8 @@ class RedrawOracle : public GameScreenTest {
       freshCp437.FeedCp437(line.Take());
       localTaken = local.size();
       Session.callerCharset = kCharsetUtf8;
-      std::tie(Session.winLeft, Session.winTop, Session.winRight, Session.winBottom, Session.remoteAttr,
-               Session.localAttr) = saved;
+      std::tie(Display.winLeft, Display.winTop, Display.winRight, Display.winBottom, Display.remoteAttr,
+               Display.localAttr) = saved;
     }
 
     bool all = true;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/session.h"
+#include "door/session.h"
 #include "support/fake_clock.h"
 
 namespace {
@@ -41,13 +41,13 @@ TEST_F(TimerTest, CountersFollowTheClockAt1092TicksAMinute) {
 TEST_F(TimerTest, WritesToTheFieldsKeepCounting) {
   clock.now += 10000;
   RefreshTicks();
-  Session.ticksLeft = 30 * kTicksPerMinute;  // start-up sets the caller's time
+  Ticks.ticksLeft = 30 * kTicksPerMinute;  // start-up sets the caller's time
   ResetInactivity();
   clock.now += 60000;
   EXPECT_EQ(TicksLeft(), 29 * kTicksPerMinute);
   EXPECT_EQ(InactivityTicks(), kTicksPerMinute);
   AdjustTicksLeft(-kTicksPerMinute);
-  EXPECT_EQ(Session.ticksLeft, 28 * kTicksPerMinute);
+  EXPECT_EQ(Ticks.ticksLeft, 28 * kTicksPerMinute);
   AdjustTicksLeft(kTicksPerMinute);
   EXPECT_EQ(TicksLeft(), 29 * kTicksPerMinute);
   // The time left goes on below zero.

@@ -9,7 +9,7 @@
 #include "runtime/activity_log.h"
 #include "runtime/constants.h"
 #include "runtime/exit.h"
-#include "runtime/session.h"
+#include "door/session.h"
 #include "runtime/timer.h"
 
 namespace {

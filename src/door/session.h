@@ -1,22 +1,17 @@
-// SessionState: the door runtime's single global record.
+// SessionState: the door's record of the caller's session (who calls, on
+// which line, for how long); the output's side of it is runtime/display.h.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "runtime/display.h"
 #include "runtime/pstring.h"
 
 enum FossilOption : uint8_t {
   kNoFossil = 1,
   kForceFossil = 2,
   kDeinitFossil = 4,
-};
-
-// Emulation codes.
-enum Emulation : uint8_t {
-  kEmulationAscii = 1,
-  kEmulationAnsi = 2,
-  kEmulationAvatar = 3,
-  kEmulationDirectConsole = 4,
 };
 
 // The character set of the caller's terminal. Unknown until the command line,
@@ -28,13 +23,7 @@ enum Charset : uint8_t {
   kCharsetUtf8 = 2,
 };
 
-constexpr int32_t kTicksPerMinute = 1092;
-constexpr int32_t kInitialTicksLeft = 1440 * kTicksPerMinute;  // 24 hours
-
 struct SessionState {
-  bool localMode = true;
-  bool mirrorLocal = false;
-  bool quietMode = false;
   bool carrierCheck = true;
   PString<39> userName;
   bool userNameKnown = false;
@@ -42,10 +31,6 @@ struct SessionState {
   bool callerDetailKnown = false;
   int16_t minutesAllowed = 0;
   bool timeKnown = false;
-  int32_t ticksLeft = kInitialTicksLeft;
-  int32_t inactivityTicks = 0;
-  int32_t elapsedTicks = 0;
-  uint8_t pageLength = 24;
   int16_t portIndex = 0;
   uint16_t portBase = 0x3F8;
   uint8_t irq = 4;  // as the drop file or /C, /I give it; no driver on Linux reads it
@@ -54,18 +39,15 @@ struct SessionState {
   PString<79> dropFilePath;
   bool carrierLost = false;
   uint8_t statusLineState = 1;
-  uint8_t localEmulation = kEmulationDirectConsole;
-  uint8_t remoteEmulation = kEmulationAnsi;
-  // The output window, 1-based screen coordinates.
-  uint8_t winLeft = 1, winTop = 1, winRight = 80, winBottom = 24;
-  // The attribute last set on each side by DoorSetColor.
-  uint8_t remoteAttr = 0x07;
-  uint8_t localAttr = 0x07;
   uint8_t timeCap = 0;
   uint8_t callerCharset = kCharsetUnknown;
 };
 
 extern SessionState Session;
 
-// Back to the values before the command line is read (tests start each case clean).
+// Back to the values before the command line is read, the display's and the
+// timer's with them (tests start each case clean).
 void ResetSessionState();
+
+// The caller's name once known (code page 437), else empty.
+std::string KnownCallerName();

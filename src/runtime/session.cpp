@@ -1,5 +1,0 @@
-#include "runtime/session.h"
-
-SessionState Session;
-
-void ResetSessionState() { Session = SessionState{}; }
