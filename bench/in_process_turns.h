@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "door/session.h"
 #include "platform/terminal.h"
 #include "runtime/error_log.h"
 #include "runtime/output.h"
-#include "door/session.h"
 #include "runtime/timer.h"
 
 inline void StartInProcessTurns() {

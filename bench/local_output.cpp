@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "door/session.h"
 #include "platform/terminal.h"
 #include "runtime/output.h"
-#include "door/session.h"
 
 namespace {
 

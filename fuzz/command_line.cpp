@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "door/serial.h"
+#include "door/session.h"
 #include "door/startup.h"
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
-#include "door/session.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "door/dropfile.h"
+#include "door/session.h"
 #include "door/startup.h"
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
-#include "door/session.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <system_error>
 
 #include "door/serial.h"
+#include "door/session.h"
 #include "door/startup.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "runtime/constants.h"
 #include "runtime/exit.h"
-#include "door/session.h"
 #include "runtime/timer.h"
 
 // Present under the sanitizers: writes to their report descriptor, which

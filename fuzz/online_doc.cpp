@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "door/keys.h"
+#include "door/session.h"
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
 #include "lobby/game_list.h"
 #include "runtime/output.h"
-#include "door/session.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "door/dropfile_readers.h"
 #include "door/serial.h"
+#include "door/session.h"
 #include "door/startup.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -15,7 +16,6 @@
 #include "runtime/activity_log.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "door/session.h"
 #include "runtime/shared_files.h"
 #include "runtime/strings.h"
 

@@ -2,9 +2,9 @@
 
 #include "door/keys.h"
 #include "door/serial.h"
+#include "door/session.h"
 #include "platform/clock.h"
 #include "runtime/activity_log.h"
-#include "door/session.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "door/serial.h"
+#include "door/session.h"
 #include "door/startup.h"
 #include "platform/files.h"
 #include "runtime/exit.h"
-#include "door/session.h"
 #include "runtime/shared_files.h"
 #include "runtime/strings.h"
 

@@ -4,9 +4,10 @@
 
 #include "door/keys.h"
 #include "door/serial.h"
+#include "door/session.h"
 #include "door/status_line.h"
-#include "platform/cp437.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/line/console_keyboard.h"
 #include "platform/line/remote_line.h"
 #include "platform/terminal.h"
@@ -14,7 +15,6 @@
 #include "runtime/exit.h"
 #include "runtime/output.h"
 #include "runtime/random.h"
-#include "door/session.h"
 #include "runtime/timer.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "door/serial.h"
+#include "door/session.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/line/lines.h"
 #include "platform/terminal.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "door/session.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "door/input.h"
+#include "door/session.h"
 #include "door/status_line.h"
 #include "platform/cp437.h"
 #include "platform/line/lines.h"
 #include "platform/terminal.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "door/session.h"
 
 namespace {
 

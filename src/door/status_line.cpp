@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "door/serial.h"
+#include "door/session.h"
 #include "platform/console.h"
 #include "platform/shown_text.h"
 #include "runtime/output.h"
-#include "door/session.h"
 #include "runtime/strings.h"
 #include "runtime/timer.h"
 

@@ -4,11 +4,11 @@
 
 #include "data/key_bindings.h"
 #include "door/bbsdev.h"
+#include "door/session.h"
 #include "platform/cp437.h"
 #include "runtime/activity_log.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "door/session.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "door/charset_probe.h"
 #include "door/input.h"
 #include "door/keys.h"
+#include "door/session.h"
 #include "lobby/caller_account.h"
 #include "lobby/create_game.h"
 #include "lobby/game_list.h"
@@ -20,7 +21,6 @@
 #include "platform/terminal.h"
 #include "runtime/constants.h"
 #include "runtime/output.h"
-#include "door/session.h"
 
 bool contentPanelDirty = false;
 

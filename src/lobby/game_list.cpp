@@ -11,6 +11,7 @@
 #include "data/season.h"
 #include "data/standings.h"
 #include "door/input.h"
+#include "door/session.h"
 #include "lobby/game_entry.h"
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
@@ -18,7 +19,6 @@
 #include "runtime/activity_log.h"
 #include "runtime/invariant.h"
 #include "runtime/output.h"
-#include "door/session.h"
 #include "runtime/shared_files.h"
 #include "runtime/strings.h"
 

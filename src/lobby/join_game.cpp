@@ -12,6 +12,7 @@
 #include "data/season.h"
 #include "data/turn_notice.h"
 #include "door/input.h"
+#include "door/session.h"
 #include "lobby/caller_account.h"
 #include "lobby/game_entry.h"
 #include "lobby/game_list.h"
@@ -30,7 +31,6 @@
 #include "runtime/exit.h"
 #include "runtime/invariant.h"
 #include "runtime/output.h"
-#include "door/session.h"
 #include "runtime/strings.h"
 
 namespace {

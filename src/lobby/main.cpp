@@ -7,9 +7,9 @@
 
 #include "door/bbsdev.h"
 #include "door/dropfile.h"
+#include "door/session.h"
 #include "door/startup.h"
 #include "lobby/game_entry.h"
-#include "door/session.h"
 #include "runtime/activity_log.h"
 #include "runtime/constants.h"
 #include "runtime/error_log.h"

@@ -5,7 +5,7 @@
 #include "door/input.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
-#include "door/session.h"
+#include "runtime/display.h"
 
 void CursorMenu(int first, int last, int col, int width, int& row, char& key, bool& wrapped) {
   WriteAt(col - 1, row, Colored(color::kBrightRed, "["));

@@ -16,7 +16,7 @@
 #include "runtime/exit.h"
 #include "runtime/output.h"
 #include "runtime/random.h"
-#include "door/session.h"
+#include "runtime/display.h"
 #include "runtime/shared_files.h"
 #include "runtime/timer.h"
 #include "turn/command_line.h"

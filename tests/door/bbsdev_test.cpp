@@ -12,9 +12,9 @@
 
 #include "door/bbsdev.h"
 #include "door/serial.h"
+#include "door/session.h"
 #include "door/startup.h"
 #include "platform/clock.h"
-#include "door/session.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/pty_process.h"

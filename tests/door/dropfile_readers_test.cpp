@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "door/serial.h"
+#include "door/session.h"
 #include "door/startup.h"
 #include "runtime/constants.h"
 #include "runtime/exit.h"
-#include "door/session.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/pty_process.h"

@@ -11,12 +11,12 @@
 
 #include "door/dropfile.h"
 #include "door/serial.h"
+#include "door/session.h"
 #include "door/startup.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "runtime/constants.h"
 #include "runtime/exit.h"
-#include "door/session.h"
 #include "runtime/timer.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"

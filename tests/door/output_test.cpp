@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "door/serial.h"
+#include "door/session.h"
 #include "door/status_line.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "runtime/exit.h"
-#include "door/session.h"
 #include "support/fake_line.h"
 #include "support/screen.h"
 

@@ -11,9 +11,9 @@
 
 #include <cstdlib>
 
+#include "door/session.h"
 #include "platform/line/lines.h"
 #include "runtime/exit.h"
-#include "door/session.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "door/session.h"
 #include "door/status_line.h"
 #include "platform/files.h"
 #include "platform/plain_log.h"
@@ -19,7 +20,6 @@
 #include "runtime/activity_log.h"
 #include "runtime/error_log.h"
 #include "runtime/exit.h"
-#include "door/session.h"
 #include "support/door_run.h"
 #include "support/fake_clock.h"
 #include "support/pty_process.h"

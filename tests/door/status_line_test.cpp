@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "door/serial.h"
+#include "door/session.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
-#include "door/session.h"
 #include "runtime/timer.h"
 #include "support/fake_line.h"
 

@@ -12,12 +12,12 @@
 #include "data/records.h"
 #include "door/input.h"
 #include "door/serial.h"
+#include "door/session.h"
 #include "lobby/game_entry.h"
 #include "lobby/join_game.h"
 #include "lobby/record_bytes.h"
 #include "runtime/exit.h"
 #include "runtime/output.h"
-#include "door/session.h"
 #include "support/fake_line.h"
 #include "support/pty_process.h"
 

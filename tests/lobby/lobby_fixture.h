@@ -9,9 +9,9 @@
 
 #include "door/keys.h"
 #include "door/serial.h"
+#include "door/session.h"
 #include "platform/terminal.h"
 #include "runtime/exit.h"
-#include "door/session.h"
 #include "runtime/timer.h"
 #include "support/fake_clock.h"
 #include "support/fake_line.h"

@@ -22,6 +22,7 @@
 #include "data/messages.h"
 #include "data/season.h"
 #include "data/transactions.h"
+#include "door/session.h"
 #include "game_fixture.h"
 #include "menus/cursor_menu.h"
 #include "menus/ended_game.h"
@@ -33,7 +34,6 @@
 #include "menus/screen_views.h"
 #include "platform/terminal.h"
 #include "runtime/constants.h"
-#include "door/session.h"
 
 namespace {
 

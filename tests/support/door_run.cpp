@@ -3,13 +3,13 @@
 #include "door/bbsdev.h"
 #include "door/keys.h"
 #include "door/serial.h"
+#include "door/session.h"
 #include "door/startup.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "runtime/activity_log.h"
 #include "runtime/constants.h"
 #include "runtime/exit.h"
-#include "door/session.h"
 #include "runtime/timer.h"
 
 namespace {
