@@ -1,6 +1,7 @@
 #include "door/input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "door/keys.h"
 #include "door/serial.h"
@@ -187,7 +188,7 @@ void WriteNoise() {
 }  // namespace
 
 void SetKeyWaitWatch(KeyWaitWatch watch) {
-  keyWaitWatch = watch;
+  keyWaitWatch = std::move(watch);
   watchDueMs = 0;  // at the next wait
 }
 

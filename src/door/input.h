@@ -7,6 +7,8 @@
 // caller's time), with buffered output flushed first.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <string>
 
@@ -18,7 +20,7 @@ inline constexpr const char* kBackToken = "`!@Back";
 // at the first wait after it is set and then whenever the delay it asked for
 // has passed, it returns the milliseconds until it wants to run again. It may end the wait
 // by throwing (the lobby ends a visit so). nullptr: none.
-using KeyWaitWatch = int64_t (*)();
+using KeyWaitWatch = std::function<int64_t()>;
 void SetKeyWaitWatch(KeyWaitWatch watch);
 
 char DoorReadKey();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "data/game_lock.h"
@@ -35,33 +36,34 @@
 
 namespace {
 
-// The game this run plays, for the end-of-run handlers: the context the
-// lobby passed to JoinGame, the game taken for it (0: none) and whether
-// ctx->planet is the caller's planet, listed in ctx->record and stored in
-// its slot.
+// A visit to a game: the context the lobby passed to JoinGame, the game taken
+// for it (0: none, or freed again) and whether ctx.planet is the caller's
+// planet, listed in ctx.record and stored in its slot. Shared by JoinGame and
+// the end-of-run handlers registered for it, which hold it past the visit:
+// once it is over they find no game held and do nothing.
 struct Visit {
-  GameContext* ctx = nullptr;
+  GameContext& ctx;
   int game = 0;
   bool planetInPlay = false;
 };
-Visit visit;
+using VisitRef = std::shared_ptr<Visit>;
 
 // The end of a run inside a game, in two handlers: the newer one stores the
 // planet, the older one removes the lock, so that a store that fails (and ends
 // the program through the I/O error stop, which runs the handlers left) still
 // frees the game.
-void StorePlanetAtEndOfRun() {
+void StorePlanetAtEndOfRun(Visit& visit) {
   if (visit.game == 0 || !visit.planetInPlay || InIoErrorStop()) return;
   visit.planetInPlay = false;
-  SavePlanet(*visit.ctx, visit.ctx->planet);
+  SavePlanet(visit.ctx, visit.ctx.planet);
 }
 
 // Leaving the game, normally or at the end of the run: the targets of the
 // caller's failed attempts are told, then the game is freed. A game the entry
 // refused was freed by it already.
-void UnlockGame() {
+void UnlockGame(Visit& visit) {
   const bool held = visit.game != 0 && HoldsGameLock(visit.game);
-  if (held && !InIoErrorStop()) ReportFailedAttempts(*visit.ctx);
+  if (held && !InIoErrorStop()) ReportFailedAttempts(visit.ctx);
   visit.planetInPlay = false;
   if (held) ReleaseGameLock(visit.game);
   visit.game = 0;
@@ -69,12 +71,13 @@ void UnlockGame() {
 
 // Game k is about to be taken: the handlers that free it at the end of the
 // run are registered first, so they cover the entry's own reads too.
-// Registered with every game entered: handlers cannot be withdrawn, and one
-// that finds no game held does nothing.
-void BeginVisit(GameContext& ctx, int k) {
-  visit = {&ctx, k, false};
-  RegisterExitHandler(UnlockGame);
-  RegisterExitHandler(StorePlanetAtEndOfRun);
+// Registered with every game entered: handlers cannot be withdrawn, and those
+// of a visit that is over do nothing.
+VisitRef BeginVisit(GameContext& ctx, int k) {
+  auto visit = std::make_shared<Visit>(Visit{ctx, k, false});
+  RegisterExitHandler([visit] { UnlockGame(*visit); });
+  RegisterExitHandler([visit] { StorePlanetAtEndOfRun(*visit); });
+  return visit;
 }
 
 // The turn processor's notice while a caller plays (data/turn_notice): a
@@ -119,9 +122,9 @@ void EraseNotice() {
   noticeShown.clear();
 }
 
-int64_t WatchTurnNotice() {
-  if (visit.game == 0 || !visit.ctx) return kNoticeLookMs;
-  const int64_t deadline = turnNotice.DeadlineOf(*visit.ctx, visit.game);
+int64_t WatchTurnNotice(const Visit& visit) {
+  if (visit.game == 0) return kNoticeLookMs;
+  const int64_t deadline = turnNotice.DeadlineOf(visit.ctx, visit.game);
   if (deadline < 0) {
     EraseNotice();
     return kNoticeLookMs;
@@ -135,8 +138,8 @@ int64_t WatchTurnNotice() {
 // Plays the game (the returning caller's planet, or a newcomer's founding)
 // with the notice watched; false when the deadline ended the visit. The
 // planet is stored then, as at any end inside the game.
-bool PlayWatched(const std::function<void()>& play) {
-  SetKeyWaitWatch(WatchTurnNotice);
+bool PlayWatched(Visit& visit, const std::function<void()>& play) {
+  SetKeyWaitWatch([&visit] { return WatchTurnNotice(visit); });
   bool left = true;
   try {
     play();
@@ -146,7 +149,7 @@ bool PlayWatched(const std::function<void()>& play) {
   SetKeyWaitWatch(nullptr);
   EraseNotice();
   if (!left) {
-    StorePlanetAtEndOfRun();
+    StorePlanetAtEndOfRun(visit);
     BlankMenuPanel();
     BlankStatusPanel();
   }
@@ -415,7 +418,8 @@ void EnterPlay(GameContext& ctx) {
 // A new player's planet: the names, the background, then the founding; a
 // refusal of the founding (the game filled up or was damaged meanwhile)
 // shows the game as full.
-void JoinAsNewcomer(GameContext& ctx) {
+void JoinAsNewcomer(Visit& visit) {
+  GameContext& ctx = visit.ctx;
   contentPanelDirty = true;
   std::string planetName, alias;
   bool aborted = false;
@@ -447,24 +451,24 @@ void JoinGame(GameContext& ctx) {
   WriteAt(13, 2, Colored(color::kBrightWhite, "Select Which Game To Play"));
   const int row = ChooseListedGame(static_cast<int>(listed.size()));
   const int k = ListedGameAt(listed, row);
-  BeginVisit(ctx, k);
+  const VisitRef visit = BeginVisit(ctx, k);
   EntryResult entry = EnterGame(ctx, k, Session.userName.view());
   if (entry.outcome == EntryOutcome::kTurnBeingProcessed) entry = WaitForTheTurn(ctx, k, row);
   if (entry.recordRead) NoteGameEntered(k, ctx.record.gameName.str());
   bool left = true;
   if (!Admitted(entry)) {
-    visit.game = 0;
+    visit->game = 0;
     ShowEntryRefused(ctx, entry, row);
     if (!entry.recordRead) return;
   } else if (entry.outcome == EntryOutcome::kReturning) {
     contentPanelDirty = true;
-    visit.planetInPlay = true;
+    visit->planetInPlay = true;
     BindCallerAccount(ctx);
-    left = PlayWatched([&ctx] { EnterPlay(ctx); });
+    left = PlayWatched(*visit, [&ctx] { EnterPlay(ctx); });
   } else {
-    left = PlayWatched([&ctx] { JoinAsNewcomer(ctx); });
+    left = PlayWatched(*visit, [&visit] { JoinAsNewcomer(*visit); });
   }
-  UnlockGame();
+  UnlockGame(*visit);
   if (!left) {
     // The deadline ended the visit: the game shows why in the list.
     contentPanelDirty = true;
