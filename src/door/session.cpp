@@ -4,7 +4,8 @@ SessionState Session;
 
 void ResetSessionState() {
   Session = SessionState{};
-  ResetDisplayState();
+  Display = DisplayState{};
+  Ticks = TickCounters{};
 }
 
 std::string KnownCallerName() { return Session.userNameKnown ? std::string(Session.userName.view()) : std::string(); }

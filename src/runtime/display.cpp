@@ -2,8 +2,3 @@
 
 DisplayState Display;
 TickCounters Ticks;
-
-void ResetDisplayState() {
-  Display = DisplayState{};
-  Ticks = TickCounters{};
-}

@@ -41,6 +41,3 @@ struct TickCounters {
 extern DisplayState Display;
 // One call's time per process, kept by the timer.
 extern TickCounters Ticks;
-
-// Back to the values before the command line is read.
-void ResetDisplayState();

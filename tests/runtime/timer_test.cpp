@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/session.h"
+#include "runtime/display.h"
 #include "support/fake_clock.h"
 
 namespace {
@@ -10,7 +10,7 @@ namespace {
 class TimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSessionState();
+    Ticks = TickCounters{};
     clock.now = 5000;  // tick 0 need not be at 0 on the clock
     platform::SetClock(&clock);
     InitTimer();
@@ -28,7 +28,7 @@ TEST_F(TimerTest, CountersFollowTheClockAt1092TicksAMinute) {
   } cases[] = {{0, 0}, {54, 0}, {55, 1}, {1000, 18}, {10000, 182}, {60000, 1092}, {120000, 2184},
                {3600000, 65520}};
   for (const auto& c : cases) {
-    ResetSessionState();
+    Ticks = TickCounters{};
     clock.now = 5000;
     InitTimer();
     clock.now = 5000 + c.ms;
