@@ -8,6 +8,7 @@
 #include "data/game_lock.h"
 #include "door/input.h"
 #include "lobby/game_list.h"
+#include "menus/choices.h"
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
 #include "rivals/computer_empire.h"
@@ -17,7 +18,12 @@
 
 namespace {
 
-constexpr std::string_view kCreateHotkeys = "DCA";
+constexpr std::array<Choice, 3> kGameTypes = {{
+    {'D', "Default Game"},
+    {'C', "Custom Game"},
+    {'A', "Abort"},
+}};
+constexpr int kFirstGameTypeRow = 6;
 
 // One custom setting: its label on the settings screen (placed so that the
 // colons line up) and the setting, whose range and step are those of every
@@ -47,21 +53,15 @@ constexpr int kSettingValueWidth = 7;
 void DrawCreationMenu() {
   ClearContentPanel();
   WriteAt(6, 4, Colored(color::kBrightYellow, " Create which type of game?"));
-  const std::array<std::string_view, 3> items = {"Default Game", "Custom Game", "Abort"};
-  for (size_t i = 0; i < items.size(); ++i)
-    WriteAt(6, 6 + static_cast<int>(i),
-            "   " + Colored(color::kBrightCyan, std::string(1, kCreateHotkeys[i])) + "  " +
-                Colored(color::kBrightWhite, items[i]));
+  int row = kFirstGameTypeRow;
+  for (const Choice& c : kGameTypes)
+    WriteAt(6, row++, "   " + Colored(color::kBrightCyan, std::string(1, c.key)) + "  " +
+                          Colored(color::kBrightWhite, c.text));
 }
 
 char ChooseGameType() {
-  int row = 6;
-  for (;;) {
-    char key = 0;
-    HotkeyMenu(6, 8, 9, 1, row, key, kCreateHotkeys);
-    key = UpperKey(key);
-    if (kCreateHotkeys.find(key) != std::string_view::npos) return key;
-  }
+  int row = kFirstGameTypeRow;
+  return Choose(kGameTypes, kFirstGameTypeRow, 9, row);
 }
 
 // The name as typed (cut to 20 characters by the prompt).

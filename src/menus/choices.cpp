@@ -1,7 +1,8 @@
 #include "menus/choices.h"
 
+#include "door/input.h"
+#include "menus/cursor_menu.h"
 #include "menus/screen.h"
-#include "menus/target_menu.h"
 #include "menus/trade_menu.h"
 
 std::string ChoiceKeys(std::span<const Choice> choices) {
@@ -16,5 +17,12 @@ void DrawChoices(std::span<const Choice> choices, int col, int first, char hidde
 }
 
 char Choose(std::span<const Choice> choices, int first, int col, int& row) {
-  return ChooseHotkey(first, first + static_cast<int>(choices.size()) - 1, col, row, ChoiceKeys(choices));
+  const std::string keys = ChoiceKeys(choices);
+  const int last = first + static_cast<int>(choices.size()) - 1;
+  for (;;) {
+    char key = 0;
+    HotkeyMenu(first, last, col, 1, row, key, keys);
+    key = UpperKey(key);
+    if (keys.find(key) != std::string::npos) return key;
+  }
 }

@@ -1,6 +1,7 @@
-// The small menus of the trade screens (the message reader, the SAVE/EDIT
-// menu, the news reader, the offer viewer): a few choices one under another,
-// each a key and its text. The keys the cursor takes come from the same table
+// The table chooser: the small hot-key menus (the message reader, the
+// SAVE/EDIT menu, the news reader, the offer viewer, the planet report, the
+// attack screens' targets, the intercepted messages, the game type): a few
+// choices one under another, each a key and its text. The keys the cursor takes come from the same table
 // that draws them.
 #pragma once
 
@@ -21,7 +22,7 @@ std::string ChoiceKeys(std::span<const Choice> choices);
 // with the key `hidden` (if any) is left out, its row untouched.
 void DrawChoices(std::span<const Choice> choices, int col, int first, char hidden = 0);
 
-// One of the choices (ChooseHotkey over their keys) through the bracket cursor over the rows first to
-// first + count - 1 at `col` (the cursor row kept in `row`), read again until
-// the upper-cased key is one of them.
+// One of the choices through the bracket cursor over the rows first to
+// first + count - 1 at `col` (the cursor row kept in `row`; ENTER: the cursor
+// row's key), read again until the upper-cased key is one of them.
 char Choose(std::span<const Choice> choices, int first, int col, int& row);

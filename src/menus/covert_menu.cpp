@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/input.h"
+#include "menus/choices.h"
 #include "menus/menu_loop.h"
 #include "menus/messages_menu.h"
 #include "menus/quick_status.h"
@@ -158,10 +159,10 @@ bool ShowInterceptedMessage(const MessageRecord& record) {
     WriteAt(1, 1, MenuTitleLine());
     DrawReadMenu();
   });
-  // The row-6 item is chosen with Q (or ENTER on its row); A does nothing.
-  constexpr std::string_view keys = "NQ";
+  // The row-6 item, drawn with A, is chosen with Q (or ENTER on its row); A does nothing.
+  constexpr std::array<Choice, 2> kReadChoices = {{{'N', "Next Message"}, {'Q', "Abort Jamming"}}};
   int row = 5;
-  return ChooseHotkey(5, 6, 7, row, keys) == 'N';
+  return Choose(kReadChoices, 5, 7, row) == 'N';
 }
 
 

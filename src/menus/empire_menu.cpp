@@ -8,6 +8,7 @@
 #include "door/input.h"
 #include "menus/amount_keys.h"
 #include "menus/auction_bank.h"
+#include "menus/choices.h"
 #include "menus/cursor_menu.h"
 #include "menus/food_figures.h"
 #include "menus/menu_loop.h"
@@ -180,14 +181,20 @@ void ShowReportView(const GameContext& ctx, const PlanetRecord& shown) {
   });
 }
 
+// The report's own menu, from row kFirstRow on.
+constexpr std::array<Choice, 4> kReportChoices = {{
+    {'N', "Next Player"},
+    {'P', "Previous Player"},
+    {'J', "Jump to Player"},
+    {'X', "Exit"},
+}};
+
 // The report's own menu under the empire menu's title line.
 void DrawReportMenu() {
   BlankMenuPanel();
   WriteAt(1, 1, EmpireTitleLine());
-  WriteAt(4, 3, ReportMenuRow('N', "Next Player"));
-  WriteAt(4, 4, ReportMenuRow('P', "Previous Player"));
-  WriteAt(4, 5, ReportMenuRow('J', "Jump to Player"));
-  WriteAt(4, 6, ReportMenuRow('X', "Exit"));
+  int row = kFirstRow;
+  for (const Choice& c : kReportChoices) WriteAt(4, row++, ReportMenuRow(c.key, c.text));
   SetPanelView(Panel::kMenu, DrawReportMenu);
 }
 
@@ -270,12 +277,7 @@ namespace {
 // N, P, J or X from the report's menu.
 char ReadReportChoice(int& row) {
   SelectMenuPanel();
-  char key = 0;
-  do {
-    HotkeyMenu(3, 6, 5, 1, row, key, "NPJX");
-    key = UpperKey(key);
-  } while (key != 'N' && key != 'P' && key != 'J' && key != 'X');
-  return key;
+  return Choose(kReportChoices, kFirstRow, 5, row);
 }
 
 // J: the planet picked from the list; an aborted choice keeps the one shown.

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "door/input.h"
-#include "menus/cursor_menu.h"
 #include "menus/quick_status.h"
 #include "menus/screen.h"
 #include "menus/screen_views.h"
@@ -15,16 +14,9 @@ void ClearRowFrom(int col, int row) {
   DoorClearEol();
 }
 
-char ChooseHotkey(int first, int last, int col, int& row, std::string_view keys) {
-  for (;;) {
-    char key = 0;
-    HotkeyMenu(first, last, col, 1, row, key, keys);
-    key = UpperKey(key);
-    if (keys.find(key) != std::string_view::npos) return key;
-  }
-}
-
 namespace {
+
+constexpr int kFirstTargetRow = 5;
 
 void ClearAnsweredRows() {
   for (int row : {13, 7, 8}) ClearRowFrom(2, row);
@@ -41,15 +33,17 @@ void DrawTargetPhase(TargetPhase phase) {
   if (phase == TargetPhase::kAlone) DrawAloneNotice();
 }
 
+std::array<Choice, 4> TargetChoices(const TargetMenuLook& look) {
+  return {{{'N', "Next Planet"}, {'P', "Previous Planet"}, {look.actionKey, look.actionText}, {'A', look.abortText}}};
+}
+
 void DrawTargetMenu(const TargetMenuLook& look) {
   SelectMenuPanel();
   const std::string blank(look.width, ' ');
   WriteAt(4, 3, Colored(color::kBrightYellow, look.heading));
   WriteAt(4, 4, blank);
-  WriteAt(4, 5, MenuItemRow(3, 'N', "Next Planet", look.width));
-  WriteAt(4, 6, MenuItemRow(3, 'P', "Previous Planet", look.width));
-  WriteAt(4, 7, MenuItemRow(3, look.actionKey, look.actionText, look.width));
-  WriteAt(4, 8, MenuItemRow(3, 'A', look.abortText, look.width));
+  int row = kFirstTargetRow;
+  for (const Choice& c : TargetChoices(look)) WriteAt(4, row++, MenuItemRow(3, c.key, c.text, look.width));
   WriteAt(4, 9, blank);
   WriteAt(4, 10, blank);
   SetPanelView(Panel::kMenu, [look] {
@@ -86,15 +80,15 @@ bool TargetScreen::Opened() {
 }
 
 void TargetScreen::TargetLoop() {
-  const std::string keys{'N', 'P', MenuLook().actionKey, 'A'};
+  const std::array<Choice, 4> choices = TargetChoices(MenuLook());
   int slot = -1;
   FirstTarget(ctx_, slot);
-  int row = 5;
+  int row = kFirstTargetRow;
   for (;;) {
     QuickStatusRefresh(ctx_);  // an attempt spends: the panel shows what is left
     ShowTarget();
     SelectMenuPanel();
-    const char key = ChooseHotkey(5, 8, 7, row, keys);
+    const char key = Choose(choices, kFirstTargetRow, 7, row);
     if (key == 'A') return;
     if (key == 'N' || key == 'P') {
       ClearResults();

@@ -3,18 +3,16 @@
 // its submenu; and the rows their results clear.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "data/game_context.h"
+#include "menus/choices.h"
 
 // Clears the row of the panel in use from the column to its end.
 void ClearRowFrom(int col, int row);
-
-// One key of a hot-key submenu over rows first..last at the column, in upper
-// case, read again until it is one of `keys` (ENTER: the cursor row's key).
-char ChooseHotkey(int first, int last, int col, int& row, std::string_view keys);
 
 // How far an attack screen got: its head drawn, the question asked, the
 // caller found alone in the game, or the targets offered.
@@ -35,6 +33,8 @@ struct TargetMenuLook {
   size_t width;
   std::string (*titleLine)();
 };
+// The submenu's rows 5 to 8 as choices (the keys the cursor takes).
+std::array<Choice, 4> TargetChoices(const TargetMenuLook& look);
 void DrawTargetMenu(const TargetMenuLook& look);
 
 // One visit to an attack screen: the head, a refusal or the question (y/N),
