@@ -58,22 +58,8 @@ long StatusKb(pid_t pid, const std::string& key) {
   return -1;
 }
 
-int Connect(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    close(fd);
-    return -1;
-  }
-  CloseOnExec(fd);
-  return fd;
-}
-
 std::unique_ptr<CallerEnd> Rlogin(int port, const std::string& name) {
-  const int fd = Connect(port);
+  const int fd = ConnectLoopback(port);
   if (fd < 0) return nullptr;
   const std::string login = std::string(1, '\0') + "load-secret" + '\0' + name + '\0' + "ansi-bbs/115200" + '\0';
   if (write(fd, login.data(), login.size()) != static_cast<ssize_t>(login.size())) return nullptr;

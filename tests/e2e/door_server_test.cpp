@@ -20,20 +20,6 @@
 
 namespace {
 
-int Connect(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    close(fd);
-    return -1;
-  }
-  CloseOnExec(fd);
-  return fd;
-}
-
 // Reads the server's one NUL that acknowledges a login.
 bool Acknowledged(int fd) {
   pollfd p{fd, POLLIN, 0};
@@ -77,7 +63,7 @@ class DoorServerTest : public ::testing::Test {
   // An rlogin call as a BBS makes it: NUL, client user, NUL, server user,
   // NUL, terminal/speed, NUL; the server's NUL; then the caller's screen.
   std::unique_ptr<CallerEnd> Rlogin(const std::string& clientUser, const std::string& serverUser) {
-    const int fd = Connect(rloginPort);
+    const int fd = ConnectLoopback(rloginPort);
     if (fd < 0) return nullptr;
     const std::string login = std::string(1, '\0') + clientUser + '\0' + serverUser + '\0' + "ansi-bbs/115200" + '\0';
     if (write(fd, login.data(), login.size()) != static_cast<ssize_t>(login.size()) || !Acknowledged(fd)) {
@@ -192,8 +178,8 @@ TEST_F(DoorServerTest, WrongSecretUnknownTagAndAnotherBoardsTagAreRefusedAndLogg
 // A call whose login does not arrive (or not whole) is closed after
 // loginSeconds and logged; the server goes on serving.
 TEST_F(DoorServerTest, NoLoginInTimeEndsTheCall) {
-  const int silent = Connect(rloginPort);
-  const int half = Connect(rloginPort);
+  const int silent = ConnectLoopback(rloginPort);
+  const int half = ConnectLoopback(rloginPort);
   ASSERT_GE(silent, 0);
   ASSERT_GE(half, 0);
   ASSERT_EQ(write(half, "\0xa-secret\0Rob", 15), 15);
@@ -213,7 +199,7 @@ TEST_F(DoorServerTest, NoLoginInTimeEndsTheCall) {
 }
 
 TEST_F(DoorServerTest, TelnetCallerOfTheHostPlaysAsLocal) {
-  const int fd = Connect(telnetPort);
+  const int fd = ConnectLoopback(telnetPort);
   ASSERT_GE(fd, 0);
   CallerEnd sam(fd, true);
   ASSERT_TRUE(Shows(sam, "Your name:"));
@@ -224,7 +210,7 @@ TEST_F(DoorServerTest, TelnetCallerOfTheHostPlaysAsLocal) {
   EXPECT_TRUE(sam.WaitClosed(10000));
   EXPECT_EQ(StoredUserNames(), "[LOCAL]Sam ");
   // A typed tag is no way into a board's planets.
-  const int other = Connect(telnetPort);
+  const int other = ConnectLoopback(telnetPort);
   ASSERT_GE(other, 0);
   CallerEnd tagged(other, true);
   ASSERT_TRUE(Shows(tagged, "Your name:"));
@@ -256,7 +242,7 @@ TEST_F(DoorServerTest, CallsGoOnAfterAKillAndARestartedServerSkipsTheirNodes) {
   // SIGTERM: the listener closes at once, the call plays on.
   server->Signal(SIGTERM);
   EXPECT_EQ(server->WaitExit(), 0);
-  EXPECT_LT(Connect(rloginPort), 0);
+  EXPECT_LT(ConnectLoopback(rloginPort), 0);
   ann->Send("y");
   EXPECT_TRUE(Shows(*ann, "Quit Vanto"));
   ann->Send("q");

@@ -115,6 +115,8 @@ std::string ReadAll(int fd, int timeoutMs = 5000);
 // Marks a descriptor close-on-exec (the test's own end of a connection).
 void CloseOnExec(int fd);
 
+// A connection to the loopback port, close-on-exec; -1 when refused.
+int ConnectLoopback(int port);
 // A loopback TCP port nobody listens on at the moment.
 int FreePort();
 // True once something listens on the loopback port (read from /proc, so that
