@@ -13,12 +13,11 @@
 struct GameStage;   // data/staged_game.h
 struct GameAction;  // data/game_action.h
 
-// The kinds of attempt on another planet whose failures are told to their
-// target, counted, when the caller leaves the game (rules/attack_news).
-// kCount is the number of kinds, not a kind (runtime/enum_table.h).
-enum class AttemptKind { kBombing, kBioWarfare, kLowerContentment, kIntercept, kJam, kCount };
+// Failed attempts on another planet of one kind, told to their target,
+// counted, when the caller leaves the game. The kinds and what they mean are
+// the rules' (rules/attack_news): the context keeps only the kind's number.
 struct FailedAttempts {
-  AttemptKind kind;
+  int kind;
   std::string attacker, target;
   int32_t count;
 };

@@ -32,8 +32,9 @@ static_assert(RowsFollowTheEnum<AttemptKind>(kTexts), "every kind of attempt has
 const AttemptText& TextOf(AttemptKind kind) { return RowOf(kTexts, kind); }
 
 void FailedAttemptsNews(const GameContext& ctx, PlanetRecord& target, const FailedAttempts& failed) {
-  const AttemptText& text = TextOf(failed.kind);
-  const bool bombing = failed.kind == AttemptKind::kBombing;
+  const AttemptKind kind = AttemptOfNumber(failed.kind);
+  const AttemptText& text = TextOf(kind);
+  const bool bombing = kind == AttemptKind::kBombing;
   const std::string count =
       std::to_string(failed.count) + (failed.count == 1 ? " attempt" : " attempts");
   WriteTurnNews(ctx, target, text.subject,
@@ -46,14 +47,20 @@ void FailedAttemptsNews(const GameContext& ctx, PlanetRecord& target, const Fail
 
 }  // namespace
 
+AttemptKind AttemptOfNumber(int number) {
+  if (number < 0 || number >= AttemptNumber(AttemptKind::kCount)) InvariantBroken("a failed attempt of no known kind");
+  return static_cast<AttemptKind>(number);
+}
+
 void NoteFailedAttempt(GameContext& ctx, AttemptKind kind, std::string_view targetName) {
   const std::string_view attacker = ctx.planet.planetName.view();
+  const int number = AttemptNumber(kind);
   for (FailedAttempts& f : ctx.failedAttempts)
-    if (f.kind == kind && f.attacker == attacker && f.target == targetName) {
+    if (f.kind == number && f.attacker == attacker && f.target == targetName) {
       ++f.count;
       return;
     }
-  ctx.failedAttempts.push_back({kind, std::string(attacker), std::string(targetName), 1});
+  ctx.failedAttempts.push_back({number, std::string(attacker), std::string(targetName), 1});
 }
 
 void ReportFailedAttempts(GameContext& ctx) {

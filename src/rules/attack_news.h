@@ -12,6 +12,14 @@
 #include "data/game_context.h"
 #include "data/records.h"
 
+// The kinds of attempt on another planet whose failures are told to their
+// target. kCount is the number of kinds, not a kind (runtime/enum_table.h).
+enum class AttemptKind { kBombing, kBioWarfare, kLowerContentment, kIntercept, kJam, kCount };
+
+// The kind's number as the context's FailedAttempts keep it, and back.
+constexpr int AttemptNumber(AttemptKind kind) { return static_cast<int>(kind); }
+AttemptKind AttemptOfNumber(int number);
+
 // Notes one failed attempt of the context's planet against the planet of that name.
 void NoteFailedAttempt(GameContext& ctx, AttemptKind kind, std::string_view targetName);
 // Writes the items for the attempts noted since the last report into the

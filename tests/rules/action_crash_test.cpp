@@ -320,8 +320,8 @@ std::vector<ActionCase> Cases() {
       {"the news of failed attempts",
        {Rich("Terra"), Rich("Vega"), Rich("Rigel")},
        [](ActionCrashTest& t) {
-         t.Context().failedAttempts = {{AttemptKind::kBombing, "Terra", "Vega", 2},
-                                       {AttemptKind::kJam, "Terra", "Rigel", 1}};
+         t.Context().failedAttempts = {{AttemptNumber(AttemptKind::kBombing), "Terra", "Vega", 2},
+                                       {AttemptNumber(AttemptKind::kJam), "Terra", "Rigel", 1}};
        },
        [](GameContext& ctx) { ReportFailedAttempts(ctx); },
        [](ActionCrashTest& t) {
