@@ -12,6 +12,7 @@
 
 struct GameStage;   // data/staged_game.h
 struct GameAction;  // data/game_action.h
+struct DoorSession;  // door/door_session.h (vanto only)
 
 // Failed attempts on another planet of one kind, told to their target,
 // counted, when the caller leaves the game. The kinds and what they mean are
@@ -36,6 +37,9 @@ struct GameContext {
   GameAction* action = nullptr;
   // The caller's failed attempts of this visit, not yet told to their targets.
   std::vector<FailedAttempts> failedAttempts;
+  // vanto: the caller's session, owned by its main; none in the turn
+  // processor and the tool (nothing there reaches a caller).
+  DoorSession* door = nullptr;
 };
 
 // The path of a data file of the context's directory: the bare name when the

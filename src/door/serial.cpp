@@ -138,13 +138,16 @@ void UseCallerOutput() {
   // The output's flush sends what the line holds without the checks of
   // FlushRemote: a stall or a lost carrier shows at the next send or key wait.
   static constexpr RemoteOutput kCallerSide{
-      .send = SendText,
-      .flush = [] {
-        if (remoteLine) remoteLine->Flush();
-      },
-      .showStatusLine = [] {
-        if (Session.userNameKnown) ShowStatusLine();
-      }};
+      .context = nullptr,
+      .send = [](void*, std::string_view bytes) { SendText(bytes); },
+      .flush =
+          [](void*) {
+            if (remoteLine) remoteLine->Flush();
+          },
+      .showStatusLine =
+          [](void*) {
+            if (Session.userNameKnown) ShowStatusLine();
+          }};
   SetRemoteOutput(kCallerSide);
 }
 platform::RemoteLine* CurrentRemoteLine() { return remoteLine; }

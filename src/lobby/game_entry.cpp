@@ -232,12 +232,13 @@ constexpr Menu kLobbyMenu{.title = {},  // drawn by its own drawer
 
 void LobbyLoop(GameContext& ctx) { RunMenu(ctx, kLobbyMenu); }
 
-void GameEntry(bool commandLineEmpty) {
+void GameEntry(DoorSession& session, bool commandLineEmpty) {
   if (commandLineEmpty) {
     ShowUsageScreen();
     return;
   }
   GameContext ctx;  // the call's one context: the lobby, the game played and its menus
+  ctx.door = &session;
   UseAccountName(ctx);
   ClearScreenAndHome();
   if (Display.localMode)

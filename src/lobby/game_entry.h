@@ -4,9 +4,11 @@
 #pragma once
 
 #include "data/game_context.h"
+#include "door/door_session.h"
 
-// commandLineEmpty: the program was started without any argument.
-void GameEntry(bool commandLineEmpty);
+// The call's game side over the caller's session (ctx.door of every screen
+// below); commandLineEmpty: the program was started without any argument.
+void GameEntry(DoorSession& session, bool commandLineEmpty);
 
 // The lobby: game list, scoreboard, online docs, game creation, entering a game.
 void LobbyLoop(GameContext& ctx);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "door/bbsdev.h"
+#include "door/door_session.h"
 #include "door/dropfile.h"
 #include "door/session.h"
 #include "door/startup.h"
@@ -40,6 +41,7 @@ constexpr const char* kDoorUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  DoorSession session;  // the one caller's, for the whole call (lives until EndProgram)
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // Questions at a shell, answered at once: no run, no log, no error log.
   if (AsksForHelp(arguments)) {
@@ -63,6 +65,6 @@ int main(int argc, char** argv) {
   RegisterDropFileExitHandler();
   DoorStartup(arguments);
   // The game side: the usage screen on an empty command line, else the lobby.
-  GameEntry(!servesCaller);
+  GameEntry(session, !servesCaller);
   EndProgram(0);
 }

@@ -111,7 +111,7 @@ void RestoreConsole() {
 void SetRemoteOutput(const RemoteOutput& remote) { remoteSide = remote; }
 
 void DoorSendRemote(std::string_view text) {
-  if (remoteSide.send) remoteSide.send(text);
+  if (remoteSide.send) remoteSide.send(remoteSide.context, text);
 }
 
 void DoorWriteLocal(std::string_view text) {
@@ -197,7 +197,7 @@ void DoorClearScreen() {
   if (RemoteActive()) {
     const bool reachesLastRow = LocalDirect() ? TheConsole().WindowRect().y2 >= LastGameRow() + 1
                                               : Display.winBottom >= LastGameRow();
-    if (reachesLastRow && remoteSide.showStatusLine) remoteSide.showStatusLine();
+    if (reachesLastRow && remoteSide.showStatusLine) remoteSide.showStatusLine(remoteSide.context);
   }
 }
 
@@ -241,7 +241,7 @@ void ClearLocalScreen() {
 }
 
 void DoorFlushOutput() {
-  if (remoteSide.flush) remoteSide.flush();
+  if (remoteSide.flush) remoteSide.flush(remoteSide.context);
   platform::LocalTerminal().Flush();
 }
 

@@ -37,9 +37,11 @@ void InitTerminalOutput();
 // status line) when it is linked: the turn processor has no caller, so there a
 // remote send goes nowhere and a clear draws no status line. A missing entry
 // does nothing.
+// Each entry gets the `context` given with them (the door's session).
 struct RemoteOutput {
-  void (*send)(std::string_view bytes) = nullptr;  // queue bytes on the caller's line
-  void (*flush)() = nullptr;                       // send what the line holds
-  void (*showStatusLine)() = nullptr;              // the sysop's row 25 after a clear (the door draws it once it knows the caller)
+  void* context = nullptr;
+  void (*send)(void* context, std::string_view bytes) = nullptr;  // queue bytes on the caller's line
+  void (*flush)(void* context) = nullptr;                         // send what the line holds
+  void (*showStatusLine)(void* context) = nullptr;  // the sysop's row 25 after a clear (the door draws it once it knows the caller)
 };
 void SetRemoteOutput(const RemoteOutput& remote);

@@ -1,0 +1,26 @@
+// DoorSession: everything the door keeps for the one caller it serves, owned
+// by vanto's main for the whole call and passed down (the game context holds
+// a pointer to it for the lobby's and the game's screens). The turn processor
+// and the sysop's tool have none.
+#pragma once
+
+#include "door/session.h"
+#include "door/startup.h"
+
+// The caller's line and what was handed over for it (door/serial).
+struct LineState {};
+
+// The caller's and the sysop's key streams (door/keys, door/input).
+struct KeyState {};
+
+// What the screens keep between draws: the panels' views, the quick status's
+// last figures, the notices on the screen (menus, lobby).
+struct ScreenState {};
+
+struct DoorSession {
+  SessionState caller;   // who calls, for how long, on which port
+  LineState line;
+  KeyState keys;
+  StartupState startup;  // what the command line said
+  ScreenState screen;
+};
