@@ -174,7 +174,8 @@ void Checker::CheckRegistryAgainstPlayers(int n, const GameRecord& g) {
   if (held > listed)
     Add(file + " holds " + std::to_string(held) + " planets, but " + game + " lists " + std::to_string(listed) +
         " (a join cut short leaves one; the next join writes over it)");
-  const FieldSpec& nameField = *FindField(PlanetLayout(), "planetName");
+  const RecordLayout planets = PlanetLayout();
+  const FieldSpec& nameField = *FindField(planets, "planetName");
   ScanRaw(file, kPlanetRecordSize, [&](const RawRecord& planet, int64_t k) {
     if (k >= listed) return false;
     const std::string stored = FieldText(planet, nameField);
@@ -213,8 +214,9 @@ void Checker::CheckGame(int n, const RawRecord& raw) {
   CheckNamesListedTwice(n, g);
   const auto all = [](const FieldSpec&, const RawRecord&) { return true; };
   const auto numbered = [](const RawRecord&, int64_t i) { return "record " + std::to_string(i + 1); };
-  const FieldSpec& planetName = *FindField(PlanetLayout(), "planetName");
-  CheckRecordFile(PlayerFileName(n), PlanetLayout(), n, all, [&](const RawRecord& r, int64_t i) {
+  const RecordLayout planets = PlanetLayout();
+  const FieldSpec& planetName = *FindField(planets, "planetName");
+  CheckRecordFile(PlayerFileName(n), planets, n, all, [&](const RawRecord& r, int64_t i) {
     return "planet " + std::to_string(i + 1) + " " + Quoted(FieldText(r, planetName));
   });
   CheckRecordFile(MessageFileName(n), MessageLayout(), n, all, numbered);

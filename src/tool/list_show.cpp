@@ -130,7 +130,8 @@ int ShowGame(int n, const GameRecord& game, bool json) {
 // PLANET: its number in the game (1 = the first to join) or its exact name.
 int ShowPlanet(int n, const std::string& which, bool json) {
   const std::string file = PlayerFileName(n);
-  const FieldSpec& nameField = *FindField(PlanetLayout(), "planetName");
+  const RecordLayout planets = PlanetLayout();
+  const FieldSpec& nameField = *FindField(planets, "planetName");
   long number = 0;
   int64_t index = -1;
   RawRecord raw;
@@ -148,7 +149,7 @@ int ShowPlanet(int n, const std::string& which, bool json) {
     return kExitNoSuchGame;
   }
   PrintRecord(
-      PlanetLayout(), raw, json, [](const FieldSpec&) { return true; },
+      planets, raw, json, [](const FieldSpec&) { return true; },
       {"\"game\":" + std::to_string(n), "\"planet\":" + std::to_string(index + 1)},
       [](const FieldSpec&) { return std::string(); });
   return kExitOk;

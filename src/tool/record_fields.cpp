@@ -48,23 +48,16 @@ uint32_t Unsigned(std::span<const uint8_t> r, size_t at, size_t width) {
   return v;
 }
 
-// Each table is built once, at its first use.
-template <class R>
-const RecordLayout& Cached(std::string_view kind) {
-  static const RecordLayout layout = LayoutOf<R>(kind);
-  return layout;
-}
-
 }  // namespace
 
-const RecordLayout& GameLayout() { return Cached<GameRecord>("game"); }
-const RecordLayout& PlanetLayout() { return Cached<PlanetRecord>("planet"); }
-const RecordLayout& MessageLayout() { return Cached<MessageRecord>("message"); }
-const RecordLayout& NewsLayout() { return Cached<NewsRecord>("news item"); }
-const RecordLayout& TransactionLayout() { return Cached<TransactionRecord>("trade offer"); }
-const RecordLayout& AttackLayout() { return Cached<AttackRecord>("attack"); }
-const RecordLayout& AuctionLayout() { return Cached<AuctionRecord>("auction"); }
-const RecordLayout& KeyBindingLayout() { return Cached<KeyBindingRecord>("key binding"); }
+RecordLayout GameLayout() { return LayoutOf<GameRecord>("game"); }
+RecordLayout PlanetLayout() { return LayoutOf<PlanetRecord>("planet"); }
+RecordLayout MessageLayout() { return LayoutOf<MessageRecord>("message"); }
+RecordLayout NewsLayout() { return LayoutOf<NewsRecord>("news item"); }
+RecordLayout TransactionLayout() { return LayoutOf<TransactionRecord>("trade offer"); }
+RecordLayout AttackLayout() { return LayoutOf<AttackRecord>("attack"); }
+RecordLayout AuctionLayout() { return LayoutOf<AuctionRecord>("auction"); }
+RecordLayout KeyBindingLayout() { return LayoutOf<KeyBindingRecord>("key binding"); }
 
 const FieldSpec* FindField(const RecordLayout& layout, std::string_view name) {
   for (const FieldSpec& f : layout.fields)

@@ -37,17 +37,20 @@ struct RecordLayout {
   std::vector<FieldSpec> fields;
 };
 
-const RecordLayout& GameLayout();
-const RecordLayout& PlanetLayout();
-const RecordLayout& MessageLayout();
-const RecordLayout& NewsLayout();
-const RecordLayout& TransactionLayout();
-const RecordLayout& AttackLayout();
-const RecordLayout& AuctionLayout();
-const RecordLayout& KeyBindingLayout();
+// Each made from its record's table when asked for (a few hundred fields, far
+// below the cost of the file it is used on); hold it while its fields are used.
+RecordLayout GameLayout();
+RecordLayout PlanetLayout();
+RecordLayout MessageLayout();
+RecordLayout NewsLayout();
+RecordLayout TransactionLayout();
+RecordLayout AttackLayout();
+RecordLayout AuctionLayout();
+RecordLayout KeyBindingLayout();
 
-// The field named `name` of a layout, or nullptr.
+// The field named `name` of a layout, or nullptr; the layout must outlive it.
 const FieldSpec* FindField(const RecordLayout& layout, std::string_view name);
+const FieldSpec* FindField(const RecordLayout&& layout, std::string_view name) = delete;
 
 // The integer value of a field (PString: its length byte).
 int64_t FieldNumber(std::span<const uint8_t> record, const FieldSpec& field);

@@ -48,9 +48,10 @@ TEST(RecordFields, ReadWhatTheEncodersWrite) {
   g.aliases[1] = "Second";
   g.reservedSlots[0] = 1;
   const RawRecord game = Stored(g);
-  EXPECT_EQ(Number(GameLayout(), game, "minPlayers"), 7);
-  EXPECT_EQ(FieldText(game, *FindField(GameLayout(), "aliases[2]")), "Second");
-  EXPECT_EQ(Number(GameLayout(), game, "state"), 1);
+  const RecordLayout games = GameLayout();
+  EXPECT_EQ(Number(games, game, "minPlayers"), 7);
+  EXPECT_EQ(FieldText(game, *FindField(games, "aliases[2]")), "Second");
+  EXPECT_EQ(Number(games, game, "state"), 1);
 
   TransactionRecord t;
   t.receiveGoods.ipbms = 5;
@@ -61,12 +62,12 @@ TEST(RecordFields, ReadWhatTheEncodersWrite) {
   EXPECT_EQ(Number(TransactionLayout(), offer, "receiveGoods.abms"), 6);
   EXPECT_EQ(Number(TransactionLayout(), offer, "cost"), 300);
 
-  for (const RecordLayout* l : {&GameLayout(), &PlanetLayout(), &MessageLayout(), &NewsLayout(),
-                                &TransactionLayout(), &AttackLayout(), &AuctionLayout()})
-    for (const FieldSpec& f : l->fields) {
+  for (const RecordLayout& l : {GameLayout(), PlanetLayout(), MessageLayout(), NewsLayout(), TransactionLayout(),
+                                AttackLayout(), AuctionLayout()})
+    for (const FieldSpec& f : l.fields) {
       const size_t width = f.kind == FieldKind::I32 ? 4 : f.kind == FieldKind::I16 ? 2
                            : f.kind == FieldKind::PString ? static_cast<size_t>(f.capacity) + 1 : 1;
-      EXPECT_LE(f.offset + width, l->size) << l->kind << " " << f.name;
+      EXPECT_LE(f.offset + width, l.size) << l.kind << " " << f.name;
     }
 }
 
@@ -84,7 +85,8 @@ TEST(RecordFields, MendsStayInsideTheField) {
     p.planetName = "Terra";
     p.locationX = p.locationY = 5;
     RawRecord bytes = Stored(p);
-    const FieldSpec& f = *FindField(PlanetLayout(), c.field);
+    const RecordLayout planets = PlanetLayout();
+    const FieldSpec& f = *FindField(planets, c.field);
     StoreFieldNumber(bytes, f, c.stored);
     ASSERT_FALSE(FieldSound(bytes, f)) << c.field;
     RawRecord mended = bytes;
@@ -102,11 +104,13 @@ TEST(RecordFields, MendsStayInsideTheField) {
   }
   // An unknown season state reads as open: that is what a repair writes.
   RawRecord game = Stored(GameRecord{});
-  const FieldSpec& state = *FindField(GameLayout(), "state");
+  const RecordLayout games = GameLayout();
+  const FieldSpec& state = *FindField(games, "state");
   StoreFieldNumber(game, state, 200);
   EXPECT_EQ(MendedValue(game, state), 0);
   // A length byte past the capacity is cut to it.
-  const FieldSpec& alias = *FindField(PlanetLayout(), "leaderAlias");
+  const RecordLayout planets = PlanetLayout();
+  const FieldSpec& alias = *FindField(planets, "leaderAlias");
   RawRecord planet = Stored(PlanetRecord{});
   planet[alias.offset] = 60;
   EXPECT_FALSE(FieldSound(planet, alias));
@@ -120,7 +124,8 @@ namespace {
 // Contentment below 0 is a state of play (a tax of 99 % takes it there, and so
 // do covert attempts), not damage for check to report or repair to change.
 TEST(RecordFields, ContentmentBelowZeroIsSound) {
-  const FieldSpec& f = *FindField(PlanetLayout(), "contentment");
+  const RecordLayout planets = PlanetLayout();
+  const FieldSpec& f = *FindField(planets, "contentment");
   for (const int64_t value : {-61, -32768, 32767}) {
     PlanetRecord p;
     p.planetName = "Terra";
