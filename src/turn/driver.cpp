@@ -29,8 +29,6 @@
 #include "turn/run_progress.h"
 #include "turn/season_end.h"
 
-StatusRows TurnStatus;
-
 namespace {
 
 constexpr int64_t kDefaultPauseMs = 500;
@@ -56,10 +54,9 @@ int64_t EnvCount(const char* name, int64_t fallback) {
 // At the end of the run, also when it stops: the callers' notice and the run
 // lock go (a game's stage a stop left open is memory only: nothing of it was
 // written).
-std::string noticeDirectory;
-void EndOfRun() {
+void EndOfRun(const std::string& directory) {
   GameContext registry;
-  registry.directory = noticeDirectory;
+  registry.directory = directory;
   RemoveTurnNotice(registry);
   ReleaseRunLock();
 }
@@ -75,6 +72,7 @@ void WorkOnGame(TurnRun& run, GameTurn& turn);
 
 void ProcessGame(TurnRun& run, int game) {
   GameTurn turn;
+  turn.status = &run.status;
   turn.ctx = run.ContextOf(game);
   turn.ctx.record = ReadGame(turn.ctx);
   const GameRecord& g = turn.ctx.record;
@@ -133,6 +131,7 @@ TurnRun::TurnRun()
     : lockWaitSeconds(EnvCount("VANTURN_LOCK_WAIT", kDefaultLockWaitSeconds)),
       graceSeconds(GraceSeconds(EnvCount("VANTURN_GRACE", kDefaultGraceSeconds), lockWaitSeconds)) {
   for (auto& t : advancedTurn) t = 1;
+  status.pauseMs = EnvCount("VANTURN_PAUSE_MS", platform::StandardOutputIsTerminal() ? kDefaultPauseMs : 0);
 }
 
 int64_t GraceSeconds(int64_t configured, int64_t lockWaitSeconds) {
@@ -173,21 +172,21 @@ GameContext TurnRun::ContextOf(int game) const {
   return ContextOfGame(registry, game);
 }
 
-void ShowStatus(std::string_view text) {
+void ShowStatus(StatusRows& rows, std::string_view text) {
   DoorGotoXY(10, 24);
   DoorClearEol();
   std::string shown;
-  if (TurnStatus.firstOfPlanet) shown = kBrightWhite;
-  TurnStatus.firstOfPlanet = false;
+  if (rows.firstOfPlanet) shown = kBrightWhite;
+  rows.firstOfPlanet = false;
   shown += text;
   DoorWriteAt(10, 24, shown);
-  if (TurnStatus.pauseMs > 0) {
+  if (rows.pauseMs > 0) {
     DoorFlushOutput();
-    platform::CurrentClock().SleepMs(TurnStatus.pauseMs);
+    platform::CurrentClock().SleepMs(rows.pauseMs);
   }
 }
 
-void DrawPlanetStatusRows(std::string_view planetName) {
+void DrawPlanetStatusRows(StatusRows& rows, std::string_view planetName) {
   for (uint8_t row : {uint8_t{23}, uint8_t{24}}) {
     DoorGotoXY(1, row);
     DoorClearEol();
@@ -195,7 +194,7 @@ void DrawPlanetStatusRows(std::string_view planetName) {
   DoorWriteAt(1, 23, std::string(kBrightCyan) + "Updating Player" + std::string(kBrightRed) + ": " +
                          std::string(kBrightWhite) + ConsoleName(planetName));
   DoorWriteAt(1, 24, std::string(kBrightCyan) + "Status" + std::string(kBrightRed) + ":");
-  TurnStatus.firstOfPlanet = true;
+  rows.firstOfPlanet = true;
 }
 
 bool TakeGameLock(TurnRun& run, int game) {
@@ -258,8 +257,6 @@ void AdvanceGame(GameTurn& turn) {
 
 int RunTurnProcessor() {
   TurnRun run;
-  TurnStatus = StatusRows{};
-  TurnStatus.pauseMs = EnvCount("VANTURN_PAUSE_MS", platform::StandardOutputIsTerminal() ? kDefaultPauseMs : 0);
   if (!TryTakeRunLock()) {
     Line("");
     Line(std::string(kBrightRed) + "Vanturn is already running in this directory - this run stops.");
@@ -267,8 +264,7 @@ int RunTurnProcessor() {
     DoorFlushOutput();
     return kTurnExitOtherRun;
   }
-  noticeDirectory = run.directory;
-  RegisterExitHandler(EndOfRun);
+  RegisterExitHandler([directory = run.directory] { EndOfRun(directory); });
   Line("");
   Line("");
   Line(std::string(kBrightWhite) + "Vanturn Version " + std::string(kVersion));
@@ -295,6 +291,6 @@ int RunTurnProcessor() {
   Line(std::string(kBrightRed) + "Vanturn is now DONE!");
   DoorWrite(kBrightWhite, false);
   DoorFlushOutput();
-  EndOfRun();
+  EndOfRun(run.directory);
   return run.gamesLeftUntouched > 0 ? kTurnExitGameLeftUntouched : 0;
 }

@@ -13,6 +13,13 @@
 #include "data/turn_notice.h"
 #include "runtime/pstring.h"
 
+// The console's status rows: how long each status text stays, and whether the
+// next one is the first of its planet (set in bright white). Presentation only.
+struct StatusRows {
+  int64_t pauseMs = 500;
+  bool firstOfPlanet = true;
+};
+
 // One run of the turn processor over the registry of the current directory:
 // created by RunTurnProcessor and passed to every step that needs it.
 struct TurnRun {
@@ -26,6 +33,7 @@ struct TurnRun {
   int64_t graceSeconds = 120;                  // what the callers inside are given (below the wait)
   TurnNotice notice;                           // the games' deadlines the callers are told
   int gamesLeftUntouched = 0;                  // games whose files were found damaged
+  StatusRows status;                           // the console's rows (the pause from the environment)
 
   // A context of this run's directory for game n (its record not read yet).
   GameContext ContextOf(int game) const;
@@ -43,21 +51,14 @@ struct GameTurn {
   GameStage stage;               // the advance in memory until the commit
   PString<20> auctionWinner;     // the planet that won this turn's auction, or empty
   bool registryChanged = false;  // a take-over changed ctx.record's names
+  StatusRows* status = nullptr;  // the run's status rows; none: the steps show no status
 };
-
-// The console's status rows: how long each status text stays, and whether the
-// next one is the first of its planet (set in bright white). Presentation only.
-struct StatusRows {
-  int64_t pauseMs = 500;
-  bool firstOfPlanet = true;
-};
-extern StatusRows TurnStatus;
 
 // Writes the text at column 10 of row 24 after clearing the row from there,
-// then pauses TurnStatus.pauseMs.
-void ShowStatus(std::string_view text);
+// then pauses rows.pauseMs.
+void ShowStatus(StatusRows& rows, std::string_view text);
 // Clears rows 23 and 24 and writes the two labels of a planet's update.
-void DrawPlanetStatusRows(std::string_view planetName);
+void DrawPlanetStatusRows(StatusRows& rows, std::string_view planetName);
 
 // The turn step of a game: turn, auction, every planet's economy.
 void AdvanceGame(GameTurn& turn);

@@ -152,6 +152,11 @@ int64_t TrainingIncrease(int32_t level, int32_t m) {
   return 0;
 }
 
+// A step's status row, when the update shows them.
+void Show(const EconomyTurn& state, std::string_view text) {
+  if (state.status) ShowStatus(*state.status, text);
+}
+
 }  // namespace
 
 void AddStandardProduction(PlanetRecord& p) {
@@ -233,13 +238,13 @@ void CheckStarvation(const GameContext& ctx, PlanetRecord& p, EconomyTurn& state
     state.starvedFrom = p.population;
     AddTo(p.population, -starved);
     Store(state.starved, starved);
-    ShowStatus("Sending message about Starving Population");
+    Show(state, "Sending message about Starving Population");
     StarvationNews(ctx, p, state.starved);
-    ShowStatus("Message Sent");
+    Show(state, "Message Sent");
     state.noStarvation = false;
   } else if (p.food > 0 && p.food < 50) {
     LowFoodNews(ctx, p, p.food);
-    ShowStatus("Sending Message about being Low on Food");
+    Show(state, "Sending Message about being Low on Food");
   }
 }
 
@@ -355,40 +360,40 @@ void WarnOfFoodRunningOut(const GameContext& ctx, PlanetRecord& p) {
 }
 
 void RunEconomySteps(const GameContext& ctx, PlanetRecord& p, EconomyTurn& state) {
-  ShowStatus("Adding Standard Resources");
+  Show(state, "Adding Standard Resources");
   AddStandardProduction(p);
   // (balanced rules: the extra is a managed planet's, entered in the last turns)
   if (BalancedRules(ctx.record) && ctx.record.turn - p.lastTurn <= kBalancedActiveTurns) AddBalancedProduction(p);
-  ShowStatus("Adding Science");
+  Show(state, "Adding Science");
   AddScience(p);
-  ShowStatus("Adding Major");
+  Show(state, "Adding Major");
   AddMajorProduction(p);
-  ShowStatus("Adding Bonus Resources (For High Man. Tech)");
+  Show(state, "Adding Bonus Resources (For High Man. Tech)");
   AddBonusProduction(p, ctx.record.turn);
-  ShowStatus("Updating Players Loan");
+  Show(state, "Updating Players Loan");
   UpdateLoan(ctx, p);
-  ShowStatus("Feeding Population");
+  Show(state, "Feeding Population");
   FeedPopulation(p);
-  ShowStatus("Checking for Starvation");
+  Show(state, "Checking for Starvation");
   CheckStarvation(ctx, p, state);
-  ShowStatus("Calculating New Contentment");
+  Show(state, "Calculating New Contentment");
   UpdateContentment(p, state);
-  ShowStatus("Calculating Income");
+  Show(state, "Calculating Income");
   CalculateIncome(p);
-  ShowStatus("Calculating Deaths/Births");
+  Show(state, "Calculating Deaths/Births");
   BirthsAndDeaths(p, state);
   if (p.popInRoute > 0) {
-    ShowStatus("New people are arriving");
+    Show(state, "New people are arriving");
     ArrivePopulation(p, state);
   }
-  ShowStatus("Disease is spreading");
+  Show(state, "Disease is spreading");
   SpreadDisease(p);
-  ShowStatus("Diseased Population is dieing");
+  Show(state, "Diseased Population is dieing");
   DiseaseDeaths(p);
-  ShowStatus("Armies are training");
+  Show(state, "Armies are training");
   TrainArmy(p);
   if (state.growth > 0) {
-    ShowStatus("Drafting more soldiers");
+    Show(state, "Drafting more soldiers");
     DraftSoldiers(p, state);
   }
   WarnOfFoodRunningOut(ctx, p);
@@ -402,8 +407,9 @@ void UpdatePlanet(const GameTurn& turn, int index) {
   if (game.turn + 1 == game.protectionTurns) TreatyEndsNews(ctx, planet);
   if (!turn.auctionWinner.empty() && turn.auctionWinner == planet.planetName.view())
     AuctionWinnerNews(ctx, planet);
-  DrawPlanetStatusRows(planet.planetName.view());
+  state.status = turn.status;
+  if (state.status) DrawPlanetStatusRows(*state.status, planet.planetName.view());
   RunEconomySteps(ctx, planet, state);
-  ShowStatus("Done!");
+  Show(state, "Done!");
   WritePlanetRecord(ctx, index, planet);
 }

@@ -19,6 +19,7 @@ struct EconomyTurn {
   // share that starved, not a count read after the population's floor.
   int32_t starvedFrom = 0;
   bool noStarvation = true;
+  StatusRows* status = nullptr;  // where the steps show what they do (none: not shown)
 };
 
 // The contentment target's loss for `starved` of `population` starving: the

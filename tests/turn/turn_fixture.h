@@ -30,8 +30,6 @@ class TurnTest : public ::testing::Test {
     oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     run.lockWaitSeconds = 0;
-    TurnStatus = StatusRows{};
-    TurnStatus.pauseMs = 0;
     ctx.game = 1;
     SetRandomHook([this](int32_t n) {
       asked.push_back(n);
