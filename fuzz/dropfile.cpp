@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "door/dropfile.h"
+#include "door/dropfile_readers.h"
 #include "door/session.h"
 #include "door/startup.h"
 #include "fuzz/harness.h"
@@ -115,7 +116,7 @@ int FuzzDropFile(const uint8_t* data, size_t size) {
 
     if (flags & kCarrierLost) {
       Session.carrierLost = true;
-      DropFileExitHandler();
+      RewritePcboardSysAfterLostCall(Session);
       const std::vector<uint8_t> after = ReadBack(file);
       if (kind.letter == 'P' && !Display.localMode) {
         FUZZ_CHECK(after.size() == contents.size());

@@ -33,7 +33,7 @@ enum Line : int {
   kLogoff, kCharsetLine, kLanguage, kSoftware, kBoard, kSysopAlias, kAccess, kNode, kShowLocal
 };
 
-BbsDevCaller caller;
+BbsDevCaller lastRead;
 
 // Types the door does not serve: the serial ones (the connection is a device
 // the BBS drives) and FOSSIL.
@@ -200,21 +200,21 @@ BbsDevProblem ReadAccount(const std::vector<std::string_view>& lines, BbsDevFile
 
 // The caller's charset as line 12 names it. A name the door has no form for
 // is taken as code page 437, and the run's log line says so.
-void UseCharsetLine(std::string_view name) {
+void UseCharsetLine(SessionState& caller, std::string_view name) {
   if (name.empty()) return;  // the door's probe decides
   const std::string n = Lower(name);
   if (n == "utf-8" || n == "utf8") {
-    Session.callerCharset = kCharsetUtf8;
+    caller.callerCharset = kCharsetUtf8;
     return;
   }
-  Session.callerCharset = kCharsetCp437;
+  caller.callerCharset = kCharsetCp437;
   if (n != "ibm437" && n != "cp437" && n != "437") NoteRunDetail("charset", platform::Utf8ToCp437Name(name) + " taken as cp437");
 }
 
-void UseComm(const BbsDevFile& file, const std::string& path) {
+void UseComm(StartupState& startup, const BbsDevFile& file, const std::string& path) {
   switch (file.comm) {
     case BbsDevFile::Comm::kLocal:
-      Startup().dropFileSaysLocal = true;
+      startup.dropFileSaysLocal = true;
       break;
     case BbsDevFile::Comm::kStdio:
       UseStandardIo();
@@ -228,14 +228,14 @@ void UseComm(const BbsDevFile& file, const std::string& path) {
   }
 }
 
-void UseTime(const BbsDevFile& file) {
+void UseTime(SessionState& caller, const StartupState& startup, const BbsDevFile& file) {
   if (!file.logoffGiven) {
     // No logoff time: the game's own limit of 90 minutes, under /Z's cap.
-    SetTimeAllowed(90 + 2);
+    SetTimeAllowed(caller, startup, 90 + 2);
     return;
   }
   const int64_t minutes = std::min<int64_t>(file.secondsLeft / 60, std::numeric_limits<int16_t>::max());
-  SetTimeAllowed(static_cast<int16_t>(minutes));
+  SetTimeAllowed(caller, startup, static_cast<int16_t>(minutes));
 }
 
 }  // namespace
@@ -261,9 +261,9 @@ BbsDevProblem ParseBbsDev(std::string_view bytes, int64_t nowUtc, BbsDevFile& fi
 
 std::string BbsDevVariable() { return platform::GetEnv(kBbsDevVariable); }
 
-void ReadBbsDevDropFile(const std::string& path) {
-  if (Startup().dropFileSeen) FatalError(7, "");
-  Startup().dropFileSeen = true;
+void ReadBbsDevDropFile(SessionState& caller, StartupState& startup, const std::string& path) {
+  if (startup.dropFileSeen) FatalError(7, "");
+  startup.dropFileSeen = true;
   if (!platform::PathExists(path) || platform::IsDirectory(path)) FatalError(4, path);
   if (!FileExists(path, true)) FatalError(5, path);  // the BBS may link its drop file
   NoteDropFile(path);
@@ -273,24 +273,24 @@ void ReadBbsDevDropFile(const std::string& path) {
   // A stdio door's report must not reach the caller's line.
   if (problem.line > kCommType && file.comm == BbsDevFile::Comm::kStdio) UseStandardIo();
   if (problem.line != 0) Malformed(path, problem);
-  caller = {true, file};
-  UseComm(file, path);
-  Session.userName = file.alias;
-  Session.userNameKnown = true;
+  lastRead = {true, file};
+  UseComm(startup, file, path);
+  caller.userName = file.alias;
+  caller.userNameKnown = true;
   Display.pageLength = static_cast<uint8_t>(file.height);
-  UseTime(file);
-  UseCharsetLine(file.charset);
+  UseTime(caller, startup, file);
+  UseCharsetLine(caller, file.charset);
 }
 
-const BbsDevCaller& BbsDevCallerFacts() { return caller; }
-void ResetBbsDev() { caller = {}; }
+const BbsDevCaller& BbsDevCallerFacts() { return lastRead; }
+void ResetBbsDev() { lastRead = {}; }
 
 void EndCallIfScreenTooSmall() {
-  if (!caller.read || (caller.file.width >= kGameColumns && caller.file.height >= kGameRows)) return;
+  if (!lastRead.read || (lastRead.file.width >= kGameColumns && lastRead.file.height >= kGameRows)) return;
   const std::string line = "Vantorum needs a screen of at least 80 x 24 characters; yours has " +
-                           std::to_string(caller.file.width) + " x " + std::to_string(caller.file.height) + ".";
+                           std::to_string(lastRead.file.width) + " x " + std::to_string(lastRead.file.height) + ".";
   DoorWrite(line, true);
   DoorFlushOutput();
-  NoteRunEnd("screen " + std::to_string(caller.file.width) + "x" + std::to_string(caller.file.height));
+  NoteRunEnd("screen " + std::to_string(lastRead.file.width) + "x" + std::to_string(lastRead.file.height));
   EndProgram(0);
 }

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+struct SessionState;
+struct StartupState;
+
 inline constexpr const char* kBbsDevVariable = "BBSDEV_DRP";
 
 // What BBSDEV.DRP says, as read. Texts are UTF-8 as in the file, except where
@@ -55,10 +58,10 @@ std::string BbsDevAlias(std::string_view utf8);
 // The value of BBSDEV_DRP ("" when unset).
 std::string BbsDevVariable();
 
-// Reads the file named by --bbsdev or BBSDEV_DRP into SessionState, as a
-// drop-file switch standing before the first argument: 4 when no such file,
-// 5 when it cannot be read or is malformed (the message names the line).
-void ReadBbsDevDropFile(const std::string& path);
+// Reads the file named by --bbsdev or BBSDEV_DRP into the caller's session,
+// as a drop-file switch standing before the first argument: 4 when no such
+// file, 5 when it cannot be read or is malformed (the message names the line).
+void ReadBbsDevDropFile(SessionState& caller, StartupState& startup, const std::string& path);
 
 // What the last file read said, for the lobby (the account's key, the board)
 // and the end of start-up (the screen size); `read` is false without one.

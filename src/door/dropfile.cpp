@@ -40,9 +40,9 @@ DropFileKind kDropFileKinds[] = {
 };
 
 // Marks the one drop-file switch of the line; a second one is code 7.
-void CountDropFileSwitch() {
-  if (Startup().dropFileSeen) FatalError(7, "");
-  Startup().dropFileSeen = true;
+void CountDropFileSwitch(StartupState& startup) {
+  if (startup.dropFileSeen) FatalError(7, "");
+  startup.dropFileSeen = true;
 }
 
 std::string FullName(const std::string& directory, const std::string& fileName) {
@@ -62,8 +62,8 @@ const DropFileKind* FindDropFileKind(char letter) {
   return nullptr;
 }
 
-std::string LocateDropFile(std::string_view argument, const std::string& fileName) {
-  CountDropFileSwitch();
+std::string LocateDropFile(StartupState& startup, std::string_view argument, const std::string& fileName) {
+  CountDropFileSwitch(startup);
   std::string directory;
   if (argument.size() > 2) {
     directory = std::string(argument.substr(2));
@@ -90,9 +90,9 @@ std::string LocateDropFile(std::string_view argument, const std::string& fileNam
   FatalError(4, fullName);
 }
 
-void ReadDropFile(const DropFileKind& kind, std::string_view argument) {
+void ReadDropFile(SessionState& caller, StartupState& startup, const DropFileKind& kind, std::string_view argument) {
   if (!kind.fileName) {
-    CountDropFileSwitch();
+    CountDropFileSwitch(startup);
     if (kind.unsupported) FatalError(3, kind.unsupported);
     return;
   }
@@ -107,11 +107,11 @@ void ReadDropFile(const DropFileKind& kind, std::string_view argument) {
     fileName = "DorInfo" + rest.substr(2, 1) + ".Def";
     rest.erase(2, 1);
   }
-  const std::string fullName = LocateDropFile(rest, fileName);
+  const std::string fullName = LocateDropFile(startup, rest, fileName);
   NoteDropFile(fullName);
-  if (kind.reader) kind.reader(fullName);
+  if (kind.reader) kind.reader(caller, startup, fullName);
 }
 
-void RegisterDropFileExitHandler() { RegisterExitHandler(DropFileExitHandler); }
-
-void DropFileExitHandler() { RewritePcboardSysAfterLostCall(); }
+void RegisterDropFileExitHandler(const SessionState& caller) {
+  RegisterExitHandler([&caller] { RewritePcboardSysAfterLostCall(caller); });
+}

@@ -5,8 +5,11 @@
 #include <string>
 #include <string_view>
 
-// Reads what a drop file holds into SessionState, given its full name.
-using DropFileReader = void (*)(const std::string& fullName);
+struct SessionState;
+struct StartupState;
+
+// Reads what a drop file holds into the caller's session, given its full name.
+using DropFileReader = void (*)(SessionState& caller, StartupState& startup, const std::string& fullName);
 
 struct DropFileKind {
   char letter;                 // the switch letter, upper case
@@ -25,15 +28,14 @@ void SetDropFileReader(char letter, DropFileReader reader);
 
 // Handles a drop-file switch: the duplicate rule, the file name (with the
 // number forms of /O and /R), locating the file and calling its reader.
-void ReadDropFile(const DropFileKind& kind, std::string_view argument);
+void ReadDropFile(SessionState& caller, StartupState& startup, const DropFileKind& kind, std::string_view argument);
 
 // Resolves the drop file's full name from the argument's directory part.
 // Ends the program through FatalError: 7 when a drop-file switch was already
 // processed, 9 when the directory is not valid, 4 when the file is not found.
 // A file whose name differs only in case counts as found.
-std::string LocateDropFile(std::string_view argument, const std::string& fileName);
+std::string LocateDropFile(StartupState& startup, std::string_view argument, const std::string& fileName);
 
-// Registers the exit handler of the drop files (before DoorStartup runs).
-void RegisterDropFileExitHandler();
-// What the drop files need at every end of the program.
-void DropFileExitHandler();
+// Registers the exit handler of the drop files (before DoorStartup runs); it
+// looks at the caller's session as it stands at the end of the program.
+void RegisterDropFileExitHandler(const SessionState& caller);

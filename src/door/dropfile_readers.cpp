@@ -164,10 +164,10 @@ uint8_t PageLengthFrom(int64_t value) {
 
 // The port rule of the text and binary layouts: COM1 to COM4, IRQ 3 for the
 // even ones.
-void UsePort(int com) {
+void UsePort(SessionState& caller, int com) {
   Display.localMode = false;
-  Session.portIndex = static_cast<int16_t>(com - 1);
-  if (com == 2 || com == 4) Session.irq = 3;
+  caller.portIndex = static_cast<int16_t>(com - 1);
+  if (com == 2 || com == 4) caller.irq = 3;
 }
 
 // A name field of a binary file: cut at the first NUL, or without a NUL
@@ -186,14 +186,14 @@ int16_t Int16At(const std::string& bytes, size_t offset) {
 
 uint8_t ByteAt(const std::string& bytes, size_t offset) { return static_cast<uint8_t>(bytes[offset]); }
 
-void SetUserName(std::string_view name) {
-  Session.userName = CutTo(name, kNameLength);
-  Session.userNameKnown = true;
+void SetUserName(SessionState& caller, std::string_view name) {
+  caller.userName = CutTo(name, kNameLength);
+  caller.userNameKnown = true;
 }
 
-void SetCallerDetail(std::string_view detail) {
-  Session.callerDetail = CutTo(detail, kNameLength);
-  Session.callerDetailKnown = true;
+void SetCallerDetail(SessionState& caller, std::string_view detail) {
+  caller.callerDetail = CutTo(detail, kNameLength);
+  caller.callerDetailKnown = true;
 }
 
 // The minutes of a line, or FatalError 5 naming the file.
@@ -203,33 +203,33 @@ int16_t MinutesFromLine(const std::string& fullName, int line, Unit unit) {
   return ClampMinutes(unit == Unit::kSeconds ? *number / 60.0 : *number);
 }
 
-void ApplyExtraRule(const TextLayout& layout) {
+void ApplyExtraRule(SessionState& caller, StartupState& startup, const TextLayout& layout) {
   switch (layout.rule) {
     case Rule::kNone:
       break;
     case Rule::kR:
-      SetUserName(Session.userName.str() + " " + ReadDropLine(8));
+      SetUserName(caller, caller.userName.str() + " " + ReadDropLine(8));
       break;
     case Rule::kJ:
-      SetUserName(Session.userName.str() + " " + ReadDropLine(6));
-      SetCallerDetail(ReadDropLine(3));
+      SetUserName(caller, caller.userName.str() + " " + ReadDropLine(6));
+      SetCallerDetail(caller, ReadDropLine(3));
       break;
     case Rule::kC: {
       std::string remote = Trimmed(ReadDropLine(15));
-      if (!remote.empty() && remote[0] == '0') Startup().dropFileSaysLocal = true;
+      if (!remote.empty() && remote[0] == '0') startup.dropFileSaysLocal = true;
       // (appended: GCC 12 reports a false -Wrestrict for a literal + a temporary)
-      SetCallerDetail(std::string("#").append(ReadDropLine(1)) + " " + ReadDropLine(3));
+      SetCallerDetail(caller, std::string("#").append(ReadDropLine(1)) + " " + ReadDropLine(3));
       break;
     }
     case Rule::kS:
-      SetCallerDetail(std::string("#").append(ReadDropLine(1)));
-      if (ReadDropLine(5).rfind('0', 0) == 0) Startup().dropFileSaysLocal = true;
+      SetCallerDetail(caller, std::string("#").append(ReadDropLine(1)));
+      if (ReadDropLine(5).rfind('0', 0) == 0) startup.dropFileSaysLocal = true;
       break;
     case Rule::kL28:
-      if (ReadDropLine(28).find("LOCAL") != std::string::npos) Startup().dropFileSaysLocal = true;
+      if (ReadDropLine(28).find("LOCAL") != std::string::npos) startup.dropFileSaysLocal = true;
       break;
     case Rule::kL2:
-      if (ReadDropLine(2).find("LOCAL") != std::string::npos) Startup().dropFileSaysLocal = true;
+      if (ReadDropLine(2).find("LOCAL") != std::string::npos) startup.dropFileSaysLocal = true;
       break;
   }
 }
@@ -258,7 +258,7 @@ bool NamesPort(std::string_view line) {
 }
 
 // The port of the drop file counts only when none of /C, /I and /L came earlier.
-bool PortOrLocalEarlier() { return Startup().cSeen || Startup().iSeen || Startup().lSeen; }
+bool PortOrLocalEarlier(const StartupState& startup) { return startup.cSeen || startup.iSeen || startup.lSeen; }
 
 }  // namespace
 
@@ -272,7 +272,7 @@ void SetDropLineFile(const std::string& fullName) { dropLineFile = fullName; }
 
 std::string ReadDropLine(int n) { return LineOf(ReadDropFileBytes(dropLineFile), n); }
 
-void ReadTextDropFile(char letter, const std::string& fullName) {
+void ReadTextDropFile(SessionState& caller, StartupState& startup, char letter, const std::string& fullName) {
   const TextLayout* found = FindTextLayout(letter);
   if (!found) return;
   SetDropLineFile(fullName);
@@ -282,64 +282,64 @@ void ReadTextDropFile(char letter, const std::string& fullName) {
   // "COM1:" and the node number as minutes.
   if (letter == 'D' && NamesPort(ReadDropLine(1))) found = FindTextLayout('S');
   const TextLayout& layout = *found;
-  SetUserName(ReadDropLine(layout.nameLine));
-  SetTimeAllowed(MinutesFromLine(fullName, layout.timeLine, layout.unit));
+  SetUserName(caller, ReadDropLine(layout.nameLine));
+  SetTimeAllowed(caller, startup, MinutesFromLine(fullName, layout.timeLine, layout.unit));
   if (layout.pageLine != 0) {
     auto value = ParseInteger(Trimmed(ReadDropLine(layout.pageLine)));
     if (!value) CannotRead(fullName);
     Display.pageLength = PageLengthFrom(*value);
   }
-  if (!PortOrLocalEarlier()) {
+  if (!PortOrLocalEarlier(startup)) {
     std::string port = ReadDropLine(layout.portLine);
     if (static_cast<size_t>(layout.portColumn) <= port.size()) {
       char c = port[layout.portColumn - 1];
-      if (c == '0') Startup().dropFileSaysLocal = true;
-      if (c >= '1' && c <= '4') UsePort(c - '0');
+      if (c == '0') startup.dropFileSaysLocal = true;
+      if (c >= '1' && c <= '4') UsePort(caller, c - '0');
     }
   }
-  ApplyExtraRule(layout);
+  ApplyExtraRule(caller, startup, layout);
 }
 
-void ReadPcboardSys(const std::string& fullName) {
-  Session.dropFilePath = fullName;
+void ReadPcboardSys(SessionState& caller, StartupState& startup, const std::string& fullName) {
+  caller.dropFilePath = fullName;
   std::string bytes = ReadDropFileBytes(fullName);
   if (bytes.size() <= kPcbPort) CannotRead(fullName);
-  if (!Startup().nSeen) SetUserName(BinaryName(bytes, kPcbName, kPcbNameLength));
-  Session.userNameKnown = true;
-  SetTimeAllowed(Int16At(bytes, kPcbMinutes));
-  if (!PortOrLocalEarlier()) {
+  if (!startup.nSeen) SetUserName(caller, BinaryName(bytes, kPcbName, kPcbNameLength));
+  caller.userNameKnown = true;
+  SetTimeAllowed(caller, startup, Int16At(bytes, kPcbMinutes));
+  if (!PortOrLocalEarlier(startup)) {
     uint8_t port = ByteAt(bytes, kPcbPort);
-    if (port == 0 || port == '0' || port == 'L') Startup().dropFileSaysLocal = true;
-    if (port >= 1 && port <= 4) UsePort(port);
-    if (port >= '1' && port <= '4') UsePort(port - '0');
+    if (port == 0 || port == '0' || port == 'L') startup.dropFileSaysLocal = true;
+    if (port >= 1 && port <= 4) UsePort(caller, port);
+    if (port >= '1' && port <= '4') UsePort(caller, port - '0');
   }
-  Session.pcboardSysMode = true;
+  caller.pcboardSysMode = true;
 }
 
-void ReadLastUserDat(const std::string& fullName) {
-  Session.dropFilePath = fullName;
+void ReadLastUserDat(SessionState& caller, StartupState& startup, const std::string& fullName) {
+  caller.dropFilePath = fullName;
   std::string bytes = ReadDropFileBytes(fullName);
   if (bytes.size() < kOpusMinutes + 2) CannotRead(fullName);
-  if (!Startup().nSeen) SetUserName(BinaryName(bytes, kOpusAlias, kOpusAliasLength));
-  Session.userNameKnown = true;
-  SetTimeAllowed(Int16At(bytes, kOpusMinutes));
+  if (!startup.nSeen) SetUserName(caller, BinaryName(bytes, kOpusAlias, kOpusAliasLength));
+  caller.userNameKnown = true;
+  SetTimeAllowed(caller, startup, Int16At(bytes, kOpusMinutes));
   Display.pageLength = PageLengthFrom(ByteAt(bytes, kOpusScreenLength) + 2);
-  if (!PortOrLocalEarlier()) {
+  if (!PortOrLocalEarlier(startup)) {
     if (ByteAt(bytes, kOpusRemote) == 0) {
-      Startup().dropFileSaysLocal = true;
+      startup.dropFileSaysLocal = true;
     } else {
       uint8_t index = ByteAt(bytes, kOpusPort);
       Display.localMode = false;
-      Session.portIndex = index;
-      if (index == 1 || index == 3) Session.irq = 3;
+      caller.portIndex = index;
+      if (index == 1 || index == 3) caller.irq = 3;
     }
   }
   std::string fullNameField = BinaryName(bytes, kOpusFullName, kOpusFullNameLength);
   if (!fullNameField.empty()) {
-    if (Session.userName.empty())
-      SetUserName(fullNameField);
+    if (caller.userName.empty())
+      SetUserName(caller, fullNameField);
     else
-      SetCallerDetail(fullNameField);
+      SetCallerDetail(caller, fullNameField);
   }
 }
 
@@ -350,52 +350,52 @@ double MbfToDouble(const uint8_t b[4]) {
   return (b[2] & 0x80) ? -v : v;
 }
 
-void ReadOldPcboardSys(const std::string& fullName) {
+void ReadOldPcboardSys(SessionState& caller, StartupState& startup, const std::string& fullName) {
   std::string bytes = ReadDropFileBytes(fullName);
   if (bytes.size() < kOldSeconds + 4) CannotRead(fullName);
   std::string name = bytes.substr(kOldName, kOldNameLength);
   size_t nul = name.find('\0');
-  SetUserName(nul != std::string::npos && nul >= 1 ? name.substr(0, nul) : Trimmed(name));
+  SetUserName(caller, nul != std::string::npos && nul >= 1 ? name.substr(0, nul) : Trimmed(name));
   uint8_t mbf[4];
   for (int i = 0; i < 4; ++i) mbf[i] = ByteAt(bytes, kOldSeconds + i);
-  SetTimeAllowed(ClampMinutes(MbfToDouble(mbf) / 60.0));
-  if (!PortOrLocalEarlier() && bytes[kOldLocal] == 'L') Startup().dropFileSaysLocal = true;
+  SetTimeAllowed(caller, startup, ClampMinutes(MbfToDouble(mbf) / 60.0));
+  if (!PortOrLocalEarlier(startup) && bytes[kOldLocal] == 'L') startup.dropFileSaysLocal = true;
 }
 
-void ReadGtUserBbs(const std::string& fullName) {
+void ReadGtUserBbs(SessionState& caller, StartupState& startup, const std::string& fullName) {
   SetDropLineFile(fullName);
   std::string line = ReadDropLine(1);
   std::string first = GtWord(line, 2), last = GtWord(line, 3);
-  SetUserName(last == ";" ? first : first + " " + last);
+  SetUserName(caller, last == ";" ? first : first + " " + last);
   auto minutes = ParseNumber(GtWord(line, 8));
   if (!minutes) CannotRead(fullName);
-  SetTimeAllowed(ClampMinutes(*minutes));
+  SetTimeAllowed(caller, startup, ClampMinutes(*minutes));
   if (GtWord(line, 5).find("LOCAL") != std::string::npos) {
-    Startup().dropFileSaysLocal = true;
+    startup.dropFileSaysLocal = true;
   } else {
     Display.localMode = false;
-    if (!(Startup().cSeen || Startup().iSeen)) Session.portIndex = 0;
+    if (!(startup.cSeen || startup.iSeen)) caller.portIndex = 0;
   }
 }
 
 // DOOR32.SYS, the drop file of today's BBS packages: comm type (0 local,
 // 1 serial, 2 telnet), the handle of the connection the door inherited, the
 // caller's real name and alias, and the minutes left.
-void ReadDoor32Sys(const std::string& fullName) {
+void ReadDoor32Sys(SessionState& caller, StartupState& startup, const std::string& fullName) {
   SetDropLineFile(fullName);
   auto commType = ParseInteger(Trimmed(ReadDropLine(kDoor32CommType)));
   if (!commType || *commType < 0 || *commType > 2) CannotRead(fullName);
   std::string realName = ReadDropLine(kDoor32RealName);
   std::string alias = ReadDropLine(kDoor32Alias);
   if (Trimmed(alias).empty()) {
-    SetUserName(realName);
+    SetUserName(caller, realName);
   } else {
-    SetUserName(alias);
-    if (!Trimmed(realName).empty()) SetCallerDetail(realName);
+    SetUserName(caller, alias);
+    if (!Trimmed(realName).empty()) SetCallerDetail(caller, realName);
   }
-  SetTimeAllowed(MinutesFromLine(fullName, kDoor32Minutes, Unit::kMinutes));
+  SetTimeAllowed(caller, startup, MinutesFromLine(fullName, kDoor32Minutes, Unit::kMinutes));
   if (*commType == 0) {
-    Startup().dropFileSaysLocal = true;
+    startup.dropFileSaysLocal = true;
     return;
   }
   auto handle = ParseInteger(Trimmed(ReadDropLine(kDoor32Handle)));
@@ -407,9 +407,9 @@ void ReadDoor32Sys(const std::string& fullName) {
     SetHandOver(*commType == 2 ? HandOverKind::kSocket : HandOverKind::kSerialHandle, fd, fullName);
 }
 
-void RewritePcboardSysAfterLostCall() {
-  if (Display.localMode || !Session.carrierLost || !Session.pcboardSysMode) return;
-  const std::string name = Session.dropFilePath.str();
+void RewritePcboardSysAfterLostCall(const SessionState& caller) {
+  if (Display.localMode || !caller.carrierLost || !caller.pcboardSysMode) return;
+  const std::string name = caller.dropFilePath.str();
   std::string bytes;
   {
     SharedFile file(name);

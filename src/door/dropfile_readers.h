@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+struct SessionState;
+struct StartupState;
+
 // The text layouts, keyed by switch letter ('2', '4', '5', '6', 'D', 'S',
 // 'F', 'M', 'G', 'W', 'H', 'R').
 struct TextLayout {
@@ -37,18 +40,21 @@ std::string ReadDropLine(int n);
 // Names the text file ReadDropLine reads.
 void SetDropLineFile(const std::string& fullName);
 
-// Each reader takes the file's full name, found by LocateDropFile.
-void ReadTextDropFile(char letter, const std::string& fullName);
+// Each reader fills the caller's session from the file's full name, found by
+// LocateDropFile; what it does may depend on the switches that came before
+// it, and it notes in the start-up state whether the file says the call is
+// local.
+void ReadTextDropFile(SessionState& caller, StartupState& startup, char letter, const std::string& fullName);
 // The text reader of one layout, as the drop-file table takes it.
 template <char Letter>
-void ReadTextLayout(const std::string& fullName) {
-  ReadTextDropFile(Letter, fullName);
+void ReadTextLayout(SessionState& caller, StartupState& startup, const std::string& fullName) {
+  ReadTextDropFile(caller, startup, Letter, fullName);
 }
-void ReadPcboardSys(const std::string& fullName);     // /P
-void ReadLastUserDat(const std::string& fullName);    // /O
-void ReadOldPcboardSys(const std::string& fullName);  // /1 and /7
-void ReadGtUserBbs(const std::string& fullName);      // /0
-void ReadDoor32Sys(const std::string& fullName);      // /T
+void ReadPcboardSys(SessionState& caller, StartupState& startup, const std::string& fullName);     // /P
+void ReadLastUserDat(SessionState& caller, StartupState& startup, const std::string& fullName);    // /O
+void ReadOldPcboardSys(SessionState& caller, StartupState& startup, const std::string& fullName);  // /1 and /7
+void ReadGtUserBbs(SessionState& caller, StartupState& startup, const std::string& fullName);      // /0
+void ReadDoor32Sys(SessionState& caller, StartupState& startup, const std::string& fullName);      // /T
 
 // A single-precision number in Microsoft Binary Format (three mantissa bytes,
 // least significant first, sign in bit 7 of the third; then the exponent).
@@ -56,4 +62,4 @@ double MbfToDouble(const uint8_t bytes[4]);
 
 // The drop-file exit handler: after a remote /P call that lost its carrier,
 // PCBOARD.SYS keeps its first 9 bytes and gets blanks everywhere after them.
-void RewritePcboardSysAfterLostCall();
+void RewritePcboardSysAfterLostCall(const SessionState& caller);

@@ -194,7 +194,7 @@ void HallOfFamePathSwitch(const std::string& arg) {
 void Switch(const std::string& arg) {
   const char letter = Upper(arg[1]);
   if (const DropFileKind* kind = FindDropFileKind(letter)) {
-    ReadDropFile(*kind, arg);
+    ReadDropFile(Session, startup, *kind, arg);
     return;
   }
   switch (letter) {
@@ -290,12 +290,12 @@ bool ClassicDropFileSwitch(const std::vector<std::string>& arguments) {
 void ReadBbsDevFirst(const std::vector<std::string>& arguments) {
   for (const std::string& arg : arguments) {
     if (!arg.starts_with(kBbsDevOption) || arg.size() == kBbsDevOption.size()) continue;
-    ReadBbsDevDropFile(arg.substr(kBbsDevOption.size()));
+    ReadBbsDevDropFile(Session, startup, arg.substr(kBbsDevOption.size()));
     return;
   }
   const std::string variable = BbsDevVariable();
   if (variable.empty() || ClassicDropFileSwitch(arguments)) return;
-  ReadBbsDevDropFile(variable);
+  ReadBbsDevDropFile(Session, startup, variable);
 }
 
 void FossilOptions(const std::string& arg) {
@@ -355,11 +355,11 @@ uint16_t PortBaseAddress(int portIndex) {
   return portIndex >= 0 && portIndex < static_cast<int>(kPortBase.size()) ? kPortBase[portIndex] : 0;
 }
 
-void SetTimeAllowed(int16_t minutes) {
-  Session.timeKnown = true;
-  Session.minutesAllowed = minutes >= 10 ? static_cast<int16_t>(minutes - 2) : 8;
-  if (startup.zSeen) Session.minutesAllowed = CapMinutes(Session.minutesAllowed, Session.timeCap);
-  Session.minutesAllowed = static_cast<int16_t>(MinWord(static_cast<uint16_t>(Session.minutesAllowed), 90));
+void SetTimeAllowed(SessionState& caller, const StartupState& startupState, int16_t minutes) {
+  caller.timeKnown = true;
+  caller.minutesAllowed = minutes >= 10 ? static_cast<int16_t>(minutes - 2) : 8;
+  if (startupState.zSeen) caller.minutesAllowed = CapMinutes(caller.minutesAllowed, caller.timeCap);
+  caller.minutesAllowed = static_cast<int16_t>(MinWord(static_cast<uint16_t>(caller.minutesAllowed), 90));
 }
 
 void ReadCommandLine(const std::vector<std::string>& arguments) {

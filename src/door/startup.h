@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+struct SessionState;
+
 // Flags and values that only start-up reads. The drop-file readers look at
 // them too (which options came earlier on the line, whether the file said the
 // call is local).
@@ -40,8 +42,9 @@ void DoorStartup(const std::vector<std::string>& arguments);
 // tables, the time left.
 void ReadCommandLine(const std::vector<std::string>& arguments);
 
-// Applies the time rules to a time limit in minutes and marks the time known.
-void SetTimeAllowed(int16_t minutes);
+// Applies the time rules (the /Z cap among them) to a time limit in minutes
+// and marks the caller's time known.
+void SetTimeAllowed(SessionState& caller, const StartupState& startup, int16_t minutes);
 
 // Reports a start-up problem on the local screen, appends it to the error log
 // and ends the program with exit code 255. `text` is the file name, directory,

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   InitTerminalOutput();
   InitErrorLogName();
   SeedRandomForRun();  // VANTO_SEED, when set, makes a run repeatable
-  RegisterDropFileExitHandler();
+  RegisterDropFileExitHandler(Session);
   DoorStartup(arguments);
   // The game side: the usage screen on an empty command line, else the lobby.
   GameEntry(session, !servesCaller);

@@ -196,7 +196,7 @@ TEST_F(DropFileTest, TextLayouts) {
     ResetStartupState();
     Apply(c.earlier);
     dir.Write(c.fileName, TextFile(c.lines));
-    int fatal = Run([&] { ReadTextDropFile(c.letter, dir.File(c.fileName)); });
+    int fatal = Run([&] { ReadTextDropFile(Session, Startup(), c.letter, dir.File(c.fileName)); });
     Check(c.expect, fatal, c.what);
   }
 }
@@ -239,14 +239,14 @@ TEST_F(DropFileTest, LongDoorSysUnderTheShortSwitch) {
     ResetSessionState();
     ResetStartupState();
     dir.Write("DOOR.SYS", c.file);
-    const int fatal = Run([&] { ReadTextDropFile('D', dir.File("DOOR.SYS")); });
+    const int fatal = Run([&] { ReadTextDropFile(Session, Startup(), 'D', dir.File("DOOR.SYS")); });
     Check(c.expect, fatal, c.what);
   }
 }
 
 TEST_F(DropFileTest, UnparsableNumberNamesTheFile) {
   dir.Write("Chain.Txt", TextFile({{2, "Jim"}, {10, "24"}, {16, "lots"}}));
-  EXPECT_EQ(Run([&] { ReadTextDropFile('4', dir.File("Chain.Txt")); }), 255);
+  EXPECT_EQ(Run([&] { ReadTextDropFile(Session, Startup(), '4', dir.File("Chain.Txt")); }), 255);
   EXPECT_EQ(LoggedMessage(), "Error in " + dir.File("Chain.Txt") + ".  Check implementation.");
 }
 
@@ -301,7 +301,7 @@ TEST_F(DropFileTest, PcboardSys) {
     ResetStartupState();
     Apply(c.earlier);
     dir.Write("PCBOARD.SYS", c.bytes);
-    int fatal = Run([&] { ReadPcboardSys(dir.File("PCBOARD.SYS")); });
+    int fatal = Run([&] { ReadPcboardSys(Session, Startup(), dir.File("PCBOARD.SYS")); });
     Check(c.expect, fatal, c.what);
     if (fatal == 0) {
       EXPECT_TRUE(Session.pcboardSysMode) << c.what;
@@ -338,7 +338,7 @@ TEST_F(DropFileTest, LastUserDat) {
     ResetStartupState();
     Apply(c.earlier);
     dir.Write("LASTUSER.DAT", c.bytes);
-    Check(c.expect, Run([&] { ReadLastUserDat(dir.File("LASTUSER.DAT")); }), c.what);
+    Check(c.expect, Run([&] { ReadLastUserDat(Session, Startup(), dir.File("LASTUSER.DAT")); }), c.what);
   }
 }
 
@@ -376,7 +376,7 @@ TEST_F(DropFileTest, OldPcboardLayout) {
       ResetStartupState();
       Apply(c.earlier);
       dir.Write(name, c.bytes);
-      Check(c.expect, Run([&] { ReadOldPcboardSys(dir.File(name)); }), std::string(name) + ": " + c.what);
+      Check(c.expect, Run([&] { ReadOldPcboardSys(Session, Startup(), dir.File(name)); }), std::string(name) + ": " + c.what);
     }
   }
 }
@@ -402,7 +402,7 @@ TEST_F(DropFileTest, GtUserBbs) {
     ResetStartupState();
     Apply(c.earlier);
     dir.Write("GTUSER.BBS", c.line + "\r\n");
-    Check(c.expect, Run([&] { ReadGtUserBbs(dir.File("GTUSER.BBS")); }), c.what);
+    Check(c.expect, Run([&] { ReadGtUserBbs(Session, Startup(), dir.File("GTUSER.BBS")); }), c.what);
   }
 }
 
@@ -438,7 +438,7 @@ TEST_F(DropFileTest, Door32Sys) {
     ResetComms();
     if (c.stdio) SetHandOver(HandOverKind::kStandardIo, 0);
     dir.Write("door32.sys", c.file);
-    Check(c.expect, Run([&] { ReadDoor32Sys(dir.File("door32.sys")); }), c.what);
+    Check(c.expect, Run([&] { ReadDoor32Sys(Session, Startup(), dir.File("door32.sys")); }), c.what);
     EXPECT_EQ(CurrentHandOver(), c.handOver) << c.what;
   }
 }
@@ -461,10 +461,10 @@ TEST_F(DropFileTest, PcboardSysRewrittenOnlyAfterALostCall) {
     ResetSessionState();
     ResetStartupState();
     dir.Write("PCBOARD.SYS", original);
-    ReadPcboardSys(dir.File("PCBOARD.SYS"));
+    ReadPcboardSys(Session, Startup(), dir.File("PCBOARD.SYS"));
     Display.localMode = c.local;
     Session.carrierLost = c.carrierLost;
-    RewritePcboardSysAfterLostCall();
+    RewritePcboardSysAfterLostCall(Session);
     EXPECT_EQ(dir.Read("PCBOARD.SYS"), c.after) << c.what;
   }
 }
@@ -497,7 +497,7 @@ TEST_F(DropFileTest, RandomFilesEndCleanly) {
     }
     dir.Write("RANDOM.DAT", bytes);
     const std::string name = dir.File("RANDOM.DAT");
-    void (*readers[])(const std::string&) = {
+    void (*readers[])(SessionState&, StartupState&, const std::string&) = {
         ReadTextLayout<'2'>, ReadTextLayout<'4'>, ReadTextLayout<'5'>, ReadTextLayout<'6'>,
         ReadTextLayout<'D'>, ReadTextLayout<'S'>, ReadTextLayout<'F'>, ReadTextLayout<'M'>,
         ReadTextLayout<'G'>, ReadTextLayout<'W'>, ReadTextLayout<'H'>, ReadTextLayout<'R'>,
@@ -507,7 +507,7 @@ TEST_F(DropFileTest, RandomFilesEndCleanly) {
       ResetSessionState();
       ResetStartupState();
       ResetComms();
-      int code = Run([&] { reader(name); });
+      int code = Run([&] { reader(Session, Startup(), name); });
       EXPECT_TRUE(code == 0 || code == 255) << round;
       EXPECT_LE(Session.userName.size(), 39u);
       EXPECT_LE(Session.minutesAllowed, 90);

@@ -196,7 +196,7 @@ TEST_F(LineStartupTest, PcboardSysRewrittenAtTheEndOfALostCall) {
   for (bool lost : {false, true}) {
     dir.Write("PCBOARD.SYS", pcb);
     ResetExitHandlers();
-    RegisterDropFileExitHandler();
+    RegisterDropFileExitHandler(Session);
     ASSERT_EQ(Run({"/P:" + dir.path()}, true), -1);
     if (lost) line.carrier = false;
     EXPECT_EQ(CarrierPresent(), !lost);

@@ -50,7 +50,9 @@ class FakeClock : public platform::Clock {
 };
 
 int16_t dropFileMinutes = 0;
-void FakeReader(const std::string&) { SetTimeAllowed(dropFileMinutes); }
+void FakeReader(SessionState& caller, StartupState& startup, const std::string&) {
+  SetTimeAllowed(caller, startup, dropFileMinutes);
+}
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -289,7 +291,7 @@ TEST_F(StartupTest, TimeRules) {
       Startup().zSeen = true;
       Session.timeCap = static_cast<uint8_t>(c.cap);
     }
-    SetTimeAllowed(c.minutes);
+    SetTimeAllowed(Session, Startup(), c.minutes);
     EXPECT_TRUE(Session.timeKnown);
     EXPECT_EQ(Session.minutesAllowed, c.want);
   }
@@ -320,7 +322,7 @@ TEST_F(StartupTest, TimeCapAndDropFileInEitherOrder) {
 TEST_F(StartupTest, DropFileFoundUnderAnotherCase) {
   dir.Write("door.sys", "x\r\n");
   static std::string seen;
-  SetDropFileReader('D', [](const std::string& name) { seen = name; });
+  SetDropFileReader('D', [](SessionState&, StartupState&, const std::string& name) { seen = name; });
   ASSERT_EQ(Run({"/D:" + dir.path() + "/"}), -1) << Screen();
   EXPECT_EQ(seen, dir.path() + "/door.sys");
 }
