@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/game_context.h"
+#include "door/door_session.h"
 #include "door/keys.h"
 #include "door/session.h"
 #include "fuzz/harness.h"
@@ -81,17 +83,18 @@ int FuzzOnlineDoc(const uint8_t* data, size_t size) {
   fuzz::DoorRun run(sandbox);
   fuzz::WriteFile(sandbox / "ONLINE.DOC", std::span(data + 1, size - 1));
   PagingKeyboard keyboard(data[0]);
-  SetLocalKeyboard(&keyboard);
+  DoorSession session;  // a fresh caller's for each input
+  GameContext ctx;
+  ctx.door = &session;
+  SetLocalKeyboard(session, &keyboard);
   SetLocalDisplay(kEmulationAnsi);
   const size_t before = run.Screen().size();
   bool ended = false;
   try {
-    ShowOnlineDocs();
+    ShowOnlineDocs(ctx);
   } catch (const fuzz::ProgramEnded&) {
     ended = true;
   }
-  SetLocalKeyboard(nullptr);
-  ResetKeyStreams();
   FUZZ_CHECK(!ended);
   FUZZ_CHECK(run.Screen().find('^') == std::string::npos);
   FUZZ_CHECK(StaysInContentPanel(std::string_view(run.Screen()).substr(before)));

@@ -1,5 +1,6 @@
 #include "door/charset_probe.h"
 
+#include "door/door_session.h"
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/session.h"
@@ -17,32 +18,32 @@ int64_t Now() { return platform::CurrentClock().MonotonicMs(); }
 
 }  // namespace
 
-void StartCharsetProbe() {
+void StartCharsetProbe(DoorSession& session) {
   probing = false;
   if (Display.localMode || Session.callerCharset != kCharsetUnknown) return;
-  ClearCursorReports();
+  ClearCursorReports(session);
   SendUntranslated(kProbe);
   probing = true;
   probeStartMs = Now();
 }
 
-void SettleCharsetProbe() {
+void SettleCharsetProbe(DoorSession& session) {
   if (!probing) return;
   probing = false;
   const int64_t deadline = probeStartMs + kCharsetProbeLimitMs;
   for (;;) {
-    PumpRemoteKeys();
-    PumpLocalKeys();
-    if (CursorReports().size() >= 2) break;
+    PumpRemoteKeys(session);
+    PumpLocalKeys(session);
+    if (CursorReports(session).size() >= 2) break;
     const int64_t now = Now();
     if (now >= deadline) break;
-    WaitForInput(deadline - now);
+    WaitForInput(session, deadline - now);
   }
-  const auto& reports = CursorReports();
+  const auto& reports = CursorReports(session);
   const bool oneColumn = reports.size() >= 2 && reports[1] == reports[0] + 1;
   Session.callerCharset = oneColumn ? kCharsetUtf8 : kCharsetCp437;
   NoteRunDetail("charset", oneColumn ? "utf-8 by the probe"
                            : reports.size() >= 2 ? "cp437 by the probe"
                                                  : "cp437, the probe unanswered");
-  ClearCursorReports();
+  ClearCursorReports(session);
 }

@@ -10,12 +10,14 @@
 
 #include <cstdint>
 
+struct DoorSession;  // door/door_session.h
+
 inline constexpr int64_t kCharsetProbeLimitMs = 1000;
 
 // Sends the probe in a remote call whose charset is not known yet; the
 // question is asked meanwhile.
-void StartCharsetProbe();
+void StartCharsetProbe(DoorSession& session);
 // Before the first screen that needs the charset: waits for the answers while
 // the probe's second lasts (keys typed meanwhile stay queued, in order), then
 // sets Session.callerCharset. Does nothing when no probe was sent.
-void SettleCharsetProbe();
+void SettleCharsetProbe(DoorSession& session);

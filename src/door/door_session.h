@@ -4,14 +4,12 @@
 // and the sysop's tool have none.
 #pragma once
 
+#include "door/keys.h"
 #include "door/session.h"
 #include "door/startup.h"
 
 // The caller's line and what was handed over for it (door/serial).
 struct LineState {};
-
-// The caller's and the sysop's key streams (door/keys, door/input).
-struct KeyState {};
 
 // What the screens keep between draws: the panels' views, the quick status's
 // last figures, the notices on the screen (menus, lobby).
@@ -20,7 +18,7 @@ struct ScreenState {};
 struct DoorSession {
   SessionState caller;   // who calls, for how long, on which port
   LineState line;
-  KeyState keys;
+  KeyState keys;         // the caller's and the sysop's key streams
   StartupState startup;  // what the command line said
   ScreenState screen;
 };

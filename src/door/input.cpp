@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "door/door_session.h"
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/session.h"
@@ -98,47 +99,44 @@ void OnSysopTerminalLost() {
 
 // Pumps the sysop's keys; function and cursor keys are handled (or swallowed)
 // here and never reach the game. True when a game key is queued.
-bool LocalKeyTaken(void (*pump)()) {
-  pump();
-  while (LocalKeyQueued() && FrontLocalKey().scan) {
-    const uint8_t scan = FrontLocalKey().code;
-    PopLocalKey();
+bool LocalKeyTaken(DoorSession& session, void (*pump)(DoorSession&)) {
+  pump(session);
+  while (LocalKeyQueued(session) && FrontLocalKey(session).scan) {
+    const uint8_t scan = FrontLocalKey(session).code;
+    PopLocalKey(session);
     SysopKey(scan);
   }
-  return LocalKeyQueued();
+  return LocalKeyQueued(session);
 }
-
-KeyWaitWatch keyWaitWatch = nullptr;
-int64_t watchDueMs = 0;  // on the monotonic clock
 
 // Runs the watch when it is due (not at every key: typing costs it nothing);
 // the milliseconds until it is due again (negative: no watch).
-int64_t RunWatchWhenDue() {
-  if (!keyWaitWatch) return -1;
+int64_t RunWatchWhenDue(KeyState& keys) {
+  if (!keys.keyWaitWatch) return -1;
   const int64_t now = platform::CurrentClock().MonotonicMs();
-  if (now >= watchDueMs) watchDueMs = now + std::max<int64_t>(0, keyWaitWatch());
-  return std::max<int64_t>(0, watchDueMs - now);
+  if (now >= keys.watchDueMs) keys.watchDueMs = now + std::max<int64_t>(0, keys.keyWaitWatch());
+  return std::max<int64_t>(0, keys.watchDueMs - now);
 }
 
 // Waits until a key is there on either side (the caller's line first) and says
 // where; every end of a wait (silence, carrier loss, the end of the caller's
 // time, the sysop's F9/F10) leaves from here.
-KeySide WaitForKey() {
+KeySide WaitForKey(DoorSession& session) {
   ResetInactivity();
   bool bellRung = false;
   for (;;) {
     if (const int sig = platform::EndingSignal()) EndOnSignal(sig);
-    const int64_t watchMs = RunWatchWhenDue();
+    const int64_t watchMs = RunWatchWhenDue(session.keys);
     // Both sides are read as the last wait found them: a key press costs
     // the wait, one read and the update's writes.
     if (Remote()) {
-      PumpRemoteKeysAfterWait();
+      PumpRemoteKeysAfterWait(session);
       if (!CarrierPresentAfterWait()) TimeoutExit(false);
     }
     if (Session.timeKnown && TicksLeft() <= 0) TimeUpExit();
-    if (Remote() && RemoteKeyQueued()) return KeySide::kRemote;
-    if (LocalKeyTaken(PumpLocalKeysAfterWait)) return KeySide::kLocal;
-    if (SysopTerminalLost()) OnSysopTerminalLost();
+    if (Remote() && RemoteKeyQueued(session)) return KeySide::kRemote;
+    if (LocalKeyTaken(session, PumpLocalKeysAfterWait)) return KeySide::kLocal;
+    if (SysopTerminalLost(session)) OnSysopTerminalLost();
 
     const int32_t now = ElapsedTicks();
     int64_t timeout = -1;  // local mode: no inactivity limit
@@ -154,7 +152,7 @@ KeySide WaitForKey() {
       timeout = MsUntilElapsedTick(now + (next - idle));
     }
     if (Session.timeKnown) timeout = Sooner(timeout, MsUntilElapsedTick(now + TicksLeft()));
-    WaitForInput(Sooner(timeout, watchMs));
+    WaitForInput(session, Sooner(timeout, watchMs));
   }
 }
 
@@ -187,69 +185,66 @@ void WriteNoise() {
 
 }  // namespace
 
-void SetKeyWaitWatch(KeyWaitWatch watch) {
-  keyWaitWatch = std::move(watch);
-  watchDueMs = 0;  // at the next wait
+void SetKeyWaitWatch(DoorSession& session, KeyWaitWatch watch) {
+  session.keys.keyWaitWatch = std::move(watch);
+  session.keys.watchDueMs = 0;  // at the next wait
 }
 
-bool LocalKeyPressed() { return LocalKeyTaken(PumpLocalKeys); }
+bool LocalKeyPressed(DoorSession& session) { return LocalKeyTaken(session, PumpLocalKeys); }
 
-namespace {
-bool lastKeyCursor = false;  // the key DoorReadKey returned last came from a cursor key
-}  // namespace
-
-char DoorReadKey() {
-  const KeySide side = WaitForKey();
+char DoorReadKey(DoorSession& session) {
+  const KeySide side = WaitForKey(session);
+  KeyState& keys = session.keys;
   char c;
   if (side == KeySide::kRemote) {
-    lastKeyCursor = RemoteKeyIsCursor();
-    c = static_cast<char>(TakeRemoteKey());
+    keys.lastKeyCursor = RemoteKeyIsCursor(session);
+    c = static_cast<char>(TakeRemoteKey(session));
   } else {
-    lastKeyCursor = FrontLocalKey().cursor;
-    c = static_cast<char>(FrontLocalKey().code);
-    PopLocalKey();
+    keys.lastKeyCursor = FrontLocalKey(session).cursor;
+    c = static_cast<char>(FrontLocalKey(session).code);
+    PopLocalKey(session);
   }
   ResetInactivity();
   return c;
 }
 
-bool DoorLastKeyWasCursor() { return lastKeyCursor; }
+bool DoorLastKeyWasCursor(const DoorSession& session) { return session.keys.lastKeyCursor; }
 
-char DoorReadTextKey() {
+char DoorReadTextKey(DoorSession& session) {
   for (;;) {
-    const char c = DoorReadKey();
-    if (!lastKeyCursor) return c;
+    const char c = DoorReadKey(session);
+    if (!session.keys.lastKeyCursor) return c;
   }
 }
 
 char UpperKey(char key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key; }
 
-char DoorReadUpperKey() { return UpperKey(DoorReadKey()); }
+char DoorReadUpperKey(DoorSession& session) { return UpperKey(DoorReadKey(session)); }
 
-bool DoorKeyAvailable() {
-  if (LocalKeyPressed()) return true;
+bool DoorKeyAvailable(DoorSession& session) {
+  if (LocalKeyPressed(session)) return true;
   if (!Remote()) return false;
-  PumpRemoteKeys();
-  return RemoteKeyQueued();
+  PumpRemoteKeys(session);
+  return RemoteKeyQueued(session);
 }
 
-void DoorWaitKeyAvailable() {
-  WaitForKey();
+void DoorWaitKeyAvailable(DoorSession& session) {
+  WaitForKey(session);
   ResetInactivity();
 }
 
-void DoorFlushInput() {
-  while (LocalKeyPressed()) PopLocalKey();
+void DoorFlushInput(DoorSession& session) {
+  while (LocalKeyPressed(session)) PopLocalKey(session);
   if (Remote()) {
     RemoteFlushInput();
-    DiscardRemoteKeys();
+    DiscardRemoteKeys(session);
   }
 }
 
-void DoorReadLine(std::string& text, int16_t maxLength, char fill) {
+void DoorReadLine(DoorSession& session, std::string& text, int16_t maxLength, char fill) {
   text.clear();
   for (;;) {
-    const char c = DoorReadTextKey();
+    const char c = DoorReadTextKey(session);
     if (c == kEnter) break;
     if (Accepted(c)) {
       if (static_cast<int>(text.size()) < maxLength) {
@@ -266,13 +261,13 @@ void DoorReadLine(std::string& text, int16_t maxLength, char fill) {
   DoorWrite("", true);
 }
 
-void DoorReadWrappedLine(std::string& text, int16_t maxLength, char fill, std::string& carry,
-                         bool wrap, bool allowBack) {
+void DoorReadWrappedLine(DoorSession& session, std::string& text, int16_t maxLength, char fill,
+                         std::string& carry, bool wrap, bool allowBack) {
   text = carry;
   carry.clear();
   const size_t max = maxLength > 0 ? static_cast<size_t>(maxLength) : 0;
   for (;;) {
-    const char c = DoorReadTextKey();
+    const char c = DoorReadTextKey(session);
     if (c == kEnter) break;
     if (Accepted(c)) {
       if (text.size() < max) {

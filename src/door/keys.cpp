@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "door/door_session.h"
 #include "door/serial.h"
 #include "door/session.h"
 #include "platform/clock.h"
@@ -29,59 +30,38 @@ constexpr size_t kMaxQueuedKeys = 256;
 constexpr int kMaxIdleWakes = 4;
 constexpr int64_t kIdlePollMs = 55;
 
-struct KeyStream {
-  explicit KeyStream(KeySource source) : decoder(source) {}
-  platform::KeyDecoder decoder;
-  std::deque<DecodedKey> queue;
-  std::deque<uint16_t> reports;  // the columns of cursor-position reports, never keys
-  // The terminal sends UTF-8: what is typed is read back into code page 437
-  // (a character it has no byte for is dropped, never stored as bytes).
-  bool utf8 = false;
-  platform::Utf8Reader utf8Reader;
-  std::u32string chars;  // scratch: what one byte completed
-  int idleWakes = 0;  // wake-ups on this side's descriptor in a row that brought nothing
-  bool woke = false;  // the last wait ended on this side's descriptor
-  bool watched = false;  // the last wait watched this side's descriptor
+void UseUtf8(KeyStream& s, bool on) {
+  if (on != s.utf8) s.utf8Reader.Reset();
+  s.utf8 = on;
+}
 
-  void UseUtf8(bool on) {
-    if (on != utf8) utf8Reader.Reset();
-    utf8 = on;
+void Feed(KeyStream& s, uint8_t byte, int64_t nowMs, std::vector<DecodedKey>& keys) {
+  if (!s.utf8) return s.decoder.Feed(byte, nowMs, keys);
+  s.chars.clear();
+  s.utf8Reader.Feed(byte, s.chars);
+  for (char32_t c : s.chars) {
+    if (c == platform::Utf8Reader::kInvalid) continue;
+    const uint8_t b = c < 0x80 ? static_cast<uint8_t>(c) : platform::UnicodeToCp437(c);
+    if (c < 0x80 || b != 0) s.decoder.Feed(b, nowMs, keys);
   }
+}
 
-  void Feed(uint8_t byte, int64_t nowMs, std::vector<DecodedKey>& keys) {
-    if (!utf8) return decoder.Feed(byte, nowMs, keys);
-    chars.clear();
-    utf8Reader.Feed(byte, chars);
-    for (char32_t c : chars) {
-      if (c == platform::Utf8Reader::kInvalid) continue;
-      const uint8_t b = c < 0x80 ? static_cast<uint8_t>(c) : platform::UnicodeToCp437(c);
-      if (c < 0x80 || b != 0) decoder.Feed(b, nowMs, keys);
-    }
+void Decode(KeyStream& s, const std::vector<uint8_t>& bytes, int64_t nowMs) {
+  std::vector<DecodedKey> keys;
+  for (uint8_t b : bytes) Feed(s, b, nowMs, keys);
+  s.decoder.Expire(nowMs, keys);
+  for (const DecodedKey& k : keys) {
+    if (k.reportColumn != 0)
+      s.reports.push_back(k.reportColumn);
+    else
+      s.queue.push_back(k);
   }
-
-  void Decode(const std::vector<uint8_t>& bytes, int64_t nowMs) {
-    std::vector<DecodedKey> keys;
-    for (uint8_t b : bytes) Feed(b, nowMs, keys);
-    decoder.Expire(nowMs, keys);
-    for (const DecodedKey& k : keys) {
-      if (k.reportColumn != 0)
-        reports.push_back(k.reportColumn);
-      else
-        queue.push_back(k);
-    }
-    if (!bytes.empty())
-      idleWakes = 0;
-    else if (woke)
-      ++idleWakes;
-    woke = false;
-  }
-};
-
-KeyStream local(KeySource::kConsole);
-KeyStream remote(KeySource::kCaller);
-platform::LocalKeyboard* keyboard = nullptr;
-bool keyboardChosen = false;
-bool keyboardLost = false;  // the sysop's keyboard was there and went away
+  if (!bytes.empty())
+    s.idleWakes = 0;
+  else if (s.woke)
+    ++s.idleWakes;
+  s.woke = false;
+}
 
 // A stdio door's caller is on standard input and output: there is no local
 // screen then, and standard input is the caller's, not the sysop's.
@@ -92,13 +72,13 @@ bool CallerOnStandardInput() {
   return line && line->WaitDescriptor() == platform::StandardInputDescriptor();
 }
 
-void ChooseKeyboard() {
-  if (keyboardChosen) return;
-  keyboardChosen = true;
+void ChooseKeyboard(KeyState& keys) {
+  if (keys.keyboardChosen) return;
+  keys.keyboardChosen = true;
   platform::WatchEndingSignals();
   if (CallerOnStandardInput()) return;
-  keyboard = platform::OpenConsoleKeyboard();
-  if (keyboard) RegisterExitHandler([] { platform::CloseConsoleKeyboard(); });
+  keys.keyboard = platform::OpenConsoleKeyboard();
+  if (keys.keyboard) RegisterExitHandler([] { platform::CloseConsoleKeyboard(); });
 }
 
 int64_t Now() { return platform::CurrentClock().MonotonicMs(); }
@@ -111,18 +91,21 @@ int64_t Sooner(int64_t a, int64_t b) {
 
 }  // namespace
 
-void SetLocalKeyboard(platform::LocalKeyboard* kb) {
-  keyboard = kb;
-  keyboardChosen = true;
-  keyboardLost = false;
+void SetLocalKeyboard(DoorSession& session, platform::LocalKeyboard* kb) {
+  KeyState& keys = session.keys;
+  keys.keyboard = kb;
+  keys.keyboardChosen = true;
+  keys.keyboardLost = false;
 }
 
-bool LocalKeyboardPresent() {
-  ChooseKeyboard();
-  return keyboard != nullptr;
+bool LocalKeyboardPresent(DoorSession& session) {
+  ChooseKeyboard(session.keys);
+  return session.keys.keyboard != nullptr;
 }
 
-bool SysopTerminalLost() { return keyboardLost || platform::LocalTerminal().lost(); }
+bool SysopTerminalLost(const DoorSession& session) {
+  return session.keys.keyboardLost || platform::LocalTerminal().lost();
+}
 
 
 namespace {
@@ -139,26 +122,27 @@ Look LookAfterWait(const KeyStream& s) {
   return s.woke ? Look::kRead : Look::kNone;
 }
 
-void PumpLocal(Look look) {
-  ChooseKeyboard();
+void PumpLocal(KeyState& keys, Look look) {
+  ChooseKeyboard(keys);
   // Under a UTF-8 locale the sysop types UTF-8; under another, code page 437.
-  local.UseUtf8(platform::LocalTerminal().utf8());
+  UseUtf8(keys.local, platform::LocalTerminal().utf8());
   std::vector<uint8_t> bytes;
-  if (keyboard && look != Look::kNone) {
+  if (keys.keyboard && look != Look::kNone) {
     std::string typed;
-    const bool present = look == Look::kRead ? keyboard->ReadReady(typed) : keyboard->Read(typed);
+    const bool present = look == Look::kRead ? keys.keyboard->ReadReady(typed) : keys.keyboard->Read(typed);
     if (!present) {  // the sysop's terminal is gone
-      keyboard = nullptr;
-      keyboardLost = true;
+      keys.keyboard = nullptr;
+      keys.keyboardLost = true;
     }
     bytes.assign(typed.begin(), typed.end());
   }
-  local.Decode(bytes, Now());
+  Decode(keys.local, bytes, Now());
 }
 
-void PumpRemote(Look look) {
+void PumpRemote(DoorSession& session, Look look) {
   if (Display.localMode) return;
-  remote.UseUtf8(Session.callerCharset == kCharsetUtf8);
+  KeyStream& remote = session.keys.remote;
+  UseUtf8(remote, Session.callerCharset == kCharsetUtf8);
   std::vector<uint8_t> bytes;
   auto room = [&] { return remote.queue.size() + bytes.size() < kMaxQueuedKeys; };
   if (look == Look::kLook) {
@@ -167,42 +151,57 @@ void PumpRemote(Look look) {
     if (look == Look::kRead && room()) RemoteReceiveReady();
     for (int c; room() && (c = RemoteReadBufferedChar()) >= 0;) bytes.push_back(static_cast<uint8_t>(c));
   }
-  remote.Decode(bytes, Now());
+  Decode(remote, bytes, Now());
 }
 
 }  // namespace
 
-void PumpLocalKeys() { PumpLocal(Look::kLook); }
-void PumpRemoteKeys() { PumpRemote(Look::kLook); }
-void PumpLocalKeysAfterWait() { PumpLocal(LookAfterWait(local)); }
-void PumpRemoteKeysAfterWait() { PumpRemote(LookAfterWait(remote)); }
-
-bool LocalKeyQueued() { return !local.queue.empty(); }
-DecodedKey FrontLocalKey() { return local.queue.empty() ? DecodedKey{} : local.queue.front(); }
-void PopLocalKey() {
-  if (!local.queue.empty()) local.queue.pop_front();
+void PumpLocalKeys(DoorSession& session) { PumpLocal(session.keys, Look::kLook); }
+void PumpRemoteKeys(DoorSession& session) { PumpRemote(session, Look::kLook); }
+void PumpLocalKeysAfterWait(DoorSession& session) {
+  PumpLocal(session.keys, LookAfterWait(session.keys.local));
+}
+void PumpRemoteKeysAfterWait(DoorSession& session) {
+  PumpRemote(session, LookAfterWait(session.keys.remote));
 }
 
-bool RemoteKeyQueued() { return !remote.queue.empty(); }
-uint8_t TakeRemoteKey() {
-  if (remote.queue.empty()) return 0;
-  uint8_t c = remote.queue.front().code;
-  remote.queue.pop_front();
+bool LocalKeyQueued(const DoorSession& session) { return !session.keys.local.queue.empty(); }
+DecodedKey FrontLocalKey(const DoorSession& session) {
+  const auto& queue = session.keys.local.queue;
+  return queue.empty() ? DecodedKey{} : queue.front();
+}
+void PopLocalKey(DoorSession& session) {
+  auto& queue = session.keys.local.queue;
+  if (!queue.empty()) queue.pop_front();
+}
+
+bool RemoteKeyQueued(const DoorSession& session) { return !session.keys.remote.queue.empty(); }
+uint8_t TakeRemoteKey(DoorSession& session) {
+  auto& queue = session.keys.remote.queue;
+  if (queue.empty()) return 0;
+  uint8_t c = queue.front().code;
+  queue.pop_front();
   return c;
 }
 
-bool RemoteKeyIsCursor() { return !remote.queue.empty() && remote.queue.front().cursor; }
+bool RemoteKeyIsCursor(const DoorSession& session) {
+  const auto& queue = session.keys.remote.queue;
+  return !queue.empty() && queue.front().cursor;
+}
 
-void DiscardRemoteKeys() { remote.queue.clear(); }
+void DiscardRemoteKeys(DoorSession& session) { session.keys.remote.queue.clear(); }
 
-const std::deque<uint16_t>& CursorReports() { return remote.reports; }
-void ClearCursorReports() { remote.reports.clear(); }
+const std::deque<uint16_t>& CursorReports(const DoorSession& session) { return session.keys.remote.reports; }
+void ClearCursorReports(DoorSession& session) { session.keys.remote.reports.clear(); }
 
-void WaitForInput(int64_t timeoutMs) {
+void WaitForInput(DoorSession& session, int64_t timeoutMs) {
   DoorFlushOutput();
-  ChooseKeyboard();
+  KeyState& keys = session.keys;
+  KeyStream& local = keys.local;
+  KeyStream& remote = keys.remote;
+  ChooseKeyboard(keys);
   // A local run whose terminal the flush found gone has nothing to wait for.
-  if (Display.localMode && SysopTerminalLost()) return;
+  if (Display.localMode && SysopTerminalLost(session)) return;
   const int64_t now = Now();
   int64_t timeout = timeoutMs;
   for (const KeyStream* s : {&local, &remote}) {
@@ -225,7 +224,7 @@ void WaitForInput(int64_t timeoutMs) {
     s.watched = true;
     ++count;
   };
-  if (keyboard) watch(local, keyboard->WaitDescriptor());
+  if (keys.keyboard) watch(local, keys.keyboard->WaitDescriptor());
   if (!Display.localMode && CurrentRemoteLine()) watch(remote, CurrentRemoteLine()->WaitDescriptor());
   // An ending or hang-up signal wakes the wait too (the key wait then ends the
   // program, or finds the carrier lost). Both pipes are always watched: a
@@ -248,18 +247,5 @@ void WaitForInput(int64_t timeoutMs) {
   } else {
     // The watched descriptors stayed quiet: none of them is stuck.
     for (size_t i = 0; i < keyCount; ++i) owners[i]->idleWakes = 0;
-  }
-}
-
-void ResetKeyStreams() {
-  keyboardLost = false;
-  for (KeyStream* s : {&local, &remote}) {
-    s->decoder.Reset();
-    s->queue.clear();
-    s->reports.clear();
-    s->utf8Reader.Reset();
-    s->idleWakes = 0;
-    s->woke = false;
-    s->watched = false;
   }
 }

@@ -59,31 +59,32 @@ void DrawCreationMenu() {
                           Colored(color::kBrightWhite, c.text));
 }
 
-char ChooseGameType() {
+char ChooseGameType(const GameContext& ctx) {
   int row = kFirstGameTypeRow;
-  return Choose(kGameTypes, kFirstGameTypeRow, 9, row);
+  return Choose(*ctx.door, kGameTypes, kFirstGameTypeRow, 9, row);
 }
 
 // The name as typed (cut to 20 characters by the prompt).
-std::string AskGameName() {
+std::string AskGameName(const GameContext& ctx) {
   ClearContentPanel();
   WriteAt(4, 2, Colored(color::kBrightGreen, "          (5 Characters Minimum)"));
   WriteAt(4, 3, Colored(color::kBrightYellow, "Enter Game Name: ..................."));
   DoorGotoXY(21, 3);
   std::string name;
-  DoorReadLine(name, 20, '.');
+  DoorReadLine(*ctx.door, name, 20, '.');
   return name;
 }
 
 // One setting on its row with the amount keys: 6 raises, 4 lowers, ENTER accepts.
-int32_t AdjustSetting(int row, const GameSettingRange& range, int32_t value, int32_t high) {
+int32_t AdjustSetting(const GameContext& ctx, int row, const GameSettingRange& range, int32_t value,
+                      int32_t high) {
   const int32_t low = range.low;
   value = std::clamp(value, low, high);
   WriteAt(kSettingValueX - 1, row, Colored(color::kBrightRed, "["));
   WriteAt(kSettingValueX + kSettingValueWidth, row, "]");
   for (;;) {
     WriteAt(kSettingValueX, row, Colored(color::kBrightWhite, IntToStr(value, kSettingValueWidth)));
-    const char key = DoorReadKey();
+    const char key = DoorReadKey(*ctx.door);
     if (key == kEnterKey) break;
     if (key == '6') value = std::min(high, value + range.step);
     if (key == '4') value = std::max(low, value - range.step);
@@ -95,7 +96,7 @@ int32_t AdjustSetting(int row, const GameSettingRange& range, int32_t value, int
 
 // The custom settings screen, starting from the defaults; returns the number
 // of computer empires asked for.
-int AskCustomSettings(GameRecord& game) {
+int AskCustomSettings(const GameContext& ctx, GameRecord& game) {
   ClearContentPanel();
   WriteAt(14, 2, Colored(color::kBrightYellow, "Custom Game Settings"));
   for (const SettingRow& s : kSettingRows) {
@@ -110,9 +111,9 @@ int AskCustomSettings(GameRecord& game) {
   // In order: the protection's limit is the last turn chosen just before it.
   for (const SettingRow& s : kSettingRows)
     SetGameSetting(game, s.setting,
-                   AdjustSetting(s.row, RangeOf(s.setting), GameSettingValue(game, s.setting),
+                   AdjustSetting(ctx, s.row, RangeOf(s.setting), GameSettingValue(game, s.setting),
                                  GameSettingHigh(s.setting, game)));
-  return AdjustSetting(kComputersRow, kComputersRange, 0, kComputersRange.high);
+  return AdjustSetting(ctx, kComputersRow, kComputersRange, 0, kComputersRange.high);
 }
 
 // Founds the computer empires asked for in the new game, under its lock (it
@@ -152,10 +153,10 @@ void CreateGame(const GameContext& ctx) {
     return;
   }
   DrawCreationMenu();
-  const char type = ChooseGameType();
+  const char type = ChooseGameType(ctx);
   if (type == 'D' || type == 'C') {
-    if (std::optional<GameRecord> draft = DraftGame(AskGameName())) {
-      const int computers = type == 'C' ? AskCustomSettings(*draft) : 0;
+    if (std::optional<GameRecord> draft = DraftGame(AskGameName(ctx))) {
+      const int computers = type == 'C' ? AskCustomSettings(ctx, *draft) : 0;
       const CreationResult placed = PlaceGame(ctx, *draft);
       if (placed.outcome == CreationOutcome::kGameLimit) ShowGameLimit();
       else FoundComputers(ctx, placed.game, computers);

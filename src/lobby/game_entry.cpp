@@ -91,34 +91,34 @@ void WriteUsageLines(const std::array<UsageLine, N>& lines, bool plain, bool wai
   }
 }
 
-void ShowUsageScreen() {
+void ShowUsageScreen(DoorSession& session) {
   const bool plain = !platform::StandardOutputIsTerminal();
   // Without a keyboard (standard input not a terminal) nothing can answer the
   // prompt; a keyboard at its end ends the wait as a closed terminal does.
-  const bool waits = LocalKeyboardPresent();
+  const bool waits = LocalKeyboardPresent(session);
   WriteUsageLines(kUsagePage1, plain, waits);
-  if (waits) DoorWaitKeyAvailable();
+  if (waits) DoorWaitKeyAvailable(session);
   WriteUsageLines(kUsagePage2, plain, waits);
   if (plain) {
     // Nothing more goes into the file: not the console's parting sequences.
     platform::LocalTerminal().Flush();
     platform::LocalTerminal().SetDiscard(true);
   }
-  DoorFlushInput();
+  DoorFlushInput(session);
 }
 
 // Local mode: the sysop types the caller's name.
-void AskUserName() {
+void AskUserName(DoorSession& session) {
   DoorWriteAt(1, 1, "Enter Name:");
   std::string name;
-  DoorReadLine(name, 20, ' ');
+  DoorReadLine(session, name, 20, ' ');
   Session.userName = name;
   Session.userNameKnown = true;
   ClearScreenAndHome();
 }
 
 // True when the caller confirms an ANSI terminal.
-bool AskForAnsi() {
+bool AskForAnsi(DoorSession& session) {
   DoorWrite(kVersionLine, true);
   DoorWrite("", true);
   DoorWrite("Make sure your NumLock is On.", true);
@@ -126,7 +126,7 @@ bool AskForAnsi() {
   DoorWrite("", true);
   DoorWrite("Do you have ANSI? (Y/n)", false);
   for (;;) {
-    char key = DoorReadUpperKey();
+    char key = DoorReadUpperKey(session);
     if (key == kEnterKey) key = 'Y';
     if (key == 'Y') return true;
     if (key == 'N') return false;
@@ -200,7 +200,7 @@ void GalacticAnalysis(GameContext& ctx) {
 }
 
 void OnlineDocs(GameContext& ctx) {
-  ShowOnlineDocs();
+  ShowOnlineDocs(ctx);
   contentPanelDirty = true;
   ShowGameList(ctx);
   SelectMenuPanel();
@@ -234,7 +234,7 @@ void LobbyLoop(GameContext& ctx) { RunMenu(ctx, kLobbyMenu); }
 
 void GameEntry(DoorSession& session, bool commandLineEmpty) {
   if (commandLineEmpty) {
-    ShowUsageScreen();
+    ShowUsageScreen(session);
     return;
   }
   GameContext ctx;  // the call's one context: the lobby, the game played and its menus
@@ -242,11 +242,11 @@ void GameEntry(DoorSession& session, bool commandLineEmpty) {
   UseAccountName(ctx);
   ClearScreenAndHome();
   if (Display.localMode)
-    AskUserName();
+    AskUserName(session);
   else
-    StartCharsetProbe();  // answered while the caller reads the question
-  if (!AskForAnsi()) return;
-  SettleCharsetProbe();  // the frame's box characters need the charset
+    StartCharsetProbe(session);  // answered while the caller reads the question
+  if (!AskForAnsi(session)) return;
+  SettleCharsetProbe(session);  // the frame's box characters need the charset
   DrawGameScreen();
   contentPanelDirty = false;
   SelectMenuPanel();

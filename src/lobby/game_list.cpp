@@ -34,9 +34,9 @@ constexpr int kBoardColumn = 44;
 constexpr size_t kBoardWidth = 7;
 
 // "Any Key Continues" at (14,19) of the content panel, one key, then a clear.
-void PausePrompt() {
+void PausePrompt(const GameContext& ctx) {
   WriteAt(14, 19, Colored(color::kBrightYellow, "Any Key Continues"));
-  DoorReadKey();
+  DoorReadKey(*ctx.door);
   ClearContentPanel();
 }
 
@@ -89,11 +89,11 @@ std::vector<int> ListedGames(const GameContext& ctx) {
   return listed;
 }
 
-int ChooseListedGame(int games) {
+int ChooseListedGame(const GameContext& ctx, int games) {
   int row = kFirstGameRow;
   char key = 0;
   do {
-    CursorMenu(kFirstGameRow, games + 4, 4, 2, row, key);
+    CursorMenu(*ctx.door, kFirstGameRow, games + 4, 4, 2, row, key);
   } while (key != kEnterKey);
   return row;
 }
@@ -146,7 +146,7 @@ void ShowScoreboard(const GameContext& ctx) {
   WriteAt(1, 2, "");
   DoorClearEol();
   WriteAt(9, 2, Colored(color::kBrightWhite, "View Which Games Scoreboard"));
-  const int row = ChooseListedGame(static_cast<int>(listed.size()));
+  const int row = ChooseListedGame(ctx, static_cast<int>(listed.size()));
   WriteAt(3, row, " ");
   WriteAt(6, row, " ");
   // The game shown, read into a context of its own: the caller's stays as it is.
@@ -161,6 +161,6 @@ void ShowScoreboard(const GameContext& ctx) {
   // A planet listed in the game but missing from its file (a run that ended
   // between the two writes of a join) is left out rather than read past the end.
   DrawScoreboard(board.record, ReadStandings(board));
-  PausePrompt();
+  PausePrompt(ctx);
   SelectMenuPanel();
 }

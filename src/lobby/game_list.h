@@ -12,7 +12,7 @@
 // Both in the registry of ctx's directory.
 void ShowGameList(const GameContext& ctx);
 void ShowScoreboard(const GameContext& ctx);
-void ShowOnlineDocs();
+void ShowOnlineDocs(GameContext& ctx);
 
 // The numbers of the games the list shows, in its order: every place of the
 // registry that holds a game (a free place left by a retired game is not
@@ -20,6 +20,6 @@ void ShowOnlineDocs();
 std::vector<int> ListedGames(const GameContext& ctx);
 // Lets the caller choose one of the `games` listed games with the bracket
 // cursor around its number; returns the menu row.
-int ChooseListedGame(int games);
+int ChooseListedGame(const GameContext& ctx, int games);
 // The number of the game listed at menu row `row` (one ChooseListedGame gave).
 int ListedGameAt(const std::vector<int>& listed, int row);

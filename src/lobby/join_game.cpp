@@ -139,14 +139,14 @@ int64_t WatchTurnNotice(const Visit& visit) {
 // with the notice watched; false when the deadline ended the visit. The
 // planet is stored then, as at any end inside the game.
 bool PlayWatched(Visit& visit, const std::function<void()>& play) {
-  SetKeyWaitWatch([&visit] { return WatchTurnNotice(visit); });
+  SetKeyWaitWatch(*visit.ctx.door, [&visit] { return WatchTurnNotice(visit); });
   bool left = true;
   try {
     play();
   } catch (const VisitEnded&) {
     left = false;
   }
-  SetKeyWaitWatch(nullptr);
+  SetKeyWaitWatch(*visit.ctx.door, nullptr);
   EraseNotice();
   if (!left) {
     StorePlanetAtEndOfRun(visit);
@@ -159,7 +159,8 @@ bool PlayWatched(Visit& visit, const std::function<void()>& play) {
 // One name prompt: the dotted field at (13, row), repeated until the trimmed
 // name has 5 characters and is not taken; a taken name is reported at
 // (11, row - 1).
-std::string AskUniqueName(int row, const GameRecord& game, NameCheck (*check)(const GameRecord&, std::string_view)) {
+std::string AskUniqueName(const GameContext& ctx, int row, const GameRecord& game,
+                          NameCheck (*check)(const GameRecord&, std::string_view)) {
   for (;;) {
     NameCheck named;
     do {
@@ -167,7 +168,7 @@ std::string AskUniqueName(int row, const GameRecord& game, NameCheck (*check)(co
                            Colored(color::kDarkRed, "]") + std::string(color::kBrightRed));
       DoorGotoXY(14, static_cast<uint8_t>(row));
       std::string typed;
-      DoorReadLine(typed, 20, '.');
+      DoorReadLine(*ctx.door, typed, 20, '.');
       named = check(game, typed);
     } while (named.outcome == NameOutcome::kTooShort);
     if (named.outcome == NameOutcome::kAllowed) return named.name;
@@ -214,14 +215,14 @@ constexpr std::array<PageLine, 13> kBackgroundPage2 = {{
 }};
 
 template <size_t N>
-void ShowBackgroundPage(const std::array<PageLine, N>& lines) {
+void ShowBackgroundPage(const GameContext& ctx, const std::array<PageLine, N>& lines) {
   ClearContentPanel();
   WriteAt(15, 2, Colored(color::kBrightYellow, "Quick Game Background"));
   DoorWrite(color::kBrightWhite, false);
   for (const PageLine& line : lines) WriteAt(2, line.row, line.text);
   WriteAt(17, 19, Colored(color::kBrightYellow, "Any Key Continues"));
-  DoorFlushInput();
-  DoorWaitKeyAvailable();
+  DoorFlushInput(*ctx.door);
+  DoorWaitKeyAvailable(*ctx.door);
 }
 
 struct StatisticLine {
@@ -247,9 +248,9 @@ void ShowStartingStatistics(const GameContext& ctx) {
   constexpr std::array<std::string_view, 3> kMajorNames = {"Oil.", "Ore.", "Exotics."};
   WriteAt(10, 12, "Your planets major is " + std::string(kMajorNames[ctx.planet.majorResource % 3]));
   WriteAt(17, 19, Colored(color::kBrightYellow, "Any Key Continues"));
-  DoorFlushInput();
-  DoorWaitKeyAvailable();
-  DoorFlushInput();
+  DoorFlushInput(*ctx.door);
+  DoorWaitKeyAvailable(*ctx.door);
+  DoorFlushInput(*ctx.door);
 }
 
 void ShowTurnOneNotice(const GameRecord& g) {
@@ -321,7 +322,7 @@ EntryResult WaitForTheTurn(GameContext& ctx, int game, int row) {
     clock.SleepMs(kShortLockPollMs);
     entry = EnterGame(ctx, game, Session.userName.view());
   }
-  DoorFlushInput();  // keys typed while he waited belong to no screen
+  DoorFlushInput(*ctx.door);  // keys typed while he waited belong to no screen
   return entry;
 }
 
@@ -363,25 +364,26 @@ void ShowEntryRefused(const GameContext& ctx, const EntryResult& entry, int row)
 }
 
 // The new player's screens: planet name, alias, the last chance to abort, and
-// the two background pages. The names are checked against `game`'s lists.
-void AskNames(const GameRecord& game, std::string& planetName, std::string& alias, bool& aborted) {
+// the two background pages. The names are checked against the game's lists.
+void AskNames(const GameContext& ctx, std::string& planetName, std::string& alias, bool& aborted) {
+  const GameRecord& game = ctx.record;
   aborted = false;
   ClearContentPanel();
   WriteAt(8, 2, Colored(color::kBrightWhite, "Welcome to Vantorum"));
   WriteAt(5, 4, Colored(color::kBrightCyan, "First of all, you should choose a name"));
   WriteAt(5, 5, "for your Planet. (Minimum 5 characters)");
-  planetName = AskUniqueName(7, game, CheckPlanetName);
+  planetName = AskUniqueName(ctx, 7, game, CheckPlanetName);
   WriteAt(7, 9, Colored(color::kBrightCyan, "Now you need to choose a name that"));
   WriteAt(8, 10, "you will be known by in the game.");
   WriteAt(14, 11, "(Minimum 5 characters)");
-  alias = AskUniqueName(13, game, CheckAlias);
+  alias = AskUniqueName(ctx, 13, game, CheckAlias);
   WriteAt(5, 15, Colored(color::kBrightYellow, "A Aborts - Any Other Key Enters Game"));
-  if (DoorReadUpperKey() == 'A') {
+  if (DoorReadUpperKey(*ctx.door) == 'A') {
     aborted = true;
     return;
   }
-  ShowBackgroundPage(kBackgroundPage1);
-  ShowBackgroundPage(kBackgroundPage2);
+  ShowBackgroundPage(ctx, kBackgroundPage1);
+  ShowBackgroundPage(ctx, kBackgroundPage2);
 }
 
 // Stamps and stores ctx.planet, sets up the game screen for it and runs the
@@ -423,7 +425,7 @@ void JoinAsNewcomer(Visit& visit) {
   contentPanelDirty = true;
   std::string planetName, alias;
   bool aborted = false;
-  AskNames(ctx.record, planetName, alias, aborted);
+  AskNames(ctx, planetName, alias, aborted);
   if (aborted) return;
   if (FoundPlanet(ctx, Session.userName.view(), planetName, alias).outcome != FoundingOutcome::kFounded) {
     ShowGameFull(ctx);
@@ -449,7 +451,7 @@ void JoinGame(GameContext& ctx) {
   WriteAt(1, 2, "");
   DoorClearEol();
   WriteAt(13, 2, Colored(color::kBrightWhite, "Select Which Game To Play"));
-  const int row = ChooseListedGame(static_cast<int>(listed.size()));
+  const int row = ChooseListedGame(ctx, static_cast<int>(listed.size()));
   const int k = ListedGameAt(listed, row);
   const VisitRef visit = BeginVisit(ctx, k);
   EntryResult entry = EnterGame(ctx, k, Session.userName.view());

@@ -57,6 +57,7 @@ struct DocCell {
 // or with its longest line.
 class DocPager {
  public:
+  explicit DocPager(DoorSession& session) : session_(session) {}
   bool aborted() const { return aborted_; }
 
   // The next piece of the current line of the file.
@@ -168,7 +169,7 @@ class DocPager {
 
   void Pause() {
     WriteAt(8, 19, Colored(color::kBrightYellow, "X to Exit, Any Other Key Continues"));
-    if (DoorReadUpperKey() == 'X') aborted_ = true;
+    if (DoorReadUpperKey(session_) == 'X') aborted_ = true;
     ClearContentPanel();
     shownSincePause_ = false;
   }
@@ -188,11 +189,12 @@ class DocPager {
   std::vector<DocCell> cells_;  // the line's cells not yet written
   std::string colour_;         // the code for the next cell
   std::string pendingColour_;  // the code for the next row's first text
+  DoorSession& session_;       // whose keys a pause reads
 };
 
 }  // namespace
 
-void ShowOnlineDocs() {
+void ShowOnlineDocs(GameContext& ctx) {
   // The guide may be a link to the packaged one (it is only ever read), but
   // only to a file every account may read.
   if (!FileExists(std::string(kOnlineDocFile), true)) return;
@@ -204,7 +206,7 @@ void ShowOnlineDocs() {
     return;
   }
   ClearContentPanel();
-  DocPager pager;
+  DocPager pager(*ctx.door);
   std::string piece;
   bool inLine = false;
   while (!pager.aborted()) {

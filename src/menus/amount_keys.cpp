@@ -64,7 +64,8 @@ int64_t AmountAfterKey(const AmountDial& dial, int64_t amount, char key) {
   }
 }
 
-int64_t ReadTypedAmount(const AmountDial& dial, int64_t amount, const AmountField& where) {
+int64_t ReadTypedAmount(DoorSession& session, const AmountDial& dial, int64_t amount,
+                        const AmountField& where) {
   const PanelDrawer base = PanelViewOf(where.panel);
   const size_t most = DigitsOf(Highest(dial));
   std::string typed;
@@ -77,8 +78,8 @@ int64_t ReadTypedAmount(const AmountDial& dial, int64_t amount, const AmountFiel
         ShowTyped(where, typed);
       });
     NoteKeyWait();
-    const char key = DoorReadKey();
-    if (DoorLastKeyWasCursor()) continue;
+    const char key = DoorReadKey(session);
+    if (DoorLastKeyWasCursor(session)) continue;
     if (key >= '0' && key <= '9') {
       if (typed.size() < most)
         typed.push_back(key);
@@ -98,7 +99,8 @@ int64_t ReadTypedAmount(const AmountDial& dial, int64_t amount, const AmountFiel
   return amount;
 }
 
-int64_t AmountAfter(const AmountDial& dial, int64_t amount, char key, const AmountField& where) {
-  if (key == kTypedAmountKey) return ReadTypedAmount(dial, amount, where);
+int64_t AmountAfter(DoorSession& session, const AmountDial& dial, int64_t amount, char key,
+                    const AmountField& where) {
+  if (key == kTypedAmountKey) return ReadTypedAmount(session, dial, amount, where);
   return AmountAfterKey(dial, amount, key);
 }

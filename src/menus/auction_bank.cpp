@@ -110,12 +110,12 @@ int64_t ReadBankAmount(const GameContext& ctx, int64_t most) {
       DrawBankPrompt(amount);
     });
     NoteKeyWait();
-    const char key = DoorReadUpperKey();
+    const char key = DoorReadUpperKey(*ctx.door);
     if (key == kEnterKey || key == 'Q') break;
     const AmountDial dial{0, most, [most](int64_t value, bool up) {
                             return BankAmountAfter(value, up ? AmountStep::kUp : AmountStep::kDown, most);
                           }};
-    amount = BankAmountAfter(AmountAfter(dial, amount, key, {kAmountField, Panel::kContent, color::kBrightWhite}),
+    amount = BankAmountAfter(AmountAfter(*ctx.door, dial, amount, key, {kAmountField, Panel::kContent, color::kBrightWhite}),
                              AmountStep::kNone, most);
   }
   // The prompt ends with the amount carried out: the bank's values show it.
@@ -128,10 +128,10 @@ int64_t ReadBankAmount(const GameContext& ctx, int64_t most) {
 }
 
 // T, P or X from the bank's menu; ENTER stands for the row's letter.
-char ReadBankChoice(int& row) {
+char ReadBankChoice(GameContext& ctx, int& row) {
   for (;;) {
     char key = 0;
-    CursorMenu(15, 17, 18, 1, row, key);
+    CursorMenu(*ctx.door, 15, 17, 18, 1, row, key);
     key = UpperKey(key);
     if (key == kEnterKey) {
       Invariant(row >= 15 && row <= 17, "the bank's cursor outside its three rows");
@@ -188,7 +188,7 @@ void PlaceBid(GameContext& ctx) {
       DrawBidPrompt(bid);
     });
     NoteKeyWait();
-    const char key = DoorReadUpperKey();
+    const char key = DoorReadUpperKey(*ctx.door);
     if (key == 'Q' || key == 'X' || key == kEnterKey) {
       bid = BidAfter(ctx, bid, AmountStep::kNone);
       break;
@@ -196,7 +196,7 @@ void PlaceBid(GameContext& ctx) {
     const AmountDial dial{0, HighestBid(ctx), [&ctx](int64_t value, bool up) -> int64_t {
                             return BidAfter(ctx, static_cast<int32_t>(value), up ? AmountStep::kUp : AmountStep::kDown);
                           }};
-    bid = BidAfter(ctx, static_cast<int32_t>(AmountAfter(dial, bid, key, {kBidField, Panel::kContent, {}})),
+    bid = BidAfter(ctx, static_cast<int32_t>(AmountAfter(*ctx.door, dial, bid, key, {kBidField, Panel::kContent, {}})),
                    AmountStep::kNone);
   }
   // A bid not above the high bid changes nothing, and says nothing.
@@ -249,7 +249,7 @@ void Bank(GameContext& ctx) {
   int row = 15;
   for (;;) {
     DrawBankValues(ctx);
-    const char key = ReadBankChoice(row);
+    const char key = ReadBankChoice(ctx, row);
     WriteAt(17, row, " ");
     WriteAt(19, row, " ");
     if (key == 'X') break;

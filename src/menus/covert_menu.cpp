@@ -150,7 +150,7 @@ void DrawReadMenu() {
 }
 
 // Shows one intercepted message; false when the caller stops the walk with Q.
-bool ShowInterceptedMessage(const MessageRecord& record) {
+bool ShowInterceptedMessage(const GameContext& ctx, const MessageRecord& record) {
   DrawInterceptedMessage(record);
   SetPanelView(Panel::kContent, [record] { DrawInterceptedMessage(record); });
   DrawReadMenu();
@@ -162,7 +162,7 @@ bool ShowInterceptedMessage(const MessageRecord& record) {
   // The row-6 item, drawn with A, is chosen with Q (or ENTER on its row); A does nothing.
   constexpr std::array<Choice, 2> kReadChoices = {{{'N', "Next Message"}, {'Q', "Abort Jamming"}}};
   int row = 5;
-  return Choose(kReadChoices, 5, 7, row) == 'N';
+  return Choose(*ctx.door, kReadChoices, 5, 7, row) == 'N';
 }
 
 
@@ -296,6 +296,6 @@ void CovertMenu(GameContext& ctx) { RunMenu(ctx, kCovertMenu); }
 
 // The messages stay as they are: unread for their owner, no flag changed.
 void ShowInterceptedMessages(const GameContext& ctx, std::string_view targetName) {
-  ReadMailOf(ctx, targetName, [](MessageRecord& record, int64_t) { return ShowInterceptedMessage(record); });
+  ReadMailOf(ctx, targetName, [&ctx](MessageRecord& record, int64_t) { return ShowInterceptedMessage(ctx, record); });
 }
 

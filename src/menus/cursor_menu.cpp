@@ -7,11 +7,12 @@
 #include "menus/screen_views.h"
 #include "runtime/display.h"
 
-void CursorMenu(int first, int last, int col, int width, int& row, char& key, bool& wrapped) {
+void CursorMenu(DoorSession& session, int first, int last, int col, int width, int& row, char& key,
+                bool& wrapped) {
   WriteAt(col - 1, row, Colored(color::kBrightRed, "["));
   WriteAt(col + width, row, "]");
   NoteMenuKeyWait({Display.winLeft, Display.winTop, col, width, row});
-  key = DoorReadKey();
+  key = DoorReadKey(session);
   if (key == '2') {
     WriteAt(col - 1, row, " ");
     ++row;
@@ -31,13 +32,14 @@ void CursorMenu(int first, int last, int col, int width, int& row, char& key, bo
   }
 }
 
-void CursorMenu(int first, int last, int col, int width, int& row, char& key) {
+void CursorMenu(DoorSession& session, int first, int last, int col, int width, int& row, char& key) {
   bool wrapped = false;
-  CursorMenu(first, last, col, width, row, key, wrapped);
+  CursorMenu(session, first, last, col, width, row, key, wrapped);
 }
 
-void HotkeyMenu(int first, int last, int col, int width, int& row, char& key, std::string_view table) {
-  CursorMenu(first, last, col, width, row, key);
+void HotkeyMenu(DoorSession& session, int first, int last, int col, int width, int& row, char& key,
+                std::string_view table) {
+  CursorMenu(session, first, last, col, width, row, key);
   if (key == kEnterKey) {
     const size_t entry = static_cast<size_t>(row - first);
     if (entry < table.size()) key = table[entry];

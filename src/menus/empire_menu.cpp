@@ -259,13 +259,13 @@ void ChangeRate(GameContext& ctx, const RateScreen& s) {
     WriteNumber(kRateField, rate);
     NoteKeyWait();
     char key = 0;
-    do key = DoorReadUpperKey();
+    do key = DoorReadUpperKey(*ctx.door);
     while (!IsAmountKey(key) && key != 'Q' && key != 'X' && key != kEnterKey);
     if (key == 'Q' || key == 'X' || key == kEnterKey) break;
     const AmountDial dial{kLowestRate, kHighestRate, [&ctx, &s](int64_t, bool up) -> int64_t {
                             return up ? RaiseRate(ctx, s.rate) : LowerRate(ctx, s.rate);
                           }};
-    rate = SetRate(ctx, s.rate, AmountAfter(dial, rate, key, {kRateField, Panel::kContent, {}}));
+    rate = SetRate(ctx, s.rate, AmountAfter(*ctx.door, dial, rate, key, {kRateField, Panel::kContent, {}}));
   }
   StoreRates(ctx);
 }
@@ -275,9 +275,9 @@ void ChangeRate(GameContext& ctx, const RateScreen& s) {
 namespace {
 
 // N, P, J or X from the report's menu.
-char ReadReportChoice(int& row) {
+char ReadReportChoice(GameContext& ctx, int& row) {
   SelectMenuPanel();
-  return Choose(kReportChoices, kFirstRow, 5, row);
+  return Choose(*ctx.door, kReportChoices, kFirstRow, 5, row);
 }
 
 // J: the planet picked from the list; an aborted choice keeps the one shown.
@@ -324,7 +324,7 @@ void PlanetReport(GameContext& ctx) {
 
   int row = kFirstRow;
   for (;;) {
-    const char key = ReadReportChoice(row);
+    const char key = ReadReportChoice(ctx, row);
     SelectContentPanel();
     if (key == 'X') break;
     if (key == 'N' || key == 'P') {
@@ -336,7 +336,7 @@ void PlanetReport(GameContext& ctx) {
       DrawReportValues(ctx, shown.planet);
     }
     ShowReportView(ctx, shown.planet);
-    DoorFlushInput();
+    DoorFlushInput(*ctx.door);
   }
 }
 
@@ -410,7 +410,7 @@ constexpr Menu kEmpireMenu{
 void ReportAndBack(GameContext& ctx) {
   PlanetReport(ctx);
   DrawMenu(kEmpireMenu);
-  DoorFlushInput();
+  DoorFlushInput(*ctx.door);
 }
 
 }  // namespace

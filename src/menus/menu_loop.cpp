@@ -27,7 +27,7 @@ int LastRow(const Menu& menu) { return menu.firstRow + static_cast<int>(menu.row
 const MenuItem& ChooseRow(GameContext& ctx, const Menu& menu, const std::string& keys, int& row) {
   for (;;) {
     char key = 0;
-    HotkeyMenu(menu.firstRow, LastRow(menu), menu.column, 1, row, key, keys);
+    HotkeyMenu(*ctx.door, menu.firstRow, LastRow(menu), menu.column, 1, row, key, keys);
     key = UpperKey(key);
     if (const MenuItem* chosen = FindMenuItem(menu, key)) return *chosen;
     if (menu.otherKey != nullptr) menu.otherKey(ctx, key);

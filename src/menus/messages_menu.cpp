@@ -62,7 +62,7 @@ bool ShowMessage(GameContext& ctx, MessageRecord& record, int64_t index) {
     DrawReaderMenu(c->record);
   });
   int row = 4;
-  switch (Choose(kReaderChoices, 4, 7, row)) {
+  switch (Choose(*ctx.door, kReaderChoices, 4, 7, row)) {
     case 'D':
       DeleteMessage(ctx, record, index);
       return true;
@@ -251,7 +251,7 @@ class Editor {
       DoorGotoXY(2, static_cast<uint8_t>(line_ + 4));
       DoorWrite(std::string(color::kBrightWhite) + carry_, false);
       // The last line does not wrap: at its end the bell sounds and the character is dropped.
-      DoorReadWrappedLine(last_, kLineLength, ' ', carry_, line_ < kMessageLines, line_ > 1);
+      DoorReadWrappedLine(*ctx_.door, last_, kLineLength, ' ', carry_, line_ < kMessageLines, line_ > 1);
       record_.lines[line_ - 1] = last_;
       if (last_.empty() || (line_ == kMessageLines && last_ != kBackToken)) return;
     }
@@ -267,7 +267,7 @@ class Editor {
     }
     SelectMenuPanel();
     if (menuRow_ == 7) menuRow_ = 5;
-    switch (Choose(kSaveEditChoices, 5, 7, menuRow_)) {
+    switch (Choose(*ctx_.door, kSaveEditChoices, 5, 7, menuRow_)) {
       case 'S':
         SendMessage(ctx_, record_);
         Leave();

@@ -284,10 +284,10 @@ int32_t AttackScreenRun::ChooseCount() {
     view_.count = count;
     NoteView();
     NoteKeyWait();
-    const char key = DoorReadUpperKey();
+    const char key = DoorReadUpperKey(*ctx_.door);
     if (key == kEnterKey) break;
     const AmountDial dial{0, maximum, {}};
-    count = static_cast<int32_t>(AmountAfter(dial, count, key, {kCountField, Panel::kContent, color::kBrightWhite}));
+    count = static_cast<int32_t>(AmountAfter(*ctx_.door, dial, count, key, {kCountField, Panel::kContent, color::kBrightWhite}));
   }
   ClearRowFrom(1, 12);
   ClearRowFrom(1, 13);

@@ -48,7 +48,7 @@ bool ShowNews(GameContext& ctx, NewsRecord& record, int64_t index) {
     DrawNewsMenu();
   });
   int row = 5;
-  switch (Choose(kNewsChoices, 5, 10, row)) {
+  switch (Choose(*ctx.door, kNewsChoices, 5, 10, row)) {
     case 'D':
       DeleteNews(ctx, record, index);
       return true;

@@ -128,11 +128,11 @@ int32_t ReadCount(const GameContext& ctx, Mode mode, int32_t max) {
     });
     NoteKeyWait();
     char key;
-    do key = DoorReadUpperKey();
+    do key = DoorReadUpperKey(*ctx.door);
     while (!IsAmountKey(key) && key != kEnterKey);
     if (key == kEnterKey) return count;
     const AmountDial dial{0, max, {}};
-    count = static_cast<int32_t>(AmountAfter(dial, count, key, {kCountField, Panel::kContent, color::kBrightWhite}));
+    count = static_cast<int32_t>(AmountAfter(*ctx.door, dial, count, key, {kCountField, Panel::kContent, color::kBrightWhite}));
   }
 }
 
@@ -211,16 +211,16 @@ const std::vector<HelpPage>& DemolitionHelp() {
   return pages;
 }
 
-void ShowHelp(Mode mode) {
+void ShowHelp(GameContext& ctx, Mode mode) {
   const bool building = mode == Mode::kConstruction;
   for (const HelpPage& page : building ? ConstructionHelp() : DemolitionHelp()) {
     ClearContentPanel();
     WriteAt(18, 2, Y(building ? "Production Help" : "Demolition Help"));
     for (const HelpLine& line : page) WriteAt(line.col, line.row, line.text);
     WriteAt(17, 19, Y("Any Key Continues"));
-    DoorFlushInput();
-    DoorWaitKeyAvailable();
-    DoorFlushInput();  // the key only continues
+    DoorFlushInput(*ctx.door);
+    DoorWaitKeyAvailable(*ctx.door);
+    DoorFlushInput(*ctx.door);  // the key only continues
   }
 }
 
@@ -286,7 +286,7 @@ void TableScreen::Run() {
     });
     char key;
     do {
-      CursorMenu(kFirstItemRow, kLastItemRow, 3, 1, row, key);
+      CursorMenu(*ctx_.door, kFirstItemRow, kLastItemRow, 3, 1, row, key);
       key = UpperKey(key);
     } while (key != kEnterKey && key != 'Q' && key != 'H');
     WriteAt(2, row, " ");
@@ -295,9 +295,9 @@ void TableScreen::Run() {
       Dialogue(row - kFirstItemRow + 1);
       RefreshAmounts();
     } else if (key == 'H') {
-      ShowHelp(mode_);
+      ShowHelp(ctx_, mode_);
       Draw();
-      DoorFlushInput();
+      DoorFlushInput(*ctx_.door);
     } else {
       SelectMenuPanel();
       return;

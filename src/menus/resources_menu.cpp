@@ -34,9 +34,9 @@ std::string R(std::string_view s) { return Colored(color::kBrightRed, s); }
 std::string C(std::string_view s) { return Colored(color::kBrightCyan, s); }
 
 // Reads keys until one of `keys` (upper case) comes.
-char ReadOneOf(std::string_view keys) {
+char ReadOneOf(GameContext& ctx, std::string_view keys) {
   for (;;) {
-    const char key = DoorReadUpperKey();
+    const char key = DoorReadUpperKey(*ctx.door);
     if (keys.find(key) != std::string_view::npos) return key;
   }
 }
@@ -130,7 +130,7 @@ const std::vector<HintPage>& HintPages() {
   return pages;
 }
 
-void ShowHints() {
+void ShowHints(GameContext& ctx) {
   for (const HintPage& page : HintPages()) {
     ClearContentPanel();
     WriteAt(page.titleCol, 3, Y(page.title));
@@ -138,8 +138,8 @@ void ShowHints() {
     int row = 5;
     for (std::string_view line : page.lines) WriteAt(2, row++, line);
     WriteAt(17, 19, Y("Any Key Continues"));
-    DoorFlushInput();
-    (void)DoorReadKey();
+    DoorFlushInput(*ctx.door);
+    (void)DoorReadKey(*ctx.door);
   }
 }
 
@@ -193,17 +193,17 @@ void TechnologyScreen::Run() {
   int row = kFirstTechRow;
   for (;;) {
     char key;
-    CursorMenu(kFirstTechRow, kLastTechRow, 18, 1, row, key);
+    CursorMenu(*ctx_.door, kFirstTechRow, kLastTechRow, 18, 1, row, key);
     key = UpperKey(key);
     message_.Clear();
     if (key == kEnterKey) {
       Raise(row);
     } else if (key == 'H') {
-      ShowHints();
+      ShowHints(ctx_);
       DrawTechnologyScreen(ctx_.planet, message_);
     }
     SetView();
-    DoorFlushInput();
+    DoorFlushInput(*ctx_.door);
     if (key == 'Q') break;
   }
   SavePlanet(ctx_, ctx_.planet);
@@ -253,7 +253,7 @@ void BuySatellite(GameContext& ctx) {
   }
   ShowSatelliteScreen(Step::kAsked);
   NoteKeyWait();
-  if (ReadOneOf("YN") != 'Y') return;
+  if (ReadOneOf(ctx, "YN") != 'Y') return;
   const SatelliteOutcome bought = TryBuySatellite(ctx);
   Invariant(bought == SatelliteOutcome::kBought, "a satellite offered was refused");
   WriteAt(20, 19, R("Done!"));
@@ -296,7 +296,7 @@ void HealPopulation(GameContext& ctx) {
   }
   ShowHealScreen(Step::kAsked, offer.cost);
   NoteKeyWait();
-  if (ReadOneOf("YN") != 'Y') return;
+  if (ReadOneOf(ctx, "YN") != 'Y') return;
   const Healing healing = TryHealPopulation(ctx);
   switch (healing.outcome) {
     case HealOutcome::kHealed: ShowHealScreen(Step::kDone, healing.cost); return;
@@ -339,20 +339,20 @@ void SetAmountView(const AmountScreen& screen) {
 // Reads 4 / 6 / Q / ENTER, moving the amount by step within 0..max and showing
 // it after each key, until ENTER or Q; then, for an amount above 0, the
 // question. True when the answer was Y. A raise that would pass max is not made.
-bool ReadAmount(AmountScreen& screen, int32_t step, int32_t max) {
+bool ReadAmount(GameContext& ctx, AmountScreen& screen, int32_t step, int32_t max) {
   DrawAmountScreen(screen);
   for (;;) {
     SetAmountView(screen);
     WriteNumber(screen.amount, screen.value);
     NoteKeyWait();
-    const char key = ReadOneOf("134679=Q\r");
+    const char key = ReadOneOf(ctx, "134679=Q\r");
     if (key == 'Q' || key == kEnterKey) break;
     // A raise that would pass max is not made.
     const AmountDial dial{0, max, [step, max](int64_t value, bool up) {
                             if (!up) return std::max<int64_t>(0, value - step);
                             return value + step <= max ? value + step : value;
                           }};
-    screen.value = static_cast<int32_t>(AmountAfter(dial, screen.value, key, {screen.amount, Panel::kContent, {}}));
+    screen.value = static_cast<int32_t>(AmountAfter(*ctx.door, dial, screen.value, key, {screen.amount, Panel::kContent, {}}));
   }
   WriteNumber(screen.amount, screen.value);
   SetAmountView(screen);
@@ -361,7 +361,7 @@ bool ReadAmount(AmountScreen& screen, int32_t step, int32_t max) {
   screen.step = Step::kAsked;
   SetAmountView(screen);
   NoteKeyWait();
-  if (ReadOneOf("YN") != 'Y') return false;
+  if (ReadOneOf(ctx, "YN") != 'Y') return false;
   WriteAt(20, 19, R("Done!"));
   screen.step = Step::kDone;
   SetAmountView(screen);
@@ -380,7 +380,7 @@ void DrawContentmentText(int32_t) {
 
 void RaiseContentment(GameContext& ctx) {
   AmountScreen screen{DrawContentmentText, {32, 11, 3, 19}};
-  if (!ReadAmount(screen, 1, MaxContentmentRaise(ctx))) return;
+  if (!ReadAmount(ctx, screen, 1, MaxContentmentRaise(ctx))) return;
   const PurchaseOutcome raised = TryRaiseContentment(ctx, screen.value);
   Invariant(raised == PurchaseOutcome::kDone, "a contentment raise the screen bounded was refused");
 }
@@ -403,7 +403,7 @@ void DrawAdvertisingText(int32_t rate) {
 void IncreasePopulation(GameContext& ctx) {
   // The rate of this offer: the screen keeps showing it after the purchase.
   AmountScreen screen{DrawAdvertisingText, {30, 13, 5, 21}, AdvertisingRate(ctx)};
-  if (!ReadAmount(screen, kAdvertisingStep, MaxAdvertising(ctx))) return;
+  if (!ReadAmount(ctx, screen, kAdvertisingStep, MaxAdvertising(ctx))) return;
   const PurchaseOutcome spent = TryAdvertise(ctx, screen.value).outcome;
   Invariant(spent == PurchaseOutcome::kDone, "an advertising amount the screen bounded was refused");
 }

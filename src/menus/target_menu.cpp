@@ -61,7 +61,7 @@ bool TargetScreen::Opened() {
   SetPhase(TargetPhase::kAsked);
   NoteView();
   NoteKeyWait();
-  if (DoorReadUpperKey() != 'Y') {
+  if (DoorReadUpperKey(*ctx_.door) != 'Y') {
     SelectMenuPanel();
     return false;
   }
@@ -88,7 +88,7 @@ void TargetScreen::TargetLoop() {
     QuickStatusRefresh(ctx_);  // an attempt spends: the panel shows what is left
     ShowTarget();
     SelectMenuPanel();
-    const char key = Choose(choices, kFirstTargetRow, 7, row);
+    const char key = Choose(*ctx_.door, choices, kFirstTargetRow, 7, row);
     if (key == 'A') return;
     if (key == 'N' || key == 'P') {
       ClearResults();

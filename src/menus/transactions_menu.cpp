@@ -297,7 +297,7 @@ class Composer {
     char key = 0;
     for (;;) {
       bool wrapped = false;
-      CursorMenu(kFirstRow, kLastRow, column_, 1, row_, key, wrapped);
+      CursorMenu(*ctx_.door, kFirstRow, kLastRow, column_, 1, row_, key, wrapped);
       if (wrapped) {
         column_ = column_ == kSendColumn ? kReceiveColumn : kSendColumn;
         row_ = key == '8' ? kLastRow : kFirstRow;
@@ -357,7 +357,7 @@ class Composer {
     const bool send = column_ == kSendColumn;
     for (;;) {
       NoteKeyWait();
-      const char key = DoorReadUpperKey();
+      const char key = DoorReadUpperKey(*ctx_.door);
       if (key == kEnterKey) return;
       if (!IsAmountKey(key)) continue;
       const size_t good = GoodAt(row_);
@@ -366,7 +366,7 @@ class Composer {
                               SetOfferAmount(ctx_, record_, good, send, value);
                               return StepAmount(ctx_, record_, good, send, up);
                             }};
-      const int32_t amount = SetOfferAmount(ctx_, record_, good, send, AmountAfter(dial, now, key, {CellOf(send, row_), Panel::kContent, color::kBrightWhite}));
+      const int32_t amount = SetOfferAmount(ctx_, record_, good, send, AmountAfter(*ctx_.door, dial, now, key, {CellOf(send, row_), Panel::kContent, color::kBrightWhite}));
       ShowAmount(send, row_, amount, color::kBrightWhite);
       view_.record = record_;
       NoteView();
@@ -383,7 +383,7 @@ class Composer {
     NoteView();
     NoteKeyWait();
     char choice = 0;
-    do choice = DoorReadUpperKey();
+    do choice = DoorReadUpperKey(*ctx_.door);
     while (choice != kEnterKey && choice != 'A');
     const SendOutcome outcome = SendOffer(ctx_, record_, choice == kEnterKey);
     ClearRow(17);
@@ -551,7 +551,7 @@ class Browser {
 
   char ChooseAnswer() {
     SelectMenuPanel();
-    const char key = Choose(kViewChoices, 4, 5, menuRow_);
+    const char key = Choose(*ctx_.door, kViewChoices, 4, 5, menuRow_);
     SelectContentPanel();
     viewer_.message.Clear();
     return key;

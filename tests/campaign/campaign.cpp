@@ -247,6 +247,7 @@ void Visit(Dice& dice, const Player& player, Outcome& outcome, bool trace) {
   caller.keep = trace;
   try {
     GameContext ctx;  // one call, one context, as the door's game entry makes it
+    ctx.door = &run.session;
     JoinGame(ctx);
   } catch (const ProgramEnded&) {
     // The caller fell silent: the door's time-out ended the run.
@@ -500,6 +501,7 @@ std::string RuleVisit(Dice& dice, const Player& player, Outcome& outcome) {
   std::string fault;
   try {
     GameContext ctx;
+    ctx.door = &run.session;
     fault = PlayByRules(dice, player, ctx);
   } catch (const ProgramEnded& end) {
     fault = player.user + "'s visit by the rules ended the program (code " + std::to_string(end.code) + ")";

@@ -40,6 +40,7 @@ class ActivityLog : public ::testing::Test {
   FakeClock clock;
   TempDir dir;
   DoorRunState door{clock, dir.File("ERR.LOG")};
+  DoorSession& session = door.session;
   FakeLine line;
   FakeKeyboard keyboard;
   std::string before;
@@ -50,7 +51,6 @@ class ActivityLog : public ::testing::Test {
     clock.AddInputProbe([this] { return line.CharAvailable() || keyboard.HasInput(); });
   }
   void TearDown() override {
-    SetLocalKeyboard(nullptr);
     SetRemoteLine(nullptr);
     (void)!chdir(before.c_str());
   }
@@ -60,7 +60,7 @@ class ActivityLog : public ::testing::Test {
     line = FakeLine{};
     keyboard = FakeKeyboard{};
     SetRemoteLine(&line);
-    SetLocalKeyboard(&keyboard);
+    SetLocalKeyboard(session, &keyboard);
     StartRunLog(KnownCallerName);
     Display.localMode = !remote;
     Display.mirrorLocal = remote;
@@ -107,7 +107,7 @@ TEST_F(ActivityLog, OneLineForEachWayARunEnds) {
     NoteGameEntered(3, "Orion");
     const std::string logged = EndOfRun([&] {
       c.act(*this);
-      DoorReadKey();
+      DoorReadKey(session);
     });
     ++runs;
     EXPECT_EQ(LinesOf(dir.Read(kActivityLogName)).size(), static_cast<size_t>(runs));

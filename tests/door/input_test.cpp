@@ -44,19 +44,17 @@ class InputTest : public ::testing::Test {
   FakeClock clock;
   DoorRunState door{clock, "ERR.LOG"};
   std::string& local = door.local;
+  DoorSession& session = door.session;
   FakeLine line;
   FakeKeyboard keyboard;
 
   void SetUp() override {
     door.Restart();
     SetRemoteLine(&line);
-    SetLocalKeyboard(&keyboard);
+    SetLocalKeyboard(session, &keyboard);
     clock.AddInputProbe([this] { return line.CharAvailable() || keyboard.HasInput(); });
   }
-  void TearDown() override {
-    SetLocalKeyboard(nullptr);
-    SetRemoteLine(nullptr);
-  }
+  void TearDown() override { SetRemoteLine(nullptr); }
 
   // A remote call mirrored on the sysop's screen.
   void RemoteCall(uint8_t localDisplay = kEmulationDirectConsole) {
@@ -99,7 +97,7 @@ TEST_F(InputTest, RemoteSilenceRingsAfterAMinuteAndEndsAfterTwo) {
   line.onSend = [&](std::string_view bytes) {
     if (bytes.find('\a') != std::string_view::npos) bells.push_back(clock.now);
   };
-  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
   ASSERT_EQ(bells.size(), 2u);
   EXPECT_EQ(bells[0], kMinute);      // the bell
   EXPECT_EQ(bells[1], 2 * kMinute);  // the bell of the end, not a minute after the first
@@ -114,7 +112,7 @@ TEST_F(InputTest, RemoteSilenceRingsAfterAMinuteAndEndsAfterTwo) {
 TEST_F(InputTest, AKeyBeforeTheEndIsReturnedAndTheNextWaitCountsAfresh) {
   RemoteCall();
   clock.At(90000, [this] { line.Type("k"); });
-  EXPECT_EQ(DoorReadKey(), 'k');
+  EXPECT_EQ(DoorReadKey(session), 'k');
   EXPECT_EQ(line.Take(), "\a");
   EXPECT_EQ(InactivityTicks(), 0);
   // The next wait rings a minute after this key, at 150 s.
@@ -123,18 +121,18 @@ TEST_F(InputTest, AKeyBeforeTheEndIsReturnedAndTheNextWaitCountsAfresh) {
     if (bytes == "\a") bells.push_back(clock.now);
   };
   clock.At(170000, [this] { line.Type("j"); });
-  EXPECT_EQ(DoorReadKey(), 'j');
+  EXPECT_EQ(DoorReadKey(session), 'j');
   EXPECT_EQ(bells, std::vector<int64_t>{150000});
 }
 
 TEST_F(InputTest, LocalModeWaitsForever) {
   LocalCall();
   clock.At(10 * 60 * kMinute, [this] { keyboard.Type("z"); });
-  EXPECT_EQ(DoorReadKey(), 'z');
+  EXPECT_EQ(DoorReadKey(session), 'z');
   EXPECT_EQ(clock.now, 10 * 60 * kMinute);
   // With no key ever coming the wait has no deadline at all.
   try {
-    DoorReadKey();
+    DoorReadKey(session);
     ADD_FAILURE() << "returned without a key";
   } catch (const FakeClock::WaitedForever&) {
   }
@@ -157,29 +155,29 @@ TEST_F(InputTest, TheWatchRunsOnceASecondWhileTheDoorWaits) {
   LocalCall();
   watchRuns.clear();
   watchAction = nullptr;
-  SetKeyWaitWatch(RecordWatch);
+  SetKeyWaitWatch(session, RecordWatch);
   clock.At(3500, [this] { keyboard.Type("a"); });
   clock.At(3600, [this] { keyboard.Type("b"); });
-  EXPECT_EQ(DoorReadKey(), 'a');
-  EXPECT_EQ(DoorReadKey(), 'b');
+  EXPECT_EQ(DoorReadKey(session), 'a');
+  EXPECT_EQ(DoorReadKey(session), 'b');
   EXPECT_EQ(watchRuns.size(), 4u);  // at 0, 1000, 2000, 3000: none for the keys
   for (int64_t t : clock.timeouts) EXPECT_LE(t, 1000);
   // A watch that throws ends the wait (the lobby ends a visit so).
   watchAction = [] () -> int64_t { throw WatchEnded{}; };
-  EXPECT_THROW(DoorReadKey(), WatchEnded);
+  EXPECT_THROW(DoorReadKey(session), WatchEnded);
   EXPECT_LE(clock.now, 4600);
-  SetKeyWaitWatch(nullptr);
+  SetKeyWaitWatch(session, nullptr);
   watchAction = nullptr;
   clock.At(clock.now + 10 * kMinute, [this] { keyboard.Type("c"); });
   clock.timeouts.clear();
-  EXPECT_EQ(DoorReadKey(), 'c');
+  EXPECT_EQ(DoorReadKey(session), 'c');
   for (int64_t t : clock.timeouts) EXPECT_EQ(t, -1) << "without a watch the local wait has no deadline";
 }
 
 TEST_F(InputTest, CarrierLossEndsTheWaitAtOnce) {
   RemoteCall();
   clock.At(30000, [this] { line.carrier = false; });
-  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
   EXPECT_EQ(clock.now, 30000);
   EXPECT_EQ(line.Take(), "");  // no bell for a caller who is gone
   EXPECT_TRUE(Session.carrierLost);
@@ -194,9 +192,9 @@ TEST_F(InputTest, TheCallersTimeRunningOutEndsTheCall) {
   Ticks.ticksLeft = kTicksPerMinute / 2;  // half a minute left
   clock.At(10000, [this] { line.Type("a"); });
   clock.At(20000, [this] { line.Type("b"); });
-  EXPECT_EQ(DoorReadKey(), 'a');
-  EXPECT_EQ(DoorReadKey(), 'b');
-  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(DoorReadKey(session), 'a');
+  EXPECT_EQ(DoorReadKey(session), 'b');
+  EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
   EXPECT_EQ(clock.now, 30000);
   EXPECT_EQ(line.Take(), "\r\nYour time is up.\r\n");
   ScreenModel screen;
@@ -227,7 +225,7 @@ TEST_F(InputTest, AStdioCallerIsToldWhyTheCallEnds) {
     Session.timeKnown = c.timeKnown;
     Ticks.ticksLeft = kTicksPerMinute / 2;
     line.Take();
-    EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+    EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
     EXPECT_EQ(line.Take(), c.told);
     EXPECT_EQ(Local(), "");
   }
@@ -237,7 +235,7 @@ TEST_F(InputTest, AStdioCallerIsToldWhyTheCallEnds) {
   SetRemoteLine(&line);
   Display.localMode = false;
   line.carrier = false;
-  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
   EXPECT_EQ(line.Take(), "");
 }
 
@@ -245,7 +243,7 @@ TEST_F(InputTest, WithoutAKnownLimitTheTimeLeftDoesNotEndTheCall) {
   LocalCall();
   Ticks.ticksLeft = 10;
   clock.At(5 * kMinute, [this] { keyboard.Type("q"); });
-  EXPECT_EQ(DoorReadKey(), 'q');
+  EXPECT_EQ(DoorReadKey(session), 'q');
   EXPECT_LT(TicksLeft(), 0);
 }
 
@@ -258,51 +256,51 @@ TEST_F(InputTest, OutputIsFlushedBeforeTheWait) {
     EXPECT_NE(local.find("Your choice? "), std::string::npos);
     line.Type("y");
   });
-  EXPECT_EQ(DoorReadKey(), 'y');
+  EXPECT_EQ(DoorReadKey(session), 'y');
 }
 
 TEST_F(InputTest, TheCallersKeysComeFirstAndSplitSequencesAreWaitedFor) {
   RemoteCall();
   line.Type("r");
   keyboard.Type("l");
-  EXPECT_EQ(DoorReadKey(), 'r');
-  EXPECT_EQ(DoorReadKey(), 'l');
+  EXPECT_EQ(DoorReadKey(session), 'r');
+  EXPECT_EQ(DoorReadKey(session), 'l');
   // An up-arrow in two pieces 100 ms apart is the key 8.
   line.Type(ESC + "[");
   clock.At(clock.now + 100, [this] { line.Type("A"); });
-  EXPECT_EQ(DoorReadKey(), '8');
+  EXPECT_EQ(DoorReadKey(session), '8');
   // A lone ESC is the key ESC, a quarter of a second later.
   const int64_t t0 = clock.now;
   line.Type(ESC);
-  EXPECT_EQ(DoorReadKey(), 0x1B);
+  EXPECT_EQ(DoorReadKey(session), 0x1B);
   EXPECT_EQ(clock.now - t0, 250);
   // On the sysop's keyboard a lone ESC takes 50 ms.
   keyboard.Type(ESC);
-  EXPECT_EQ(DoorReadKey(), 0x1B);
+  EXPECT_EQ(DoorReadKey(session), 0x1B);
   EXPECT_EQ(clock.now - t0, 300);
 }
 
 TEST_F(InputTest, LocalFunctionAndCursorKeysReachNothing) {
   LocalCall();
   keyboard.Type(ESC + "OP" + ESC + "[A" + ESC + "[6~x");
-  EXPECT_EQ(DoorReadKey(), 'x');
+  EXPECT_EQ(DoorReadKey(session), 'x');
   keyboard.Type(ESC + "OP");
-  EXPECT_FALSE(DoorKeyAvailable());
+  EXPECT_FALSE(DoorKeyAvailable(session));
 }
 
 TEST_F(InputTest, KeyAvailableFlushAndWait) {
   RemoteCall();
-  EXPECT_FALSE(DoorKeyAvailable());
+  EXPECT_FALSE(DoorKeyAvailable(session));
   line.Type("abc");
-  EXPECT_TRUE(DoorKeyAvailable());
+  EXPECT_TRUE(DoorKeyAvailable(session));
   keyboard.Type("d");
-  DoorFlushInput();
-  EXPECT_FALSE(DoorKeyAvailable());
+  DoorFlushInput(session);
+  EXPECT_FALSE(DoorKeyAvailable(session));
   // Waiting for a key leaves it to be read.
   clock.At(clock.now + 3000, [this] { keyboard.Type("e"); });
-  DoorWaitKeyAvailable();
-  EXPECT_TRUE(DoorKeyAvailable());
-  EXPECT_EQ(DoorReadKey(), 'e');
+  DoorWaitKeyAvailable(session);
+  EXPECT_TRUE(DoorKeyAvailable(session));
+  EXPECT_EQ(DoorReadKey(session), 'e');
 }
 
 // ---- The sysop's keys ----
@@ -315,17 +313,17 @@ TEST_F(InputTest, F7AndF8ChangeTheMinutesOnTheStatusLine) {
   Ticks.ticksLeft = 30 * kTicksPerMinute;
   ScreenModel screen;
   keyboard.Type(kF8 + "x");
-  EXPECT_EQ(DoorReadKey(), 'x');
+  EXPECT_EQ(DoorReadKey(session), 'x');
   EXPECT_EQ(TicksLeft(), 31 * kTicksPerMinute);
   EXPECT_EQ(LocalRow(screen, 25), "[F2] toggle Ann" + std::string(52, ' ') + "Time:   31.0");
   keyboard.Type(kF7 + kF7 + "y");
-  EXPECT_EQ(DoorReadKey(), 'y');
+  EXPECT_EQ(DoorReadKey(session), 'y');
   EXPECT_EQ(TicksLeft(), 29 * kTicksPerMinute);
   EXPECT_EQ(LocalRow(screen, 25).substr(67), "Time:   29.0");
   // Outside state 1 the time changes but the line is not drawn.
   Session.statusLineState = 0;
   keyboard.Type(kF8 + "z");
-  EXPECT_EQ(DoorReadKey(), 'z');
+  EXPECT_EQ(DoorReadKey(session), 'z');
   EXPECT_EQ(TicksLeft(), 30 * kTicksPerMinute);
   EXPECT_EQ(Local(), "");
 }
@@ -333,7 +331,7 @@ TEST_F(InputTest, F7AndF8ChangeTheMinutesOnTheStatusLine) {
 TEST_F(InputTest, F7AndF8DoNothingWithoutATimeLimit) {
   RemoteCall();
   keyboard.Type(kF7 + kF8 + "x");
-  EXPECT_EQ(DoorReadKey(), 'x');
+  EXPECT_EQ(DoorReadKey(session), 'x');
   EXPECT_EQ(TicksLeft(), kInitialTicksLeft);
   EXPECT_EQ(Local(), "");
 }
@@ -355,7 +353,7 @@ TEST_F(InputTest, F2CyclesTheFourStatusLines) {
   ScreenModel screen;
   for (const auto& step : steps) {
     keyboard.Type(kF2 + "k");
-    EXPECT_EQ(DoorReadKey(), 'k');
+    EXPECT_EQ(DoorReadKey(session), 'k');
     EXPECT_EQ(Session.statusLineState, step.state);
     EXPECT_EQ(LocalRow(screen, 25), step.row) << int(step.state);
   }
@@ -364,7 +362,7 @@ TEST_F(InputTest, F2CyclesTheFourStatusLines) {
 TEST_F(InputTest, F2DoesNothingInLocalMode) {
   LocalCall();
   keyboard.Type(kF2 + "k");
-  EXPECT_EQ(DoorReadKey(), 'k');
+  EXPECT_EQ(DoorReadKey(session), 'k');
   EXPECT_EQ(Session.statusLineState, 1);
   EXPECT_EQ(Local(), "");
 }
@@ -373,7 +371,7 @@ TEST_F(InputTest, F10EndsWithItsTextOnBothSides) {
   RemoteCall();
   DoorWrite("some screen", false);
   keyboard.Type(kF10);
-  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
   ScreenModel caller;
   caller.FeedCp437(line.Take());
   EXPECT_EQ(caller.Row(1), "The SysOp has terminated this program.");
@@ -391,7 +389,7 @@ TEST_F(InputTest, F9SendsLineNoiseAndHangsUp) {
     line.carrier = true;
     line.hungUp = false;
     keyboard.Type(kF9);
-    EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+    EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
     const std::string sent = line.Take();
     ASSERT_GE(sent.size(), 9u);
     ASSERT_LE(sent.size(), 23u);
@@ -407,7 +405,7 @@ TEST_F(InputTest, F9SendsLineNoiseAndHangsUp) {
   Display.localMode = true;
   keyboard.Type(kF9);
   line.hungUp = false;
-  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
   EXPECT_FALSE(line.hungUp);
   EXPECT_EQ(line.Take(), "");
 }
@@ -499,6 +497,7 @@ class PipeSides : public ::testing::Test {
 
   FakeClock fakeClock;
   DoorRunState door{fakeClock, "ERR.LOG"};
+  DoorSession& session = door.session;
   int callerPipe[2] = {-1, -1}, sysopPipe[2] = {-1, -1};
   Reads caller, sysop;
   std::unique_ptr<PipeLine> line;
@@ -516,13 +515,12 @@ class PipeSides : public ::testing::Test {
     line = std::make_unique<PipeLine>(callerPipe[0], caller);
     keyboard = std::make_unique<PipeKeyboard>(sysopPipe[0], sysop);
     SetRemoteLine(line.get());
-    SetLocalKeyboard(keyboard.get());
+    SetLocalKeyboard(session, keyboard.get());
     Display.localMode = false;
     Display.mirrorLocal = true;
     SetLocalDisplay(kEmulationDirectConsole);
   }
   void TearDown() override {
-    SetLocalKeyboard(nullptr);
     SetRemoteLine(nullptr);
     platform::SetClock(nullptr);
     for (int fd : {callerPipe[0], callerPipe[1], sysopPipe[0], sysopPipe[1]}) close(fd);
@@ -541,14 +539,14 @@ TEST_F(PipeSides, AKeyPressIsOneWaitAndOneReadOnEitherSide) {
   };
   for (const Case& c : {Case{"caller", true}, Case{"sysop", false}}) {
     SCOPED_TRACE(c.side);
-    WaitForInput(0);  // the door has waited before (it always has, after its first key)
+    WaitForInput(session, 0);  // the door has waited before (it always has, after its first key)
     caller = sysop = Reads{};
     counting->waits = 0;
     // Keys pressed while the door was busy or while it waits: either way the
     // wait finds them.
     for (char key : std::string("2828")) {
       Press(c.fromCaller ? callerPipe : sysopPipe, std::string(1, key));
-      EXPECT_EQ(DoorReadKey(), key);
+      EXPECT_EQ(DoorReadKey(session), key);
     }
     const Reads& keys = c.fromCaller ? caller : sysop;
     EXPECT_EQ(keys.readyReads, 4);
@@ -562,21 +560,21 @@ TEST_F(PipeSides, AKeyPressIsOneWaitAndOneReadOnEitherSide) {
 // quiet) ends the next wait at once; outside the wait the sides are looked at.
 TEST_F(PipeSides, KeysThatCameBetweenWaitsAreNotMissed) {
   Press(callerPipe, "a");
-  EXPECT_EQ(DoorReadKey(), 'a');
+  EXPECT_EQ(DoorReadKey(session), 'a');
   Press(callerPipe, "b");
   Press(sysopPipe, "c");
-  EXPECT_EQ(DoorReadKey(), 'b');
-  EXPECT_EQ(DoorReadKey(), 'c');
+  EXPECT_EQ(DoorReadKey(session), 'b');
+  EXPECT_EQ(DoorReadKey(session), 'c');
   Press(callerPipe, "d");
-  EXPECT_TRUE(DoorKeyAvailable());  // a look, as a listing that stops on a key makes
+  EXPECT_TRUE(DoorKeyAvailable(session));  // a look, as a listing that stops on a key makes
   EXPECT_GE(caller.looks, 1);
-  EXPECT_EQ(DoorReadKey(), 'd');
+  EXPECT_EQ(DoorReadKey(session), 'd');
   // A caller who hangs up ends the wait that finds the end of the stream.
   line->carrier = false;
   Press(callerPipe, "x");
   bool ended = false;
   try {
-    DoorReadKey();
+    DoorReadKey(session);
   } catch (const ProgramEnded&) {
     ended = true;
   }
@@ -605,7 +603,7 @@ TEST_F(InputTest, AStuckDescriptorDoesNotMakeTheWaitSpin) {
   Session.carrierCheck = false;
   Session.timeKnown = true;
   Ticks.ticksLeft = 6;  // about a third of a second
-  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
   EXPECT_LE(counting.waits, 20);
   EXPECT_NE(dead.Take().find("Your time is up."), std::string::npos);
   close(fds[0]);
@@ -624,7 +622,7 @@ TEST_F(InputTest, AHangUpSignalUnderKDoesNotMakeTheWaitSpin) {
   Session.timeKnown = true;
   Ticks.ticksLeft = 6;  // about a third of a second
   raise(SIGHUP);
-  EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
   EXPECT_LE(counting.waits, 20);
   platform::ResetHangupSignal();
 }
@@ -688,7 +686,7 @@ TEST_F(InputTest, ASignalDuringTheFlushBeforeTheWaitWakesIt) {
     RemoteCall();
     Session.timeKnown = true;
     Ticks.ticksLeft = 36;  // about two seconds, should the wait not end otherwise
-    EXPECT_EQ(EndCode([] { DoorReadKey(); }), 0);
+    EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
     EXPECT_EQ(clock.sleeps, 0);
     const std::string report = Local();
     EXPECT_NE(report.find(c.report), std::string::npos) << report;
@@ -769,9 +767,9 @@ TEST_F(InputTest, LineInputEditing) {
       keyboard.Type(c.keys);
     std::string text, carry = c.carryIn;
     if (c.wrapped)
-      DoorReadWrappedLine(text, c.maxLength, c.fill, carry, c.wrap, c.allowBack);
+      DoorReadWrappedLine(session, text, c.maxLength, c.fill, carry, c.wrap, c.allowBack);
     else
-      DoorReadLine(text, c.maxLength, c.fill);
+      DoorReadLine(session, text, c.maxLength, c.fill);
     DoorFlushOutput();
     EXPECT_EQ(text, c.wantText) << c.name;
     EXPECT_EQ(carry, c.wantCarry) << c.name;
@@ -787,9 +785,9 @@ TEST_F(InputTest, LineInputEditing) {
 // under a UTF-8 locale, and the probe that asks the caller's terminal.
 const std::string kProbe = "\x1b[6n\xC3\xA9\x1b[6n\r\x1b[K";
 
-std::string ReadTextLine(int16_t max = 20) {
+std::string ReadTextLine(DoorSession& session, int16_t max = 20) {
   std::string text;
-  DoorReadLine(text, max, ' ');
+  DoorReadLine(session, text, max, ' ');
   return text;
 }
 
@@ -817,12 +815,12 @@ TEST_F(InputTest, Utf8CallerSeesUnicodeAndTypesCodePage437) {
     SCOPED_TRACE(c.what);
     line.Type(c.typed);
     if (std::string(c.what).starts_with("split")) line.Type("\xA9\r");
-    EXPECT_EQ(ReadTextLine(), c.stored);
+    EXPECT_EQ(ReadTextLine(session), c.stored);
     line.Take();
   }
   // The echo of a typed character is its UTF-8 form, one column wide.
   line.Type("\xC3\xA9\r");
-  ReadTextLine();
+  ReadTextLine(session);
   EXPECT_EQ(line.Take(), "\xC3\xA9\r\n");
 }
 
@@ -830,7 +828,7 @@ TEST_F(InputTest, LineInputTakesLettersCurrencyAndGreekButNoBoxes) {
   RemoteCall(kEmulationAnsi);
   Session.callerCharset = kCharsetCp437;
   line.Type(std::string("\x80\x9B\xA5\xAF\xE0\xFE") + "\xB0\xB3\xDF\xFF\x01" + "\r");
-  EXPECT_EQ(ReadTextLine(), "\x80\x9B\xA5\xAF\xE0\xFE");
+  EXPECT_EQ(ReadTextLine(session), "\x80\x9B\xA5\xAF\xE0\xFE");
   line.Take();
 }
 
@@ -838,10 +836,10 @@ TEST_F(InputTest, SysopKeyboardUnderAUtf8Locale) {
   RemoteCall(kEmulationAnsi);
   platform::LocalTerminal().SetUtf8(true);
   keyboard.Type("\xC3\xA9\r");
-  EXPECT_EQ(ReadTextLine(), "\x82");
+  EXPECT_EQ(ReadTextLine(session), "\x82");
   platform::LocalTerminal().SetUtf8(false);  // another locale: its bytes are code page 437
   keyboard.Type("\x82\r");
-  EXPECT_EQ(ReadTextLine(), "\x82");
+  EXPECT_EQ(ReadTextLine(session), "\x82");
 }
 
 TEST_F(InputTest, ProbeGoesToTheCallerAloneAndItsAnswersNeverReachAKey) {
@@ -859,25 +857,25 @@ TEST_F(InputTest, ProbeGoesToTheCallerAloneAndItsAnswersNeverReachAKey) {
     SCOPED_TRACE(c.what);
     door.Restart();
     SetRemoteLine(&line);
-    SetLocalKeyboard(&keyboard);
+    SetLocalKeyboard(session, &keyboard);
     RemoteCall(kEmulationAnsi);
     line.Take();
-    StartCharsetProbe();
+    StartCharsetProbe(session);
     DoorFlushOutput();
     EXPECT_EQ(line.Take(), kProbe);
     EXPECT_EQ(Local(), "");  // the sysop's console never shows it
     line.Type(c.answer);
-    EXPECT_EQ(DoorReadKey(), 'y');  // the question's answer, never a report
+    EXPECT_EQ(DoorReadKey(session), 'y');  // the question's answer, never a report
     const int64_t before = clock.now;
-    SettleCharsetProbe();
+    SettleCharsetProbe(session);
     EXPECT_EQ(Session.callerCharset, c.charset);
     EXPECT_LE(clock.now - before, kCharsetProbeLimitMs);
     line.Type("n");
-    EXPECT_EQ(DoorReadKey(), 'n');
+    EXPECT_EQ(DoorReadKey(session), 'n');
   }
   // A charset named already: no probe.
   Session.callerCharset = kCharsetCp437;
-  StartCharsetProbe();
+  StartCharsetProbe(session);
   DoorFlushOutput();
   EXPECT_EQ(line.Take(), "");
 }

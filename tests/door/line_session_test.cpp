@@ -44,7 +44,7 @@ std::string ReadFor(int fd, int ms) {
 class LineSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetLocalKeyboard(nullptr);
+    SetLocalKeyboard(session, nullptr);
     clock.AddInputProbe([] { return RemoteCharAvailable(); });
     Display.localMode = false;
     Display.mirrorLocal = true;
@@ -69,7 +69,7 @@ class LineSessionTest : public ::testing::Test {
   // Reads keys until the program ends; returns the exit code (-1: it did not end).
   int ReadUntilEnd(std::string& keys) {
     try {
-      for (int i = 0; i < 100; ++i) keys += DoorReadKey();
+      for (int i = 0; i < 100; ++i) keys += DoorReadKey(session);
     } catch (const ProgramEnded& e) {
       return e.code;
     }
@@ -86,6 +86,7 @@ class LineSessionTest : public ::testing::Test {
   FakeClock clock;
   DoorRunState door{clock, "ERR.LOG"};
   std::string& local = door.local;
+  DoorSession& session = door.session;
   int peer = -1;
 };
 
@@ -122,9 +123,9 @@ TEST_F(LineSessionTest, TelnetKeysArriveAsTheGameKnowsThem) {
                       std::string("\r\0", 2) + IAC + IAC + "\x1bOB";
   ASSERT_EQ(write(peer, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   std::string keys;
-  for (int i = 0; i < 7; ++i) keys += DoorReadKey();
+  for (int i = 0; i < 7; ++i) keys += DoorReadKey(session);
   EXPECT_EQ(keys, std::string("8a\x7f\rb\r\xFF", 7));
-  EXPECT_EQ(DoorReadKey(), '2');
+  EXPECT_EQ(DoorReadKey(session), '2');
   // The door refused what it does not do.
   std::string answers = ReadFor(peer, 50);
   EXPECT_NE(answers.find("\xFF\xFC\x18"), std::string::npos);  // WONT TTYPE
@@ -141,8 +142,8 @@ TEST_F(LineSessionTest, SerialDeviceThroughVantoCom) {
   ASSERT_EQ(OpenComms(), 0);
   EXPECT_EQ(CommDescription(), " Internal Comm Active");
   ASSERT_EQ(write(master, "\x1b[Cq", 4), 4);
-  EXPECT_EQ(DoorReadKey(), '6');
-  EXPECT_EQ(DoorReadKey(), 'q');
+  EXPECT_EQ(DoorReadKey(session), '6');
+  EXPECT_EQ(DoorReadKey(session), 'q');
   DoorWrite("hello\xFF", true);
   DoorFlushOutput();
   EXPECT_EQ(ReadFor(master, 50), "hello\xFF\r\n");  // no telnet on a serial line

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "data/records.h"
+#include "door/door_session.h"
 #include "door/input.h"
 #include "door/serial.h"
 #include "door/session.h"
@@ -51,7 +52,8 @@ class EndOfRunTest : public ::testing::Test {
  protected:
   TempDir dir;
   ScriptedCaller line;
-  GameContext ctx;  // the context the lobby runs on, as the game entry's own
+  DoorSession session;  // the caller's: a fresh one for each test
+  GameContext ctx;      // the context the lobby runs on, as the game entry's own
   char previous[4096] = {};
 
   void SetUp() override {
@@ -59,6 +61,7 @@ class EndOfRunTest : public ::testing::Test {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     ResetSessionState();
     ResetExitHandlers();
+    ctx.door = &session;
     Display.localMode = false;
     Session.userName = "Tester";
     SetRemoteLine(&line);

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "door/keys.h"
+#include "door/door_session.h"
 #include "door/serial.h"
 #include "door/session.h"
 #include "platform/terminal.h"
@@ -28,7 +28,8 @@ class InProcessLobby : public ::testing::Test {
   TempDir dir;
   FakeLine line;
   FakeClock clock;
-  GameContext ctx;  // the context the lobby runs on, as the game entry's own
+  DoorSession session;  // the caller's: a fresh one for each test
+  GameContext ctx;      // the context the lobby runs on, as the game entry's own
   char previous[4096] = {};
 
   void SetUp() override {
@@ -36,7 +37,7 @@ class InProcessLobby : public ::testing::Test {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     ResetSessionState();
     ResetExitHandlers();
-    ResetKeyStreams();
+    ctx.door = &session;
     platform::SetClock(&clock);
     clock.AddInputProbe([this] { return line.CharAvailable(); });
     InitTimer();
@@ -50,7 +51,6 @@ class InProcessLobby : public ::testing::Test {
     SetRemoteLine(nullptr);
     platform::LocalTerminal().SetDiscard(false);
     platform::SetClock(nullptr);
-    ResetKeyStreams();
     ResetExitHandlers();
     ResetSessionState();
     ASSERT_EQ(chdir(previous), 0);

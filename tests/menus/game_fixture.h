@@ -28,6 +28,7 @@
 #include "data/game_context.h"
 #include "data/planets.h"
 #include "data/records.h"
+#include "door/door_session.h"
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/session.h"
@@ -72,6 +73,7 @@ class GameScreenTest : public ::testing::Test {
   TempDir dir;
   FakeClock clock;
   FakeKeyboard keyboard;
+  DoorSession session;  // the caller's: a fresh one for each test
   GameContext ctx;
   std::string oldCwd;
   std::string sentBytes;       // what the last Run sent
@@ -83,8 +85,8 @@ class GameScreenTest : public ::testing::Test {
     Display.localMode = false;
     Display.mirrorLocal = false;
     SetRemoteLine(&line);
-    ResetKeyStreams();
-    SetLocalKeyboard(&keyboard);
+    ctx.door = &session;
+    SetLocalKeyboard(session, &keyboard);
     char buf[4096];
     oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
@@ -105,8 +107,6 @@ class GameScreenTest : public ::testing::Test {
     SetRandomHook(nullptr);
     SetEndProgramHook(nullptr);
     platform::SetClock(nullptr);
-    SetLocalKeyboard(nullptr);
-    ResetKeyStreams();
     (void)!chdir(oldCwd.c_str());
     SetRemoteLine(nullptr);
     ResetExitHandlers();
@@ -180,8 +180,8 @@ class GameScreenTest : public ::testing::Test {
   // The keys typed but not read, and forgets them.
   std::string Leftover() {
     std::string keys;
-    PumpRemoteKeys();
-    while (RemoteKeyQueued()) keys += static_cast<char>(TakeRemoteKey());
+    PumpRemoteKeys(session);
+    while (RemoteKeyQueued(session)) keys += static_cast<char>(TakeRemoteKey(session));
     keys.append(line.input.begin(), line.input.end());
     line.input.clear();
     return keys;

@@ -92,7 +92,7 @@ TEST_F(MenusTest, CursorMenuMovesAndWraps) {
     char key = 0;
     bool wrapped = false;
     line.Type(std::string(1, c.key));
-    CursorMenu(3, 9, 4, 2, row, key, wrapped);
+    CursorMenu(session, 3, 9, 4, 2, row, key, wrapped);
     EXPECT_EQ(key, c.key);
     EXPECT_EQ(row, c.row) << c.startRow << " " << c.key;
     EXPECT_EQ(wrapped, c.wrapped) << c.startRow << " " << c.key;
@@ -113,21 +113,21 @@ TEST_F(MenusTest, HotkeyMenuMapsEnterToTheRowLetterAndErasesTheBrackets) {
   int row = 3;
   char key = 0;
   line.Type("222\r");
-  for (int i = 0; i < 4; ++i) HotkeyMenu(3, 9, 9, 1, row, key, "ETMRPCX");
+  for (int i = 0; i < 4; ++i) HotkeyMenu(session, 3, 9, 9, 1, row, key, "ETMRPCX");
   EXPECT_EQ(row, 6);
   EXPECT_EQ(key, 'R');  // the fourth letter
   Update();
   EXPECT_EQ(screen.Text(MenuCol(8), MenuRow(6), 3), "   ");
 
   line.Type("m");
-  HotkeyMenu(3, 9, 9, 1, row, key, "ETMRPCX");
+  HotkeyMenu(session, 3, 9, 9, 1, row, key, "ETMRPCX");
   EXPECT_EQ(key, 'm');  // typed letters come back as typed, the cursor stays
   EXPECT_EQ(row, 6);
 
   row = 9;
   line.Type("2\r");
-  HotkeyMenu(3, 9, 9, 1, row, key, "ETMRPCX");
-  HotkeyMenu(3, 9, 9, 1, row, key, "ETMRPCX");
+  HotkeyMenu(session, 3, 9, 9, 1, row, key, "ETMRPCX");
+  HotkeyMenu(session, 3, 9, 9, 1, row, key, "ETMRPCX");
   EXPECT_EQ(key, 'E');  // wrapped to the first row
 }
 

@@ -1,7 +1,6 @@
 #include "support/door_run.h"
 
 #include "door/bbsdev.h"
-#include "door/keys.h"
 #include "door/serial.h"
 #include "door/session.h"
 #include "door/startup.h"
@@ -16,7 +15,6 @@ namespace {
 
 void ForgetRunState() {
   ResetComms();
-  ResetKeyStreams();
   ResetExitHandlers();
   ResetRunLog();
   ResetStartupState();
@@ -33,6 +31,7 @@ DoorRunState::DoorRunState(platform::Clock& clock, const std::string& errorLog)
 
 void DoorRunState::Restart() {
   ForgetRunState();
+  session = DoorSession{};
   platform::SetClock(&clock_);
   InitTimer();
   platform::LocalTerminal().CaptureTo(&local);

@@ -1,5 +1,6 @@
 // The door runtime in its start state for one test case, and back at the end:
-// session, start-up, connection, key and exit state forgotten, the test's clock
+// a fresh caller's session (its keys among them), session, start-up,
+// connection and exit state forgotten, the test's clock
 // installed, the sysop's screen captured as code page 437 text (no UTF-8), the
 // error log in a place of the test's choosing, and the program's end turned
 // into a ProgramEnded exception that the test catches.
@@ -7,6 +8,7 @@
 
 #include <string>
 
+#include "door/door_session.h"
 #include "platform/clock.h"
 
 struct ProgramEnded {
@@ -22,7 +24,8 @@ class DoorRunState {
   DoorRunState(const DoorRunState&) = delete;
   DoorRunState& operator=(const DoorRunState&) = delete;
 
-  std::string local;  // every byte the sysop's screen received
+  std::string local;   // every byte the sysop's screen received
+  DoorSession session;  // the caller's, fresh at each start
 
  private:
   platform::Clock& clock_;
