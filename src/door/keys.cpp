@@ -19,7 +19,6 @@
 namespace {
 
 using platform::DecodedKey;
-using platform::KeySource;
 
 // At most this many caller keys are decoded ahead; the rest waits in the driver.
 constexpr size_t kMaxQueuedKeys = 256;
