@@ -40,11 +40,11 @@ enum Flag : uint8_t {
 };
 
 // The switch letters that name a file to read.
-std::vector<const DropFileKind*> Layouts() {
-  std::vector<const DropFileKind*> kinds;
+std::vector<const DropFileLayout*> Layouts() {
+  std::vector<const DropFileLayout*> layouts;
   for (char letter : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
-    if (const DropFileKind* kind = FindDropFileKind(letter); kind && kind->fileName) kinds.push_back(kind);
-  return kinds;
+    if (const DropFileLayout* layout = FindDropFileLayout(letter); layout && layout->file) layouts.push_back(layout);
+  return layouts;
 }
 
 std::vector<uint8_t> ReadBack(const std::filesystem::path& path) {
@@ -55,19 +55,19 @@ std::vector<uint8_t> ReadBack(const std::filesystem::path& path) {
 }  // namespace
 
 int FuzzDropFile(const uint8_t* data, size_t size) {
-  static const std::vector<const DropFileKind*> layouts = Layouts();
+  static const std::vector<const DropFileLayout*> layouts = Layouts();
   static const std::filesystem::path sandbox = fuzz::Sandbox("dropfile");
   if (size < 2 || layouts.empty()) return 0;
   // The layout's own letter picks it (readable seeds); any other byte counts.
-  const DropFileKind* named = FindDropFileKind(static_cast<char>(std::toupper(data[0])));
-  const DropFileKind& kind = named && named->fileName ? *named : *layouts[data[0] % layouts.size()];
+  const DropFileLayout* named = FindDropFileLayout(static_cast<char>(std::toupper(data[0])));
+  const DropFileLayout& kind = named && named->file ? *named : *layouts[data[0] % layouts.size()];
   uint8_t flags = data[1];
   if (flags & kPortBefore) flags &= ~kLocalAfter;
   const std::vector<uint8_t> contents(data + 2, data + size);
 
   // The switch and the name the file has.
   std::string argument = std::string("/") + kind.letter;
-  std::string fileName = kind.fileName;
+  std::string fileName = kind.file;
   if ((flags & kNumbered) && kind.letter == 'R') {
     argument += "1";
     fileName = "DorInfo1.Def";

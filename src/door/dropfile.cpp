@@ -1,5 +1,7 @@
 #include "door/dropfile.h"
 
+#include <array>
+
 #include "door/dropfile_readers.h"
 #include "door/startup.h"
 #include "platform/files.h"
@@ -13,31 +15,115 @@ namespace {
 
 constexpr size_t kMaxFullName = 79;  // the drop file's name is a PString[79]
 
-// Every drop-file switch, by letter. A layout's reader is added here with it.
-DropFileKind kDropFileKinds[] = {
-    {'0', "GTUSER.BBS", nullptr, ReadGtUserBbs},
-    {'1', "PCBoard.Sys", nullptr, ReadOldPcboardSys},
-    {'2', "Jumper.Dat", nullptr, ReadTextLayout<'2'>},
-    {'3', nullptr, "Opus-CBCS 1.13 ", nullptr},
-    {'4', "Chain.Txt", nullptr, ReadTextLayout<'4'>},
-    {'5', "CurrUser.BBS", nullptr, ReadTextLayout<'5'>},
-    {'6', "SFDoors.Dat", nullptr, ReadTextLayout<'6'>},
-    {'7', "Auntie.Sys", nullptr, ReadOldPcboardSys},
-    {'8', nullptr, "Sapphire BBS ", nullptr},
-    {'9', nullptr, nullptr, nullptr},  // no drop file
-    {'D', "Door.Sys", nullptr, ReadTextLayout<'D'>},
-    {'S', "Door.Sys", nullptr, ReadTextLayout<'S'>},
-    {'G', "CallInfo.BBS", nullptr, ReadTextLayout<'G'>},
-    {'W', "CallInfo.BBS", nullptr, ReadTextLayout<'W'>},
-    {'H', "Info.Txt", nullptr, ReadTextLayout<'H'>},
-    {'M', "Number.Txt", nullptr, ReadTextLayout<'M'>},
-    {'F', "UserInfo.Txt", nullptr, ReadTextLayout<'F'>},
-    {'O', "LastUser.Dat", nullptr, ReadLastUserDat},
-    {'P', "PCBoard.Sys", nullptr, ReadPcboardSys},
-    {'R', "DoorInfo.Def", nullptr, ReadTextLayout<'R'>},
-    {'U', nullptr, "UBBS ", nullptr},
-    {'T', "Door32.Sys", nullptr, ReadDoor32Sys},  // today's BBS packages
-};
+using Kind = DropFileKind;
+using Unit = TextLayout::Unit;
+using Sign = TextLayout::LocalSign;
+
+// The standard 52-line DOOR.SYS: /S, and /D when its first line names a port.
+constexpr TextLayout kStandardDoorSys{
+    .nameLine = 10, .timeLine = 19, .pageLine = 21, .portLine = 1, .portColumn = 4};
+
+// Every drop-file switch and the layout of its file, one row per kind in the
+// order of DropFileKind.
+constexpr std::array<DropFileLayout, kDropFileKindCount> kLayouts = {{
+    {.kind = Kind::kGtUser, .letter = '0', .file = "GTUSER.BBS", .reader = ReadGtUserBbs},
+    {.kind = Kind::kPcboard12, .letter = '1', .file = "PCBoard.Sys", .reader = ReadOldPcboardSys},
+    {.kind = Kind::kTwoAm, .letter = '2', .file = "Jumper.Dat",
+     .text = TextLayout{.nameLine = 5, .timeLine = 8, .portLine = 9, .portColumn = 4,
+                        .surnameLine = 6, .detailLines = {3}}},
+    {.kind = Kind::kOpus113, .letter = '3', .unsupported = "Opus-CBCS 1.13 "},
+    {.kind = Kind::kChainTxt, .letter = '4', .file = "Chain.Txt",
+     .text = TextLayout{.nameLine = 2, .timeLine = 16, .unit = Unit::kSeconds, .pageLine = 10, .portLine = 21,
+                        .portColumn = 1, .localLine = 15, .localSign = Sign::kTrimmedBeginsWithZero,
+                        .detailLines = {1, 3}, .detailNumbered = true}},
+    {.kind = Kind::kRyBbs, .letter = '5', .file = "CurrUser.BBS",
+     .text = TextLayout{.nameLine = 1, .timeLine = 13, .portLine = 6, .portColumn = 1}},
+    {.kind = Kind::kSfDoors, .letter = '6', .file = "SFDoors.Dat",
+     .text = TextLayout{.nameLine = 2, .timeLine = 7, .portLine = 6, .portColumn = 1, .localLine = 5,
+                        .localSign = Sign::kBeginsWithZero, .detailLines = {1}, .detailNumbered = true}},
+    {.kind = Kind::kAuntie, .letter = '7', .file = "Auntie.Sys", .reader = ReadOldPcboardSys},
+    {.kind = Kind::kSapphire, .letter = '8', .unsupported = "Sapphire BBS "},
+    {.kind = Kind::kNoDropFile, .letter = '9'},
+    {.kind = Kind::kDoorSys, .letter = 'D', .file = "Door.Sys",
+     .text = TextLayout{.nameLine = 1, .timeLine = 4, .portLine = 2, .portColumn = 1,
+                        .whenLine1NamesPort = &kStandardDoorSys}},
+    {.kind = Kind::kDoorSysLong, .letter = 'S', .file = "Door.Sys", .text = kStandardDoorSys},
+    {.kind = Kind::kGenesis, .letter = 'G', .file = "CallInfo.BBS",
+     .text = TextLayout{.nameLine = 1, .timeLine = 5, .pageLine = 23, .portLine = 25, .portColumn = 1,
+                        .localLine = 28, .localSign = Sign::kSaysLocal}},
+    {.kind = Kind::kCallInfo, .letter = 'W', .file = "CallInfo.BBS",
+     .text = TextLayout{.nameLine = 1, .timeLine = 5, .pageLine = 23, .portLine = 29, .portColumn = 4,
+                        .localLine = 28, .localSign = Sign::kSaysLocal}},
+    {.kind = Kind::kPhoenix, .letter = 'H', .file = "Info.Txt",
+     .text = TextLayout{.nameLine = 1, .timeLine = 7, .portLine = 3, .portColumn = 1, .localLine = 2,
+                        .localSign = Sign::kSaysLocal}},
+    {.kind = Kind::kModuleX, .letter = 'M', .file = "Number.Txt",
+     .text = TextLayout{.nameLine = 1, .timeLine = 4, .unit = Unit::kSeconds, .portLine = 5, .portColumn = 1}},
+    {.kind = Kind::kForum, .letter = 'F', .file = "UserInfo.Txt",
+     .text = TextLayout{.nameLine = 1, .timeLine = 4, .unit = Unit::kSeconds, .portLine = 5, .portColumn = 1}},
+    {.kind = Kind::kOpus112, .letter = 'O', .file = "LastUser.Dat", .reader = ReadLastUserDat},
+    {.kind = Kind::kPcboard14, .letter = 'P', .file = "PCBoard.Sys", .reader = ReadPcboardSys},
+    {.kind = Kind::kDoorInfo, .letter = 'R', .file = "DoorInfo.Def",
+     .text = TextLayout{.nameLine = 7, .timeLine = 12, .portLine = 4, .portColumn = 4, .surnameLine = 8}},
+    {.kind = Kind::kUbbs, .letter = 'U', .unsupported = "UBBS "},
+    {.kind = Kind::kDoor32, .letter = 'T', .file = "Door32.Sys", .reader = ReadDoor32Sys},
+}};
+
+// Each row stands in the place of its kind: a kind added to the enum without
+// its row leaves a row of kind 0 at the end, and the rows after a missing one
+// stand one place early.
+constexpr bool EveryKindInItsPlace() {
+  for (size_t i = 0; i < kLayouts.size(); ++i)
+    if (kLayouts[i].kind != static_cast<Kind>(i) || kLayouts[i].letter == 0) return false;
+  return true;
+}
+static_assert(EveryKindInItsPlace(), "every DropFileKind needs its row in kLayouts, in the order of the enum");
+
+// A file is read one way: by its text layout or by its reader; a switch with
+// no file reads nothing.
+constexpr bool EveryFileReadOneWay() {
+  for (const DropFileLayout& layout : kLayouts) {
+    const int ways = (layout.text ? 1 : 0) + (layout.reader ? 1 : 0);
+    if (ways != (layout.file ? 1 : 0) || (layout.file && layout.unsupported)) return false;
+  }
+  return true;
+}
+static_assert(EveryFileReadOneWay(), "a drop file needs exactly one of a text layout and a reader");
+
+// A text layout names the lines every reader takes, and each extra rule whole.
+constexpr bool EveryTextLayoutWhole(const TextLayout& text) {
+  if (text.nameLine < 1 || text.timeLine < 1 || text.portLine < 1 || text.portColumn < 1) return false;
+  if ((text.localLine != 0) != (text.localSign != Sign::kNone)) return false;
+  if (text.detailNumbered && text.detailLines[0] == 0) return false;
+  return !text.whenLine1NamesPort || EveryTextLayoutWhole(*text.whenLine1NamesPort);
+}
+constexpr bool EveryTextLayoutWhole() {
+  for (const DropFileLayout& layout : kLayouts)
+    if (layout.text && !EveryTextLayoutWhole(*layout.text)) return false;
+  return true;
+}
+static_assert(EveryTextLayoutWhole(), "a text layout needs its name, time and port lines, and its rules whole");
+
+constexpr size_t kLetters = 128;
+constexpr uint8_t kNoLayout = 0xFF;  // above any row's number
+static_assert(kDropFileKindCount < kNoLayout);
+
+// The switch letters, made from the rows: the row of each letter.
+constexpr std::array<uint8_t, kLetters> kRowOfLetter = [] {
+  std::array<uint8_t, kLetters> rows{};
+  rows.fill(kNoLayout);
+  for (size_t i = 0; i < kLayouts.size(); ++i) rows[static_cast<uint8_t>(kLayouts[i].letter)] = static_cast<uint8_t>(i);
+  return rows;
+}();
+
+constexpr bool EveryLetterOnce() {
+  size_t used = 0;
+  for (const uint8_t row : kRowOfLetter) used += row != kNoLayout ? 1 : 0;
+  for (const DropFileLayout& layout : kLayouts)
+    if (layout.letter >= 'a' && layout.letter <= 'z') return false;
+  return used == kLayouts.size();
+}
+static_assert(EveryLetterOnce(), "each drop-file switch letter (upper case) stands in one row");
 
 // Marks the one drop-file switch of the line; a second one is code 7.
 void CountDropFileSwitch(StartupState& startup) {
@@ -51,15 +137,12 @@ std::string FullName(const std::string& directory, const std::string& fileName) 
 
 }  // namespace
 
-void SetDropFileReader(char letter, DropFileReader reader) {
-  for (DropFileKind& kind : kDropFileKinds)
-    if (kind.letter == letter && kind.fileName) kind.reader = reader;
-}
+std::span<const DropFileLayout> DropFileLayouts() { return kLayouts; }
 
-const DropFileKind* FindDropFileKind(char letter) {
-  for (const DropFileKind& kind : kDropFileKinds)
-    if (kind.letter == letter) return &kind;
-  return nullptr;
+const DropFileLayout* FindDropFileLayout(char letter) {
+  const auto index = static_cast<unsigned char>(letter);
+  if (index >= kLetters || kRowOfLetter[index] == kNoLayout) return nullptr;
+  return &kLayouts[kRowOfLetter[index]];
 }
 
 std::string LocateDropFile(StartupState& startup, std::string_view argument, const std::string& fileName) {
@@ -90,26 +173,35 @@ std::string LocateDropFile(StartupState& startup, std::string_view argument, con
   FatalError(4, fullName);
 }
 
-void ReadDropFile(SessionState& caller, StartupState& startup, const DropFileKind& kind, std::string_view argument) {
-  if (!kind.fileName) {
+void ReadDropFileAs(SessionState& caller, StartupState& startup, const DropFileLayout& layout,
+                    const std::string& fullName) {
+  if (layout.text)
+    ReadTextDropFile(caller, startup, *layout.text, fullName);
+  else if (layout.reader)
+    layout.reader(caller, startup, fullName);
+}
+
+void ReadDropFile(SessionState& caller, StartupState& startup, const DropFileLayout& layout,
+                  std::string_view argument) {
+  if (!layout.file) {
     CountDropFileSwitch(startup);
-    if (kind.unsupported) FatalError(3, kind.unsupported);
+    if (layout.unsupported) FatalError(3, layout.unsupported);
     return;
   }
-  std::string fileName = kind.fileName;
+  std::string fileName = layout.file;
   std::string rest(argument);
-  if (kind.letter == 'O' && rest.size() > 3 && IsHexDigit(rest[2]) && IsHexDigit(rest[3])) {
+  if (layout.kind == Kind::kOpus112 && rest.size() > 3 && IsHexDigit(rest[2]) && IsHexDigit(rest[3])) {
     // /Oxx: LastUSxx.Dat, the two digits as typed.
     fileName = "LastUS" + rest.substr(2, 2) + ".Dat";
     rest.erase(2, 2);
-  } else if (kind.letter == 'R' && rest.size() > 2 && rest[2] >= '0' && rest[2] <= '9') {
+  } else if (layout.kind == Kind::kDoorInfo && rest.size() > 2 && rest[2] >= '0' && rest[2] <= '9') {
     // /Rd: DorInfod.Def.
     fileName = "DorInfo" + rest.substr(2, 1) + ".Def";
     rest.erase(2, 1);
   }
   const std::string fullName = LocateDropFile(startup, rest, fileName);
   NoteDropFile(fullName);
-  if (kind.reader) kind.reader(caller, startup, fullName);
+  ReadDropFileAs(caller, startup, layout, fullName);
 }
 
 void RegisterDropFileExitHandler(const SessionState& caller) {

@@ -16,22 +16,7 @@
 namespace {
 
 using Unit = TextLayout::Unit;
-using Rule = TextLayout::Rule;
-
-constexpr TextLayout kTextLayouts[] = {
-    {'2', "Jumper.Dat", 5, 8, Unit::kMinutes, 0, 9, 4, Rule::kJ},
-    {'4', "Chain.Txt", 2, 16, Unit::kSeconds, 10, 21, 1, Rule::kC},
-    {'5', "CurrUser.BBS", 1, 13, Unit::kMinutes, 0, 6, 1, Rule::kNone},
-    {'6', "SFDoors.Dat", 2, 7, Unit::kMinutes, 0, 6, 1, Rule::kS},
-    {'D', "Door.Sys", 1, 4, Unit::kMinutes, 0, 2, 1, Rule::kNone},
-    {'S', "Door.Sys", 10, 19, Unit::kMinutes, 21, 1, 4, Rule::kNone},
-    {'F', "UserInfo.Txt", 1, 4, Unit::kSeconds, 0, 5, 1, Rule::kNone},
-    {'M', "Number.Txt", 1, 4, Unit::kSeconds, 0, 5, 1, Rule::kNone},
-    {'G', "CallInfo.BBS", 1, 5, Unit::kMinutes, 23, 25, 1, Rule::kL28},
-    {'W', "CallInfo.BBS", 1, 5, Unit::kMinutes, 23, 29, 4, Rule::kL28},
-    {'H', "Info.Txt", 1, 7, Unit::kMinutes, 0, 3, 1, Rule::kL2},
-    {'R', "DoorInfo.Def", 7, 12, Unit::kMinutes, 0, 4, 4, Rule::kR},
-};
+using Sign = TextLayout::LocalSign;
 
 constexpr size_t kNameLength = 39;
 constexpr size_t kLineLength = 255;
@@ -59,8 +44,6 @@ constexpr size_t kOldSeconds = 76;
 // DOOR32.SYS.
 constexpr int kDoor32CommType = 1, kDoor32Handle = 2, kDoor32RealName = 6, kDoor32Alias = 7,
               kDoor32Minutes = 9;
-
-std::string dropLineFile;
 
 [[noreturn]] void CannotRead(const std::string& fullName) { FatalError(5, fullName); }
 
@@ -197,41 +180,37 @@ void SetCallerDetail(SessionState& caller, std::string_view detail) {
 }
 
 // The minutes of a line, or FatalError 5 naming the file.
-int16_t MinutesFromLine(const std::string& fullName, int line, Unit unit) {
-  auto number = ParseNumber(Trimmed(ReadDropLine(line)));
+int16_t MinutesFromLine(const std::string& fullName, const std::string& text, int line, Unit unit) {
+  auto number = ParseNumber(Trimmed(LineOf(text, line)));
   if (!number) CannotRead(fullName);
   return ClampMinutes(unit == Unit::kSeconds ? *number / 60.0 : *number);
 }
 
-void ApplyExtraRule(SessionState& caller, StartupState& startup, const TextLayout& layout) {
-  switch (layout.rule) {
-    case Rule::kNone:
-      break;
-    case Rule::kR:
-      SetUserName(caller, caller.userName.str() + " " + ReadDropLine(8));
-      break;
-    case Rule::kJ:
-      SetUserName(caller, caller.userName.str() + " " + ReadDropLine(6));
-      SetCallerDetail(caller, ReadDropLine(3));
-      break;
-    case Rule::kC: {
-      std::string remote = Trimmed(ReadDropLine(15));
-      if (!remote.empty() && remote[0] == '0') startup.dropFileSaysLocal = true;
-      // (appended: GCC 12 reports a false -Wrestrict for a literal + a temporary)
-      SetCallerDetail(caller, std::string("#").append(ReadDropLine(1)) + " " + ReadDropLine(3));
-      break;
-    }
-    case Rule::kS:
-      SetCallerDetail(caller, std::string("#").append(ReadDropLine(1)));
-      if (ReadDropLine(5).rfind('0', 0) == 0) startup.dropFileSaysLocal = true;
-      break;
-    case Rule::kL28:
-      if (ReadDropLine(28).find("LOCAL") != std::string::npos) startup.dropFileSaysLocal = true;
-      break;
-    case Rule::kL2:
-      if (ReadDropLine(2).find("LOCAL") != std::string::npos) startup.dropFileSaysLocal = true;
-      break;
+bool SaysLocal(const std::string& line, Sign sign) {
+  switch (sign) {
+    case Sign::kNone:
+      return false;
+    case Sign::kBeginsWithZero:
+      return line.starts_with('0');
+    case Sign::kTrimmedBeginsWithZero:
+      return Trimmed(line).starts_with('0');
+    case Sign::kSaysLocal:
+      return line.find("LOCAL") != std::string::npos;
   }
+  return false;
+}
+
+// The extra rules of a layout: a surname after the name, a line that may say
+// the call is local, the caller detail.
+void ApplyExtraRules(SessionState& caller, StartupState& startup, const TextLayout& layout, const std::string& text) {
+  if (layout.surnameLine != 0) SetUserName(caller, caller.userName.str() + " " + LineOf(text, layout.surnameLine));
+  if (layout.localLine != 0 && SaysLocal(LineOf(text, layout.localLine), layout.localSign))
+    startup.dropFileSaysLocal = true;
+  if (layout.detailLines[0] == 0) return;
+  std::string detail = layout.detailNumbered ? "#" : "";
+  for (size_t i = 0; i < layout.detailLines.size() && layout.detailLines[i] != 0; ++i)
+    detail.append(i == 0 ? "" : " ").append(LineOf(text, layout.detailLines[i]));
+  SetCallerDetail(caller, detail);
 }
 
 // Word k (k >= 2) of a GTUSER.BBS line, as the design takes it apart: k - 1
@@ -262,42 +241,32 @@ bool PortOrLocalEarlier(const StartupState& startup) { return startup.cSeen || s
 
 }  // namespace
 
-const TextLayout* FindTextLayout(char letter) {
-  for (const auto& layout : kTextLayouts)
-    if (layout.letter == letter) return &layout;
-  return nullptr;
-}
+std::string DropFileLine(const std::string& text, int n) { return LineOf(text, n); }
 
-void SetDropLineFile(const std::string& fullName) { dropLineFile = fullName; }
-
-std::string ReadDropLine(int n) { return LineOf(ReadDropFileBytes(dropLineFile), n); }
-
-void ReadTextDropFile(SessionState& caller, StartupState& startup, char letter, const std::string& fullName) {
-  const TextLayout* found = FindTextLayout(letter);
-  if (!found) return;
-  SetDropLineFile(fullName);
-  // The short DOOR.SYS of /D and the standard 52-line one of /S share a
-  // name, and BBS packages today write the long one under either switch.
-  // Read as the short form, its port line would give every caller the name
-  // "COM1:" and the node number as minutes.
-  if (letter == 'D' && NamesPort(ReadDropLine(1))) found = FindTextLayout('S');
-  const TextLayout& layout = *found;
-  SetUserName(caller, ReadDropLine(layout.nameLine));
-  SetTimeAllowed(caller, startup, MinutesFromLine(fullName, layout.timeLine, layout.unit));
+void ReadTextDropFile(SessionState& caller, StartupState& startup, const TextLayout& given,
+                      const std::string& fullName) {
+  const std::string text = ReadDropFileBytes(fullName);
+  // The standard 52-line DOOR.SYS under /D: read as the short form, its port
+  // line would give every caller the name "COM1:" and the node number as
+  // minutes.
+  const TextLayout& layout =
+      given.whenLine1NamesPort && NamesPort(LineOf(text, 1)) ? *given.whenLine1NamesPort : given;
+  SetUserName(caller, LineOf(text, layout.nameLine));
+  SetTimeAllowed(caller, startup, MinutesFromLine(fullName, text, layout.timeLine, layout.unit));
   if (layout.pageLine != 0) {
-    auto value = ParseInteger(Trimmed(ReadDropLine(layout.pageLine)));
+    auto value = ParseInteger(Trimmed(LineOf(text, layout.pageLine)));
     if (!value) CannotRead(fullName);
     Display.pageLength = PageLengthFrom(*value);
   }
   if (!PortOrLocalEarlier(startup)) {
-    std::string port = ReadDropLine(layout.portLine);
+    std::string port = LineOf(text, layout.portLine);
     if (static_cast<size_t>(layout.portColumn) <= port.size()) {
-      char c = port[layout.portColumn - 1];
+      char c = port[static_cast<size_t>(layout.portColumn - 1)];
       if (c == '0') startup.dropFileSaysLocal = true;
       if (c >= '1' && c <= '4') UsePort(caller, c - '0');
     }
   }
-  ApplyExtraRule(caller, startup, layout);
+  ApplyExtraRules(caller, startup, layout, text);
 }
 
 void ReadPcboardSys(SessionState& caller, StartupState& startup, const std::string& fullName) {
@@ -363,8 +332,7 @@ void ReadOldPcboardSys(SessionState& caller, StartupState& startup, const std::s
 }
 
 void ReadGtUserBbs(SessionState& caller, StartupState& startup, const std::string& fullName) {
-  SetDropLineFile(fullName);
-  std::string line = ReadDropLine(1);
+  std::string line = LineOf(ReadDropFileBytes(fullName), 1);
   std::string first = GtWord(line, 2), last = GtWord(line, 3);
   SetUserName(caller, last == ";" ? first : first + " " + last);
   auto minutes = ParseNumber(GtWord(line, 8));
@@ -382,23 +350,23 @@ void ReadGtUserBbs(SessionState& caller, StartupState& startup, const std::strin
 // 1 serial, 2 telnet), the handle of the connection the door inherited, the
 // caller's real name and alias, and the minutes left.
 void ReadDoor32Sys(SessionState& caller, StartupState& startup, const std::string& fullName) {
-  SetDropLineFile(fullName);
-  auto commType = ParseInteger(Trimmed(ReadDropLine(kDoor32CommType)));
+  const std::string text = ReadDropFileBytes(fullName);
+  auto commType = ParseInteger(Trimmed(LineOf(text, kDoor32CommType)));
   if (!commType || *commType < 0 || *commType > 2) CannotRead(fullName);
-  std::string realName = ReadDropLine(kDoor32RealName);
-  std::string alias = ReadDropLine(kDoor32Alias);
+  std::string realName = LineOf(text, kDoor32RealName);
+  std::string alias = LineOf(text, kDoor32Alias);
   if (Trimmed(alias).empty()) {
     SetUserName(caller, realName);
   } else {
     SetUserName(caller, alias);
     if (!Trimmed(realName).empty()) SetCallerDetail(caller, realName);
   }
-  SetTimeAllowed(caller, startup, MinutesFromLine(fullName, kDoor32Minutes, Unit::kMinutes));
+  SetTimeAllowed(caller, startup, MinutesFromLine(fullName, text, kDoor32Minutes, Unit::kMinutes));
   if (*commType == 0) {
     startup.dropFileSaysLocal = true;
     return;
   }
-  auto handle = ParseInteger(Trimmed(ReadDropLine(kDoor32Handle)));
+  auto handle = ParseInteger(Trimmed(LineOf(text, kDoor32Handle)));
   // The handle is checked when the line is opened: /V anywhere on the command
   // line puts the caller on standard I/O instead.
   int fd = handle && *handle >= 0 && *handle <= std::numeric_limits<int>::max() ? static_cast<int>(*handle) : -1;

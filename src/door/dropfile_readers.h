@@ -6,6 +6,7 @@
 // do depends on which switches came before them (the start-up flags).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,43 +14,49 @@
 struct SessionState;
 struct StartupState;
 
-// The text layouts, keyed by switch letter ('2', '4', '5', '6', 'D', 'S',
-// 'F', 'M', 'G', 'W', 'H', 'R').
+// Which lines of a text drop file hold what (lines numbered from 1).
 struct TextLayout {
   enum class Unit : uint8_t { kMinutes, kSeconds };
-  enum class Rule : uint8_t { kNone, kR, kJ, kC, kS, kL28, kL2 };
-  char letter;
-  const char* fileName;
-  int nameLine;
-  int timeLine;
-  Unit unit;
-  int pageLine;  // 0: none
-  int portLine;
-  int portColumn;
-  Rule rule;
+  // How a line says the call is local.
+  enum class LocalSign : uint8_t {
+    kNone,
+    kBeginsWithZero,         // the line begins with "0"
+    kTrimmedBeginsWithZero,  // the line, blanks removed at both ends, begins with "0"
+    kSaysLocal,              // the line contains "LOCAL" (upper case)
+  };
+  int nameLine = 0;
+  int timeLine = 0;
+  Unit unit = Unit::kMinutes;
+  int pageLine = 0;  // 0: the file gives no page length
+  int portLine = 0;
+  int portColumn = 0;
+  // The extra rules of some layouts, applied after the fields above.
+  int surnameLine = 0;  // appended to the name after a blank (0: none)
+  int localLine = 0;    // a line that may say the call is local, as localSign tells
+  LocalSign localSign = LocalSign::kNone;
+  // The second piece of caller information: these lines joined by a blank,
+  // after a "#" when numbered (the first is a record number); 0: no line.
+  std::array<int, 2> detailLines{};
+  bool detailNumbered = false;
+  // The layout the file is read as instead when its first line names a port
+  // ("COM1:"): one name, two layouts, and BBS packages write either.
+  const TextLayout* whenLine1NamesPort = nullptr;
 };
-const TextLayout* FindTextLayout(char letter);
 
 // The whole drop file (up to a limit far above any drop file's size), opened
 // read only, deny none; a failure is FatalError 5.
 std::string ReadDropFileBytes(const std::string& fullName);
 
-// Line n (1-based) of the text drop file last located by a reader; lines
-// beyond the end read as empty. A read error is FatalError 5.
-std::string ReadDropLine(int n);
-// Names the text file ReadDropLine reads.
-void SetDropLineFile(const std::string& fullName);
+// Line n (1-based) of a text drop file's bytes; lines end in CR LF, a lone CR
+// or a lone LF, Ctrl-Z ends the text, and lines beyond the end read as empty.
+std::string DropFileLine(const std::string& text, int n);
 
 // Each reader fills the caller's session from the file's full name, found by
 // LocateDropFile; what it does may depend on the switches that came before
 // it, and it notes in the start-up state whether the file says the call is
 // local.
-void ReadTextDropFile(SessionState& caller, StartupState& startup, char letter, const std::string& fullName);
-// The text reader of one layout, as the drop-file table takes it.
-template <char Letter>
-void ReadTextLayout(SessionState& caller, StartupState& startup, const std::string& fullName) {
-  ReadTextDropFile(caller, startup, Letter, fullName);
-}
+void ReadTextDropFile(SessionState& caller, StartupState& startup, const TextLayout& layout,
+                      const std::string& fullName);
 void ReadPcboardSys(SessionState& caller, StartupState& startup, const std::string& fullName);     // /P
 void ReadLastUserDat(SessionState& caller, StartupState& startup, const std::string& fullName);    // /O
 void ReadOldPcboardSys(SessionState& caller, StartupState& startup, const std::string& fullName);  // /1 and /7

@@ -193,8 +193,8 @@ void HallOfFamePathSwitch(const std::string& arg) {
 
 void Switch(const std::string& arg) {
   const char letter = Upper(arg[1]);
-  if (const DropFileKind* kind = FindDropFileKind(letter)) {
-    ReadDropFile(Session, startup, *kind, arg);
+  if (const DropFileLayout* layout = FindDropFileLayout(letter)) {
+    ReadDropFile(Session, startup, *layout, arg);
     return;
   }
   switch (letter) {
@@ -280,7 +280,7 @@ void LongOption(const std::string& arg) {
 // A classic drop-file switch (/D, /T, /9, ...) anywhere on the line.
 bool ClassicDropFileSwitch(const std::vector<std::string>& arguments) {
   for (const std::string& arg : arguments)
-    if (arg.size() >= 2 && arg[0] == '/' && FindDropFileKind(Upper(arg[1]))) return true;
+    if (arg.size() >= 2 && arg[0] == '/' && FindDropFileLayout(Upper(arg[1]))) return true;
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "door/dropfile.h"
 #include "door/serial.h"
 #include "door/session.h"
 #include "door/startup.h"
@@ -196,7 +197,7 @@ TEST_F(DropFileTest, TextLayouts) {
     ResetStartupState();
     Apply(c.earlier);
     dir.Write(c.fileName, TextFile(c.lines));
-    int fatal = Run([&] { ReadTextDropFile(Session, Startup(), c.letter, dir.File(c.fileName)); });
+    int fatal = Run([&] { ReadDropFileAs(Session, Startup(), *FindDropFileLayout(c.letter), dir.File(c.fileName)); });
     Check(c.expect, fatal, c.what);
   }
 }
@@ -239,28 +240,28 @@ TEST_F(DropFileTest, LongDoorSysUnderTheShortSwitch) {
     ResetSessionState();
     ResetStartupState();
     dir.Write("DOOR.SYS", c.file);
-    const int fatal = Run([&] { ReadTextDropFile(Session, Startup(), 'D', dir.File("DOOR.SYS")); });
+    const int fatal = Run([&] { ReadDropFileAs(Session, Startup(), *FindDropFileLayout('D'), dir.File("DOOR.SYS")); });
     Check(c.expect, fatal, c.what);
   }
 }
 
 TEST_F(DropFileTest, UnparsableNumberNamesTheFile) {
   dir.Write("Chain.Txt", TextFile({{2, "Jim"}, {10, "24"}, {16, "lots"}}));
-  EXPECT_EQ(Run([&] { ReadTextDropFile(Session, Startup(), '4', dir.File("Chain.Txt")); }), 255);
+  EXPECT_EQ(Run([&] { ReadDropFileAs(Session, Startup(), *FindDropFileLayout('4'), dir.File("Chain.Txt")); }), 255);
   EXPECT_EQ(LoggedMessage(), "Error in " + dir.File("Chain.Txt") + ".  Check implementation.");
 }
 
 TEST_F(DropFileTest, ReadDropLineEndsAndLimits) {
   dir.Write("x.txt", std::string("one\r\ntwo\nthree\rfour\r\n") + std::string(300, 'L') + "\r\nafter\x1Ahidden\r\n");
-  SetDropLineFile(dir.File("x.txt"));
-  EXPECT_EQ(ReadDropLine(1), "one");
-  EXPECT_EQ(ReadDropLine(2), "two");
-  EXPECT_EQ(ReadDropLine(3), "three");
-  EXPECT_EQ(ReadDropLine(4), "four");
-  EXPECT_EQ(ReadDropLine(5), std::string(255, 'L'));
-  EXPECT_EQ(ReadDropLine(6), "after");
-  EXPECT_EQ(ReadDropLine(7), "");  // Ctrl-Z ends the file
-  EXPECT_EQ(ReadDropLine(99), "");
+  const std::string text = dir.Read("x.txt");
+  EXPECT_EQ(DropFileLine(text, 1), "one");
+  EXPECT_EQ(DropFileLine(text, 2), "two");
+  EXPECT_EQ(DropFileLine(text, 3), "three");
+  EXPECT_EQ(DropFileLine(text, 4), "four");
+  EXPECT_EQ(DropFileLine(text, 5), std::string(255, 'L'));
+  EXPECT_EQ(DropFileLine(text, 6), "after");
+  EXPECT_EQ(DropFileLine(text, 7), "");  // Ctrl-Z ends the file
+  EXPECT_EQ(DropFileLine(text, 99), "");
 }
 
 // Binary files, byte by byte.
@@ -497,18 +498,13 @@ TEST_F(DropFileTest, RandomFilesEndCleanly) {
     }
     dir.Write("RANDOM.DAT", bytes);
     const std::string name = dir.File("RANDOM.DAT");
-    void (*readers[])(SessionState&, StartupState&, const std::string&) = {
-        ReadTextLayout<'2'>, ReadTextLayout<'4'>, ReadTextLayout<'5'>, ReadTextLayout<'6'>,
-        ReadTextLayout<'D'>, ReadTextLayout<'S'>, ReadTextLayout<'F'>, ReadTextLayout<'M'>,
-        ReadTextLayout<'G'>, ReadTextLayout<'W'>, ReadTextLayout<'H'>, ReadTextLayout<'R'>,
-        ReadPcboardSys,      ReadLastUserDat,     ReadOldPcboardSys,   ReadGtUserBbs,
-        ReadDoor32Sys};
-    for (auto reader : readers) {
+    for (const DropFileLayout& layout : DropFileLayouts()) {
+      if (!layout.file) continue;
       ResetSessionState();
       ResetStartupState();
       ResetComms();
-      int code = Run([&] { reader(Session, Startup(), name); });
-      EXPECT_TRUE(code == 0 || code == 255) << round;
+      int code = Run([&] { ReadDropFileAs(Session, Startup(), layout, name); });
+      EXPECT_TRUE(code == 0 || code == 255) << round << " /" << layout.letter;
       EXPECT_LE(Session.userName.size(), 39u);
       EXPECT_LE(Session.minutesAllowed, 90);
     }

@@ -49,9 +49,10 @@ class FakeClock : public platform::Clock {
   }
 };
 
-int16_t dropFileMinutes = 0;
-void FakeReader(SessionState& caller, StartupState& startup, const std::string&) {
-  SetTimeAllowed(caller, startup, dropFileMinutes);
+// A short DOOR.SYS: the caller on line 1, a local call (port 0), the minutes
+// on line 4.
+std::string ShortDoorSys(const std::string& name, int minutes) {
+  return name + "\r\n0\r\n\r\n" + std::to_string(minutes) + "\r\n";
 }
 
 class StartupTest : public ::testing::Test {
@@ -60,13 +61,6 @@ class StartupTest : public ::testing::Test {
   TempDir dir;
   DoorRunState door{clock, dir.File("ERR.LOG")};
   std::string& local = door.local;
-
-  void SetUp() override {
-    SetDropFileReader('D', nullptr);  // these tests locate Door.Sys without reading it
-  }
-  void TearDown() override {
-    SetDropFileReader('D', ReadTextLayout<'D'>);
-  }
 
   // Runs the real start-up (without opening a connection unless asked); -1
   // when it returned, else the exit code.
@@ -94,7 +88,7 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, CommandLineErrors) {
-  dir.Write("Door.Sys", "COM1:\r\n");
+  dir.Write("Door.Sys", ShortDoorSys("Sam", 30));
   const std::string d = dir.path();
   struct Case {
     std::vector<std::string> args;
@@ -173,7 +167,7 @@ TEST_F(StartupTest, CommandLineErrors) {
 }
 
 TEST_F(StartupTest, ResultingSessionState) {
-  dir.Write("Door.Sys", "COM1:\r\n");
+  dir.Write("Door.Sys", ShortDoorSys("Dora", 30));
   const std::string d = dir.path();
   struct Case {
     std::vector<std::string> args;
@@ -262,7 +256,11 @@ TEST_F(StartupTest, ResultingSessionState) {
          EXPECT_EQ(Startup().xValue, 19);
          EXPECT_TRUE(Startup().dropFileSeen);
        }},
-      {{"/Y:" + d, "/D:" + d}, [](const SessionState& s) { EXPECT_FALSE(s.timeKnown); }},
+      {{"/Y:" + d, "/D:" + d},
+       [](const SessionState& s) {
+         EXPECT_EQ(s.userName, "Dora");
+         EXPECT_EQ(s.minutesAllowed, 28);
+       }},
       {{"/C:2", "/D" + d, "/N:Sam"}, [](const SessionState& s) { EXPECT_EQ(s.portIndex, 1); }},
   };
   for (const auto& c : cases) {
@@ -298,8 +296,6 @@ TEST_F(StartupTest, TimeRules) {
 }
 
 TEST_F(StartupTest, TimeCapAndDropFileInEitherOrder) {
-  dir.Write("Door.Sys", "x\r\n");
-  SetDropFileReader('D', FakeReader);
   const std::string d = "/D:" + dir.path();
   struct Case {
     int16_t dropMinutes;
@@ -311,7 +307,7 @@ TEST_F(StartupTest, TimeCapAndDropFileInEitherOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dropMinutes << " " << c.args[0]);
-    dropFileMinutes = c.dropMinutes;
+    dir.Write("Door.Sys", ShortDoorSys("Sam", c.dropMinutes));
     ASSERT_EQ(Run(c.args), -1) << Screen();
     EXPECT_TRUE(Session.timeKnown);
     EXPECT_EQ(Session.minutesAllowed, c.want);
@@ -320,11 +316,9 @@ TEST_F(StartupTest, TimeCapAndDropFileInEitherOrder) {
 }
 
 TEST_F(StartupTest, DropFileFoundUnderAnotherCase) {
-  dir.Write("door.sys", "x\r\n");
-  static std::string seen;
-  SetDropFileReader('D', [](SessionState&, StartupState&, const std::string& name) { seen = name; });
+  dir.Write("door.sys", ShortDoorSys("Lower Case", 30));
   ASSERT_EQ(Run({"/D:" + dir.path() + "/"}), -1) << Screen();
-  EXPECT_EQ(seen, dir.path() + "/door.sys");
+  EXPECT_EQ(Session.userName, "Lower Case");
 }
 
 TEST_F(StartupTest, FatalErrorReportAndLogRecord) {
