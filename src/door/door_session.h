@@ -5,20 +5,17 @@
 #pragma once
 
 #include "door/keys.h"
+#include "door/screen_state.h"
 #include "door/session.h"
 #include "door/startup.h"
 
 // The caller's line and what was handed over for it (door/serial).
 struct LineState {};
 
-// What the screens keep between draws: the panels' views, the quick status's
-// last figures, the notices on the screen (menus, lobby).
-struct ScreenState {};
-
 struct DoorSession {
   SessionState caller;   // who calls, for how long, on which port
   LineState line;
   KeyState keys;         // the caller's and the sysop's key streams
   StartupState startup;  // what the command line said
-  ScreenState screen;
+  ScreenState screen;    // what the screens keep between draws
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/game_lock.h"
+#include "door/door_session.h"
 #include "door/input.h"
 #include "lobby/game_list.h"
 #include "menus/choices.h"
@@ -50,8 +51,8 @@ constexpr int kLegendRow = 14;
 constexpr int kSettingValueX = 32;  // the brackets of the setting being changed at 31 and 39
 constexpr int kSettingValueWidth = 7;
 
-void DrawCreationMenu() {
-  ClearContentPanel();
+void DrawCreationMenu(const GameContext& ctx) {
+  ClearContentPanel(ctx);
   WriteAt(6, 4, Colored(color::kBrightYellow, " Create which type of game?"));
   int row = kFirstGameTypeRow;
   for (const Choice& c : kGameTypes)
@@ -61,12 +62,12 @@ void DrawCreationMenu() {
 
 char ChooseGameType(const GameContext& ctx) {
   int row = kFirstGameTypeRow;
-  return Choose(*ctx.door, kGameTypes, kFirstGameTypeRow, 9, row);
+  return Choose(ctx, kGameTypes, kFirstGameTypeRow, 9, row);
 }
 
 // The name as typed (cut to 20 characters by the prompt).
 std::string AskGameName(const GameContext& ctx) {
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   WriteAt(4, 2, Colored(color::kBrightGreen, "          (5 Characters Minimum)"));
   WriteAt(4, 3, Colored(color::kBrightYellow, "Enter Game Name: ..................."));
   DoorGotoXY(21, 3);
@@ -97,7 +98,7 @@ int32_t AdjustSetting(const GameContext& ctx, int row, const GameSettingRange& r
 // The custom settings screen, starting from the defaults; returns the number
 // of computer empires asked for.
 int AskCustomSettings(const GameContext& ctx, GameRecord& game) {
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   WriteAt(14, 2, Colored(color::kBrightYellow, "Custom Game Settings"));
   for (const SettingRow& s : kSettingRows) {
     WriteAt(s.labelX, s.row, Colored(color::kBrightCyan, s.label) + Colored(color::kBrightRed, ": "));
@@ -129,39 +130,40 @@ void FoundComputers(const GameContext& registry, int game, int count) {
 }
 
 // The refusal has its place in the status panel, over no key help; the
-// lobby's next key takes it away.
-MessagePlace gameLimitNotice{1, 2, 28};
+// lobby's next key takes it away (the session keeps whether it shows).
+constexpr MessageSpot kGameLimitNotice{1, 2, 28};
 
-void ShowGameLimit() {
+void ShowGameLimit(const GameContext& ctx) {
   SelectStatusPanel();
-  gameLimitNotice.Show(color::kBrightWhite, "Only 15 Games can be active");
+  kGameLimitNotice.Show(ctx.door->screen.gameLimitNotice, color::kBrightWhite, "Only 15 Games can be active");
 }
 
 }  // namespace
 
-void ClearGameLimitNotice() {
-  if (!gameLimitNotice.Showing()) return;
+void ClearGameLimitNotice(const GameContext& ctx) {
+  ShownMessage& notice = ctx.door->screen.gameLimitNotice;
+  if (notice.text.empty()) return;
   SelectStatusPanel();
-  gameLimitNotice.Clear();
+  kGameLimitNotice.Clear(notice);
   SelectMenuPanel();
 }
 
 void CreateGame(const GameContext& ctx) {
   SelectContentPanel();
   if (GameLimitReached(ctx)) {
-    ShowGameLimit();
+    ShowGameLimit(ctx);
     return;
   }
-  DrawCreationMenu();
+  DrawCreationMenu(ctx);
   const char type = ChooseGameType(ctx);
   if (type == 'D' || type == 'C') {
     if (std::optional<GameRecord> draft = DraftGame(AskGameName(ctx))) {
       const int computers = type == 'C' ? AskCustomSettings(ctx, *draft) : 0;
       const CreationResult placed = PlaceGame(ctx, *draft);
-      if (placed.outcome == CreationOutcome::kGameLimit) ShowGameLimit();
+      if (placed.outcome == CreationOutcome::kGameLimit) ShowGameLimit(ctx);
       else FoundComputers(ctx, placed.game, computers);
     }
   }
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   ShowGameList(ctx);
 }

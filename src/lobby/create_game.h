@@ -8,5 +8,5 @@
 // data directory the registry is in.
 void CreateGame(const GameContext& ctx);
 // Takes the "Only 15 Games" refusal away (the lobby's next state).
-void ClearGameLimitNotice();
+void ClearGameLimitNotice(const GameContext& ctx);
 

@@ -22,8 +22,6 @@
 #include "runtime/constants.h"
 #include "runtime/output.h"
 
-bool contentPanelDirty = false;
-
 namespace {
 
 const std::string kVersionLine = "Vantorum " + std::string(kVersion);
@@ -189,7 +187,7 @@ void EnterAGame(GameContext& ctx) {
 
 void StartAGame(GameContext& ctx) {
   CreateGame(ctx);
-  contentPanelDirty = true;
+  ctx.door->screen.contentPanelDirty = true;
   SelectMenuPanel();
 }
 
@@ -201,16 +199,16 @@ void GalacticAnalysis(GameContext& ctx) {
 
 void OnlineDocs(GameContext& ctx) {
   ShowOnlineDocs(ctx);
-  contentPanelDirty = true;
+  ctx.door->screen.contentPanelDirty = true;
   ShowGameList(ctx);
   SelectMenuPanel();
 }
 
 void ShowGameListFirst(GameContext& ctx) { ShowGameList(ctx); }
 // Any key the lobby acts on or passes over takes the game limit's notice away.
-void ClearNoticeAtKey(GameContext&, int) { ClearGameLimitNotice(); }
-void PassOverKey(GameContext&, char) {
-  ClearGameLimitNotice();
+void ClearNoticeAtKey(GameContext& ctx, int) { ClearGameLimitNotice(ctx); }
+void PassOverKey(GameContext& ctx, char) {
+  ClearGameLimitNotice(ctx);
   SelectMenuPanel();
 }
 void LeaveLobby(GameContext&) { SelectMenuPanel(); }
@@ -248,7 +246,7 @@ void GameEntry(DoorSession& session, bool commandLineEmpty) {
   if (!AskForAnsi(session)) return;
   SettleCharsetProbe(session);  // the frame's box characters need the charset
   DrawGameScreen();
-  contentPanelDirty = false;
+  ctx.door->screen.contentPanelDirty = false;
   SelectMenuPanel();
   LobbyLoop(ctx);
   ShowClosingScreen();

@@ -12,6 +12,3 @@ void GameEntry(DoorSession& session, bool commandLineEmpty);
 
 // The lobby: game list, scoreboard, online docs, game creation, entering a game.
 void LobbyLoop(GameContext& ctx);
-
-// When true, the next game list first clears the content panel.
-extern bool contentPanelDirty;

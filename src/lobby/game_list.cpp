@@ -37,12 +37,12 @@ constexpr size_t kBoardWidth = 7;
 void PausePrompt(const GameContext& ctx) {
   WriteAt(14, 19, Colored(color::kBrightYellow, "Any Key Continues"));
   DoorReadKey(*ctx.door);
-  ClearContentPanel();
+  ClearContentPanel(ctx);
 }
 
 // The ranking of a game, the first ten planets.
-void DrawScoreboard(const GameRecord& game, const std::vector<Standing>& entries) {
-  ClearContentPanel();
+void DrawScoreboard(const GameContext& ctx, const GameRecord& game, const std::vector<Standing>& entries) {
+  ClearContentPanel(ctx);
   WriteAt(15, 2, Colored(color::kBrightGreen, "Galactic Analysis"));
   if (GameEnded(game)) WriteAt(12, 3, Colored(color::kBrightRed, "Final standings: the game ended"));
   WriteAt(5, 4, Colored(color::kBrightYellow, " #  Planet                       Score"));
@@ -93,7 +93,7 @@ int ChooseListedGame(const GameContext& ctx, int games) {
   int row = kFirstGameRow;
   char key = 0;
   do {
-    CursorMenu(*ctx.door, kFirstGameRow, games + 4, 4, 2, row, key);
+    CursorMenu(ctx, kFirstGameRow, games + 4, 4, 2, row, key);
   } while (key != kEnterKey);
   return row;
 }
@@ -106,7 +106,7 @@ int ListedGameAt(const std::vector<int>& listed, int row) {
 
 void ShowGameList(const GameContext& ctx) {
   SelectContentPanel();
-  if (contentPanelDirty) ClearContentPanel();
+  if (ctx.door->screen.contentPanelDirty) ClearContentPanel(ctx);
   WriteAt(8, 4, Colored(color::kBrightYellow, "Available Games"));
   WriteAt(26, 4, "Turn");
   WriteAt(32, 4, "In Game");
@@ -132,13 +132,13 @@ void ShowGameList(const GameContext& ctx) {
 }
 
 void ShowScoreboard(const GameContext& ctx) {
-  contentPanelDirty = true;
+  ctx.door->screen.contentPanelDirty = true;
   SelectContentPanel();
   const std::vector<int> listed = ListedGames(ctx);
   if (listed.empty()) {
     // The game list that follows holds only its headings: it need not clear
     // the panel, so the message stays readable.
-    contentPanelDirty = false;
+    ctx.door->screen.contentPanelDirty = false;
     WriteAt(9, 2, Colored(color::kBrightYellow, kNoGamesText));
     SelectMenuPanel();
     return;
@@ -160,7 +160,7 @@ void ShowScoreboard(const GameContext& ctx) {
   }
   // A planet listed in the game but missing from its file (a run that ended
   // between the two writes of a join) is left out rather than read past the end.
-  DrawScoreboard(board.record, ReadStandings(board));
+  DrawScoreboard(ctx, board.record, ReadStandings(board));
   PausePrompt(ctx);
   SelectMenuPanel();
 }

@@ -12,7 +12,7 @@
 // Both in the registry of ctx's directory.
 void ShowGameList(const GameContext& ctx);
 void ShowScoreboard(const GameContext& ctx);
-void ShowOnlineDocs(GameContext& ctx);
+void ShowOnlineDocs(const GameContext& ctx);
 
 // The numbers of the games the list shows, in its order: every place of the
 // registry that holds a game (a free place left by a retired game is not

@@ -41,10 +41,17 @@ namespace {
 // planet, listed in ctx.record and stored in its slot. Shared by JoinGame and
 // the end-of-run handlers registered for it, which hold it past the visit:
 // once it is over they find no game held and do nothing.
+//
+// The visit also keeps the turn processor's notice as it last looked at it
+// (the file's stamp and deadlines) and the line on row 24 that shows it
+// (empty: none), drawn at noticeDrawnMs.
 struct Visit {
   GameContext& ctx;
   int game = 0;
   bool planetInPlay = false;
+  TurnNoticeReader turnNotice;
+  std::string noticeShown;
+  int64_t noticeDrawnMs = 0;
 };
 using VisitRef = std::shared_ptr<Visit>;
 
@@ -74,7 +81,7 @@ void UnlockGame(Visit& visit) {
 // Registered with every game entered: handlers cannot be withdrawn, and those
 // of a visit that is over do nothing.
 VisitRef BeginVisit(GameContext& ctx, int k) {
-  auto visit = std::make_shared<Visit>(Visit{ctx, k, false});
+  auto visit = std::make_shared<Visit>(Visit{ctx, k, false, {}, {}, 0});
   RegisterExitHandler([visit] { UnlockGame(*visit); });
   RegisterExitHandler([visit] { StorePlanetAtEndOfRun(*visit); });
   return visit;
@@ -92,10 +99,6 @@ constexpr uint8_t kNoticeColumn = 2;
 constexpr uint8_t kNoticeRow = 24;
 constexpr uint8_t kNoticeAttr = 0x0E;  // bright yellow on black
 
-TurnNoticeReader turnNotice;
-std::string noticeShown;  // the line on row 24; empty: none
-int64_t noticeDrawnMs = 0;
-
 // "2 minutes", "50 seconds", "3 seconds": what is left, rounded up (to
 // minutes above one, to tens of seconds above ten), so the line changes now
 // and then, and every second only at the end.
@@ -106,32 +109,32 @@ std::string TimeLeftText(int64_t leftMs) {
   return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
-void ShowNotice(const std::string& text) {
+void ShowNotice(Visit& visit, const std::string& text) {
   const int64_t now = platform::CurrentClock().MonotonicMs();
   // Drawn again now and then too: a screen clear may have taken it away.
-  if (text == noticeShown && now - noticeDrawnMs < kNoticeRedrawMs) return;
+  if (text == visit.noticeShown && now - visit.noticeDrawnMs < kNoticeRedrawMs) return;
   DoorWriteAside(kNoticeColumn, kNoticeRow, text, kNoticeAttr);
   DoorFlushOutput();
-  noticeShown = text;
-  noticeDrawnMs = now;
+  visit.noticeShown = text;
+  visit.noticeDrawnMs = now;
 }
 
-void EraseNotice() {
-  if (noticeShown.empty()) return;
+void EraseNotice(Visit& visit) {
+  if (visit.noticeShown.empty()) return;
   DoorWriteAside(kNoticeColumn, kNoticeRow, "", kNoticeAttr);
-  noticeShown.clear();
+  visit.noticeShown.clear();
 }
 
-int64_t WatchTurnNotice(const Visit& visit) {
+int64_t WatchTurnNotice(Visit& visit) {
   if (visit.game == 0) return kNoticeLookMs;
-  const int64_t deadline = turnNotice.DeadlineOf(visit.ctx, visit.game);
+  const int64_t deadline = visit.turnNotice.DeadlineOf(visit.ctx, visit.game);
   if (deadline < 0) {
-    EraseNotice();
+    EraseNotice(visit);
     return kNoticeLookMs;
   }
   const int64_t left = deadline - platform::CurrentClock().WallMs();
   if (left <= 0) throw VisitEnded{};
-  ShowNotice("The turn is about to be processed: you have " + TimeLeftText(left) + " left in this game.");
+  ShowNotice(visit, "The turn is about to be processed: you have " + TimeLeftText(left) + " left in this game.");
   return std::min(kNoticeLookMs, left);
 }
 
@@ -147,11 +150,11 @@ bool PlayWatched(Visit& visit, const std::function<void()>& play) {
     left = false;
   }
   SetKeyWaitWatch(*visit.ctx.door, nullptr);
-  EraseNotice();
+  EraseNotice(visit);
   if (!left) {
     StorePlanetAtEndOfRun(visit);
-    BlankMenuPanel();
-    BlankStatusPanel();
+    BlankMenuPanel(visit.ctx);
+    BlankStatusPanel(visit.ctx);
   }
   return left;
 }
@@ -216,7 +219,7 @@ constexpr std::array<PageLine, 13> kBackgroundPage2 = {{
 
 template <size_t N>
 void ShowBackgroundPage(const GameContext& ctx, const std::array<PageLine, N>& lines) {
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   WriteAt(15, 2, Colored(color::kBrightYellow, "Quick Game Background"));
   DoorWrite(color::kBrightWhite, false);
   for (const PageLine& line : lines) WriteAt(2, line.row, line.text);
@@ -232,7 +235,7 @@ struct StatisticLine {
 };
 
 void ShowStartingStatistics(const GameContext& ctx) {
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   WriteAt(16, 2, Colored(color::kBrightYellow, "Starting Statistics"));
   const GameRecord& g = ctx.record;
   const std::array<StatisticLine, 4> lines = {{
@@ -345,7 +348,7 @@ void ShowEntryRefused(const GameContext& ctx, const EntryResult& entry, int row)
       EraseChoice(row);
       break;
     case EntryOutcome::kPlaceFreed:
-      contentPanelDirty = true;
+      ctx.door->screen.contentPanelDirty = true;
       return;
     case EntryOutcome::kDamaged:
       ShowTwoLineRefusal("Game damaged: " + entry.damage, "Please tell the sysop; try again later.", row);
@@ -364,11 +367,11 @@ void ShowEntryRefused(const GameContext& ctx, const EntryResult& entry, int row)
 }
 
 // The new player's screens: planet name, alias, the last chance to abort, and
-// the two background pages. The names are checked against the game's lists.
-void AskNames(const GameContext& ctx, std::string& planetName, std::string& alias, bool& aborted) {
-  const GameRecord& game = ctx.record;
+// the two background pages. The names are checked against `game`'s lists.
+void AskNames(const GameContext& ctx, const GameRecord& game, std::string& planetName, std::string& alias,
+              bool& aborted) {
   aborted = false;
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   WriteAt(8, 2, Colored(color::kBrightWhite, "Welcome to Vantorum"));
   WriteAt(5, 4, Colored(color::kBrightCyan, "First of all, you should choose a name"));
   WriteAt(5, 5, "for your Planet. (Minimum 5 characters)");
@@ -390,8 +393,8 @@ void AskNames(const GameContext& ctx, std::string& planetName, std::string& alia
 // main menu (the ended-game menu in an ended game).
 void EnterPlay(GameContext& ctx) {
   BeginPlay(ctx);
-  BlankStatusPanel();
-  ClearContentPanel();
+  BlankStatusPanel(ctx);
+  ClearContentPanel(ctx);
   ShowGameHeader(ctx);
   QuickStatus(ctx);
   SelectContentPanel();
@@ -410,8 +413,8 @@ void EnterPlay(GameContext& ctx) {
     ShowFoodWarning(planet);
   };
   drawEntry();
-  SetPanelView(Panel::kContent, [drawEntry] {
-    ClearContentPanel();
+  SetPanelView(ctx, Panel::kContent, [&ctx, drawEntry] {
+    ClearContentPanel(ctx);
     drawEntry();
   });
   MainMenu(ctx);
@@ -422,10 +425,10 @@ void EnterPlay(GameContext& ctx) {
 // shows the game as full.
 void JoinAsNewcomer(Visit& visit) {
   GameContext& ctx = visit.ctx;
-  contentPanelDirty = true;
+  ctx.door->screen.contentPanelDirty = true;
   std::string planetName, alias;
   bool aborted = false;
-  AskNames(ctx, planetName, alias, aborted);
+  AskNames(ctx, ctx.record, planetName, alias, aborted);
   if (aborted) return;
   if (FoundPlanet(ctx, Session.userName.view(), planetName, alias).outcome != FoundingOutcome::kFounded) {
     ShowGameFull(ctx);
@@ -440,7 +443,7 @@ void JoinAsNewcomer(Visit& visit) {
 }  // namespace
 
 void JoinGame(GameContext& ctx) {
-  contentPanelDirty = false;
+  ctx.door->screen.contentPanelDirty = false;
   SelectContentPanel();
   const std::vector<int> listed = ListedGames(ctx);
   if (listed.empty()) {
@@ -463,7 +466,7 @@ void JoinGame(GameContext& ctx) {
     ShowEntryRefused(ctx, entry, row);
     if (!entry.recordRead) return;
   } else if (entry.outcome == EntryOutcome::kReturning) {
-    contentPanelDirty = true;
+    ctx.door->screen.contentPanelDirty = true;
     visit->planetInPlay = true;
     BindCallerAccount(ctx);
     left = PlayWatched(*visit, [&ctx] { EnterPlay(ctx); });
@@ -473,7 +476,7 @@ void JoinGame(GameContext& ctx) {
   UnlockGame(*visit);
   if (!left) {
     // The deadline ended the visit: the game shows why in the list.
-    contentPanelDirty = true;
+    ctx.door->screen.contentPanelDirty = true;
     ShowGameList(ctx);
     ShowTwoLineRefusal(std::string(kTurnProcessedText), "Please come back in a few minutes.", row);
     return;

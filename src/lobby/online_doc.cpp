@@ -57,7 +57,7 @@ struct DocCell {
 // or with its longest line.
 class DocPager {
  public:
-  explicit DocPager(DoorSession& session) : session_(session) {}
+  explicit DocPager(const GameContext& ctx) : ctx_(ctx) {}
   bool aborted() const { return aborted_; }
 
   // The next piece of the current line of the file.
@@ -169,8 +169,8 @@ class DocPager {
 
   void Pause() {
     WriteAt(8, 19, Colored(color::kBrightYellow, "X to Exit, Any Other Key Continues"));
-    if (DoorReadUpperKey(session_) == 'X') aborted_ = true;
-    ClearContentPanel();
+    if (DoorReadUpperKey(*ctx_.door) == 'X') aborted_ = true;
+    ClearContentPanel(ctx_);
     shownSincePause_ = false;
   }
 
@@ -180,6 +180,7 @@ class DocPager {
     rowTaken_ = false;
   }
 
+  const GameContext& ctx_;  // whose keys a pause reads, whose panel it clears
   int row_ = 1;
   bool aborted_ = false;
   bool shownSincePause_ = false;
@@ -189,12 +190,11 @@ class DocPager {
   std::vector<DocCell> cells_;  // the line's cells not yet written
   std::string colour_;         // the code for the next cell
   std::string pendingColour_;  // the code for the next row's first text
-  DoorSession& session_;       // whose keys a pause reads
 };
 
 }  // namespace
 
-void ShowOnlineDocs(GameContext& ctx) {
+void ShowOnlineDocs(const GameContext& ctx) {
   // The guide may be a link to the packaged one (it is only ever read), but
   // only to a file every account may read.
   if (!FileExists(std::string(kOnlineDocFile), true)) return;
@@ -205,8 +205,8 @@ void ShowOnlineDocs(GameContext& ctx) {
     CloseShared(file);
     return;
   }
-  ClearContentPanel();
-  DocPager pager(*ctx.door);
+  ClearContentPanel(ctx);
+  DocPager pager(ctx);
   std::string piece;
   bool inLine = false;
   while (!pager.aborted()) {

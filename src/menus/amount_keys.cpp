@@ -64,22 +64,21 @@ int64_t AmountAfterKey(const AmountDial& dial, int64_t amount, char key) {
   }
 }
 
-int64_t ReadTypedAmount(DoorSession& session, const AmountDial& dial, int64_t amount,
-                        const AmountField& where) {
-  const PanelDrawer base = PanelViewOf(where.panel);
+int64_t ReadTypedAmount(const GameContext& ctx, const AmountDial& dial, int64_t amount, const AmountField& where) {
+  const PanelDrawer base = PanelViewOf(ctx, where.panel);
   const size_t most = DigitsOf(Highest(dial));
   std::string typed;
   for (;;) {
     ShowTyped(where, typed);
     if (base)
-      SetPanelView(where.panel, [base, where, typed] {
+      SetPanelView(ctx, where.panel, [base, where, typed] {
         base();
         SelectPanel(where.panel);
         ShowTyped(where, typed);
       });
-    NoteKeyWait();
-    const char key = DoorReadKey(session);
-    if (DoorLastKeyWasCursor(session)) continue;
+    NoteKeyWait(ctx);
+    const char key = DoorReadKey(*ctx.door);
+    if (DoorLastKeyWasCursor(*ctx.door)) continue;
     if (key >= '0' && key <= '9') {
       if (typed.size() < most)
         typed.push_back(key);
@@ -95,12 +94,12 @@ int64_t ReadTypedAmount(DoorSession& session, const AmountDial& dial, int64_t am
       break;
     }
   }
-  if (base) SetPanelView(where.panel, base);
+  if (base) SetPanelView(ctx, where.panel, base);
   return amount;
 }
 
-int64_t AmountAfter(DoorSession& session, const AmountDial& dial, int64_t amount, char key,
+int64_t AmountAfter(const GameContext& ctx, const AmountDial& dial, int64_t amount, char key,
                     const AmountField& where) {
-  if (key == kTypedAmountKey) return ReadTypedAmount(session, dial, amount, where);
+  if (key == kTypedAmountKey) return ReadTypedAmount(ctx, dial, amount, where);
   return AmountAfterKey(dial, amount, key);
 }

@@ -46,10 +46,8 @@ struct AmountField {
 // empty field, ESC, or Backspace on an empty field keep the old amount.
 // Cursor keys and every other key type nothing. The field is left showing the
 // digits typed; the caller shows the amount returned.
-int64_t ReadTypedAmount(DoorSession& session, const AmountDial& dial, int64_t amount,
-                        const AmountField& where);
+int64_t ReadTypedAmount(const GameContext& ctx, const AmountDial& dial, int64_t amount, const AmountField& where);
 
 // One key of an amount dialog: = reads a typed amount, 1 3 4 6 7 9 step it;
 // the amount after the key.
-int64_t AmountAfter(DoorSession& session, const AmountDial& dial, int64_t amount, char key,
-                    const AmountField& where);
+int64_t AmountAfter(const GameContext& ctx, const AmountDial& dial, int64_t amount, char key, const AmountField& where);

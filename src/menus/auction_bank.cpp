@@ -33,7 +33,7 @@ std::string IncreaseDecreaseHelp() {
 // ---- Auction ----
 
 void DrawAuctionScreen(const GameContext& ctx) {
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   WriteAt(16, 2, Colored(color::kBrightCyan, "B") + Colored(color::kBrightWhite, "  Bid On Item"));
   WriteAt(16, 3, Colored(color::kBrightCyan, "X") + Colored(color::kBrightWhite, "  Exit"));
   ShowAuction(ctx);
@@ -53,8 +53,8 @@ void DrawBidPrompt(int32_t bid) {
 
 // ---- Bank ----
 
-void DrawBankScreen() {
-  ClearContentPanel();
+void DrawBankScreen(const GameContext& ctx) {
+  ClearContentPanel(ctx);
   WriteAt(5, 2, Colored(color::kBrightYellow, "Welcome to First Universe Savings & Loan"));
   WriteAt(12, 4, Label("Current Loan Limit"));
   WriteAt(13, 5, Label("Current Bank Loan"));
@@ -85,7 +85,7 @@ void DrawBankValues(const GameContext& ctx) {
 }
 
 void DrawBank(const GameContext& ctx) {
-  DrawBankScreen();
+  DrawBankScreen(ctx);
   DrawBankValues(ctx);
 }
 
@@ -105,17 +105,17 @@ int64_t ReadBankAmount(const GameContext& ctx, int64_t most) {
   int64_t amount = 0;
   for (;;) {
     WriteNumber(kAmountField, amount, color::kBrightWhite);
-    SetPanelView(Panel::kContent, [&ctx, amount] {
+    SetPanelView(ctx, Panel::kContent, [&ctx, amount] {
       DrawBank(ctx);
       DrawBankPrompt(amount);
     });
-    NoteKeyWait();
+    NoteKeyWait(ctx);
     const char key = DoorReadUpperKey(*ctx.door);
     if (key == kEnterKey || key == 'Q') break;
     const AmountDial dial{0, most, [most](int64_t value, bool up) {
                             return BankAmountAfter(value, up ? AmountStep::kUp : AmountStep::kDown, most);
                           }};
-    amount = BankAmountAfter(AmountAfter(*ctx.door, dial, amount, key, {kAmountField, Panel::kContent, color::kBrightWhite}),
+    amount = BankAmountAfter(AmountAfter(ctx, dial, amount, key, {kAmountField, Panel::kContent, color::kBrightWhite}),
                              AmountStep::kNone, most);
   }
   // The prompt ends with the amount carried out: the bank's values show it.
@@ -123,15 +123,15 @@ int64_t ReadBankAmount(const GameContext& ctx, int64_t most) {
     DoorGotoXY(1, static_cast<uint8_t>(row));
     DoorClearEol();
   }
-  SetPanelView(Panel::kContent, [&ctx] { DrawBank(ctx); });
+  SetPanelView(ctx, Panel::kContent, [&ctx] { DrawBank(ctx); });
   return amount;
 }
 
 // T, P or X from the bank's menu; ENTER stands for the row's letter.
-char ReadBankChoice(GameContext& ctx, int& row) {
+char ReadBankChoice(const GameContext& ctx, int& row) {
   for (;;) {
     char key = 0;
-    CursorMenu(*ctx.door, 15, 17, 18, 1, row, key);
+    CursorMenu(ctx, 15, 17, 18, 1, row, key);
     key = UpperKey(key);
     if (key == kEnterKey) {
       Invariant(row >= 15 && row <= 17, "the bank's cursor outside its three rows");
@@ -183,11 +183,11 @@ void PlaceBid(GameContext& ctx) {
   int32_t bid = OpeningBid(*lot);
   for (;;) {
     WriteAt(27, 12, IntToStr(bid, 5) + " ");
-    SetPanelView(Panel::kContent, [&ctx, bid] {
+    SetPanelView(ctx, Panel::kContent, [&ctx, bid] {
       DrawAuctionScreen(ctx);
       DrawBidPrompt(bid);
     });
-    NoteKeyWait();
+    NoteKeyWait(ctx);
     const char key = DoorReadUpperKey(*ctx.door);
     if (key == 'Q' || key == 'X' || key == kEnterKey) {
       bid = BidAfter(ctx, bid, AmountStep::kNone);
@@ -196,7 +196,7 @@ void PlaceBid(GameContext& ctx) {
     const AmountDial dial{0, HighestBid(ctx), [&ctx](int64_t value, bool up) -> int64_t {
                             return BidAfter(ctx, static_cast<int32_t>(value), up ? AmountStep::kUp : AmountStep::kDown);
                           }};
-    bid = BidAfter(ctx, static_cast<int32_t>(AmountAfter(*ctx.door, dial, bid, key, {kBidField, Panel::kContent, {}})),
+    bid = BidAfter(ctx, static_cast<int32_t>(AmountAfter(ctx, dial, bid, key, {kBidField, Panel::kContent, {}})),
                    AmountStep::kNone);
   }
   // A bid not above the high bid changes nothing, and says nothing.
@@ -214,7 +214,7 @@ constexpr std::array<MenuItem, 2> kAuctionRows = {{
 // bid; the choice is read in the content panel.
 void DrawAuctionRound(GameContext& ctx) {
   DrawAuctionScreen(ctx);
-  SetPanelView(Panel::kContent, [&ctx] { DrawAuctionScreen(ctx); });
+  SetPanelView(ctx, Panel::kContent, [&ctx] { DrawAuctionScreen(ctx); });
   SelectContentPanel();
 }
 
@@ -244,8 +244,8 @@ constexpr Menu kAuctionMenu{
 void AuctionMenu(GameContext& ctx) { RunMenu(ctx, kAuctionMenu); }
 
 void Bank(GameContext& ctx) {
-  DrawBankScreen();
-  SetPanelView(Panel::kContent, [&ctx] { DrawBank(ctx); });
+  DrawBankScreen(ctx);
+  SetPanelView(ctx, Panel::kContent, [&ctx] { DrawBank(ctx); });
   int row = 15;
   for (;;) {
     DrawBankValues(ctx);

@@ -16,12 +16,12 @@ void DrawChoices(std::span<const Choice> choices, int col, int first, char hidde
     if (choices[i].key != hidden) WriteAt(col, first + static_cast<int>(i), MenuChoice(choices[i].key, choices[i].text));
 }
 
-char Choose(DoorSession& session, std::span<const Choice> choices, int first, int col, int& row) {
+char Choose(const GameContext& ctx, std::span<const Choice> choices, int first, int col, int& row) {
   const std::string keys = ChoiceKeys(choices);
   const int last = first + static_cast<int>(choices.size()) - 1;
   for (;;) {
     char key = 0;
-    HotkeyMenu(session, first, last, col, 1, row, key, keys);
+    HotkeyMenu(ctx, first, last, col, 1, row, key, keys);
     key = UpperKey(key);
     if (keys.find(key) != std::string::npos) return key;
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-struct DoorSession;  // door/door_session.h
+#include "data/game_context.h"
 
 struct Choice {
   char key;  // upper case
@@ -27,4 +27,4 @@ void DrawChoices(std::span<const Choice> choices, int col, int first, char hidde
 // One of the choices through the bracket cursor over the rows first to
 // first + count - 1 at `col` (the cursor row kept in `row`; ENTER: the cursor
 // row's key), read again until the upper-cased key is one of them.
-char Choose(DoorSession& session, std::span<const Choice> choices, int first, int col, int& row);
+char Choose(const GameContext& ctx, std::span<const Choice> choices, int first, int col, int& row);

@@ -75,8 +75,8 @@ std::string MenuTitleLine() {
   return MenuTitleRule(kTitleRuleLeft, Colored(color::kTitleOnBlue, kTitle), kTitleRuleRight);
 }
 
-void DrawOperationHead(const Operation& op) {
-  ClearContentPanel();
+void DrawOperationHead(const GameContext& ctx, const Operation& op) {
+  ClearContentPanel(ctx);
   WriteAt(op.titleCol, 2, Yellow(op.title));
   // (appended: GCC 12 reports a false -Wrestrict for a literal + a temporary)
   const std::string price = std::string("$").append(std::to_string(CovertPrice(op.kind)));
@@ -117,9 +117,9 @@ void DrawTargetFields(const OperationView& v) {
   WriteAt(22, 9, Colored(color::kBrightWhite, PadRight(v.target, 20)));
 }
 
-void DrawOperationView(const OperationView& v) {
+void DrawOperationView(const GameContext& ctx, const OperationView& v) {
   const Operation& op = *v.op;
-  DrawOperationHead(op);
+  DrawOperationHead(ctx, op);
   if (v.lackingFunds) WriteAt(15, 19, Yellow("Insufficient Funds!"));
   if (v.phase == TargetPhase::kAsked) DrawQuestion(op);
   DrawTargetPhase(v.phase);
@@ -132,16 +132,16 @@ void DrawOperationView(const OperationView& v) {
 
 // One intercepted message with the reader's address rows (a recipient "All"
 // as it stands).
-void DrawInterceptedMessage(const MessageRecord& record) {
-  ClearContentPanel();
+void DrawInterceptedMessage(const GameContext& ctx, const MessageRecord& record) {
+  ClearContentPanel(ctx);
   WriteAt(11, 1, Colored(color::kBrightWhite, "Intercepted Transmissions"));
   ShowMessageAddress(record, false);
   ShowMessageLines(record);
 }
 
 // Under the covert menu's title line.
-void DrawReadMenu() {
-  BlankMenuPanel();
+void DrawReadMenu(const GameContext& ctx) {
+  BlankMenuPanel(ctx);
   WriteAt(4, 3, Yellow("      Read Menu       "));
   WriteAt(4, 4, BlankLine());
   WriteAt(4, 5, OperationItem('N', "Next Message"));
@@ -151,20 +151,19 @@ void DrawReadMenu() {
 
 // Shows one intercepted message; false when the caller stops the walk with Q.
 bool ShowInterceptedMessage(const GameContext& ctx, const MessageRecord& record) {
-  DrawInterceptedMessage(record);
-  SetPanelView(Panel::kContent, [record] { DrawInterceptedMessage(record); });
-  DrawReadMenu();
-  SetPanelView(Panel::kMenu, [] {
+  DrawInterceptedMessage(ctx, record);
+  SetPanelView(ctx, Panel::kContent, [&ctx, record] { DrawInterceptedMessage(ctx, record); });
+  DrawReadMenu(ctx);
+  SetPanelView(ctx, Panel::kMenu, [&ctx] {
     SelectMenuPanel();
     WriteAt(1, 1, MenuTitleLine());
-    DrawReadMenu();
+    DrawReadMenu(ctx);
   });
   // The row-6 item, drawn with A, is chosen with Q (or ENTER on its row); A does nothing.
   constexpr std::array<Choice, 2> kReadChoices = {{{'N', "Next Message"}, {'Q', "Abort Jamming"}}};
   int row = 5;
-  return Choose(*ctx.door, kReadChoices, 5, 7, row) == 'N';
+  return Choose(ctx, kReadChoices, 5, 7, row) == 'N';
 }
-
 
 // One visit to an operation's screen: the rules decide, this draws what they report.
 class OperationRun final : public TargetScreen {
@@ -174,7 +173,7 @@ class OperationRun final : public TargetScreen {
   }
 
  private:
-  void DrawHead() override { DrawOperationHead(op_); }
+  void DrawHead() override { DrawOperationHead(ctx_, op_); }
   bool Refused() override;
   void DrawQuestion() override { ::DrawQuestion(op_); }
   void DrawTargetLabels() override { ::DrawTargetLabels(op_); }
@@ -182,7 +181,7 @@ class OperationRun final : public TargetScreen {
     return {op_.menuTitle, 'T', op_.tryText, op_.abortText, kMenuLineWidth, MenuTitleLine};
   }
   void NoteView() override {
-    SetPanelView(Panel::kContent, [v = view_] { DrawOperationView(v); });
+    SetPanelView(ctx_, Panel::kContent, [&ctx = ctx_, v = view_] { DrawOperationView(ctx, v); });
   }
   void SetPhase(TargetPhase phase) override { view_.phase = phase; }
   void ShowTarget() override;

@@ -7,12 +7,11 @@
 #include "menus/screen_views.h"
 #include "runtime/display.h"
 
-void CursorMenu(DoorSession& session, int first, int last, int col, int width, int& row, char& key,
-                bool& wrapped) {
+void CursorMenu(const GameContext& ctx, int first, int last, int col, int width, int& row, char& key, bool& wrapped) {
   WriteAt(col - 1, row, Colored(color::kBrightRed, "["));
   WriteAt(col + width, row, "]");
-  NoteMenuKeyWait({Display.winLeft, Display.winTop, col, width, row});
-  key = DoorReadKey(session);
+  NoteMenuKeyWait(ctx, {Display.winLeft, Display.winTop, col, width, row});
+  key = DoorReadKey(*ctx.door);
   if (key == '2') {
     WriteAt(col - 1, row, " ");
     ++row;
@@ -32,14 +31,14 @@ void CursorMenu(DoorSession& session, int first, int last, int col, int width, i
   }
 }
 
-void CursorMenu(DoorSession& session, int first, int last, int col, int width, int& row, char& key) {
+void CursorMenu(const GameContext& ctx, int first, int last, int col, int width, int& row, char& key) {
   bool wrapped = false;
-  CursorMenu(session, first, last, col, width, row, key, wrapped);
+  CursorMenu(ctx, first, last, col, width, row, key, wrapped);
 }
 
-void HotkeyMenu(DoorSession& session, int first, int last, int col, int width, int& row, char& key,
+void HotkeyMenu(const GameContext& ctx, int first, int last, int col, int width, int& row, char& key,
                 std::string_view table) {
-  CursorMenu(session, first, last, col, width, row, key);
+  CursorMenu(ctx, first, last, col, width, row, key);
   if (key == kEnterKey) {
     const size_t entry = static_cast<size_t>(row - first);
     if (entry < table.size()) key = table[entry];

@@ -145,8 +145,8 @@ std::string StockAndCount(int32_t stock, int32_t count) {
   return s + std::string(gap, ' ') + c;
 }
 
-void DrawReportLabels() {
-  ClearContentPanel();
+void DrawReportLabels(const GameContext& ctx) {
+  ClearContentPanel(ctx);
   for (const ReportLabel& l : kReportLabels) WriteAt(l.x, l.y, ColonLabel(l.colour, l.text));
 }
 
@@ -175,8 +175,8 @@ void DrawReportValues(const GameContext& ctx, const PlanetRecord& shown) {
 
 // The report of a planet as a screen drawn anew shows it.
 void ShowReportView(const GameContext& ctx, const PlanetRecord& shown) {
-  SetPanelView(Panel::kContent, [&ctx, shown] {
-    DrawReportLabels();
+  SetPanelView(ctx, Panel::kContent, [&ctx, shown] {
+    DrawReportLabels(ctx);
     DrawReportValues(ctx, shown);
   });
 }
@@ -190,16 +190,16 @@ constexpr std::array<Choice, 4> kReportChoices = {{
 }};
 
 // The report's own menu under the empire menu's title line.
-void DrawReportMenu() {
-  BlankMenuPanel();
+void DrawReportMenu(const GameContext& ctx) {
+  BlankMenuPanel(ctx);
   WriteAt(1, 1, EmpireTitleLine());
   int row = kFirstRow;
   for (const Choice& c : kReportChoices) WriteAt(4, row++, ReportMenuRow(c.key, c.text));
-  SetPanelView(Panel::kMenu, DrawReportMenu);
+  SetPanelView(ctx, Panel::kMenu, [&ctx] { DrawReportMenu(ctx); });
 }
 
 void DrawJumpChoice(const GameContext& ctx) {
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   WriteAt(13, 3, Colored(color::kBrightWhite, "Choose Planet To Jump To:"));
   ShowPlanetList(ctx);
 }
@@ -235,8 +235,8 @@ const RateScreen kDraftScreen = {
 // The rate owns the two columns before its "%".
 constexpr Field kRateField{30, 13, 2};
 
-void DrawRateScreen(const RateScreen& s, int16_t rate) {
-  ClearContentPanel();
+void DrawRateScreen(const GameContext& ctx, const RateScreen& s, int16_t rate) {
+  ClearContentPanel(ctx);
   WriteAt(14, 4, Colored(color::kBrightYellow, s.title) + Colored(color::kBrightRed, ":"));
   WriteAt(6, 6, Colored(color::kBrightCyan, "Hint") + Colored(color::kBrightRed, ": ") +
                     Colored(color::kBrightWhite, s.hint[0]));
@@ -253,11 +253,11 @@ void DrawRateScreen(const RateScreen& s, int16_t rate) {
 
 void ChangeRate(GameContext& ctx, const RateScreen& s) {
   int16_t rate = BeginRateChange(ctx, s.rate);
-  DrawRateScreen(s, rate);
-  SetPanelView(Panel::kContent, [&ctx, &s] { DrawRateScreen(s, RateOf(ctx.planet, s.rate)); });
+  DrawRateScreen(ctx, s, rate);
+  SetPanelView(ctx, Panel::kContent, [&ctx, &s] { DrawRateScreen(ctx, s, RateOf(ctx.planet, s.rate)); });
   for (;;) {
     WriteNumber(kRateField, rate);
-    NoteKeyWait();
+    NoteKeyWait(ctx);
     char key = 0;
     do key = DoorReadUpperKey(*ctx.door);
     while (!IsAmountKey(key) && key != 'Q' && key != 'X' && key != kEnterKey);
@@ -265,7 +265,7 @@ void ChangeRate(GameContext& ctx, const RateScreen& s) {
     const AmountDial dial{kLowestRate, kHighestRate, [&ctx, &s](int64_t, bool up) -> int64_t {
                             return up ? RaiseRate(ctx, s.rate) : LowerRate(ctx, s.rate);
                           }};
-    rate = SetRate(ctx, s.rate, AmountAfter(*ctx.door, dial, rate, key, {kRateField, Panel::kContent, {}}));
+    rate = SetRate(ctx, s.rate, AmountAfter(ctx, dial, rate, key, {kRateField, Panel::kContent, {}}));
   }
   StoreRates(ctx);
 }
@@ -275,15 +275,15 @@ void ChangeRate(GameContext& ctx, const RateScreen& s) {
 namespace {
 
 // N, P, J or X from the report's menu.
-char ReadReportChoice(GameContext& ctx, int& row) {
+char ReadReportChoice(const GameContext& ctx, int& row) {
   SelectMenuPanel();
-  return Choose(*ctx.door, kReportChoices, kFirstRow, 5, row);
+  return Choose(ctx, kReportChoices, kFirstRow, 5, row);
 }
 
 // J: the planet picked from the list; an aborted choice keeps the one shown.
 ShownPlanet JumpInReport(GameContext& ctx, const ShownPlanet& shown) {
   DrawJumpChoice(ctx);
-  SetPanelView(Panel::kContent, [&ctx] { DrawJumpChoice(ctx); });
+  SetPanelView(ctx, Panel::kContent, [&ctx] { DrawJumpChoice(ctx); });
   int number = 0;
   PickPlanet(ctx, number);
   return number > 0 ? JumpReported(ctx, number - 1) : shown;
@@ -305,7 +305,7 @@ void ErasePickedBrackets(const GameContext& ctx, int number) {
 }
 
 void DrawSwitchChoice(const GameContext& ctx) {
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   WriteAt(10, 5, Colored(color::kBrightYellow, "Choose the Planet to Switch to") + Colored(color::kBrightRed, ":"));
   ShowPlanetList(ctx);
 }
@@ -317,8 +317,8 @@ void DrawNotOwner() { WriteAt(8, 3, Colored(color::kBrightRed, "You Arent the Ow
 void PlanetReport(GameContext& ctx) {
   ShownPlanet shown = FirstReported(ctx);
 
-  DrawReportMenu();
-  DrawReportLabels();
+  DrawReportMenu(ctx);
+  DrawReportLabels(ctx);
   DrawReportValues(ctx, shown.planet);
   ShowReportView(ctx, shown.planet);
 
@@ -332,7 +332,7 @@ void PlanetReport(GameContext& ctx) {
       DrawReportValues(ctx, shown.planet);
     } else {
       shown = JumpInReport(ctx, shown);
-      DrawReportLabels();
+      DrawReportLabels(ctx);
       DrawReportValues(ctx, shown.planet);
     }
     ShowReportView(ctx, shown.planet);
@@ -342,7 +342,7 @@ void PlanetReport(GameContext& ctx) {
 
 void SwitchPlanet(GameContext& ctx) {
   DrawSwitchChoice(ctx);
-  SetPanelView(Panel::kContent, [&ctx] { DrawSwitchChoice(ctx); });
+  SetPanelView(ctx, Panel::kContent, [&ctx] { DrawSwitchChoice(ctx); });
   int number = 0;
   PickPlanet(ctx, number);
   if (number < 1) {
@@ -356,7 +356,7 @@ void SwitchPlanet(GameContext& ctx) {
     ShowIndicators(ctx);
   } else {
     DrawNotOwner();
-    SetPanelView(Panel::kContent, [&ctx] {
+    SetPanelView(ctx, Panel::kContent, [&ctx] {
       DrawSwitchChoice(ctx);
       DrawNotOwner();
     });
@@ -409,7 +409,7 @@ constexpr Menu kEmpireMenu{
 // drawn again after it, and keys typed meanwhile are dropped.
 void ReportAndBack(GameContext& ctx) {
   PlanetReport(ctx);
-  DrawMenu(kEmpireMenu);
+  DrawMenu(ctx, kEmpireMenu);
   DoorFlushInput(*ctx.door);
 }
 

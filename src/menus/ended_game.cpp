@@ -23,12 +23,14 @@ constexpr size_t kItemWidth = 24;
 constexpr int kTableRow = 8;     // the heading; ranks from the row after
 constexpr int kLastRow = 20;     // the last row ClearContentPanel clears
 
-// Where a refused key says why (menu panel, below the items).
-MessagePlace refusal(4, 9, static_cast<int>(kItemWidth));
+// Where a refused key says why (menu panel, below the items); what it shows
+// is the session's (the menu is drawn anew from it).
+constexpr MessageSpot kRefusal{4, 9, static_cast<int>(kItemWidth)};
 
-void DrawFinalStandings(const GameRecord& g, const std::string& ownPlanet, const std::vector<Standing>& standings) {
+void DrawFinalStandings(const GameContext& ctx, const GameRecord& g, const std::string& ownPlanet,
+                        const std::vector<Standing>& standings) {
   SelectContentPanel();
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   WriteAt(16, 2, Colored(color::kBrightGreen, "Final Standings"));
   std::string ended = "The game ended with turn " + std::to_string(g.turn);
   if (GameEndDate(g) > 0) ended += " on " + DateText(GameEndDate(g));
@@ -55,16 +57,17 @@ void DrawFinalStandings(const GameRecord& g, const std::string& ownPlanet, const
 
 // Any other letter (a key of the menus an ended game does not offer) is
 // answered rather than ignored.
-void RefuseLetter(GameContext&, char key) {
-  if (std::isalpha(static_cast<unsigned char>(key))) refusal.Show(color::kBrightRed, kGameEndedText);
+void RefuseLetter(GameContext& ctx, char key) {
+  if (std::isalpha(static_cast<unsigned char>(key)))
+    kRefusal.Show(ctx.door->screen.endedGameRefusal, color::kBrightRed, kGameEndedText);
 }
 
-void ClearRefusal(GameContext&, int) { refusal.Clear(); }
+void ClearRefusal(GameContext& ctx, int) { kRefusal.Clear(ctx.door->screen.endedGameRefusal); }
 
-void LeaveEndedGame(GameContext&) {
-  refusal.Forget();
-  BlankMenuPanel();
-  BlankStatusPanel();
+void LeaveEndedGame(GameContext& ctx) {
+  ctx.door->screen.endedGameRefusal.text.clear();  // the panel is blanked
+  BlankMenuPanel(ctx);
+  BlankStatusPanel(ctx);
 }
 
 constexpr std::array<MenuItem, 4> kRows = {{
@@ -83,7 +86,7 @@ constexpr Menu kEndedGameMenu{
     .look = {.ruleLeft = 7, .ruleRight = 8, .indent = 1, .width = kItemWidth},
     .drawWhen = MenuDraw::kOnEntryAndAfterAction,
     .status = MenuStatus::kAfterAction,
-    .draw = [](GameContext&) { DrawEndedGameMenu(); },
+    .draw = [](GameContext& ctx) { DrawEndedGameMenu(ctx); },
     .enter = ShowFinalStandings,
     .otherKey = RefuseLetter,
     .keyTaken = ClearRefusal,
@@ -92,24 +95,25 @@ constexpr Menu kEndedGameMenu{
 
 }  // namespace
 
-void DrawEndedGameMenu() {
+void DrawEndedGameMenu(const GameContext& ctx) {
   const Menu& menu = kEndedGameMenu;
   SelectMenuPanel();
-  BlankMenuPanel();
+  BlankMenuPanel(ctx);
   WriteAt(1, 1, MenuTitleRule(menu.look.ruleLeft, Colored(color::kTitleOnBlue, menu.title), menu.look.ruleRight));
   int y = menu.firstRow;
   for (const MenuItem& row : menu.rows)
     WriteAt(4, y++, MenuItemRow(menu.look.indent, row.key, row.text, menu.look.width));
-  refusal.Redraw();
-  SetPanelView(Panel::kMenu, DrawEndedGameMenu);
+  kRefusal.Redraw(ctx.door->screen.endedGameRefusal);
+  SetPanelView(ctx, Panel::kMenu, [&ctx] { DrawEndedGameMenu(ctx); });
 }
 
 void ShowFinalStandings(GameContext& ctx) {
   const std::vector<Standing> standings = ReadStandings(ctx);
   const std::string ownPlanet(ctx.planet.planetName.view());
-  DrawFinalStandings(ctx.record, ownPlanet, standings);
-  SetPanelView(Panel::kContent,
-               [record = ctx.record, ownPlanet, standings] { DrawFinalStandings(record, ownPlanet, standings); });
+  DrawFinalStandings(ctx, ctx.record, ownPlanet, standings);
+  SetPanelView(ctx, Panel::kContent, [&ctx, record = ctx.record, ownPlanet, standings] {
+    DrawFinalStandings(ctx, record, ownPlanet, standings);
+  });
   SelectMenuPanel();
 }
 

@@ -11,7 +11,7 @@
 void ShowFinalStandings(GameContext& ctx);
 
 // The menu panel of an ended game (its title and items, a refusal shown).
-void DrawEndedGameMenu();
+void DrawEndedGameMenu(const GameContext& ctx);
 // The menu of an ended game, until the caller leaves with X.
 void EndedGameMenu(GameContext& ctx);
 

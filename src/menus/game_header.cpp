@@ -42,5 +42,5 @@ void DrawGameTitle() {
 
 void ShowGameHeader(const GameContext& ctx) {
   DrawHeaderValues(ctx);
-  SetPanelView(Panel::kHeader, [&ctx] { DrawWholeHeader(ctx); });
+  SetPanelView(ctx, Panel::kHeader, [&ctx] { DrawWholeHeader(ctx); });
 }

@@ -27,15 +27,15 @@ constexpr std::array<MenuItem, 7> kRows = {{
 // The row below the last item, blanked over what a longer menu left there.
 constexpr std::array<int, 1> kBlankRows = {10};
 
-void SelectAndDraw(GameContext&) {
+void SelectAndDraw(GameContext& ctx) {
   SelectMenuPanel();
-  DrawMainMenu();
+  DrawMainMenu(ctx);
 }
 
 // Leaving the game takes the menu and the quick status off the screen.
-void BlankMenuAndStatus(GameContext&) {
-  BlankMenuPanel();
-  BlankStatusPanel();
+void BlankMenuAndStatus(GameContext& ctx) {
+  BlankMenuPanel(ctx);
+  BlankStatusPanel(ctx);
 }
 
 constexpr Menu kMainMenu{
@@ -52,6 +52,6 @@ constexpr Menu kMainMenu{
 
 }  // namespace
 
-void DrawMainMenu() { DrawMenu(kMainMenu); }
+void DrawMainMenu(const GameContext& ctx) { DrawMenu(ctx, kMainMenu); }
 
 void MainMenu(GameContext& ctx) { RunMenu(ctx, kMainMenu); }

@@ -4,5 +4,5 @@
 
 #include "data/game_context.h"
 
-void DrawMainMenu();
+void DrawMainMenu(const GameContext& ctx);
 void MainMenu(GameContext& ctx);

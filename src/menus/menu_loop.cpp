@@ -18,7 +18,7 @@ void Draw(GameContext& ctx, const Menu& menu) {
   if (menu.draw != nullptr)
     menu.draw(ctx);
   else
-    DrawMenu(menu);
+    DrawMenu(ctx, menu);
 }
 
 int LastRow(const Menu& menu) { return menu.firstRow + static_cast<int>(menu.rows.size()) - 1; }
@@ -27,7 +27,7 @@ int LastRow(const Menu& menu) { return menu.firstRow + static_cast<int>(menu.row
 const MenuItem& ChooseRow(GameContext& ctx, const Menu& menu, const std::string& keys, int& row) {
   for (;;) {
     char key = 0;
-    HotkeyMenu(*ctx.door, menu.firstRow, LastRow(menu), menu.column, 1, row, key, keys);
+    HotkeyMenu(ctx, menu.firstRow, LastRow(menu), menu.column, 1, row, key, keys);
     key = UpperKey(key);
     if (const MenuItem* chosen = FindMenuItem(menu, key)) return *chosen;
     if (menu.otherKey != nullptr) menu.otherKey(ctx, key);
@@ -55,7 +55,7 @@ const MenuItem* FindMenuItem(const Menu& menu, char key) {
   return nullptr;
 }
 
-void DrawMenu(const Menu& menu) {
+void DrawMenu(const GameContext& ctx, const Menu& menu) {
   SelectMenuPanel();
   const MenuLook& look = menu.look;
   WriteAt(1, 1, MenuTitleRule(look.ruleLeft, Colored(color::kTitleOnBlue, menu.title), look.ruleRight));
@@ -66,7 +66,7 @@ void DrawMenu(const Menu& menu) {
   for (const MenuItem& row : menu.rows) WriteAt(4, y++, MenuItemRow(look.indent, row.key, row.text, look.width));
   for (const int blank : look.blankRows)
     if (blank >= menu.firstRow) WriteAt(4, blank, blanks);
-  SetPanelView(Panel::kMenu, [&menu] { DrawMenu(menu); });
+  SetPanelView(ctx, Panel::kMenu, [&ctx, &menu] { DrawMenu(ctx, menu); });
 }
 
 void RunMenu(GameContext& ctx, const Menu& menu) {

@@ -111,7 +111,7 @@ const MenuItem* FindMenuItem(const Menu& menu, char key);
 
 // Draws the menu panel from the menu's look and sets its view. The menu must
 // outlive the view (menus are constants).
-void DrawMenu(const Menu& menu);
+void DrawMenu(const GameContext& ctx, const Menu& menu);
 
 // Runs the menu until its exit key. Each round:
 //   eachRound, or the drawing (kEachRound);

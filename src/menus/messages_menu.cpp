@@ -36,15 +36,15 @@ constexpr std::array<Choice, 4> kSaveEditChoices = {{
     {'A', "Abort Message"},
 }};
 
-void DrawMessageScreen(const MessageRecord& record) {
-  ClearContentPanel();
+void DrawMessageScreen(const GameContext& ctx, const MessageRecord& record) {
+  ClearContentPanel(ctx);
   ShowMessageHeader(record);
   ShowMessageLines(record);
 }
 
 // Under the trade menu's title line.
-void DrawReaderMenu(const GameRecord& game) {
-  BlankMenuPanel();
+void DrawReaderMenu(const GameContext& ctx, const GameRecord& game) {
+  BlankMenuPanel(ctx);
   // An ended game sends no messages: no reply is offered.
   DrawChoices(kReaderChoices, 7, 4, GameEnded(game) ? 'R' : 0);
 }
@@ -54,15 +54,15 @@ bool ShowMessage(GameContext& ctx, MessageRecord& record, int64_t index) {
   MessagesSeen(ctx);
   ShowIndicators(ctx);
 
-  DrawMessageScreen(record);
-  SetPanelView(Panel::kContent, [record] { DrawMessageScreen(record); });
-  DrawReaderMenu(ctx.record);
-  SetPanelView(Panel::kMenu, [c = &ctx] {
+  DrawMessageScreen(ctx, record);
+  SetPanelView(ctx, Panel::kContent, [&ctx, record] { DrawMessageScreen(ctx, record); });
+  DrawReaderMenu(ctx, ctx.record);
+  SetPanelView(ctx, Panel::kMenu, [c = &ctx] {
     DrawTradeMenu(*c);
-    DrawReaderMenu(c->record);
+    DrawReaderMenu(*c, c->record);
   });
   int row = 4;
-  switch (Choose(*ctx.door, kReaderChoices, 4, 7, row)) {
+  switch (Choose(ctx, kReaderChoices, 4, 7, row)) {
     case 'D':
       DeleteMessage(ctx, record, index);
       return true;
@@ -78,8 +78,8 @@ bool ShowMessage(GameContext& ctx, MessageRecord& record, int64_t index) {
 }
 
 // The editor's key help in the status panel, with the line being edited.
-void DrawEditorHelp(int line) {
-  BlankStatusPanel();
+void DrawEditorHelp(const GameContext& ctx, int line) {
+  BlankStatusPanel(ctx);
   WriteAt(8, 3, Colored(color::kBrightWhite, "Line    of ") + Colored(color::kBrightYellow, "15"));
   WriteAt(3, 5,
           Colored(color::kBrightYellow, "[") + Colored(color::kBrightGreen, "ENTER") +
@@ -89,28 +89,28 @@ void DrawEditorHelp(int line) {
   if (line > 0) WriteAt(13, 3, Colored(color::kBrightYellow, IntToStr(line, 2)));
 }
 
-void ShowEditorHelp() {
-  DrawEditorHelp(0);
-  quickStatusDrawn = false;
+void ShowEditorHelp(const GameContext& ctx) {
+  DrawEditorHelp(ctx, 0);
+  QuickStatusOverwritten(ctx);
 }
 
 // The editor as a screen drawn anew shows it: the header, the lines so far,
 // the line number in the key help.
-void SetEditorViews(const MessageRecord& record, int line) {
-  SetPanelView(Panel::kContent, [record] {
-    ClearContentPanel();
+void SetEditorViews(const GameContext& ctx, const MessageRecord& record, int line) {
+  SetPanelView(ctx, Panel::kContent, [&ctx, record] {
+    ClearContentPanel(ctx);
     ShowMessageHeader(record);
     ShowMessageLines(record);
   });
-  SetPanelView(Panel::kStatus, [line] { DrawEditorHelp(line); });
+  SetPanelView(ctx, Panel::kStatus, [&ctx, line] { DrawEditorHelp(ctx, line); });
 }
 
 void DrawSaveEditMenu(const GameContext& ctx) {
-  BlankMenuPanel();
+  BlankMenuPanel(ctx);
   WriteAt(8, 3, Colored(color::kBrightYellow, "SAVE/EDIT MENU"));
   DrawChoices(kSaveEditChoices, 7, 5);
   // Under the trade menu's title line.
-  SetPanelView(Panel::kMenu, [c = &ctx] {
+  SetPanelView(ctx, Panel::kMenu, [c = &ctx] {
     DrawTradeMenu(*c);
     DrawSaveEditMenu(*c);
   });
@@ -148,13 +148,13 @@ void ReadMailOf(const GameContext& ctx, std::string_view planetName, const Messa
 void ReadMessages(GameContext& ctx) {
   const std::string_view own = ctx.planet.planetName.view();
   if (!MessagesWaiting(ctx, own)) {
-    const auto draw = [] {
-      ClearContentPanel();
+    const auto draw = [&ctx] {
+      ClearContentPanel(ctx);
       WriteAt(10, 4, Colored(color::kBrightWhite, "You have no messages waiting."));
       WriteAt(11, 5, "Try sending some messages!");
     };
     draw();
-    SetPanelView(Panel::kContent, draw);
+    SetPanelView(ctx, Panel::kContent, draw);
     ClearArrivalFlag(ctx, &PlanetRecord::newMessagesFlag);
   } else {
     WalkMessages(ctx, own, [&ctx](MessageRecord& record, int64_t index) { return ShowMessage(ctx, record, index); });
@@ -166,7 +166,7 @@ void ReadMessages(GameContext& ctx) {
 namespace {
 
 void DrawRecipientChoice(const GameContext& ctx) {
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   WriteAt(10, 4, Colored(color::kBrightYellow, "Send Message To Which Planet") + Colored(color::kBrightRed, ":"));
   WriteAt(21, 5,
           Colored(color::kBrightRed, "(") + Colored(color::kBrightWhite, "A") + Colored(color::kBrightRed, ")") +
@@ -178,7 +178,7 @@ void DrawRecipientChoice(const GameContext& ctx) {
 
 std::string PickRecipient(const GameContext& ctx) {
   DrawRecipientChoice(ctx);
-  SetPanelView(Panel::kContent, [c = &ctx] { DrawRecipientChoice(*c); });
+  SetPanelView(ctx, Panel::kContent, [c = &ctx] { DrawRecipientChoice(*c); });
   int number = -1;
   PickPlanet(ctx, number);
   ErasePickerBrackets(ctx);
@@ -194,7 +194,7 @@ void WriteMessage(GameContext& ctx) {
     case NewMessageOutcome::kToItself:
       SelectContentPanel();
       WriteAt(5, 2, Colored(color::kBrightYellow, "You can not send yourself messages!"));
-      SetPanelView(Panel::kContent, [c = &ctx] {
+      SetPanelView(ctx, Panel::kContent, [c = &ctx] {
         DrawRecipientChoice(*c);
         WriteAt(5, 2, Colored(color::kBrightYellow, "You can not send yourself messages!"));
       });
@@ -218,9 +218,9 @@ class Editor {
 
   void Run() {
     OpenMessage(ctx_, record_);
-    ClearContentPanel();
+    ClearContentPanel(ctx_);
     ShowMessageHeader(record_);
-    ShowEditorHelp();
+    ShowEditorHelp(ctx_);
     do TypeLines();
     while (ChooseInMenu());
   }
@@ -260,14 +260,14 @@ class Editor {
   // Menu phase: true goes back to typing. The menu stays drawn between visits,
   // but its cursor belongs to the menu panel whatever the editor selected last.
   bool ChooseInMenu() {
-    SetEditorViews(record_, line_);
+    SetEditorViews(ctx_, record_, line_);
     if (!menuDrawn_) {
       DrawSaveEditMenu(ctx_);
       menuDrawn_ = true;
     }
     SelectMenuPanel();
     if (menuRow_ == 7) menuRow_ = 5;
-    switch (Choose(*ctx_.door, kSaveEditChoices, 5, 7, menuRow_)) {
+    switch (Choose(ctx_, kSaveEditChoices, 5, 7, menuRow_)) {
       case 'S':
         SendMessage(ctx_, record_);
         Leave();
@@ -301,7 +301,7 @@ class Editor {
 
   void Leave() {
     DrawTradeMenu(ctx_);
-    BlankStatusPanel();
+    BlankStatusPanel(ctx_);
     SelectContentPanel();
   }
 };

@@ -61,8 +61,8 @@ std::string MenuRow(char key, std::string_view text) {
 constexpr std::string_view kTitle = "Military Menu ";
 std::string MenuTitleLine() { return MenuTitleRule(6, Colored(color::kOnBlue, " ") + Colored(color::kTitleOnBlue, kTitle), 5); }
 
-void DrawProtectionNotice(int16_t protectionTurns) {
-  ClearContentPanel();
+void DrawProtectionNotice(const GameContext& ctx, int16_t protectionTurns) {
+  ClearContentPanel(ctx);
   WriteAt(4, 5,
           Colored(color::kBrightWhite, "That Option is unavailable until Turn ") +
               Colored(color::kBrightYellow, std::to_string(protectionTurns)));
@@ -72,8 +72,8 @@ void DrawProtectionNotice(int16_t protectionTurns) {
 bool AttacksOpen(const GameContext& ctx) {
   if (ProtectionOver(ctx)) return true;
   const int16_t turns = ctx.record.protectionTurns;
-  DrawProtectionNotice(turns);
-  SetPanelView(Panel::kContent, [turns] { DrawProtectionNotice(turns); });
+  DrawProtectionNotice(ctx, turns);
+  SetPanelView(ctx, Panel::kContent, [&ctx, turns] { DrawProtectionNotice(ctx, turns); });
   SelectMenuPanel();
   return false;
 }
@@ -89,8 +89,8 @@ std::string_view MeansRefusal(MeansCheck check) {
   InvariantBroken("a means check of no known result");
 }
 
-void DrawScreenHead(const AttackScreen& screen) {
-  ClearContentPanel();
+void DrawScreenHead(const GameContext& ctx, const AttackScreen& screen) {
+  ClearContentPanel(ctx);
   WriteAt(screen.titleCol, 2, Colored(color::kBrightYellow, screen.title));
   WriteAt(screen.costCol, 4,
           Colored(color::kBrightGreen, "Costs ") + Colored(color::kBrightWhite, screen.costAmount) +
@@ -153,9 +153,9 @@ void DrawCountPrompt(AttackAction action) {
   WriteAt(8, 14, AmountKeysLegend());
 }
 
-void DrawAttackView(const AttackView& v) {
+void DrawAttackView(const GameContext& ctx, const AttackView& v) {
   const AttackScreen& screen = *v.screen;
-  DrawScreenHead(screen);
+  DrawScreenHead(ctx, screen);
   if (v.phase == TargetPhase::kAsked) DrawQuestion(screen);
   DrawTargetPhase(v.phase);
   if (v.phase == TargetPhase::kTargets) {
@@ -180,7 +180,7 @@ class AttackScreenRun final : public TargetScreen {
   }
 
  private:
-  void DrawHead() override { DrawScreenHead(screen_); }
+  void DrawHead() override { DrawScreenHead(ctx_, screen_); }
   bool Refused() override;
   void DrawQuestion() override { ::DrawQuestion(screen_); }
   void DrawTargetLabels() override { ::DrawTargetLabels(screen_); }
@@ -189,7 +189,7 @@ class AttackScreenRun final : public TargetScreen {
             MenuTitleLine};
   }
   void NoteView() override {
-    SetPanelView(Panel::kContent, [v = view_] { DrawAttackView(v); });
+    SetPanelView(ctx_, Panel::kContent, [&ctx = ctx_, v = view_] { DrawAttackView(ctx, v); });
   }
   void SetPhase(TargetPhase phase) override { view_.phase = phase; }
   void ShowTarget() override;
@@ -283,11 +283,12 @@ int32_t AttackScreenRun::ChooseCount() {
     WriteNumber(kCountField, count);
     view_.count = count;
     NoteView();
-    NoteKeyWait();
+    NoteKeyWait(ctx_);
     const char key = DoorReadUpperKey(*ctx_.door);
     if (key == kEnterKey) break;
     const AmountDial dial{0, maximum, {}};
-    count = static_cast<int32_t>(AmountAfter(*ctx_.door, dial, count, key, {kCountField, Panel::kContent, color::kBrightWhite}));
+    count =
+        static_cast<int32_t>(AmountAfter(ctx_, dial, count, key, {kCountField, Panel::kContent, color::kBrightWhite}));
   }
   ClearRowFrom(1, 12);
   ClearRowFrom(1, 13);
@@ -349,13 +350,13 @@ constexpr std::array<MenuItem, 4> kRows = {{
     {'M', "Main Menu", nullptr},
 }};
 
-void DrawMilitaryMenu() {
+void DrawMilitaryMenu(const GameContext& ctx) {
   SelectMenuPanel();
   WriteAt(1, 1, MenuTitleLine());
   int row = 3;
   for (const MenuItem& item : kRows) WriteAt(4, row++, MenuRow(item.key, item.text));
   for (; row <= 10; ++row) WriteAt(4, row, std::string(21, ' '));
-  SetPanelView(Panel::kMenu, DrawMilitaryMenu);
+  SetPanelView(ctx, Panel::kMenu, [&ctx] { DrawMilitaryMenu(ctx); });
 }
 
 // Drawn anew each round; the quick status and the planet follow every choice.
@@ -369,7 +370,7 @@ constexpr Menu kMilitaryMenu{
     .drawWhen = MenuDraw::kEachRound,
     .status = MenuStatus::kAfterEachKey,
     .save = MenuSave::kAfterEachKey,
-    .draw = [](GameContext&) { DrawMilitaryMenu(); },
+    .draw = [](GameContext& ctx) { DrawMilitaryMenu(ctx); },
 };
 
 }  // namespace

@@ -15,8 +15,8 @@
 
 namespace {
 
-void DrawNewsItem(const NewsRecord& record) {
-  ClearContentPanel();
+void DrawNewsItem(const GameContext& ctx, const NewsRecord& record) {
+  ClearContentPanel(ctx);
   WriteAt(19, 3, Colored(color::kBrightYellow, "Planetary News"));
   for (int i = 0; i < kNewsLines; ++i) WriteAt(2, 5 + i, record.lines[i].view());
 }
@@ -24,14 +24,14 @@ void DrawNewsItem(const NewsRecord& record) {
 constexpr std::array<Choice, 3> kNewsChoices = {{{'D', "Delete"}, {'N', "Next"}, {'Q', "Quit"}}};
 
 // Under the trade menu's title line.
-void DrawNewsMenu() {
-  BlankMenuPanel();
+void DrawNewsMenu(const GameContext& ctx) {
+  BlankMenuPanel(ctx);
   WriteAt(9, 3, Colored(color::kBrightYellow, "News Menu"));
   DrawChoices(kNewsChoices, 10, 5);
 }
 
-void DrawNoNews() {
-  ClearContentPanel();
+void DrawNoNews(const GameContext& ctx) {
+  ClearContentPanel(ctx);
   WriteAt(18, 4, Colored(color::kBrightWhite, "No new news!"));
 }
 
@@ -40,15 +40,15 @@ bool ShowNews(GameContext& ctx, NewsRecord& record, int64_t index) {
   NewsSeen(ctx);
   ShowIndicators(ctx);
 
-  DrawNewsItem(record);
-  SetPanelView(Panel::kContent, [record] { DrawNewsItem(record); });
-  DrawNewsMenu();
-  SetPanelView(Panel::kMenu, [c = &ctx] {
+  DrawNewsItem(ctx, record);
+  SetPanelView(ctx, Panel::kContent, [&ctx, record] { DrawNewsItem(ctx, record); });
+  DrawNewsMenu(ctx);
+  SetPanelView(ctx, Panel::kMenu, [c = &ctx] {
     DrawTradeMenu(*c);
-    DrawNewsMenu();
+    DrawNewsMenu(*c);
   });
   int row = 5;
-  switch (Choose(*ctx.door, kNewsChoices, 5, 10, row)) {
+  switch (Choose(ctx, kNewsChoices, 5, 10, row)) {
     case 'D':
       DeleteNews(ctx, record, index);
       return true;
@@ -64,8 +64,8 @@ bool ShowNews(GameContext& ctx, NewsRecord& record, int64_t index) {
 void RecentNews(GameContext& ctx) {
   const std::string_view own = ctx.planet.planetName.view();
   if (!NewsWaiting(ctx, own)) {
-    DrawNoNews();
-    SetPanelView(Panel::kContent, DrawNoNews);
+    DrawNoNews(ctx);
+    SetPanelView(ctx, Panel::kContent, [&ctx] { DrawNoNews(ctx); });
     ClearArrivalFlag(ctx, &PlanetRecord::newNewsFlag);
   } else {
     WalkNews(ctx, own, [&ctx](NewsRecord& record, int64_t index) { return ShowNews(ctx, record, index); });

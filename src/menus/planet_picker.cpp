@@ -46,7 +46,7 @@ void PickPlanet(const GameContext& ctx, int& number) {
     const int col = !twoColumns ? kOneColumnCol : (right ? kRightCol : kLeftCol);
     const int last = !twoColumns ? count + 7 : (right ? count - 3 : 17);
     bool wrapped = false;
-    CursorMenu(*ctx.door, kFirstRow, std::max(last, kFirstRow), col, 2, row, key, wrapped);
+    CursorMenu(ctx, kFirstRow, std::max(last, kFirstRow), col, 2, row, key, wrapped);
     if (key == kEnterKey || UpperKey(key) == 'A') break;
     if (twoColumns && wrapped) {
       right = !right;

@@ -70,8 +70,8 @@ std::string TableRow(const ProductionItem& it, int32_t amount, Mode mode) {
 }
 
 // The table with the planet's amounts now.
-void DrawTableOf(const PlanetRecord& planet, Mode mode) {
-  ClearContentPanel();
+void DrawTableOf(const GameContext& ctx, const PlanetRecord& planet, Mode mode) {
+  ClearContentPanel(ctx);
   WriteAt(1, 3, Colored(color::kBrightWhite, "     Type         Cur Amt Oil Ore Exo Elec Cost"));
   WriteAt(1, 4, BorderLine(box::kTopLeft, box::kTopTee, box::kTopRight));
   for (int i = 0; i < kProductionItems; ++i) {
@@ -119,20 +119,21 @@ int32_t ReadCount(const GameContext& ctx, Mode mode, int32_t max) {
   for (;;) {
     WriteNumber(kCountField, count, color::kBrightWhite);
     // The table's legend row 19 gave way to the dialogue's.
-    SetPanelView(Panel::kContent, [&ctx, mode, max, count] {
-      DrawTableOf(ctx.planet, mode);
+    SetPanelView(ctx, Panel::kContent, [&ctx, mode, max, count] {
+      DrawTableOf(ctx, ctx.planet, mode);
       WriteAt(20, 18, KeyLegend("2", " Down ") + KeyLegend("8", " Up"));
       ClearRow(19, 2);
       DrawDialogue(mode, max);
       WriteNumber(kCountField, count, color::kBrightWhite);
     });
-    NoteKeyWait();
+    NoteKeyWait(ctx);
     char key;
     do key = DoorReadUpperKey(*ctx.door);
     while (!IsAmountKey(key) && key != kEnterKey);
     if (key == kEnterKey) return count;
     const AmountDial dial{0, max, {}};
-    count = static_cast<int32_t>(AmountAfter(*ctx.door, dial, count, key, {kCountField, Panel::kContent, color::kBrightWhite}));
+    count =
+        static_cast<int32_t>(AmountAfter(ctx, dial, count, key, {kCountField, Panel::kContent, color::kBrightWhite}));
   }
 }
 
@@ -148,8 +149,9 @@ std::string W(std::string_view s) { return Colored(color::kBrightWhite, s); }
 std::string Y(std::string_view s) { return Colored(color::kBrightYellow, s); }
 std::string R(std::string_view s) { return Colored(color::kBrightRed, s); }
 
-const std::vector<HelpPage>& ConstructionHelp() {
-  static const std::vector<HelpPage> pages = {
+// The help pages are built when shown (their lines carry colour codes).
+std::vector<HelpPage> ConstructionHelp() {
+  return {
       {
           {2, 4, W("  In order to produce one item on the")},
           {2, 5, W("chart you must have the correct amount of")},
@@ -191,11 +193,10 @@ const std::vector<HelpPage>& ConstructionHelp() {
           {2, 17, W("at a time, if ABMs are out of the way.")},
       },
   };
-  return pages;
 }
 
-const std::vector<HelpPage>& DemolitionHelp() {
-  static const std::vector<HelpPage> pages = {{
+std::vector<HelpPage> DemolitionHelp() {
+  return {{
       {2, 4, W("  With Demolition, you pay the cost in")},
       {2, 5, W("credits on the far right hand side of the")},
       {2, 6, W("chart to disassemble the item in question.")},
@@ -208,13 +209,13 @@ const std::vector<HelpPage>& DemolitionHelp() {
       {2, 13, W("your last Oil, Ore, Exotic, or Food")},
       {2, 14, W("production facilities.")},
   }};
-  return pages;
 }
 
-void ShowHelp(GameContext& ctx, Mode mode) {
+void ShowHelp(const GameContext& ctx, Mode mode) {
   const bool building = mode == Mode::kConstruction;
-  for (const HelpPage& page : building ? ConstructionHelp() : DemolitionHelp()) {
-    ClearContentPanel();
+  const std::vector<HelpPage> pages = building ? ConstructionHelp() : DemolitionHelp();
+  for (const HelpPage& page : pages) {
+    ClearContentPanel(ctx);
     WriteAt(18, 2, Y(building ? "Production Help" : "Demolition Help"));
     for (const HelpLine& line : page) WriteAt(line.col, line.row, line.text);
     WriteAt(17, 19, Y("Any Key Continues"));
@@ -242,7 +243,7 @@ class TableScreen {
 };
 
 void TableScreen::Draw() {
-  DrawTableOf(ctx_.planet, mode_);
+  DrawTableOf(ctx_, ctx_.planet, mode_);
   for (int i = 0; i < kProductionItems; ++i)
     shownAmounts_[static_cast<size_t>(i)] = ProductionAmount(ctx_.planet, kProductionTable[static_cast<size_t>(i)]);
 }
@@ -280,13 +281,13 @@ void TableScreen::Run() {
   int row = kFirstItemRow;
   for (;;) {
     DrawTableLegend();
-    SetPanelView(Panel::kContent, [&ctx = ctx_, mode = mode_] {
-      DrawTableOf(ctx.planet, mode);
+    SetPanelView(ctx_, Panel::kContent, [&ctx = ctx_, mode = mode_] {
+      DrawTableOf(ctx, ctx.planet, mode);
       DrawTableLegend();
     });
     char key;
     do {
-      CursorMenu(*ctx_.door, kFirstItemRow, kLastItemRow, 3, 1, row, key);
+      CursorMenu(ctx_, kFirstItemRow, kLastItemRow, 3, 1, row, key);
       key = UpperKey(key);
     } while (key != kEnterKey && key != 'Q' && key != 'H');
     WriteAt(2, row, " ");

@@ -9,8 +9,6 @@
 #include "menus/screen_views.h"
 #include "runtime/strings.h"
 
-bool quickStatusDrawn = false;
-
 namespace {
 
 struct QuickFigure {
@@ -23,7 +21,7 @@ struct QuickFigure {
 // The figures in the order they are drawn and refreshed. The left column's
 // values own the columns up to the label beside them, the right column's up to
 // the panel's edge.
-constexpr std::array<QuickFigure, 12> kFigures = {{
+constexpr std::array<QuickFigure, kQuickFigureCount> kFigures = {{
     {4, 3, "Cash", {9, 3, 6, 11}, [](const PlanetRecord& p) { return p.credits; }},
     {20, 3, "Oil", {24, 3, 4, 5}, [](const PlanetRecord& p) { return p.oil; }},
     {4, 4, "Pop.", {9, 4, 6, 11}, [](const PlanetRecord& p) { return p.population; }},
@@ -37,8 +35,6 @@ constexpr std::array<QuickFigure, 12> kFigures = {{
     {3, 8, "IPBMs", {9, 8, 6, 10}, [](const PlanetRecord& p) { return int32_t{p.ipbms}; }},
     {19, 8, "Elec", {24, 8, 4, 5}, [](const PlanetRecord& p) { return p.electronics; }},
 }};
-
-std::array<int32_t, kFigures.size()> lastShown{};
 
 struct Indicator {
   int x, y;
@@ -74,15 +70,17 @@ void DrawQuickStatus(const PlanetRecord& planet) {
 }  // namespace
 
 void QuickStatus(const GameContext& ctx) {
+  ScreenState& screen = ctx.door->screen;
   DrawQuickStatus(ctx.planet);
-  for (size_t i = 0; i < kFigures.size(); ++i) lastShown[i] = kFigures[i].field(ctx.planet);
-  SetPanelView(Panel::kStatus, [&ctx] { DrawQuickStatus(ctx.planet); });
+  for (size_t i = 0; i < kFigures.size(); ++i) screen.quickStatusShown[i] = kFigures[i].field(ctx.planet);
+  SetPanelView(ctx, Panel::kStatus, [&ctx] { DrawQuickStatus(ctx.planet); });
   SelectMenuPanel();
-  quickStatusDrawn = true;
+  screen.quickStatusDrawn = true;
 }
 
 void QuickStatusRefresh(const GameContext& ctx) {
-  if (!quickStatusDrawn) {
+  ScreenState& screen = ctx.door->screen;
+  if (!screen.quickStatusDrawn) {
     QuickStatus(ctx);
     return;
   }
@@ -91,13 +89,15 @@ void QuickStatusRefresh(const GameContext& ctx) {
   for (size_t i = 0; i < kFigures.size(); ++i) {
     const QuickFigure& f = kFigures[i];
     const int32_t value = f.field(ctx.planet);
-    if (value == lastShown[i]) continue;
+    if (value == screen.quickStatusShown[i]) continue;
     WriteNumber(f.value, value, colourSent ? std::string_view{} : color::kBrightWhite);
     colourSent = true;
-    lastShown[i] = value;
+    screen.quickStatusShown[i] = value;
   }
   SelectMenuPanel();
 }
+
+void QuickStatusOverwritten(const GameContext& ctx) { ctx.door->screen.quickStatusDrawn = false; }
 
 void ShowIndicators(const GameContext& ctx) {
   SelectFullScreen();

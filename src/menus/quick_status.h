@@ -4,9 +4,10 @@
 
 #include "data/game_context.h"
 
-// True while the status panel shows the quick status; screens that write over
-// the status panel clear it so that the next refresh redraws the whole panel.
-extern bool quickStatusDrawn;
+// While the status panel shows the quick status, the session's screen
+// remembers it (ScreenState::quickStatusDrawn) with the figures shown; screens
+// that write over the status panel clear that, so that the next refresh
+// redraws the whole panel (QuickStatusOverwritten).
 
 // Draws the whole panel for ctx.planet and sets its view, which draws the
 // context's planet as it is then (the context must outlive the view; the
@@ -15,6 +16,8 @@ void QuickStatus(const GameContext& ctx);
 // Rewrites the figures of ctx.planet that changed since they were shown (the
 // whole panel when it is not drawn).
 void QuickStatusRefresh(const GameContext& ctx);
+// The status panel is about to be written over.
+void QuickStatusOverwritten(const GameContext& ctx);
 // The arrival tabs of ctx.planet: a set flag blinks.
 void ShowIndicators(const GameContext& ctx);
 

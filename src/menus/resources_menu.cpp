@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,7 @@ std::string R(std::string_view s) { return Colored(color::kBrightRed, s); }
 std::string C(std::string_view s) { return Colored(color::kBrightCyan, s); }
 
 // Reads keys until one of `keys` (upper case) comes.
-char ReadOneOf(GameContext& ctx, std::string_view keys) {
+char ReadOneOf(const GameContext& ctx, std::string_view keys) {
   for (;;) {
     const char key = DoorReadUpperKey(*ctx.door);
     if (keys.find(key) != std::string_view::npos) return key;
@@ -72,8 +73,8 @@ constexpr Field kTechPointsField{29, 2, 3, 22};
 
 // The technology screen with the planet's points and levels now, and the
 // refusal message shown below the legends (which it must not cover).
-void DrawTechnologyScreen(const PlanetRecord& p, const MessagePlace& message) {
-  ClearContentPanel();
+void DrawTechnologyScreen(const GameContext& ctx, const PlanetRecord& p, const MessagePlace& message) {
+  ClearContentPanel(ctx);
   WriteAt(16, 2, Y("Tech Points") + R(": "));
   WriteNumber(kTechPointsField, p.techPoints, color::kBrightWhite);
   WriteAt(7, 3, Y("General") + R(": ") + "   " + Y("            Military") + R(": "));
@@ -94,45 +95,43 @@ void DrawTechnologyScreen(const PlanetRecord& p, const MessagePlace& message) {
 struct HintPage {
   int titleCol;
   std::string_view title;
-  std::vector<std::string_view> lines;  // from (2,5) down
+  std::span<const std::string_view> lines;  // from (2,5) down
 };
 
-const std::vector<HintPage>& HintPages() {
-  static const std::vector<HintPage> pages = {
-      {20,
-       "General Tech",
-       {"This technology is a catch-all.  It is", "used in a wide variety of situations.  General",
-        "Tech includes many things that have no real use", "except for private citizens.  A lot of these",
-        "are luxury items.  Thus, the higher your Gen", "Tech level, the happier your citizens.  Aside",
-        "from that, it is sort of a \"Luck\".  It can be", "the thing that stands in the way of your enemies",
-        "or it can be what leads you to victory.  It is", "best to start working on your General Tech",
-        "before the game gets too close to the end of", "the turns of protection."}},
-      {20,
-       "Military Tech",
-       {"This technology is used for many different", "things, all of which are related to war.  Your",
-        "Military tech will determine how well your plans", "for attack are carried out, how well your troops",
-        "are equiped, etc.  Virtually everything related", "to combat is under this category.  It is best",
-        "to start building on your Military tech before", "the turns of protection are up, because it also",
-        "plays a major role in your defence."}},
-      {15,
-       "Manufacturing Tech",
-       {"This is probably one of the most important", "technologies early in the game.  This will allow",
-        "you to produce more resources out of the same", "number of plants.  At Higher levels, each of",
-        "Plants, Rigs, Mines, etc. will produce bonus", "resources each turn.  It also has other unseen",
-        "benefits."}},
-      {20,
-       "Medical Tech",
-       {"This technology is used for several purposes.", "Obviously, it helps you heal your population if",
-        "they get diseased.  On the other hand, it also", "helps determine both the effectiveness & the",
-        "damage of Biological attacks.  Also, it has", "the added bonus of helping raise your peoples",
-        "level of contentment (Wouldnt you rest easier", "if we had a cure for Cancer?)"}},
-  };
-  return pages;
-}
+constexpr std::string_view kGeneralTechHint[] = {
+    "This technology is a catch-all.  It is", "used in a wide variety of situations.  General",
+    "Tech includes many things that have no real use", "except for private citizens.  A lot of these",
+    "are luxury items.  Thus, the higher your Gen", "Tech level, the happier your citizens.  Aside",
+    "from that, it is sort of a \"Luck\".  It can be", "the thing that stands in the way of your enemies",
+    "or it can be what leads you to victory.  It is", "best to start working on your General Tech",
+    "before the game gets too close to the end of", "the turns of protection."};
+constexpr std::string_view kMilitaryTechHint[] = {
+    "This technology is used for many different", "things, all of which are related to war.  Your",
+    "Military tech will determine how well your plans", "for attack are carried out, how well your troops",
+    "are equiped, etc.  Virtually everything related", "to combat is under this category.  It is best",
+    "to start building on your Military tech before", "the turns of protection are up, because it also",
+    "plays a major role in your defence."};
+constexpr std::string_view kManufacturingTechHint[] = {
+    "This is probably one of the most important", "technologies early in the game.  This will allow",
+    "you to produce more resources out of the same", "number of plants.  At Higher levels, each of",
+    "Plants, Rigs, Mines, etc. will produce bonus", "resources each turn.  It also has other unseen",
+    "benefits."};
+constexpr std::string_view kMedicalTechHint[] = {
+    "This technology is used for several purposes.", "Obviously, it helps you heal your population if",
+    "they get diseased.  On the other hand, it also", "helps determine both the effectiveness & the",
+    "damage of Biological attacks.  Also, it has", "the added bonus of helping raise your peoples",
+    "level of contentment (Wouldnt you rest easier", "if we had a cure for Cancer?)"};
 
-void ShowHints(GameContext& ctx) {
-  for (const HintPage& page : HintPages()) {
-    ClearContentPanel();
+constexpr std::array<HintPage, 4> kHintPages = {{
+    {20, "General Tech", kGeneralTechHint},
+    {20, "Military Tech", kMilitaryTechHint},
+    {15, "Manufacturing Tech", kManufacturingTechHint},
+    {20, "Medical Tech", kMedicalTechHint},
+}};
+
+void ShowHints(const GameContext& ctx) {
+  for (const HintPage& page : kHintPages) {
+    ClearContentPanel(ctx);
     WriteAt(page.titleCol, 3, Y(page.title));
     DoorWrite(color::kBrightWhite, false);
     int row = 5;
@@ -160,7 +159,7 @@ class TechnologyScreen {
 };
 
 void TechnologyScreen::Draw() {
-  DrawTechnologyScreen(ctx_.planet, message_);
+  DrawTechnologyScreen(ctx_, ctx_.planet, message_);
   SetView();
 }
 
@@ -168,7 +167,8 @@ void TechnologyScreen::Draw() {
 // message changes, and holds no reference to this screen, which ends before
 // its picture does.
 void TechnologyScreen::SetView() {
-  SetPanelView(Panel::kContent, [&ctx = ctx_, message = message_] { DrawTechnologyScreen(ctx.planet, message); });
+  SetPanelView(ctx_, Panel::kContent,
+               [&ctx = ctx_, message = message_] { DrawTechnologyScreen(ctx, ctx.planet, message); });
 }
 
 void TechnologyScreen::Raise(int row) {
@@ -193,14 +193,14 @@ void TechnologyScreen::Run() {
   int row = kFirstTechRow;
   for (;;) {
     char key;
-    CursorMenu(*ctx_.door, kFirstTechRow, kLastTechRow, 18, 1, row, key);
+    CursorMenu(ctx_, kFirstTechRow, kLastTechRow, 18, 1, row, key);
     key = UpperKey(key);
     message_.Clear();
     if (key == kEnterKey) {
       Raise(row);
     } else if (key == 'H') {
       ShowHints(ctx_);
-      DrawTechnologyScreen(ctx_.planet, message_);
+      DrawTechnologyScreen(ctx_, ctx_.planet, message_);
     }
     SetView();
     DoorFlushInput(*ctx_.door);
@@ -219,8 +219,8 @@ void TechnologyScreen::Run() {
 // How far an action's dialogue got.
 enum class Step { kText, kLacking, kFull, kAsked, kDone };
 
-void DrawSatelliteScreen(Step step) {
-  ClearContentPanel();
+void DrawSatelliteScreen(const GameContext& ctx, Step step) {
+  ClearContentPanel(ctx);
   WriteAt(20, 3, Y("Satelites"));
   WriteLines(color::kBrightWhite,
              {{5, 5, "\"Satelites\" were originally large, totally"},
@@ -240,30 +240,30 @@ void DrawSatelliteScreen(Step step) {
   if (step == Step::kDone) WriteAt(20, 19, R("Done!"));
 }
 
-void ShowSatelliteScreen(Step step) {
-  DrawSatelliteScreen(step);
-  SetPanelView(Panel::kContent, [step] { DrawSatelliteScreen(step); });
+void ShowSatelliteScreen(const GameContext& ctx, Step step) {
+  DrawSatelliteScreen(ctx, step);
+  SetPanelView(ctx, Panel::kContent, [&ctx, step] { DrawSatelliteScreen(ctx, step); });
 }
 
 void BuySatellite(GameContext& ctx) {
   const SatelliteOutcome offer = SatelliteOffer(ctx);
   if (offer != SatelliteOutcome::kBought) {
-    ShowSatelliteScreen(offer == SatelliteOutcome::kLacking ? Step::kLacking : Step::kFull);
+    ShowSatelliteScreen(ctx, offer == SatelliteOutcome::kLacking ? Step::kLacking : Step::kFull);
     return;
   }
-  ShowSatelliteScreen(Step::kAsked);
-  NoteKeyWait();
+  ShowSatelliteScreen(ctx, Step::kAsked);
+  NoteKeyWait(ctx);
   if (ReadOneOf(ctx, "YN") != 'Y') return;
   const SatelliteOutcome bought = TryBuySatellite(ctx);
   Invariant(bought == SatelliteOutcome::kBought, "a satellite offered was refused");
   WriteAt(20, 19, R("Done!"));
-  SetPanelView(Panel::kContent, [] { DrawSatelliteScreen(Step::kDone); });
+  SetPanelView(ctx, Panel::kContent, [&ctx] { DrawSatelliteScreen(ctx, Step::kDone); });
 }
 
 // ---- Heal Population ----
 
-void DrawHealScreen(Step step, int64_t cost) {
-  ClearContentPanel();
+void DrawHealScreen(const GameContext& ctx, Step step, int64_t cost) {
+  ClearContentPanel(ctx);
   WriteAt(15, 3, Y("Heal Population"));
   WriteLines(color::kBrightWhite, {{5, 5, "This function is used when your population"},
                                    {2, 6, "gets diseased.  That can happen if you get"},
@@ -283,25 +283,25 @@ void DrawHealScreen(Step step, int64_t cost) {
   if (step == Step::kDone) WriteAt(20, 17, R("Done!"));
 }
 
-void ShowHealScreen(Step step, int64_t cost) {
-  DrawHealScreen(step, cost);
-  SetPanelView(Panel::kContent, [step, cost] { DrawHealScreen(step, cost); });
+void ShowHealScreen(const GameContext& ctx, Step step, int64_t cost) {
+  DrawHealScreen(ctx, step, cost);
+  SetPanelView(ctx, Panel::kContent, [&ctx, step, cost] { DrawHealScreen(ctx, step, cost); });
 }
 
 void HealPopulation(GameContext& ctx) {
   const Healing offer = HealingOffer(ctx);
   if (offer.outcome == HealOutcome::kNoDiseased) {
-    ShowHealScreen(Step::kText, 0);
+    ShowHealScreen(ctx, Step::kText, 0);
     return;
   }
-  ShowHealScreen(Step::kAsked, offer.cost);
-  NoteKeyWait();
+  ShowHealScreen(ctx, Step::kAsked, offer.cost);
+  NoteKeyWait(ctx);
   if (ReadOneOf(ctx, "YN") != 'Y') return;
   const Healing healing = TryHealPopulation(ctx);
   switch (healing.outcome) {
-    case HealOutcome::kHealed: ShowHealScreen(Step::kDone, healing.cost); return;
-    case HealOutcome::kLackingCredits: ShowHealScreen(Step::kLacking, healing.cost); return;
-    case HealOutcome::kNoRoom: ShowHealScreen(Step::kFull, healing.cost); return;
+    case HealOutcome::kHealed: ShowHealScreen(ctx, Step::kDone, healing.cost); return;
+    case HealOutcome::kLackingCredits: ShowHealScreen(ctx, Step::kLacking, healing.cost); return;
+    case HealOutcome::kNoRoom: ShowHealScreen(ctx, Step::kFull, healing.cost); return;
     case HealOutcome::kNoDiseased: break;
   }
   InvariantBroken("the diseased people of a healing asked for were gone");
@@ -324,27 +324,27 @@ void AmountLegends(int row) {
   WriteAt(8, row + 2, AmountKeysLegend());
 }
 
-void DrawAmountScreen(const AmountScreen& screen) {
-  ClearContentPanel();
+void DrawAmountScreen(const GameContext& ctx, const AmountScreen& screen) {
+  ClearContentPanel(ctx);
   screen.drawText(screen.rate);
   WriteNumber(screen.amount, screen.value);  // in the colour of the legends
   if (screen.step == Step::kAsked || screen.step == Step::kDone) WriteAt(14, 18, Y("Are You Sure? (Y/N)"));
   if (screen.step == Step::kDone) WriteAt(20, 19, R("Done!"));
 }
 
-void SetAmountView(const AmountScreen& screen) {
-  SetPanelView(Panel::kContent, [screen] { DrawAmountScreen(screen); });
+void SetAmountView(const GameContext& ctx, const AmountScreen& screen) {
+  SetPanelView(ctx, Panel::kContent, [&ctx, screen] { DrawAmountScreen(ctx, screen); });
 }
 
 // Reads 4 / 6 / Q / ENTER, moving the amount by step within 0..max and showing
 // it after each key, until ENTER or Q; then, for an amount above 0, the
 // question. True when the answer was Y. A raise that would pass max is not made.
-bool ReadAmount(GameContext& ctx, AmountScreen& screen, int32_t step, int32_t max) {
-  DrawAmountScreen(screen);
+bool ReadAmount(const GameContext& ctx, AmountScreen& screen, int32_t step, int32_t max) {
+  DrawAmountScreen(ctx, screen);
   for (;;) {
-    SetAmountView(screen);
+    SetAmountView(ctx, screen);
     WriteNumber(screen.amount, screen.value);
-    NoteKeyWait();
+    NoteKeyWait(ctx);
     const char key = ReadOneOf(ctx, "134679=Q\r");
     if (key == 'Q' || key == kEnterKey) break;
     // A raise that would pass max is not made.
@@ -352,19 +352,20 @@ bool ReadAmount(GameContext& ctx, AmountScreen& screen, int32_t step, int32_t ma
                             if (!up) return std::max<int64_t>(0, value - step);
                             return value + step <= max ? value + step : value;
                           }};
-    screen.value = static_cast<int32_t>(AmountAfter(*ctx.door, dial, screen.value, key, {screen.amount, Panel::kContent, {}}));
+    screen.value =
+        static_cast<int32_t>(AmountAfter(ctx, dial, screen.value, key, {screen.amount, Panel::kContent, {}}));
   }
   WriteNumber(screen.amount, screen.value);
-  SetAmountView(screen);
+  SetAmountView(ctx, screen);
   if (screen.value <= 0) return false;
   WriteAt(14, 18, Y("Are You Sure? (Y/N)"));
   screen.step = Step::kAsked;
-  SetAmountView(screen);
-  NoteKeyWait();
+  SetAmountView(ctx, screen);
+  NoteKeyWait(ctx);
   if (ReadOneOf(ctx, "YN") != 'Y') return false;
   WriteAt(20, 19, R("Done!"));
   screen.step = Step::kDone;
-  SetAmountView(screen);
+  SetAmountView(ctx, screen);
   return true;
 }
 
@@ -424,7 +425,7 @@ constexpr std::array<MenuItem, 6> kRows = {{
 // The menu panel, drawn its own way: the rows take 23 columns, the two rows
 // below them are blanked with 21.
 // The row below them shows the planet's major resource.
-void DrawResourcesMenu(const PlanetRecord& planet) {
+void DrawResourcesMenu(const GameContext& ctx, const PlanetRecord& planet) {
   SelectMenuPanel();
   WriteAt(1, 1, MenuTitleRule(5, Colored(color::kTitleOnBlue, " Resources Menu "), 5));
   int row = 3;
@@ -432,13 +433,13 @@ void DrawResourcesMenu(const PlanetRecord& planet) {
   WriteAt(4, 9, std::string(21, ' '));
   WriteAt(4, 10, std::string(21, ' '));
   WriteAt(4, 10, MajorResourceLine(planet));
-  SetPanelView(Panel::kMenu, [planet] { DrawResourcesMenu(planet); });
+  SetPanelView(ctx, Panel::kMenu, [&ctx, planet] { DrawResourcesMenu(ctx, planet); });
 }
-void DrawResourcesMenuPanel(GameContext& ctx) { DrawResourcesMenu(ctx.planet); }
+void DrawResourcesMenuPanel(GameContext& ctx) { DrawResourcesMenu(ctx, ctx.planet); }
 
 // Every action starts on a cleared content panel and ends on the menu panel,
 // its screen left standing until the next action.
-void ClearContent(GameContext&) { ClearContentPanel(); }
+void ClearContent(GameContext& ctx) { ClearContentPanel(ctx); }
 void BackToMenuPanel(GameContext&) { SelectMenuPanel(); }
 
 constexpr Menu kResourcesMenu{

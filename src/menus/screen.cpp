@@ -1,6 +1,6 @@
 #include "menus/screen.h"
 
-#include <vector>
+#include <span>
 
 #include "menus/screen_views.h"
 #include "runtime/output.h"
@@ -18,7 +18,7 @@ struct FrameSegment {
 
 struct FrameRow {
   int firstRow, lastRow;
-  std::vector<FrameSegment> segments;
+  std::span<const FrameSegment> segments;
 };
 
 constexpr FrameSegment G(char glyph, int count = 1) { return {FrameSegment::kGlyphs, glyph, count, {}}; }
@@ -29,23 +29,23 @@ using namespace box;
 
 // The frame, row by row. The skipped gaps hold the game name, the turn
 // numbers (row 2) and the indicator tabs (row 3).
-const std::vector<FrameRow>& FrameTable() {
-  static const std::vector<FrameRow> rows = {
-      {1, 1, {G(kTopLeft), G(kHorizontal, 28), G(kTopTee), G(kHorizontal, 48), G(kTopRight)}},
-      {2, 2, {G(kVertical), Skip(28), G(kVertical), T(" "), T(color::kBrightBlue), T("Game"),
-              T(color::kBlue), T(":"), Skip(26), T(color::kBrightBlue), T("Turn"), T(color::kBlue),
-              T(":"), T("    "), T(color::kBrightBlue), T("of"), T(color::kBlue), T("     "),
-              G(kVertical)}},
-      {3, 3, {G(kLeftTee), G(kHorizontal, 28), G(kCross), G(kHorizontal, 4), G(kRightTee), Skip(10),
-              G(kLeftTee), G(kHorizontal), G(kRightTee), Skip(14), G(kLeftTee), G(kHorizontal, 3),
-              G(kRightTee), Skip(6), G(kLeftTee), G(kHorizontal, 4), G(kBottomRight)}},
-      {4, 12, {G(kVertical), Skip(28), G(kVertical)}},
-      {13, 13, {G(kLeftTee), G(kHorizontal, 28), G(kRightTee)}},
-      {14, 22, {G(kVertical), Skip(28), G(kVertical)}},
-      {23, 23, {G(kBottomLeft), G(kHorizontal, 28), G(kBottomRight), T(color::kReset)}},
-  };
-  return rows;
-}
+constexpr FrameSegment kTopRow[] = {G(kTopLeft), G(kHorizontal, 28), G(kTopTee), G(kHorizontal, 48), G(kTopRight)};
+constexpr FrameSegment kTitleRow[] = {G(kVertical), Skip(28), G(kVertical), T(" "), T(color::kBrightBlue), T("Game"),
+                                      T(color::kBlue), T(":"), Skip(26), T(color::kBrightBlue), T("Turn"),
+                                      T(color::kBlue), T(":"), T("    "), T(color::kBrightBlue), T("of"),
+                                      T(color::kBlue), T("     "), G(kVertical)};
+constexpr FrameSegment kTabRow[] = {G(kLeftTee), G(kHorizontal, 28), G(kCross), G(kHorizontal, 4), G(kRightTee),
+                                    Skip(10), G(kLeftTee), G(kHorizontal), G(kRightTee), Skip(14), G(kLeftTee),
+                                    G(kHorizontal, 3), G(kRightTee), Skip(6), G(kLeftTee), G(kHorizontal, 4),
+                                    G(kBottomRight)};
+constexpr FrameSegment kPanelRow[] = {G(kVertical), Skip(28), G(kVertical)};
+constexpr FrameSegment kMiddleRow[] = {G(kLeftTee), G(kHorizontal, 28), G(kRightTee)};
+constexpr FrameSegment kBottomRow[] = {G(kBottomLeft), G(kHorizontal, 28), G(kBottomRight), T(color::kReset)};
+
+constexpr FrameRow kFrameRows[] = {
+    {1, 1, kTopRow}, {2, 2, kTitleRow}, {3, 3, kTabRow},       {4, 12, kPanelRow},
+    {13, 13, kMiddleRow}, {14, 22, kPanelRow}, {23, 23, kBottomRow},
+};
 
 std::string RenderFrameRow(const FrameRow& row) {
   std::string line;
@@ -97,7 +97,7 @@ std::string KeyLegend(std::string_view key, std::string_view text) {
 
 void DrawScreenFrame() {
   DoorWrite(std::string(color::kBlue), false);
-  for (const FrameRow& row : FrameTable()) {
+  for (const FrameRow& row : kFrameRows) {
     const std::string line = RenderFrameRow(row);
     for (int r = row.firstRow; r <= row.lastRow; ++r) DoorWrite(line, true);
   }
@@ -108,8 +108,8 @@ void SelectStatusPanel() { DoorWindow(2, 14, 29, 22); }
 void SelectContentPanel() { DoorWindow(31, 4, 80, 22); }
 void SelectFullScreen() { DoorWindow(1, 1, 80, 24); }
 
-void ClearContentPanel() {
-  ForgetPanelView(Panel::kContent);
+void ClearContentPanel(const GameContext& ctx) {
+  ForgetPanelView(ctx, Panel::kContent);
   SelectContentPanel();
   for (int row = 1; row <= 20; ++row) {
     DoorGotoXY(1, static_cast<uint8_t>(row));
@@ -117,15 +117,15 @@ void ClearContentPanel() {
   }
 }
 
-void BlankMenuPanel() {
-  ForgetPanelView(Panel::kMenu);
+void BlankMenuPanel(const GameContext& ctx) {
+  ForgetPanelView(ctx, Panel::kMenu);
   SelectMenuPanel();
   const std::string blanks(28, ' ');
   for (int row = 2; row <= 10; ++row) WriteAt(1, row, blanks);
 }
 
-void BlankStatusPanel() {
-  ForgetPanelView(Panel::kStatus);
+void BlankStatusPanel(const GameContext& ctx) {
+  ForgetPanelView(ctx, Panel::kStatus);
   SelectStatusPanel();
   const std::string blanks(28, ' ');
   for (int row = 1; row <= 9; ++row) WriteAt(1, row, blanks);
@@ -163,19 +163,19 @@ void WriteNumber(const Field& field, int64_t value, std::string_view colour) {
   WriteField(field, FitNumber(value, static_cast<size_t>(field.Room())), colour);
 }
 
-void MessagePlace::Show(std::string_view colour, std::string_view text) {
-  colour_ = colour;
-  text_ = text;
-  Redraw();
+void MessageSpot::Show(ShownMessage& shown, std::string_view colour, std::string_view text) const {
+  shown.colour = colour;
+  shown.text = text;
+  Redraw(shown);
 }
 
-void MessagePlace::Clear() {
-  if (text_.empty()) return;
-  text_.clear();
-  WriteAt(x_, y_, std::string(static_cast<size_t>(width_), ' '));
+void MessageSpot::Clear(ShownMessage& shown) const {
+  if (shown.text.empty()) return;
+  shown.text.clear();
+  WriteAt(x, y, std::string(static_cast<size_t>(width), ' '));
 }
 
-void MessagePlace::Redraw() const {
-  if (text_.empty()) return;
-  WriteAt(x_, y_, colour_ + PadRight(text_, static_cast<size_t>(width_)));
+void MessageSpot::Redraw(const ShownMessage& shown) const {
+  if (shown.text.empty()) return;
+  WriteAt(x, y, shown.colour + PadRight(shown.text, static_cast<size_t>(width)));
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "data/game_context.h"
+#include "door/screen_state.h"
+
 namespace color {
 inline constexpr std::string_view kReset = "\x1b[0m";
 inline constexpr std::string_view kBlue = "\x1b[0;34m";
@@ -63,11 +66,11 @@ void SelectContentPanel();  // (31,4)-(80,22)
 void SelectFullScreen();    // (1,1)-(80,24)
 
 // Clears rows 1 to 20 of the content panel, each from column 1 to its end.
-void ClearContentPanel();
+void ClearContentPanel(const GameContext& ctx);
 // Writes 28 blanks over rows 2 to 10 of the menu panel.
-void BlankMenuPanel();
+void BlankMenuPanel(const GameContext& ctx);
 // Writes 28 blanks over rows 1 to 9 of the status panel.
-void BlankStatusPanel();
+void BlankStatusPanel(const GameContext& ctx);
 
 // Moves to (x, y) of the current window and writes the text without a line break.
 void WriteAt(int x, int y, std::string_view text);
@@ -105,22 +108,32 @@ void WriteField(const Field& field, std::string_view text, std::string_view colo
 void WriteNumber(const Field& field, int64_t value, std::string_view colour = {});
 
 // A message has a place of its own on its screen, which no label or value
-// shares: Show writes the message padded to the place's width, Clear blanks
-// the place. A screen clears its message when it moves to its next state (the
-// next key it acts on), so a message never outlives the state it reports on.
+// shares: showing writes the message padded to the place's width, clearing
+// blanks the place. A screen clears its message when it moves to its next
+// state (the next key it acts on), so a message never outlives the state it
+// reports on.
+//
+// A spot shows the message kept in `shown` (a message the caller's session
+// keeps, for one that outlives a screen's run); Redraw draws the message
+// shown now (nothing when none), for a screen drawn anew.
+struct MessageSpot {
+  int x, y, width;
+
+  void Show(ShownMessage& shown, std::string_view colour, std::string_view text) const;
+  void Clear(ShownMessage& shown) const;
+  void Redraw(const ShownMessage& shown) const;
+};
+
+// A place with the message it shows, for a screen that keeps its own.
 class MessagePlace {
  public:
-  MessagePlace(int x, int y, int width) : x_(x), y_(y), width_(width) {}
-  void Show(std::string_view colour, std::string_view text);
-  void Clear();
-  // Drops the message without writing (the screen it stood on was cleared).
-  void Forget() { text_.clear(); }
-  // Draws the message shown now (nothing when none): a screen drawn anew
-  // shows what the place holds.
-  void Redraw() const;
-  bool Showing() const { return !text_.empty(); }
+  MessagePlace(int x, int y, int width) : spot_{x, y, width} {}
+  void Show(std::string_view colour, std::string_view text) { spot_.Show(shown_, colour, text); }
+  void Clear() { spot_.Clear(shown_); }
+  void Redraw() const { spot_.Redraw(shown_); }
+  bool Showing() const { return !shown_.text.empty(); }
 
  private:
-  int x_, y_, width_;
-  std::string colour_, text_;
+  MessageSpot spot_;
+  ShownMessage shown_;
 };

@@ -1,6 +1,5 @@
 #include "menus/screen_views.h"
 
-#include <array>
 #include <string>
 #include <utility>
 
@@ -9,44 +8,41 @@
 
 namespace {
 
-std::array<PanelDrawer, kPanelCount> views;
-std::function<void(const BracketCursor*)> waitObserver;
-bool redrawing = false;  // drawers run: their clearing and setting leave the views alone
+ScreenState& ScreenOf(const GameContext& ctx) { return ctx.door->screen; }
 
-PanelDrawer& View(Panel panel) { return views[static_cast<size_t>(panel)]; }
+PanelDrawer& View(const GameContext& ctx, Panel panel) { return ScreenOf(ctx).views[static_cast<size_t>(panel)]; }
 
 }  // namespace
 
-void SetPanelView(Panel panel, PanelDrawer draw) {
-  if (!redrawing) View(panel) = std::move(draw);
+void SetPanelView(const GameContext& ctx, Panel panel, PanelDrawer draw) {
+  if (!ScreenOf(ctx).redrawing) View(ctx, panel) = std::move(draw);
 }
-void ForgetPanelView(Panel panel) {
-  if (!redrawing) View(panel) = nullptr;
+void ForgetPanelView(const GameContext& ctx, Panel panel) {
+  if (!ScreenOf(ctx).redrawing) View(ctx, panel) = nullptr;
 }
-PanelDrawer PanelViewOf(Panel panel) { return View(panel); }
-bool PanelViewKnown(Panel panel) { return static_cast<bool>(View(panel)); }
+PanelDrawer PanelViewOf(const GameContext& ctx, Panel panel) { return View(ctx, panel); }
+bool PanelViewKnown(const GameContext& ctx, Panel panel) { return static_cast<bool>(View(ctx, panel)); }
 
-void NoteMenuKeyWait(const BracketCursor& cursor) {
-  if (waitObserver) waitObserver(&cursor);
-}
-
-void NoteKeyWait() {
-  if (waitObserver) waitObserver(nullptr);
+void NoteMenuKeyWait(const GameContext& ctx, const BracketCursor& cursor) {
+  if (ScreenOf(ctx).waitObserver) ScreenOf(ctx).waitObserver(&cursor);
 }
 
-void SetKeyWaitObserver(std::function<void(const BracketCursor*)> observer) { waitObserver = std::move(observer); }
+void NoteKeyWait(const GameContext& ctx) {
+  if (ScreenOf(ctx).waitObserver) ScreenOf(ctx).waitObserver(nullptr);
+}
 
-void RedrawGameScreen(const BracketCursor* cursor) {
-  redrawing = true;
+void SetKeyWaitObserver(const GameContext& ctx, KeyWaitObserver observer) {
+  ScreenOf(ctx).waitObserver = std::move(observer);
+}
+
+void RedrawGameScreen(const GameContext& ctx, const BracketCursor* cursor) {
+  ScreenState& screen = ScreenOf(ctx);
+  screen.redrawing = true;
   for (Panel panel : {Panel::kHeader, Panel::kMenu, Panel::kStatus, Panel::kContent})
-    if (PanelViewKnown(panel)) View(panel)();
-  redrawing = false;
+    if (PanelViewKnown(ctx, panel)) View(ctx, panel)();
+  screen.redrawing = false;
   if (cursor == nullptr) return;
   DoorWindow(static_cast<uint8_t>(cursor->windowLeft), static_cast<uint8_t>(cursor->windowTop), 80, 24);
   WriteAt(cursor->col - 1, cursor->row, Colored(color::kBrightRed, "["));
   WriteAt(cursor->col + cursor->width, cursor->row, "]");
-}
-
-void ResetPanelViews() {
-  for (PanelDrawer& v : views) v = nullptr;
 }

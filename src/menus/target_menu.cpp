@@ -37,7 +37,7 @@ std::array<Choice, 4> TargetChoices(const TargetMenuLook& look) {
   return {{{'N', "Next Planet"}, {'P', "Previous Planet"}, {look.actionKey, look.actionText}, {'A', look.abortText}}};
 }
 
-void DrawTargetMenu(const TargetMenuLook& look) {
+void DrawTargetMenu(const GameContext& ctx, const TargetMenuLook& look) {
   SelectMenuPanel();
   const std::string blank(look.width, ' ');
   WriteAt(4, 3, Colored(color::kBrightYellow, look.heading));
@@ -46,10 +46,10 @@ void DrawTargetMenu(const TargetMenuLook& look) {
   for (const Choice& c : TargetChoices(look)) WriteAt(4, row++, MenuItemRow(3, c.key, c.text, look.width));
   WriteAt(4, 9, blank);
   WriteAt(4, 10, blank);
-  SetPanelView(Panel::kMenu, [look] {
+  SetPanelView(ctx, Panel::kMenu, [&ctx, look] {
     SelectMenuPanel();
     WriteAt(1, 1, look.titleLine());
-    DrawTargetMenu(look);
+    DrawTargetMenu(ctx, look);
   });
 }
 
@@ -60,7 +60,7 @@ bool TargetScreen::Opened() {
   DrawQuestion();
   SetPhase(TargetPhase::kAsked);
   NoteView();
-  NoteKeyWait();
+  NoteKeyWait(ctx_);
   if (DoorReadUpperKey(*ctx_.door) != 'Y') {
     SelectMenuPanel();
     return false;
@@ -75,7 +75,7 @@ bool TargetScreen::Opened() {
   }
   SetPhase(TargetPhase::kTargets);
   DrawTargetLabels();
-  DrawTargetMenu(MenuLook());
+  DrawTargetMenu(ctx_, MenuLook());
   return true;
 }
 
@@ -88,7 +88,7 @@ void TargetScreen::TargetLoop() {
     QuickStatusRefresh(ctx_);  // an attempt spends: the panel shows what is left
     ShowTarget();
     SelectMenuPanel();
-    const char key = Choose(*ctx_.door, choices, kFirstTargetRow, 7, row);
+    const char key = Choose(ctx_, choices, kFirstTargetRow, 7, row);
     if (key == 'A') return;
     if (key == 'N' || key == 'P') {
       ClearResults();

@@ -35,7 +35,7 @@ struct TargetMenuLook {
 };
 // The submenu's rows 5 to 8 as choices (the keys the cursor takes).
 std::array<Choice, 4> TargetChoices(const TargetMenuLook& look);
-void DrawTargetMenu(const TargetMenuLook& look);
+void DrawTargetMenu(const GameContext& ctx, const TargetMenuLook& look);
 
 // One visit to an attack screen: the head, a refusal or the question (y/N),
 // the alone notice, then the target loop (N, P, the attack's key, A) over the

@@ -52,11 +52,11 @@ void DrawTradeMenu(const GameContext& ctx) {
   // An ended game has no trade menu: its readers are entered from the ended
   // game's own menu and stand under that one.
   if (GameEnded(ctx.record)) {
-    DrawEndedGameMenu();
+    DrawEndedGameMenu(ctx);
     return;
   }
-  DrawMenu(kTradeMenu);
-  SetPanelView(Panel::kMenu, [&ctx] { DrawTradeMenu(ctx); });
+  DrawMenu(ctx, kTradeMenu);
+  SetPanelView(ctx, Panel::kMenu, [&ctx] { DrawTradeMenu(ctx); });
 }
 
 void TradeMenu(GameContext& ctx) { RunMenu(ctx, kTradeMenu); }

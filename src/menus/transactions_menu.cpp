@@ -114,10 +114,10 @@ void DrawComposerKeys() {
   SelectContentPanel();
 }
 
-void ShowComposerKeys() {
+void ShowComposerKeys(const GameContext& ctx) {
   DrawComposerKeys();
-  quickStatusDrawn = false;
-  SetPanelView(Panel::kStatus, DrawComposerKeys);
+  QuickStatusOverwritten(ctx);
+  SetPanelView(ctx, Panel::kStatus, DrawComposerKeys);
 }
 
 void ShowComposerHelp() {
@@ -196,8 +196,8 @@ void ShowComposedCost(int32_t cost) {
 constexpr std::string_view kGoodLetters = "OREFTABI$";
 static_assert(kGoodLetters.size() == kTradeGoods.size());
 
-void DrawComposer(const ComposerView& v) {
-  DrawTradeGrid(true);
+void DrawComposer(const GameContext& ctx, const ComposerView& v) {
+  DrawTradeGrid(ctx, true);
   ShowComposerHelp();
   ShowPartnerName(v.partner);
   ShowComposedCost(v.cost);
@@ -235,14 +235,14 @@ class Composer {
   explicit Composer(GameContext& ctx) : ctx_(ctx), record_(NewOffer(ctx)) { view_.own = &ctx.planet; }
 
   void Run() {
-    BlankStatusPanel();
-    quickStatusDrawn = false;
+    BlankStatusPanel(ctx_);
+    QuickStatusOverwritten(ctx_);
     SelectContentPanel();
-    DrawTradeGrid(true);
+    DrawTradeGrid(ctx_, true);
     ShowComposerHelp();
     Step(true);
     ShowOwnAmounts(ctx_.planet);
-    ShowComposerKeys();
+    ShowComposerKeys(ctx_);
     view_.record = record_;
     const char key = ChooseGoods();
     if (key == 'S') Send();
@@ -250,7 +250,7 @@ class Composer {
     WriteAt(column_ + 1, row_, " ");
     view_.cursorRow = 0;
     NoteView();
-    BlankStatusPanel();
+    BlankStatusPanel(ctx_);
     SelectMenuPanel();
   }
 
@@ -269,7 +269,7 @@ class Composer {
       costShown_ = true;
       ShowComposedCost(cost);
     }
-    SetPanelView(Panel::kContent, [v = view_] { DrawComposer(v); });
+    SetPanelView(ctx_, Panel::kContent, [&ctx = ctx_, v = view_] { DrawComposer(ctx, v); });
   }
 
   void Step(bool forward) {
@@ -297,7 +297,7 @@ class Composer {
     char key = 0;
     for (;;) {
       bool wrapped = false;
-      CursorMenu(*ctx_.door, kFirstRow, kLastRow, column_, 1, row_, key, wrapped);
+      CursorMenu(ctx_, kFirstRow, kLastRow, column_, 1, row_, key, wrapped);
       if (wrapped) {
         column_ = column_ == kSendColumn ? kReceiveColumn : kSendColumn;
         row_ = key == '8' ? kLastRow : kFirstRow;
@@ -334,8 +334,8 @@ class Composer {
   // ENTER on a good: its amount changed with 6 and 4 until ENTER again.
   void SelectAmount() {
     DrawAmountKeys();
-    quickStatusDrawn = false;
-    SetPanelView(Panel::kStatus, [] {
+    QuickStatusOverwritten(ctx_);
+    SetPanelView(ctx_, Panel::kStatus, [] {
       DrawComposerKeys();
       DrawAmountKeys();
     });
@@ -350,13 +350,13 @@ class Composer {
     view_.record = record_;
     view_.selectedRow = 0;
     NoteView();
-    ShowComposerKeys();
+    ShowComposerKeys(ctx_);
   }
 
   void AdjustAmount() {
     const bool send = column_ == kSendColumn;
     for (;;) {
-      NoteKeyWait();
+      NoteKeyWait(ctx_);
       const char key = DoorReadUpperKey(*ctx_.door);
       if (key == kEnterKey) return;
       if (!IsAmountKey(key)) continue;
@@ -366,7 +366,9 @@ class Composer {
                               SetOfferAmount(ctx_, record_, good, send, value);
                               return StepAmount(ctx_, record_, good, send, up);
                             }};
-      const int32_t amount = SetOfferAmount(ctx_, record_, good, send, AmountAfter(*ctx_.door, dial, now, key, {CellOf(send, row_), Panel::kContent, color::kBrightWhite}));
+      const int32_t amount =
+          SetOfferAmount(ctx_, record_, good, send,
+                         AmountAfter(ctx_, dial, now, key, {CellOf(send, row_), Panel::kContent, color::kBrightWhite}));
       ShowAmount(send, row_, amount, color::kBrightWhite);
       view_.record = record_;
       NoteView();
@@ -381,7 +383,7 @@ class Composer {
     view_.record = record_;
     view_.confirming = true;
     NoteView();
-    NoteKeyWait();
+    NoteKeyWait(ctx_);
     char choice = 0;
     do choice = DoorReadUpperKey(*ctx_.door);
     while (choice != kEnterKey && choice != 'A');
@@ -470,8 +472,8 @@ void ShowOfferAmounts(const TransactionRecord& record, bool blank) {
   ShowSides(record.receiveGoods, record.sendGoods, blank);
 }
 
-void DrawBrowseFrame(std::string_view own) {
-  DrawTradeGrid(false);
+void DrawBrowseFrame(const GameContext& ctx, std::string_view own) {
+  DrawTradeGrid(ctx, false);
   WriteAt(14, 2, Colored(color::kBrightCyan, "Transaction"));
   WriteAt(16, 17, Colored(color::kBrightCyan, "Valid Until Turn") + Colored(color::kBrightRed, ":"));
   ShowOwnName(own);
@@ -506,7 +508,7 @@ class Browser {
 
   void Run() {
     viewer_.open = OpenOfferCount(ctx_);
-    DrawBrowseFrame(OwnName());
+    DrawBrowseFrame(ctx_, OwnName());
     DrawViewMenu();
     SelectContentPanel();
     ShowOwnAmounts(ctx_.planet);
@@ -551,7 +553,7 @@ class Browser {
 
   char ChooseAnswer() {
     SelectMenuPanel();
-    const char key = Choose(*ctx_.door, kViewChoices, 4, 5, menuRow_);
+    const char key = Choose(ctx_, kViewChoices, 4, 5, menuRow_);
     SelectContentPanel();
     viewer_.message.Clear();
     return key;
@@ -609,14 +611,15 @@ class Browser {
   // The browser as a screen drawn anew shows it: the offer with its originator.
   // Leaving it, the offer's amounts are blanked.
   void SetView(bool amounts = true) {
-    SetPanelView(Panel::kContent, [viewer = viewer_, own = &ctx_.planet, originator = ctx_.other, amounts] {
-      DrawBrowseFrame(own->planetName.view());
-      ShowOwnAmounts(*own);
-      ShowOfferPosition(viewer);
-      ShowOffer(viewer, originator, amounts);
-      viewer.message.Redraw();
-    });
-    SetPanelView(Panel::kMenu, [c = &ctx_] {
+    SetPanelView(ctx_, Panel::kContent,
+                 [&ctx = ctx_, viewer = viewer_, own = &ctx_.planet, originator = ctx_.other, amounts] {
+                   DrawBrowseFrame(ctx, own->planetName.view());
+                   ShowOwnAmounts(*own);
+                   ShowOfferPosition(viewer);
+                   ShowOffer(viewer, originator, amounts);
+                   viewer.message.Redraw();
+                 });
+    SetPanelView(ctx_, Panel::kMenu, [c = &ctx_] {
       DrawTradeMenu(*c);
       DrawViewMenu();
     });
@@ -625,8 +628,8 @@ class Browser {
 
 }  // namespace
 
-void DrawTradeGrid(bool withTitle) {
-  ClearContentPanel();
+void DrawTradeGrid(const GameContext& ctx, bool withTitle) {
+  ClearContentPanel(ctx);
   if (withTitle) WriteAt(7, 2, Colored(color::kBrightYellow, "Trading With: "));
   const std::string rule(11, kDoubleHorizontal);
   WriteAt(2, 4,
@@ -672,16 +675,16 @@ void SendTransactions(GameContext& ctx) {
 }
 
 void ViewTransactions(GameContext& ctx) {
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   if (OpenOffersWaiting(ctx) == 0) {
     ClearArrivalFlag(ctx, &PlanetRecord::newTransactionsFlag);
-    const auto draw = [] {
-      ClearContentPanel();
+    const auto draw = [&ctx] {
+      ClearContentPanel(ctx);
       WriteAt(8, 5, Colored(color::kBrightWhite, "You have no Transactions waiting."));
       WriteAt(14, 6, "Try sending some!");
     };
     draw();
-    SetPanelView(Panel::kContent, draw);
+    SetPanelView(ctx, Panel::kContent, draw);
   } else {
     Browser(ctx).Run();
   }

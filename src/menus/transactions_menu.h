@@ -13,7 +13,7 @@ void SendTransactions(GameContext& ctx);
 void ViewTransactions(GameContext& ctx);
 
 // The grid in the content panel, with or without the "Trading With: " title.
-void DrawTradeGrid(bool withTitle);
+void DrawTradeGrid(const GameContext& ctx, bool withTitle);
 // The current stocks of the player's planet (ending at column 7) and of the
 // other planet (from column 43), one row per good.
 void ShowOwnAmounts(const PlanetRecord& own);

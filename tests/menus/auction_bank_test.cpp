@@ -91,7 +91,7 @@ TEST_F(AuctionBankTest, TheLotAsShown) {
   };
   for (const Case& c : cases) {
     WriteAuction(ctx, c.lot);
-    ClearContentPanel();
+    ClearContentPanel(ctx);
     ShowAuction(ctx);
     Update();
     EXPECT_EQ(At(ContentCol(15), ContentRow(5), 23), "Auction Ends On Turn: 4");

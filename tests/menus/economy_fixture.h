@@ -16,7 +16,7 @@ class EconomyScreenTest : public GameScreenTest {
     ctx.record.playerCount = 1;
     ctx.record.planetNames[0] = "Terra";
     ctx.planet.planetName = "Terra";
-    quickStatusDrawn = true;
+    session.screen.quickStatusDrawn = true;
   }
   // Stores the planet played as the game's only planet (after the test set its fields).
   void StorePlanet() {

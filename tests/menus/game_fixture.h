@@ -98,10 +98,6 @@ class GameScreenTest : public ::testing::Test {
     InitTimer();
     SetEndProgramHook([](int code) { throw ProgramEnded{code}; });
     ctx.game = 1;
-    ctx.record = GameRecord{};
-    ctx.planet = PlanetRecord{};
-    ctx.other = PlanetRecord{};
-    quickStatusDrawn = false;
   }
   void TearDown() override {
     SetRandomHook(nullptr);

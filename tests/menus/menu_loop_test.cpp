@@ -118,7 +118,7 @@ TEST_F(MenuLoopTest, DrawMenuLaysOutTitleRowsAndBlankRows) {
   SelectMenuPanel();
   WriteAt(4, 2, "left over");
   WriteAt(4, 6, "left over");
-  DrawMenu(menu);
+  DrawMenu(ctx, menu);
   Update();
   EXPECT_EQ(At(2, 3, 28), std::string(7, '\xC4') + "\xB4 Test \xC3" + std::string(13, '\xC4'));
   EXPECT_EQ(At(5, 4, 24), std::string(24, ' '));
@@ -126,7 +126,7 @@ TEST_F(MenuLoopTest, DrawMenuLaysOutTitleRowsAndBlankRows) {
   EXPECT_EQ(At(5, 7, 24), " Q  Quit                ");
   EXPECT_EQ(At(5, 8, 24), std::string(24, ' '));
   EXPECT_EQ(screen.Foreground(6, 5), 6);  // the key in cyan
-  EXPECT_TRUE(PanelViewKnown(Panel::kMenu));
+  EXPECT_TRUE(PanelViewKnown(ctx, Panel::kMenu));
   EXPECT_EQ(MenuKeys(menu), "ABQ");
 }
 

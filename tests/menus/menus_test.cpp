@@ -59,9 +59,9 @@ TEST_F(MenusTest, FrameDrawsTheTableAndLeavesTheSkippedCellsAlone) {
 TEST_F(MenusTest, PanelClearsTouchOnlyTheirRows) {
   SelectFullScreen();
   for (int r = 1; r <= 24; ++r) WriteAt(1, r, std::string(80, 'x'));
-  BlankMenuPanel();
-  BlankStatusPanel();
-  ClearContentPanel();
+  BlankMenuPanel(ctx);
+  BlankStatusPanel(ctx);
+  ClearContentPanel(ctx);
   Update();
   EXPECT_EQ(screen.Text(1, 3, 30), std::string(30, 'x'));  // menu panel row 1: the title line
   EXPECT_EQ(screen.Text(1, 4, 30), "x" + std::string(28, ' ') + "x");
@@ -92,7 +92,7 @@ TEST_F(MenusTest, CursorMenuMovesAndWraps) {
     char key = 0;
     bool wrapped = false;
     line.Type(std::string(1, c.key));
-    CursorMenu(session, 3, 9, 4, 2, row, key, wrapped);
+    CursorMenu(ctx, 3, 9, 4, 2, row, key, wrapped);
     EXPECT_EQ(key, c.key);
     EXPECT_EQ(row, c.row) << c.startRow << " " << c.key;
     EXPECT_EQ(wrapped, c.wrapped) << c.startRow << " " << c.key;
@@ -113,21 +113,21 @@ TEST_F(MenusTest, HotkeyMenuMapsEnterToTheRowLetterAndErasesTheBrackets) {
   int row = 3;
   char key = 0;
   line.Type("222\r");
-  for (int i = 0; i < 4; ++i) HotkeyMenu(session, 3, 9, 9, 1, row, key, "ETMRPCX");
+  for (int i = 0; i < 4; ++i) HotkeyMenu(ctx, 3, 9, 9, 1, row, key, "ETMRPCX");
   EXPECT_EQ(row, 6);
   EXPECT_EQ(key, 'R');  // the fourth letter
   Update();
   EXPECT_EQ(screen.Text(MenuCol(8), MenuRow(6), 3), "   ");
 
   line.Type("m");
-  HotkeyMenu(session, 3, 9, 9, 1, row, key, "ETMRPCX");
+  HotkeyMenu(ctx, 3, 9, 9, 1, row, key, "ETMRPCX");
   EXPECT_EQ(key, 'm');  // typed letters come back as typed, the cursor stays
   EXPECT_EQ(row, 6);
 
   row = 9;
   line.Type("2\r");
-  HotkeyMenu(session, 3, 9, 9, 1, row, key, "ETMRPCX");
-  HotkeyMenu(session, 3, 9, 9, 1, row, key, "ETMRPCX");
+  HotkeyMenu(ctx, 3, 9, 9, 1, row, key, "ETMRPCX");
+  HotkeyMenu(ctx, 3, 9, 9, 1, row, key, "ETMRPCX");
   EXPECT_EQ(key, 'E');  // wrapped to the first row
 }
 
@@ -221,7 +221,6 @@ void SetFigures(PlanetRecord& p) {
 TEST_F(MenusTest, QuickStatusShowsTheTwelveFigures) {
   SetFigures(ctx.planet);
   ctx.planet.credits = 1234567;  // wider than its field
-  quickStatusDrawn = false;
   QuickStatus(ctx);
   Update();
   // Status panel (x, y) is screen (x + 1, y + 13).
@@ -236,12 +235,11 @@ TEST_F(MenusTest, QuickStatusShowsTheTwelveFigures) {
   EXPECT_EQ(screen.Foreground(5, 16), 3);
   EXPECT_EQ(screen.Foreground(9, 16), 2);
   EXPECT_EQ(screen.Foreground(10, 16), 7);
-  EXPECT_TRUE(quickStatusDrawn);
+  EXPECT_TRUE(session.screen.quickStatusDrawn);
 }
 
 TEST_F(MenusTest, QuickStatusRefreshRewritesOnlyChangedValues) {
   SetFigures(ctx.planet);
-  quickStatusDrawn = false;
   QuickStatus(ctx);
   Update();
 
@@ -262,11 +260,11 @@ TEST_F(MenusTest, QuickStatusRefreshRewritesOnlyChangedValues) {
   EXPECT_EQ(At(20, 21, 10), "Elec:12345");
 
   // A screen that wrote over the panel asks for the whole panel again.
-  quickStatusDrawn = false;
+  QuickStatusOverwritten(ctx);
   QuickStatusRefresh(ctx);
   Update();
   EXPECT_NE(screen.Find("Quick Empire Status").first, 0);
-  EXPECT_TRUE(quickStatusDrawn);
+  EXPECT_TRUE(session.screen.quickStatusDrawn);
 }
 
 TEST_F(MenusTest, IndicatorsBlinkOnlyForASetFlag) {
@@ -305,7 +303,7 @@ TEST_F(MenusTest, MainMenuReturnsFromAMissingMenuAndLeavesOnX) {
 TEST_F(MenusTest, MainMenuItems) {
   line.Type("x");
   // Look at the menu before X blanks it: draw it alone.
-  DrawMainMenu();
+  DrawMainMenu(ctx);
   Update();
   EXPECT_EQ(At(5, 5, 24), "     E  Empire          ");
   EXPECT_EQ(At(5, 11, 24), "     X  Exit Game       ");

@@ -127,7 +127,7 @@ TEST_F(MessagesTest, BroadcastRecipientShownAsAllWorldLeaders) {
   ShowMessageHeader(m);
   Update();
   EXPECT_EQ(Content(7, 3, 21), "To: All World Leaders");
-  ClearContentPanel();
+  ClearContentPanel(ctx);
   ShowMessageAddress(m, false);
   Update();
   EXPECT_EQ(Content(7, 3, 21), "To: All              ");
@@ -189,7 +189,7 @@ TEST_F(MessagesTest, WriteWithWordWrapDeliversToTheChosenPlanet) {
   EXPECT_EQ(Content(2, 6, 8), "and runs");
   EXPECT_EQ(Menu(4, 3, 17), " R  Read Messages");
   EXPECT_EQ(Status(1, 3, 28), std::string(28, ' '));
-  EXPECT_FALSE(quickStatusDrawn);
+  EXPECT_FALSE(session.screen.quickStatusDrawn);
 }
 
 // Arrows and the other cursor keys move menus, never type into a line: a

@@ -98,13 +98,10 @@ class RedrawOracle : public GameScreenTest {
     Display.localEmulation = kEmulationAnsi;
     platform::LocalTerminal().CaptureTo(&local);
     platform::LocalTerminal().SetUtf8(false);
-    ResetPanelViews();
-    quickStatusDrawn = false;
+    session = DoorSession{};  // each walk is a call of its own
     clock.AddInputProbe([this] { return TypeNextKey(); });
   }
   void TearDown() override {
-    SetKeyWaitObserver(nullptr);
-    ResetPanelViews();
     platform::LocalTerminal().CaptureTo(nullptr);
     GameScreenTest::TearDown();
     clock.ClearInputProbes();  // the next walk's set-up adds its own
@@ -246,7 +243,7 @@ class RedrawOracle : public GameScreenTest {
 
     const auto saved = std::tuple(Display.winLeft, Display.winTop, Display.winRight, Display.winBottom,
                                   Display.remoteAttr, Display.localAttr);
-    RedrawGameScreen(cursor);
+    RedrawGameScreen(ctx, cursor);
     DoorFlushOutput();
     ScreenModel freshRemote, freshLocal, freshCp437;
     FeedCaller(freshRemote, line.Take());
@@ -256,7 +253,7 @@ class RedrawOracle : public GameScreenTest {
              Display.localAttr) = saved;
     if (utf8Caller) {
       Session.callerCharset = kCharsetCp437;
-      RedrawGameScreen(cursor);
+      RedrawGameScreen(ctx, cursor);
       DoorFlushOutput();
       freshCp437.FeedCp437(line.Take());
       localTaken = local.size();
@@ -266,7 +263,7 @@ class RedrawOracle : public GameScreenTest {
     }
 
     bool all = true;
-    for (int p = 0; p < kPanelCount; ++p) all = all && PanelViewKnown(static_cast<Panel>(p));
+    for (int p = 0; p < kPanelCount; ++p) all = all && PanelViewKnown(ctx, static_cast<Panel>(p));
     ++(all ? checks : partialChecks);
     Compare("remote", *remoteScreen, freshRemote);
     Compare("local", *localScreen, freshLocal);
@@ -276,7 +273,7 @@ class RedrawOracle : public GameScreenTest {
   void Compare(const char* side, const ScreenModel& shown, const ScreenModel& fresh) {
     for (int row = 1; row <= 24; ++row) {
       for (int col = 1; col <= 80; ++col) {
-        if (!PanelViewKnown(PanelAt(col, row))) continue;
+        if (!PanelViewKnown(ctx, PanelAt(col, row))) continue;
         if (SameLook(shown, fresh, col, row)) continue;
         std::ostringstream o;
         o << side << " screen differs from a redraw at column " << col << ", row " << row << " (seed " << seed
@@ -311,7 +308,7 @@ class RedrawOracle : public GameScreenTest {
     }
     stepsLeft = steps;
     if (utf8Caller) Session.callerCharset = kCharsetUtf8;
-    SetKeyWaitObserver([this](const BracketCursor* c) { Check(c); });
+    SetKeyWaitObserver(ctx, [this](const BracketCursor* c) { Check(c); });
     try {
       SelectFullScreen();
       WriteAt(1, 1, "");
@@ -320,10 +317,10 @@ class RedrawOracle : public GameScreenTest {
       ShowGameHeader(ctx);
       // As entering play leaves the content panel: the warning when the food
       // runs out within two turns.
-      ClearContentPanel();
+      ClearContentPanel(ctx);
       ShowFoodWarning(ctx.planet);
-      SetPanelView(Panel::kContent, [planet = ctx.planet] {
-        ClearContentPanel();
+      SetPanelView(ctx, Panel::kContent, [this, planet = ctx.planet] {
+        ClearContentPanel(ctx);
         SelectContentPanel();
         ShowFoodWarning(planet);
       });
@@ -337,7 +334,7 @@ class RedrawOracle : public GameScreenTest {
     } catch (const ProgramEnded&) {
     } catch (const OracleFailed&) {
     }
-    SetKeyWaitObserver(nullptr);
+    SetKeyWaitObserver(ctx, nullptr);
   }
 };
 

@@ -81,7 +81,6 @@ TEST_F(ScreenFieldTest, AMessageIsClearedWithItsStateAndRedrawnWhileShown) {
 TEST_F(ScreenFieldTest, QuickStatusFiguresThatShrinkLeaveNoStaleDigits) {
   ctx.planet.credits = 9968750;
   ctx.planet.oil = 19984;
-  quickStatusDrawn = false;
   QuickStatus(ctx);
   ctx.planet.credits = 996875;
   ctx.planet.oil = 9984;

@@ -77,7 +77,7 @@ class TransactionsTest : public TradeTest {
 
 TEST_F(TransactionsTest, GridLayout) {
   SelectContentPanel();
-  DrawTradeGrid(true);
+  DrawTradeGrid(ctx, true);
   ShowOwnAmounts(ctx.planet);
   ctx.other = Stored(1);
   ShowOtherAmounts(ctx.other);
@@ -121,7 +121,7 @@ TEST_F(TransactionsTest, ComposeAndSendAnOffer) {
   EXPECT_EQ(Content(15, 18, 17), "Transaction Sent!");
   EXPECT_EQ(Content(21, 2, 4), "Vega");
   EXPECT_EQ(Status(1, 3, 28), std::string(28, ' '));
-  EXPECT_FALSE(quickStatusDrawn);
+  EXPECT_FALSE(session.screen.quickStatusDrawn);
 }
 
 TEST_F(TransactionsTest, AmountsStayWithinTheOwnersStockAndZeroStockRings) {
