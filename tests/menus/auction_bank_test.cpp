@@ -140,19 +140,6 @@ PlanetRecord BankPlanet(int32_t loan, int32_t credits) {
   return p;
 }
 
-TEST_F(AuctionBankTest, LoanLimitOfANewPlanetAndOfSatellites) {
-  PlanetRecord p = NewPlanet("Terra", "Boss");
-  p.generalTech = 3;
-  p.militaryTech = 10;
-  p.medicalTech = 18;
-  p.manufacturingTech = 7;
-  EXPECT_EQ(LoanLimit(p), 7400 + 150 * 38);
-  EXPECT_EQ(LoanLimit(BankPlanet(0, 0)), 7400);
-  PlanetRecord sats = BankPlanet(0, 0);
-  sats.satellites = 6;
-  EXPECT_EQ(LoanLimit(sats), 7400 + 30000);
-}
-
 TEST_F(AuctionBankTest, TakingAndPayingStayWithinTheLimitTheCreditsAndTheLoan) {
   struct Case {
     int32_t loan, credits;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "data/auction.h"
+#include "data/planets.h"
 #include "empire_fixture.h"
 
 namespace {
@@ -105,6 +106,19 @@ TEST_F(AuctionRules, TheLotAndItsHighBidder) {
     EXPECT_EQ(lot->highBid, 900);
     EXPECT_EQ(HighBidderName(ctx, *lot), c.name) << c.bidder;
   }
+}
+
+TEST_F(BankRules, LoanLimitOfANewPlanetAndOfSatellites) {
+  PlanetRecord p = Founded("Terra", "Boss");
+  p.generalTech = 3;
+  p.militaryTech = 10;
+  p.medicalTech = 18;
+  p.manufacturingTech = 7;
+  EXPECT_EQ(LoanLimit(p), 7400 + 150 * 38);
+  EXPECT_EQ(LoanLimit(Founded("Terra", "Boss")), 7400);
+  PlanetRecord sats = Founded("Terra", "Boss");
+  sats.satellites = 6;
+  EXPECT_EQ(LoanLimit(sats), 7400 + 30000);
 }
 
 TEST_F(BankRules, FiguresOfTheBankScreen) {
