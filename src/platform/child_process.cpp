@@ -13,14 +13,20 @@ namespace platform {
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
-std::atomic<bool> stopAsked{false};
+// The door server's signal plumbing: what its handler notes and the pipe that
+// wakes its wait (a signal handler can reach nothing but static storage).
+struct ServerSignals {
+  int pipe[2] = {-1, -1};
+  std::atomic<bool> stopAsked{false};
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): a signal handler's state
+ServerSignals serverSignals;
 
 void OnSignal(int signal) {
   const int saved = errno;
-  if (signal == SIGTERM || signal == SIGINT) stopAsked = true;
+  if (signal == SIGTERM || signal == SIGINT) serverSignals.stopAsked = true;
   const char c = 1;
-  (void)!::write(signalPipe[1], &c, 1);
+  (void)!::write(serverSignals.pipe[1], &c, 1);
   errno = saved;
 }
 
@@ -65,7 +71,7 @@ std::vector<pid_t> ReapEnded() {
 }
 
 void WatchServerSignals() {
-  if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (serverSignals.pipe[0] < 0 && ::pipe2(serverSignals.pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
@@ -74,13 +80,13 @@ void WatchServerSignals() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
-int ServerSignalDescriptor() { return signalPipe[0]; }
+int ServerSignalDescriptor() { return serverSignals.pipe[0]; }
 
 bool TakeServerSignals() {
   char buf[64];
-  while (::read(signalPipe[0], buf, sizeof buf) > 0) {
+  while (::read(serverSignals.pipe[0], buf, sizeof buf) > 0) {
   }
-  return stopAsked;
+  return serverSignals.stopAsked;
 }
 
 }  // namespace platform

@@ -63,8 +63,14 @@ class SystemClock final : public Clock {
   }
 };
 
-SystemClock systemClock;
-Clock* current = &systemClock;
+// The process's one clock: the system's, or the one a test put in its place
+// (every wait, timer and time stamp of the program reads it).
+struct Clocks {
+  SystemClock system;
+  Clock* current = &system;
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the process's one clock
+Clocks clocks;
 
 }  // namespace
 
@@ -74,8 +80,8 @@ int64_t Clock::WallMs() {
   return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
 }
 
-Clock& CurrentClock() { return *current; }
-void SetClock(Clock* clock) { current = clock ? clock : &systemClock; }
+Clock& CurrentClock() { return *clocks.current; }
+void SetClock(Clock* clock) { clocks.current = clock ? clock : &clocks.system; }
 
 int64_t UtcSeconds() {
   timespec ts{};

@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/cp437.h"
@@ -194,9 +196,23 @@ void Console::RestoreTerminalAttribute() {
   termAttr_ = -1;
 }
 
-Console& LocalConsole() {
-  static Console console(LocalTerminal());
-  return console;
+namespace {
+
+// The sysop's screen: the process's standard output and what the console
+// believes it shows, one per process as standard output is.
+struct LocalScreen {
+  TerminalWriter writer{STDOUT_FILENO};
+  Console console{writer};
+};
+
+LocalScreen& TheLocalScreen() {
+  static LocalScreen screen;
+  return screen;
 }
+
+}  // namespace
+
+TerminalWriter& LocalTerminal() { return TheLocalScreen().writer; }
+Console& LocalConsole() { return TheLocalScreen().console; }
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <vector>
 
 #include "platform/files.h"
@@ -75,15 +74,10 @@ struct DirectoryFacts {
   int ownerInGroup = -1;  // whether its owner is in its group: -1 not looked up yet
 };
 
-// The directory's owner, group and mode, looked up once per directory: a
-// program creates many files in the same one.
-DirectoryFacts* FactsOf(const std::string& path) {
-  static std::map<std::string, DirectoryFacts> known;
-  const std::string dir = DirectoryOf(path);
-  if (auto it = known.find(dir); it != known.end()) return &it->second;
-  DirectoryFacts facts;
-  if (::stat(dir.c_str(), &facts.st) != 0) return nullptr;
-  return &known.emplace(dir, facts).first->second;
+// The directory's owner, group and mode, looked up for each file made there
+// (one stat beside the file's own open, write and rename).
+bool FactsOf(const std::string& path, DirectoryFacts& facts) {
+  return ::stat(DirectoryOf(path).c_str(), &facts.st) == 0;
 }
 
 bool OwnerInGroup(DirectoryFacts& d) {
@@ -97,9 +91,9 @@ void KeepDirectoryOwner(int fd, const std::string& path, const struct stat* repl
   const uid_t me = ::geteuid();
   struct stat file {};
   if (::fstat(fd, &file) != 0 || file.st_uid != me) return;
-  DirectoryFacts* facts = FactsOf(path);
-  if (!facts) return;
-  const struct stat& dir = facts->st;
+  DirectoryFacts facts;
+  if (!FactsOf(path, facts)) return;
+  const struct stat& dir = facts.st;
   // A new file has 0666 less the umask already; a replacement takes the
   // mode of the file it replaces.
   mode_t mode = replaced ? (replaced->st_mode & 07777) : (file.st_mode & 07777);
@@ -116,7 +110,7 @@ void KeepDirectoryOwner(int fd, const std::string& path, const struct stat* repl
     if (file.st_gid != dir.st_gid && ::fchown(fd, static_cast<uid_t>(-1), dir.st_gid) == 0) file.st_gid = dir.st_gid;
     const bool sharedGroup = file.st_gid == dir.st_gid;
     if (sharedGroup) mode |= kGroupReadWrite;
-    if ((dir.st_mode & S_IWOTH) && !(sharedGroup && OwnerInGroup(*facts))) mode |= S_IROTH | S_IWOTH;
+    if ((dir.st_mode & S_IWOTH) && !(sharedGroup && OwnerInGroup(facts))) mode |= S_IROTH | S_IWOTH;
   }
   if ((file.st_mode & 07777) != mode) (void)::fchmod(fd, mode);
 }

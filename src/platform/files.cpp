@@ -54,32 +54,39 @@ constexpr NumberText kNumberTexts[] = {
 
 int LastError() { return ErrorNumberFromErrno(errno); }
 
-bool skipDiskWaits = false;
-int64_t changeCount = 0;
-int64_t failAt = 0;
-int failError = 0;
+// The tests' hooks into every file change: the crash tests fail or kill the
+// process at its n-th change, wherever deep in a write that falls, and the
+// many-file tests leave out the waits for the disk.
+struct FileTestHooks {
+  bool skipDiskWaits = false;
+  int64_t changeCount = 0;  // the changes since the last InjectChangeFailure
+  int64_t failAt = 0;       // the change that fails (0: none)
+  int failError = 0;
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): test hooks of the process's file layer
+FileTestHooks testHooks;
 
 // Counts one operation that changes a file; the injected failure's error when
 // this is the one chosen to fail, else 0.
 int ChangeFails() {
-  ++changeCount;
-  if (failAt <= 0 || changeCount != failAt) return 0;
-  if (failError == kKillAtChange) ::kill(::getpid(), SIGKILL);
-  return failError;
+  ++testHooks.changeCount;
+  if (testHooks.failAt <= 0 || testHooks.changeCount != testHooks.failAt) return 0;
+  if (testHooks.failError == kKillAtChange) ::kill(::getpid(), SIGKILL);
+  return testHooks.failError;
 }
 
 }  // namespace
 
 void InjectChangeFailure(int64_t count, int error) {
-  changeCount = 0;
-  failAt = count;
-  failError = error;
+  testHooks.changeCount = 0;
+  testHooks.failAt = count;
+  testHooks.failError = error;
 }
 
-int64_t ChangeOperations() { return changeCount; }
+int64_t ChangeOperations() { return testHooks.changeCount; }
 
-void SkipDiskWaits(bool skip) { skipDiskWaits = skip; }
-bool DiskWaitsSkipped() { return skipDiskWaits; }
+void SkipDiskWaits(bool skip) { testHooks.skipDiskWaits = skip; }
+bool DiskWaitsSkipped() { return testHooks.skipDiskWaits; }
 
 int ErrorNumberFromErrno(int err) {
   for (const auto& e : kErrnoTable)
@@ -251,14 +258,14 @@ int FileSize(int fd, int64_t& size) {
 int SyncFile(int fd) {
   if (fd < 0) return 103;
   if (const int injected = ChangeFails()) return injected;
-  if (skipDiskWaits) return 0;
+  if (testHooks.skipDiskWaits) return 0;
   return ::fsync(fd) == 0 ? 0 : 101;
 }
 
 void StartWriteOut(int fd) { StartWriteOut(fd, 0, 0); }
 
 void StartWriteOut(int fd, int64_t offset, int64_t length) {
-  if (fd < 0 || skipDiskWaits) return;
+  if (fd < 0 || testHooks.skipDiskWaits) return;
   ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);  // only a hint: SyncFile reports the errors
 }
 
@@ -309,7 +316,7 @@ std::string DirectoryOf(const std::string& path) {
 int SyncDirectoryOf(const std::string& path) {
   const std::string directory = DirectoryOf(path);
   if (const int injected = ChangeFails()) return injected;
-  if (skipDiskWaits) return 0;
+  if (testHooks.skipDiskWaits) return 0;
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return LastError();
   const int result = ::fsync(fd) == 0 ? 0 : 101;

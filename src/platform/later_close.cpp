@@ -19,7 +19,8 @@ struct Closer {
   bool closing = false;  // the worker is closing one it took
 };
 
-// Never destroyed: a program may end (an exit handler, the I/O error stop)
+// The process's one closing worker and its queue, process-wide as the thread
+// is. Never destroyed: a program may end (an exit handler, the I/O error stop)
 // while the detached worker still waits on it.
 Closer& TheCloser() {
   static Closer* closer = new Closer;

@@ -144,11 +144,6 @@ void TerminalWriter::FlushNonBlocking(int waitMs) {
   pending_ = buffer_.size();
 }
 
-TerminalWriter& LocalTerminal() {
-  static TerminalWriter writer(STDOUT_FILENO);
-  return writer;
-}
-
 bool LocaleNameIsUtf8(std::string_view name) {
   std::string lower;
   for (char c : name)

@@ -13,20 +13,31 @@
 namespace platform {
 namespace {
 
-termios savedTermios;
-bool rawMode = false;
-
 constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT};
-struct sigaction savedActions[3];
-bool watching[3] = {};
-volatile sig_atomic_t pendingSignal = 0;
-int wakePipe[2] = {-1, -1};
+
+class ConsoleKeyboard;
+
+// The sysop's terminal and the ending signals: the terminal's settings before
+// raw mode, which an ending signal's handler restores (it can reach nothing
+// but static storage), what that handler notes and the pipe that wakes the
+// key wait. One per process, as its terminal and its signal handlers are.
+struct ConsoleState {
+  termios savedTermios{};
+  bool rawMode = false;
+  ConsoleKeyboard* keyboard = nullptr;
+  struct sigaction savedActions[3] = {};
+  bool watching[3] = {};
+  volatile sig_atomic_t pendingSignal = 0;
+  int wakePipe[2] = {-1, -1};
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the terminal mode and signal handlers' state
+ConsoleState console;
 
 // At once, not after the output has drained (TCSAFLUSH): a terminal held by
 // flow control would keep the program from ending. Unread keys are dropped.
 void RestoreTerminal() {
-  if (!rawMode) return;
-  tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+  if (!console.rawMode) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &console.savedTermios);
   tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
@@ -35,8 +46,8 @@ void RestoreTerminal() {
 void OnEndingSignal(int sig);
 
 bool EarlierHandler(size_t i) {
-  const auto handler = savedActions[i].sa_handler;
-  return !(savedActions[i].sa_flags & SA_SIGINFO) && handler != SIG_DFL && handler != SIG_IGN &&
+  const auto handler = console.savedActions[i].sa_handler;
+  return !(console.savedActions[i].sa_flags & SA_SIGINFO) && handler != SIG_DFL && handler != SIG_IGN &&
          handler != OnEndingSignal;
 }
 
@@ -50,12 +61,12 @@ void OnEndingSignal(int sig) {
   size_t i = 0;
   while (i < 3 && kRestoreSignals[i] != sig) ++i;
   if (i == 3) return;
-  if (EarlierHandler(i)) savedActions[i].sa_handler(sig);
-  if (pendingSignal == 0) {
-    pendingSignal = sig;
-    if (wakePipe[1] >= 0) {
+  if (EarlierHandler(i)) console.savedActions[i].sa_handler(sig);
+  if (console.pendingSignal == 0) {
+    console.pendingSignal = sig;
+    if (console.wakePipe[1] >= 0) {
       const char byte = 1;
-      ssize_t ignored = write(wakePipe[1], &byte, 1);
+      ssize_t ignored = write(console.wakePipe[1], &byte, 1);
       (void)ignored;
     }
     return;
@@ -67,7 +78,7 @@ void OnEndingSignal(int sig) {
     sigemptyset(&byDefault.sa_mask);
     sigaction(sig, &byDefault, nullptr);
   } else {
-    sigaction(sig, &savedActions[i], nullptr);
+    sigaction(sig, &console.savedActions[i], nullptr);
   }
   raise(sig);
 }
@@ -75,19 +86,20 @@ void OnEndingSignal(int sig) {
 // Installs the handler for signal i; `keepHandler`: leave a handler someone
 // else installed (the caller's line takes SIGHUP as a lost carrier).
 void WatchSignal(size_t i, bool keepHandler) {
-  if (watching[i]) return;
+  if (console.watching[i]) return;
   struct sigaction current {};
   sigaction(kRestoreSignals[i], nullptr, &current);
   if (keepHandler && current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(kRestoreSignals[i], &action, &savedActions[i]);
-  watching[i] = true;
+  sigaction(kRestoreSignals[i], &action, &console.savedActions[i]);
+  console.watching[i] = true;
 }
 
 void OpenWakePipe() {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+  if (console.wakePipe[0] < 0 && pipe2(console.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    console.wakePipe[0] = console.wakePipe[1] = -1;
 }
 
 class ConsoleKeyboard final : public LocalKeyboard {
@@ -132,14 +144,12 @@ class ConsoleKeyboard final : public LocalKeyboard {
   bool gone_ = false;
 };
 
-ConsoleKeyboard* keyboard = nullptr;
-
 }  // namespace
 
 LocalKeyboard* OpenConsoleKeyboard() {
-  if (keyboard) return keyboard;
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTermios) != 0) return nullptr;
-  termios raw = savedTermios;
+  if (console.keyboard) return console.keyboard;
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &console.savedTermios) != 0) return nullptr;
+  termios raw = console.savedTermios;
   // Keys arrive one by one, unechoed and untranslated; Ctrl-C is a key like any
   // other (the sysop ends the program with F10). Output processing is left alone.
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -147,23 +157,23 @@ LocalKeyboard* OpenConsoleKeyboard() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return nullptr;
-  rawMode = true;
+  console.rawMode = true;
   OpenWakePipe();
   for (size_t i = 0; i < 3; ++i) WatchSignal(i, false);
-  keyboard = new ConsoleKeyboard;
-  return keyboard;
+  console.keyboard = new ConsoleKeyboard;
+  return console.keyboard;
 }
 
 void CloseConsoleKeyboard() {
-  if (!keyboard) return;
+  if (!console.keyboard) return;
   for (size_t i = 0; i < 3; ++i) {
-    if (watching[i]) sigaction(kRestoreSignals[i], &savedActions[i], nullptr);
-    watching[i] = false;
+    if (console.watching[i]) sigaction(kRestoreSignals[i], &console.savedActions[i], nullptr);
+    console.watching[i] = false;
   }
   RestoreTerminal();
-  rawMode = false;
-  delete keyboard;
-  keyboard = nullptr;
+  console.rawMode = false;
+  delete console.keyboard;
+  console.keyboard = nullptr;
 }
 
 int StandardInputDescriptor() { return STDIN_FILENO; }
@@ -175,7 +185,7 @@ void WatchEndingSignals() {
   for (size_t i = 0; i < 3; ++i) WatchSignal(i, kRestoreSignals[i] == SIGHUP);
 }
 
-int EndingSignal() { return pendingSignal; }
+int EndingSignal() { return console.pendingSignal; }
 
 std::string SignalName(int sig) {
   switch (sig) {
@@ -186,21 +196,21 @@ std::string SignalName(int sig) {
   }
 }
 
-int EndingSignalWakeDescriptor() { return wakePipe[0]; }
+int EndingSignalWakeDescriptor() { return console.wakePipe[0]; }
 
 void ClearEndingSignalWake() {
-  if (wakePipe[0] < 0) return;
+  if (console.wakePipe[0] < 0) return;
   char buffer[64];
-  while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
+  while (read(console.wakePipe[0], buffer, sizeof buffer) > 0) {
   }
 }
 
 void ResetEndingSignals() {
   for (size_t i = 0; i < 3; ++i) {
-    if (watching[i]) sigaction(kRestoreSignals[i], &savedActions[i], nullptr);
-    watching[i] = false;
+    if (console.watching[i]) sigaction(kRestoreSignals[i], &console.savedActions[i], nullptr);
+    console.watching[i] = false;
   }
-  pendingSignal = 0;
+  console.pendingSignal = 0;
   ClearEndingSignalWake();
 }
 

@@ -27,14 +27,21 @@ constexpr int64_t kSendWaitSliceMs = 500;
 // While clear-to-send is low the line is looked at this often.
 constexpr int64_t kCtsPollMs = 20;
 
-volatile sig_atomic_t hangupSeen = 0;
-int wakePipe[2] = {-1, -1};
+// The hang-up signal's plumbing: what its handler notes and the pipe that
+// wakes a wait for the line (a signal handler can reach nothing but static
+// storage).
+struct HangupSignal {
+  volatile sig_atomic_t seen = 0;
+  int wakePipe[2] = {-1, -1};
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): a signal handler's state
+HangupSignal hangup;
 
 void OnHangup(int) {
-  hangupSeen = 1;
-  if (wakePipe[1] >= 0) {
+  hangup.seen = 1;
+  if (hangup.wakePipe[1] >= 0) {
     char b = 'h';
-    ssize_t ignored = ::write(wakePipe[1], &b, 1);
+    ssize_t ignored = ::write(hangup.wakePipe[1], &b, 1);
     (void)ignored;
   }
 }
@@ -44,7 +51,8 @@ void OnHangup(int) {
 void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 void WatchHangupSignal() {
-  if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+  if (hangup.wakePipe[0] < 0 && ::pipe2(hangup.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    hangup.wakePipe[0] = hangup.wakePipe[1] = -1;
   struct sigaction sa {};
   sa.sa_handler = OnHangup;
   sigemptyset(&sa.sa_mask);
@@ -52,22 +60,22 @@ void WatchHangupSignal() {
   ::sigaction(SIGHUP, &sa, nullptr);
 }
 
-bool HangupSignalled() { return hangupSeen != 0; }
+bool HangupSignalled() { return hangup.seen != 0; }
 
 void ClearHangupWake() {
-  if (wakePipe[0] >= 0) {
+  if (hangup.wakePipe[0] >= 0) {
     char buf[64];
-    while (::read(wakePipe[0], buf, sizeof buf) > 0) {
+    while (::read(hangup.wakePipe[0], buf, sizeof buf) > 0) {
     }
   }
 }
 
 void ResetHangupSignal() {
-  hangupSeen = 0;
+  hangup.seen = 0;
   ClearHangupWake();
 }
 
-int HangupWakeDescriptor() { return wakePipe[0]; }
+int HangupWakeDescriptor() { return hangup.wakePipe[0]; }
 
 DescriptorKind KindOfDescriptor(int fd) {
   struct stat st {};
