@@ -13,6 +13,7 @@
 #include "door/session.h"
 #include "platform/terminal.h"
 #include "runtime/error_log.h"
+#include "runtime/exit.h"
 #include "runtime/output.h"
 #include "runtime/timer.h"
 

@@ -18,10 +18,9 @@ struct RunNotes {
   std::string end;
   std::string details;  // " name=value" for each detail noted
   bool damageLogged = false;
+  // The caller's name as the door knows it when the line is written.
+  std::function<std::string()> callerName;
 };
-RunNotes run;
-// The caller's name as the door knows it when the line is written.
-std::function<std::string()> callerName;
 
 struct GameNotes {
   int game = 0;
@@ -30,7 +29,17 @@ struct GameNotes {
   std::string result;  // noted, not yet written
   bool handlerRegistered = false;
 };
-GameNotes current;
+
+// The process's run in the log: the door's one line, noted from anywhere in
+// the run and written by an exit handler however the run ends, and the turn
+// processor's game at work, whose line an I/O error stop still writes. One per
+// process, as the run is.
+struct RunLog {
+  RunNotes run;
+  GameNotes current;
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the process's run, written at its exit
+RunLog runLog;
 
 void Append(const std::string& line) { (void)platform::AppendToFile(kActivityLogName, line); }
 
@@ -48,24 +57,26 @@ std::string DirectoryOf(const std::string& fullName) {
 }
 
 std::string WhereFrom() {
-  if (!run.from.empty()) return run.from;
+  if (!runLog.run.from.empty()) return runLog.run.from;
   return Display.localMode ? "local" : "command line";
 }
 
 std::string HowItEnded() {
   if (InIoErrorStop()) return "error " + std::to_string(EndingExitCode());
-  if (!run.end.empty()) return run.end;
+  if (!runLog.run.end.empty()) return runLog.run.end;
   return EndingExitCode() == 0 ? "normal" : "error " + std::to_string(EndingExitCode());
 }
 
 void WriteRunLine() {
-  const std::string caller = platform::ShownFromCp437(callerName ? callerName() : std::string());
+  const RunNotes& run = runLog.run;
+  const std::string caller = platform::ShownFromCp437(run.callerName ? run.callerName() : std::string());
   Append(ActivityLine("vanto", "from=" + Quoted(WhereFrom()) + " caller=" + Quoted(caller) +
                                    " games=" + Quoted(run.games.empty() ? "none" : run.games) + run.details +
                                    " end=" + Quoted(HowItEnded())));
 }
 
 void WriteGameLine(const std::string& result) {
+  GameNotes& current = runLog.current;
   Append(ActivityLine("vanturn", "game=" + std::to_string(current.game) + " name=" + Quoted(current.name) +
                                      " result=" + Quoted(result)));
   current.open = false;
@@ -92,56 +103,51 @@ std::string ActivityLine(const std::string& program, const std::string& fields) 
 }
 
 void StartRunLog(std::function<std::string()> cp437CallerName) {
-  callerName = std::move(cp437CallerName);
+  runLog.run = RunNotes{};
+  runLog.run.callerName = std::move(cp437CallerName);
   RegisterExitHandler(WriteRunLine);
 }
 
-void NoteDropFile(const std::string& fullName) { run.from = DirectoryOf(fullName); }
+void NoteDropFile(const std::string& fullName) { runLog.run.from = DirectoryOf(fullName); }
 
 void NoteGameEntered(int game, const std::string& cp437Name) {
   const std::string entry = std::to_string(game) + " " + platform::ShownFromCp437(cp437Name);
-  if (run.games == entry || run.games.ends_with(", " + entry)) return;  // back into the game just played
-  run.games += (run.games.empty() ? "" : ", ") + entry;
+  if (runLog.run.games == entry || runLog.run.games.ends_with(", " + entry)) return;  // back into the game just played
+  runLog.run.games += (runLog.run.games.empty() ? "" : ", ") + entry;
 }
 
 void NoteRunDetail(const std::string& name, const std::string& value) {
-  if (run.details.find(" " + name + "=") != std::string::npos) return;
-  run.details += " " + name + "=" + Quoted(platform::ShownFromCp437(value));
+  if (runLog.run.details.find(" " + name + "=") != std::string::npos) return;
+  runLog.run.details += " " + name + "=" + Quoted(platform::ShownFromCp437(value));
 }
 
 void LogDoorDamage(const std::string& what) {
-  if (run.damageLogged) return;
-  run.damageLogged = true;
+  if (runLog.run.damageLogged) return;
+  runLog.run.damageLogged = true;
   Append(ActivityLine("vanto", "damage=" + Quoted(what)));
 }
 
 void NoteRunEnd(const std::string& how) {
-  if (run.end.empty()) run.end = how;
+  if (runLog.run.end.empty()) runLog.run.end = how;
 }
 
 void BeginGameLog(int game, const std::string& cp437Name) {
-  if (!current.handlerRegistered) {
-    current.handlerRegistered = true;
+  if (!runLog.current.handlerRegistered) {
+    runLog.current.handlerRegistered = true;
     RegisterExitHandler([] {
-      if (current.open) WriteGameLine("error " + std::to_string(EndingExitCode()));
+      if (runLog.current.open) WriteGameLine("error " + std::to_string(EndingExitCode()));
     });
   }
-  current.game = game;
-  current.name = platform::ShownFromCp437(cp437Name);
-  current.open = true;
-  current.result.clear();
+  runLog.current.game = game;
+  runLog.current.name = platform::ShownFromCp437(cp437Name);
+  runLog.current.open = true;
+  runLog.current.result.clear();
 }
 
 void NoteGameResult(const std::string& result) {
-  if (current.open && current.result.empty()) current.result = result;
+  if (runLog.current.open && runLog.current.result.empty()) runLog.current.result = result;
 }
 
 void LogGameResult(const std::string& result) {
-  if (current.open) WriteGameLine(current.result.empty() ? result : current.result);
-}
-
-void ResetRunLog() {
-  run = RunNotes{};
-  callerName = nullptr;
-  current = GameNotes{};
+  if (runLog.current.open) WriteGameLine(runLog.current.result.empty() ? result : runLog.current.result);
 }

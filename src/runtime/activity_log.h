@@ -10,7 +10,8 @@
 
 constexpr const char* kActivityLogName = "VANTO.LOG";
 
-// The door: the run's line is written by an exit handler registered here.
+// The door: the run's line is written by an exit handler registered here; the
+// notes start afresh.
 // Call it before the other units register theirs, so it runs last and sees
 // how the run ended. The caller's name (code page 437, empty while unknown)
 // is asked for when the line is written.
@@ -45,6 +46,3 @@ void LogGameResult(const std::string& result);
 // Quoted takes UTF-8 (an invalid byte shows as '?').
 std::string ActivityLine(const std::string& program, const std::string& fields);
 std::string Quoted(const std::string& value);
-
-// Tests: forget the run's notes.
-void ResetRunLog();

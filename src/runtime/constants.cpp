@@ -6,6 +6,9 @@
 
 namespace {
 
+// The file-name constants, set at start-up (the error log's name from VRXLOG)
+// and read wherever a file is named: one set per process. Entry 0 is the
+// empty answer for a number without a constant.
 std::array<std::string, 7>& Constants() {
   static std::array<std::string, 7> values = {
       "", "SYSOP.DOC", "", "", "ERR.LOG", "Vantorum", std::string(kVersion),
@@ -21,8 +24,7 @@ void SetFileNameConstant(int k, std::string_view text) {
 }
 
 const std::string& GetFileNameConstant(int k) {
-  static const std::string none;
-  if (k < 1 || k > 6) return none;
+  if (k < 1 || k > 6) return Constants()[0];
   return Constants()[static_cast<size_t>(k)];
 }
 

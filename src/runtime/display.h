@@ -37,7 +37,8 @@ struct TickCounters {
   int32_t elapsedTicks = 0;
 };
 
-// One output per process: the runtime's output functions write through it.
-extern DisplayState Display;
-// One call's time per process, kept by the timer.
-extern TickCounters Ticks;
+// One output per process (runtime/output.cpp): the runtime's output functions
+// write through it.
+extern DisplayState& Display;
+// One call's time per process, kept by the timer (runtime/timer.cpp).
+extern TickCounters& Ticks;

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr const char* kDefaultLogName = "ERR.LOG";
-bool errorLogKept = true;
 
 // "9:5:7  6/3/1994": no leading zeros, four-digit year.
 std::string Stamp(const platform::DateTime& t) {
@@ -47,9 +46,6 @@ void InitErrorLogName() {
   std::string name = ResolveErrorLogName(platform::GetEnv("VRXLOG"), platform::CurrentDirectory());
   if (!name.empty()) SetFileNameConstant(kErrorLogFile, name);
 }
-
-void KeepErrorLog(bool on) { errorLogKept = on; }
-bool ErrorLogKept() { return errorLogKept; }
 
 std::string ErrorLogRecord(int code, const std::string& message, const platform::DateTime& when) {
   return GetFileNameConstant(kProductName) + "\r\n" + "Abnormal termination of program at " + Stamp(when) +

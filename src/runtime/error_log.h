@@ -13,10 +13,6 @@ void InitErrorLogName();
 // out (empty when the value gives no usable place, leaving "ERR.LOG").
 std::string ResolveErrorLogName(std::string value, const std::string& currentDir);
 
-// Whether this program writes the error log: the door does; the turn
-// processor reports on its console only.
-void KeepErrorLog(bool on);
-bool ErrorLogKept();
 // One record of the error log: product, "Abnormal termination of program at"
 // the time, "ERROR" and the code, the message, a blank line.
 std::string ErrorLogRecord(int code, const std::string& message, const platform::DateTime& when);

@@ -37,6 +37,11 @@ bool InIoErrorStop();
 // output; a stdio door sends it to standard error instead).
 void SetReportToStandardError(bool toStderr);
 void WriteConsoleReport(const std::string& text);
+// Whether this program writes the error log (runtime/error_log.h) on a stop
+// that names its cause: the door does; the turn processor reports on its
+// console only.
+void KeepErrorLog(bool on);
+bool ErrorLogKept();
 
 // Tests replace the final process exit: the hook runs after the handlers and may
 // throw to unwind back into the test. Passing nullptr restores the real exit.

@@ -22,8 +22,17 @@ namespace {
 // PC colour 0-15 to ANSI colour number.
 constexpr int kAnsiColour[16] = {30, 34, 32, 36, 31, 35, 33, 37, 30, 34, 32, 36, 31, 35, 33, 37};
 
-uint8_t startAttr = platform::Console::kNormalAttr;
-RemoteOutput remoteSide;
+// The process's one output: its emulation and window (Display), where the
+// remote side's bytes go, and the sysop's console attribute to leave at exit.
+// One per process: both programs write every screen through it, and the exit
+// handler that restores the console reaches it.
+struct Output {
+  DisplayState display;
+  RemoteOutput remote;
+  uint8_t startAttr = platform::Console::kNormalAttr;
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the process's one output
+Output output;
 
 // How long the end of the program waits for a sysop's terminal that is not
 // reading to take the last screen, before that is dropped.
@@ -98,7 +107,7 @@ void RestoreConsole() {
   DoorFlushOutput();
   platform::Console& con = TheConsole();
   con.Forget();
-  con.SetTextAttr(startAttr);
+  con.SetTextAttr(output.startAttr);
   con.Window(1, 1, platform::Console::kCols, platform::Console::kRows);
   con.GotoXY(1, platform::Console::kRows);
   con.ClrEol();
@@ -108,10 +117,13 @@ void RestoreConsole() {
 
 }  // namespace
 
-void SetRemoteOutput(const RemoteOutput& remote) { remoteSide = remote; }
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the name the door's and turn's code use for it
+DisplayState& Display = output.display;
+
+void SetRemoteOutput(const RemoteOutput& remote) { output.remote = remote; }
 
 void DoorSendRemote(std::string_view text) {
-  if (remoteSide.send) remoteSide.send(remoteSide.context, text);
+  if (output.remote.send) output.remote.send(output.remote.context, text);
 }
 
 void DoorWriteLocal(std::string_view text) {
@@ -197,7 +209,7 @@ void DoorClearScreen() {
   if (RemoteActive()) {
     const bool reachesLastRow = LocalDirect() ? TheConsole().WindowRect().y2 >= LastGameRow() + 1
                                               : Display.winBottom >= LastGameRow();
-    if (reachesLastRow && remoteSide.showStatusLine) remoteSide.showStatusLine(remoteSide.context);
+    if (reachesLastRow && output.remote.showStatusLine) output.remote.showStatusLine(output.remote.context);
   }
 }
 
@@ -241,14 +253,14 @@ void ClearLocalScreen() {
 }
 
 void DoorFlushOutput() {
-  if (remoteSide.flush) remoteSide.flush(remoteSide.context);
+  if (output.remote.flush) output.remote.flush(output.remote.context);
   platform::LocalTerminal().Flush();
 }
 
 void InitTerminalOutput() {
   platform::LocalTerminal().SetUtf8(platform::LocaleIsUtf8());
-  startAttr = TheConsole().TextAttr();
-  Display.remoteAttr = startAttr;
-  Display.localAttr = startAttr;
+  output.startAttr = TheConsole().TextAttr();
+  Display.remoteAttr = output.startAttr;
+  Display.localAttr = output.startAttr;
   RegisterExitHandler(RestoreConsole);
 }

@@ -10,19 +10,24 @@
 
 namespace {
 
-std::mt19937& Generator() {
-  static std::mt19937 gen(1);
-  return gen;
+// The random source of the run: one generator per process, seeded once at its
+// start (VANTO_SEED makes every draw of the run repeatable), whichever code
+// draws; and the test hook that scripts the draws instead.
+struct RandomSource {
+  std::mt19937 generator{1};
+  RandomHook testHook;
+};
+
+RandomSource& Source() {
+  static RandomSource source;  // the run's one sequence of draws
+  return source;
 }
 
-RandomHook& Hook() {
-  static RandomHook hook;
-  return hook;
-}
+std::mt19937& Generator() { return Source().generator; }
 
 }  // namespace
 
-void SetRandomHook(RandomHook hook) { Hook() = std::move(hook); }
+void SetRandomHook(RandomHook hook) { Source().testHook = std::move(hook); }
 
 void SetRandomSeed(uint32_t seed) { Generator().seed(seed); }
 
@@ -45,7 +50,7 @@ void SeedRandomForRun() {
 }
 
 int32_t Random(int32_t n) {
-  if (Hook()) return Hook()(n);
+  if (const RandomHook& hook = Source().testHook) return hook(n);
   if (n <= 0) return 0;
   std::uniform_int_distribution<int32_t> d(0, n - 1);
   return d(Generator());

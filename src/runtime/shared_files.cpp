@@ -24,10 +24,19 @@ platform::FileLock LockFor(uint8_t mode) {
   }
 }
 
-WriteGuard writeGuard = nullptr;
+// How this process's opens and writes of shared files behave, set once at its
+// start: the check before every write that the locks it writes under are
+// still its own (set by the lock layer), and the turn processor's longer
+// patience with a file another node holds. One per process, as its locks are.
+struct SharedFileSettings {
+  WriteGuard writeGuard = nullptr;
+  int64_t extraPatienceMs = 0;
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the process's settings, set at start-up
+SharedFileSettings settings;
 
 void GuardWrite() {
-  if (writeGuard) writeGuard();
+  if (settings.writeGuard) settings.writeGuard();
 }
 
 void GuardWrite(const SharedFile& file) {
@@ -47,7 +56,6 @@ void ResetTransferState(SharedFile& file) {
 }
 
 constexpr int64_t kPatientRetryWaitMs = 200;
-int64_t extraPatienceMs = 0;
 
 int16_t OpenWithRetries(SharedFile& file, uint8_t mode, platform::OpenHow how) {
   if (file.privateCopy && how == platform::OpenHow::CreateEmpty) how = platform::OpenHow::CreateFresh;
@@ -70,7 +78,7 @@ int16_t OpenWithRetries(SharedFile& file, uint8_t mode, platform::OpenHow how) {
     }
     if (result != kShareConflict) break;
     if (attempt >= kOpenAttempts) {
-      if ((attempt - kOpenAttempts) * kPatientRetryWaitMs >= extraPatienceMs) break;
+      if ((attempt - kOpenAttempts) * kPatientRetryWaitMs >= settings.extraPatienceMs) break;
       platform::CurrentClock().SleepMs(kPatientRetryWaitMs);
       continue;
     }
@@ -89,9 +97,9 @@ platform::OpenHow HowFor(uint8_t kind) {
 
 }  // namespace
 
-void SetWriteGuard(WriteGuard guard) { writeGuard = guard; }
+void SetWriteGuard(WriteGuard guard) { settings.writeGuard = guard; }
 
-void SetExtraOpenPatienceMs(int64_t ms) { extraPatienceMs = ms < 0 ? 0 : ms; }
+void SetExtraOpenPatienceMs(int64_t ms) { settings.extraPatienceMs = ms < 0 ? 0 : ms; }
 
 SharedFile::~SharedFile() {
   if (fd >= 0) platform::CloseFile(fd);

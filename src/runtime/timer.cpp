@@ -8,32 +8,44 @@ namespace {
 constexpr int64_t kTicksPerTenSeconds = 182;
 constexpr int64_t kMsPerTenSeconds = 10000;
 
-platform::DateTime startDateTime;
-bool started = false;
-int64_t startMs = 0;  // where tick 0 lies on the monotonic clock
+// The timer of the process's one call: the tick counters (Ticks), where tick
+// 0 lies on the monotonic clock and the date and time the program started.
+// One per process: the door's waits, its status line and the exit handlers
+// all read the one call's time.
+struct Timer {
+  TickCounters ticks;
+  bool started = false;
+  int64_t startMs = 0;
+  platform::DateTime startDateTime;
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one call's time
+Timer timer;
 
-int64_t TicksAt(int64_t ms) { return (ms - startMs) * kTicksPerTenSeconds / kMsPerTenSeconds; }
+int64_t TicksAt(int64_t ms) { return (ms - timer.startMs) * kTicksPerTenSeconds / kMsPerTenSeconds; }
 
 // 32-bit counters wrap as the design's counters do.
 int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
 void StartCount() {
-  startMs = platform::CurrentClock().MonotonicMs();
-  started = true;
+  timer.startMs = platform::CurrentClock().MonotonicMs();
+  timer.started = true;
   Ticks.elapsedTicks = 0;
 }
 
 }  // namespace
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the name the door's code uses for them
+TickCounters& Ticks = timer.ticks;
+
 void InitTimer() {
   StartCount();
-  startDateTime = platform::CurrentClock().LocalNow();
+  timer.startDateTime = platform::CurrentClock().LocalNow();
 }
 
-const platform::DateTime& StartDateTime() { return startDateTime; }
+const platform::DateTime& StartDateTime() { return timer.startDateTime; }
 
 void RefreshTicks() {
-  if (!started) StartCount();
+  if (!timer.started) StartCount();
   const int32_t now = Wrap32(TicksAt(platform::CurrentClock().MonotonicMs()));
   // The ticks since the last refresh, as the tick handler would have counted them.
   const int64_t passed = static_cast<uint32_t>(now) - static_cast<uint32_t>(Ticks.elapsedTicks);
@@ -75,7 +87,7 @@ int64_t MsUntilElapsedTick(int32_t tick) {
   const int32_t ahead = Wrap32(int64_t{tick} - Ticks.elapsedTicks);
   if (ahead <= 0) return 0;
   const int64_t target = TicksAt(platform::CurrentClock().MonotonicMs()) + ahead;
-  const int64_t targetMs = startMs + (target * kMsPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds;
+  const int64_t targetMs = timer.startMs + (target * kMsPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds;
   const int64_t left = targetMs - platform::CurrentClock().MonotonicMs();
   return left > 0 ? left : 0;
 }

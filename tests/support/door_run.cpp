@@ -16,7 +16,6 @@ namespace {
 void ForgetRunState() {
   ResetComms();
   ResetExitHandlers();
-  ResetRunLog();
   ResetStartupState();
   ResetBbsDev();
   ResetSessionState();

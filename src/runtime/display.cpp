@@ -1,4 +1,0 @@
-#include "runtime/display.h"
-
-DisplayState Display;
-TickCounters Ticks;
