@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/game_action.h"
+#include "data/held_locks.h"
 #include "data/records.h"
 #include "data/staged_game.h"
 #include "data/turn_notice.h"
@@ -12,25 +13,15 @@
 #include "runtime/exit.h"
 #include "runtime/shared_files.h"
 
+HeldLocks& ProcessLocks() {
+  static HeldLocks locks;  // the process's locks
+  return locks;
+}
+
 namespace {
 
-struct HeldLock {
-  std::string path;
-  int fd;
-  platform::FileIdentity id;
-};
-
-// The locks this program holds, by game number.
-std::map<int, HeldLock>& Held() {
-  static std::map<int, HeldLock> held;
-  return held;
-}
-
-// The turn marks this program holds, by game number.
-std::map<int, HeldLock>& Marks() {
-  static std::map<int, HeldLock> marks;
-  return marks;
-}
+std::map<int, HeldLock>& Held() { return ProcessLocks().games; }
+std::map<int, HeldLock>& Marks() { return ProcessLocks().marks; }
 
 }  // namespace
 
