@@ -33,8 +33,6 @@ enum Line : int {
   kLogoff, kCharsetLine, kLanguage, kSoftware, kBoard, kSysopAlias, kAccess, kNode, kShowLocal
 };
 
-BbsDevCaller lastRead;
-
 // Types the door does not serve: the serial ones (the connection is a device
 // the BBS drives) and FOSSIL.
 constexpr std::array<std::string_view, 4> kRefusedTypes = {"serial", "winserial", "uart", "fossil"};
@@ -273,7 +271,7 @@ void ReadBbsDevDropFile(SessionState& caller, StartupState& startup, const std::
   // A stdio door's report must not reach the caller's line.
   if (problem.line > kCommType && file.comm == BbsDevFile::Comm::kStdio) UseStandardIo();
   if (problem.line != 0) Malformed(path, problem);
-  lastRead = {true, file};
+  caller.bbsDev = {true, file};
   UseComm(startup, file, path);
   caller.userName = file.alias;
   caller.userNameKnown = true;
@@ -282,15 +280,13 @@ void ReadBbsDevDropFile(SessionState& caller, StartupState& startup, const std::
   UseCharsetLine(caller, file.charset);
 }
 
-const BbsDevCaller& BbsDevCallerFacts() { return lastRead; }
-void ResetBbsDev() { lastRead = {}; }
-
-void EndCallIfScreenTooSmall() {
-  if (!lastRead.read || (lastRead.file.width >= kGameColumns && lastRead.file.height >= kGameRows)) return;
+void EndCallIfScreenTooSmall(const SessionState& caller) {
+  const BbsDevCaller& bbsDev = caller.bbsDev;
+  if (!bbsDev.read || (bbsDev.file.width >= kGameColumns && bbsDev.file.height >= kGameRows)) return;
   const std::string line = "Vantorum needs a screen of at least 80 x 24 characters; yours has " +
-                           std::to_string(lastRead.file.width) + " x " + std::to_string(lastRead.file.height) + ".";
+                           std::to_string(bbsDev.file.width) + " x " + std::to_string(bbsDev.file.height) + ".";
   DoorWrite(line, true);
   DoorFlushOutput();
-  NoteRunEnd("screen " + std::to_string(lastRead.file.width) + "x" + std::to_string(lastRead.file.height));
+  NoteRunEnd("screen " + std::to_string(bbsDev.file.width) + "x" + std::to_string(bbsDev.file.height));
   EndProgram(0);
 }

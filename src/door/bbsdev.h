@@ -63,15 +63,14 @@ std::string BbsDevVariable();
 // file, 5 when it cannot be read or is malformed (the message names the line).
 void ReadBbsDevDropFile(SessionState& caller, StartupState& startup, const std::string& path);
 
-// What the last file read said, for the lobby (the account's key, the board)
-// and the end of start-up (the screen size); `read` is false without one.
+// What the file said, kept in the caller's session for the lobby (the
+// account's key, the board) and the end of start-up (the screen size); `read`
+// is false without one.
 struct BbsDevCaller {
   bool read = false;
   BbsDevFile file;
 };
-const BbsDevCaller& BbsDevCallerFacts();
-void ResetBbsDev();  // tests
 
 // The end of start-up for a BBSDEV.DRP caller whose screen is smaller than
 // the game's: a plain ASCII line saying so, and the end of the call.
-void EndCallIfScreenTooSmall();
+void EndCallIfScreenTooSmall(const SessionState& caller);

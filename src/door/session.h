@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "door/bbsdev.h"
 #include "runtime/display.h"
 #include "runtime/pstring.h"
 
@@ -41,6 +42,7 @@ struct SessionState {
   uint8_t statusLineState = 1;
   uint8_t timeCap = 0;
   uint8_t callerCharset = kCharsetUnknown;
+  BbsDevCaller bbsDev;  // what BBSDEV.DRP said, when the BBS gave one
 };
 
 extern SessionState Session;

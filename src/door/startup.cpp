@@ -401,13 +401,13 @@ void ReadCommandLine(const std::vector<std::string>& arguments) {
 void DoorStartup(const std::vector<std::string>& arguments) {
   ReadCommandLine(arguments);
   if (const int result = OpenComms(); result != 0) FatalError(static_cast<uint8_t>(result), CommsErrorText());
-  const BbsDevCaller& bbsDev = BbsDevCallerFacts();
+  const BbsDevCaller& bbsDev = Session.bbsDev;
   // BBSDEV.DRP line 19: the BBS asks for no local display of the call.
   if (bbsDev.read && !bbsDev.file.showLocal && !Display.localMode) {
     Display.mirrorLocal = false;
     platform::LocalTerminal().SetDiscard(true);
   }
-  EndCallIfScreenTooSmall();
+  EndCallIfScreenTooSmall(Session);
   if (StdioDoor()) {
     // The caller is on standard output: there is no local screen to mirror on.
     Display.mirrorLocal = false;

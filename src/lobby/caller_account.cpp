@@ -12,10 +12,10 @@
 
 namespace {
 
-bool HasAccount() { return BbsDevCallerFacts().read; }
+bool HasAccount() { return Session.bbsDev.read; }
 
 AccountKey CallerAccount() {
-  const BbsDevFile& f = BbsDevCallerFacts().file;
+  const BbsDevFile& f = Session.bbsDev.file;
   return {f.key, platform::Utf8ToCp437Name(f.software), platform::Utf8ToCp437Name(f.board)};
 }
 

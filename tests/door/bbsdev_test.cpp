@@ -82,7 +82,7 @@ TEST_F(BbsDevTest, EnigmaFileGivesTheCallerNameTimeScreenSocketAndCharset) {
   EXPECT_FALSE(Display.localMode);
   EXPECT_EQ(CurrentHandOver(), HandOverKind::kSocket);
   EXPECT_EQ(Session.callerCharset, kCharsetUtf8);
-  const BbsDevCaller& c = BbsDevCallerFacts();
+  const BbsDevCaller& c = Session.bbsDev;
   ASSERT_TRUE(c.read);
   EXPECT_EQ(c.file.key, "b5e1c0de-2f7a-4a51-9d3e-000000000042");
   EXPECT_EQ(c.file.board, "Xibalba BBS");
@@ -106,7 +106,7 @@ TEST_F(BbsDevTest, WhichFileIsReadAndDuplicates) {
   // A classic drop-file switch: the variable changes nothing.
   ASSERT_EQ(Run({"/D:" + dir.path()}), -1) << LoggedMessage();
   EXPECT_EQ(Session.userName.str(), "Classic Caller");
-  EXPECT_FALSE(BbsDevCallerFacts().read);
+  EXPECT_FALSE(Session.bbsDev.read);
 
   struct {
     std::vector<std::string> args;
@@ -208,7 +208,7 @@ TEST_F(BbsDevTest, LinesTheFormatAllowsAndTheirLimits) {
   EXPECT_EQ(Display.pageLength, 255);
   EXPECT_EQ(Session.minutesAllowed, 90);
   EXPECT_EQ(Session.callerCharset, kCharsetCp437);  // a name without a form of its own
-  EXPECT_EQ(BbsDevCallerFacts().file.minor, 3);
+  EXPECT_EQ(Session.bbsDev.file.minor, 3);
 }
 
 TEST(BbsDevAlias, CodePage437WithQuestionMarksCutByWholeCharacters) {

@@ -1,6 +1,5 @@
 #include "support/door_run.h"
 
-#include "door/bbsdev.h"
 #include "door/serial.h"
 #include "door/session.h"
 #include "door/startup.h"
@@ -17,7 +16,6 @@ void ForgetRunState() {
   ResetComms();
   ResetExitHandlers();
   ResetStartupState();
-  ResetBbsDev();
   ResetSessionState();
 }
 
