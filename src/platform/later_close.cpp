@@ -23,6 +23,7 @@ struct Closer {
 // is. Never destroyed: a program may end (an exit handler, the I/O error stop)
 // while the detached worker still waits on it.
 Closer& TheCloser() {
+  // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the worker thread's, process-wide as it is
   static Closer* closer = new Closer;
   return *closer;
 }

@@ -39,6 +39,6 @@ struct TickCounters {
 
 // One output per process (runtime/output.cpp): the runtime's output functions
 // write through it.
-extern DisplayState& Display;
+extern DisplayState& Display;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): the process's one output
 // One call's time per process, kept by the timer (runtime/timer.cpp).
-extern TickCounters& Ticks;
+extern TickCounters& Ticks;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): the one call's time
