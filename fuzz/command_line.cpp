@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "door/serial.h"
-#include "door/session.h"
-#include "door/startup.h"
+#include "door/door_session.h"
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
 
@@ -56,22 +54,22 @@ std::vector<std::string> Arguments(const uint8_t* data, size_t size) {
 }
 
 // What every command line that start-up accepts leaves behind.
-void CheckAccepted() {
+void CheckAccepted(const DoorSession& session) {
   FUZZ_CHECK(Display.mirrorLocal == !Display.localMode);
-  if (Startup().lSeen) FUZZ_CHECK(Display.localMode);
-  if (Startup().vSeen) FUZZ_CHECK(!Display.localMode && StdioDoor());
-  if (Session.timeKnown) {
-    FUZZ_CHECK(static_cast<uint16_t>(Session.minutesAllowed) <= 90);
-    FUZZ_CHECK(Ticks.ticksLeft == int32_t{Session.minutesAllowed} * kTicksPerMinute);
+  if (session.startup.lSeen) FUZZ_CHECK(Display.localMode);
+  if (session.startup.vSeen) FUZZ_CHECK(!Display.localMode && StdioDoor(session));
+  if (session.caller.timeKnown) {
+    FUZZ_CHECK(static_cast<uint16_t>(session.caller.minutesAllowed) <= 90);
+    FUZZ_CHECK(Ticks.ticksLeft == int32_t{session.caller.minutesAllowed} * kTicksPerMinute);
   } else {
     FUZZ_CHECK(Ticks.ticksLeft == kInitialTicksLeft);
   }
-  FUZZ_CHECK(Session.irq <= 15);
-  if (!Display.localMode && !Startup().iSeen) {
-    FUZZ_CHECK(Session.portIndex >= 0 && Session.portIndex <= 7);
-    if (Session.portIndex < 4) FUZZ_CHECK(Session.portBase == PortBaseAddress(Session.portIndex));
+  FUZZ_CHECK(session.caller.irq <= 15);
+  if (!Display.localMode && !session.startup.iSeen) {
+    FUZZ_CHECK(session.caller.portIndex >= 0 && session.caller.portIndex <= 7);
+    if (session.caller.portIndex < 4) FUZZ_CHECK(session.caller.portBase == PortBaseAddress(session.caller.portIndex));
   }
-  if (Startup().iSeen && !Display.localMode) FUZZ_CHECK(Session.fossilOptions & kNoFossil);
+  if (session.startup.iSeen && !Display.localMode) FUZZ_CHECK(session.caller.fossilOptions & kNoFossil);
 }
 
 }  // namespace
@@ -80,12 +78,12 @@ int FuzzCommandLine(const uint8_t* data, size_t size) {
   const std::vector<std::string> args = Arguments(data, size);
   fuzz::DoorRun run(CommandLineSandbox());
   try {
-    ReadCommandLine(args);
+    ReadCommandLine(run.session, args);
   } catch (const fuzz::ProgramEnded& end) {
     // Only FatalError ends start-up. Its report is on the sysop's screen,
     // except in a stdio door, whose screen is the caller's: nothing goes there.
     FUZZ_CHECK(end.code == 255);
-    if (StdioDoor()) {
+    if (StdioDoor(run.session)) {
       FUZZ_CHECK(run.Screen().empty());
     } else {
       FUZZ_CHECK(run.Screen().find("Abnormal termination of program:") != std::string::npos);
@@ -93,6 +91,6 @@ int FuzzCommandLine(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  CheckAccepted();
+  CheckAccepted(run.session);
   return 0;
 }

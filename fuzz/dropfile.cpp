@@ -19,10 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "door/door_session.h"
 #include "door/dropfile.h"
 #include "door/dropfile_readers.h"
-#include "door/session.h"
-#include "door/startup.h"
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
 
@@ -94,29 +93,29 @@ int FuzzDropFile(const uint8_t* data, size_t size) {
   fuzz::WriteFile(file, contents);
   bool ended = false;
   try {
-    ReadCommandLine(args);
+    ReadCommandLine(run.session, args);
   } catch (const fuzz::ProgramEnded& end) {
     FUZZ_CHECK(end.code == 255);
     FUZZ_CHECK(run.Screen().find("Abnormal termination of program:") != std::string::npos);
     ended = true;
   }
   if (!ended) {
-    if (Session.timeKnown) {
-      FUZZ_CHECK(static_cast<uint16_t>(Session.minutesAllowed) <= 90);
-      if (flags & (kCapBefore | kCapAfter)) FUZZ_CHECK(Session.minutesAllowed <= 28);
+    if (run.session.caller.timeKnown) {
+      FUZZ_CHECK(static_cast<uint16_t>(run.session.caller.minutesAllowed) <= 90);
+      if (flags & (kCapBefore | kCapAfter)) FUZZ_CHECK(run.session.caller.minutesAllowed <= 28);
     }
     // Layouts whose local flag does not depend on an earlier port switch
     // (GTUSER.BBS, CHAIN.TXT, SFDOORS.DAT, CALLINFO.BBS, INFO.TXT) may still
     // make the call local.
     if ((flags & kPortBefore) && std::string_view("1257DSFMROP").find(kind.letter) != std::string_view::npos)
-      FUZZ_CHECK(!Display.localMode && Session.portIndex == 1);
+      FUZZ_CHECK(!Display.localMode && run.session.caller.portIndex == 1);
     if (flags & kLocalAfter) FUZZ_CHECK(Display.localMode);
     if ((flags & kNameBefore) && (kind.letter == 'O' || kind.letter == 'P'))
-      FUZZ_CHECK(Session.userNameKnown && Session.userName == "Fuzz Name");
+      FUZZ_CHECK(run.session.caller.userNameKnown && run.session.caller.userName == "Fuzz Name");
 
     if (flags & kCarrierLost) {
-      Session.carrierLost = true;
-      RewritePcboardSysAfterLostCall(Session);
+      run.session.caller.carrierLost = true;
+      RewritePcboardSysAfterLostCall(run.session.caller);
       const std::vector<uint8_t> after = ReadBack(file);
       if (kind.letter == 'P' && !Display.localMode) {
         FUZZ_CHECK(after.size() == contents.size());

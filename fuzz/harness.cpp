@@ -6,10 +6,8 @@
 #include <random>
 #include <system_error>
 
-#include "door/serial.h"
-#include "door/session.h"
-#include "door/startup.h"
 #include "platform/console.h"
+#include "platform/line/lines.h"
 #include "platform/terminal.h"
 #include "runtime/constants.h"
 #include "runtime/exit.h"
@@ -85,8 +83,8 @@ platform::DateTime InstantClock::LocalNow() {
 DoorRun::DoorRun(const std::filesystem::path& sandbox)
     : previousDirectory_(std::filesystem::current_path()), errorLog_(sandbox / "ERR.LOG") {
   std::filesystem::current_path(sandbox);
-  ResetSessionState();
-  ResetStartupState();
+  Display = DisplayState{};
+  Ticks = TickCounters{};
   ResetExitHandlers();
   platform::SetClock(&clock_);
   InitTimer();
@@ -104,14 +102,17 @@ const std::string& DoorRun::Screen() {
 
 DoorRun::~DoorRun() {
   SetEndProgramHook(nullptr);
-  ResetComms();  // a hand-over named by DOOR32.SYS or /V, the stdio door's report
+  // What a hand-over named by DOOR32.SYS or /V set for the process.
+  SetReportToStandardError(false);
+  platform::LocalTerminal().SetDiscard(false);
+  platform::ResetHangupSignal();
   platform::LocalTerminal().Flush();
   platform::LocalTerminal().CaptureTo(nullptr);
   platform::SetClock(nullptr);
   SetFileNameConstant(kErrorLogFile, "ERR.LOG");
   ResetExitHandlers();
-  ResetStartupState();
-  ResetSessionState();
+  Display = DisplayState{};
+  Ticks = TickCounters{};
   std::error_code ignored;
   std::filesystem::remove(errorLog_, ignored);
   std::filesystem::current_path(previousDirectory_, ignored);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "door/door_session.h"
 #include "platform/clock.h"
 
 namespace fuzz {
@@ -48,7 +49,7 @@ struct ProgramEnded {
 };
 
 // For the life of one input: the current directory is the sandbox, the
-// session, start-up and connection state are fresh, the clock is instant, the sysop's
+// door's session (`session`) is a fresh one, the clock is instant, the sysop's
 // screen is captured in `screen`, the error log lies in the sandbox, and
 // EndProgram throws ProgramEnded. Everything is put back on destruction.
 class DoorRun {
@@ -60,6 +61,8 @@ class DoorRun {
 
   // What the sysop's screen received so far.
   const std::string& Screen();
+
+  DoorSession session;
 
  private:
   std::string screen_;

@@ -13,7 +13,6 @@
 #include "data/game_context.h"
 #include "door/door_session.h"
 #include "door/keys.h"
-#include "door/session.h"
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
 #include "lobby/game_list.h"

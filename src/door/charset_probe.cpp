@@ -2,8 +2,6 @@
 
 #include "door/door_session.h"
 #include "door/keys.h"
-#include "door/serial.h"
-#include "door/session.h"
 #include "platform/clock.h"
 #include "runtime/activity_log.h"
 
@@ -11,26 +9,25 @@ namespace {
 
 constexpr const char* kProbe = "\x1b[6n\xC3\xA9\x1b[6n\r\x1b[K";
 
-bool probing = false;
-int64_t probeStartMs = 0;
-
 int64_t Now() { return platform::CurrentClock().MonotonicMs(); }
 
 }  // namespace
 
 void StartCharsetProbe(DoorSession& session) {
-  probing = false;
-  if (Display.localMode || Session.callerCharset != kCharsetUnknown) return;
+  CharsetProbeState& probe = session.probe;
+  probe.probing = false;
+  if (Display.localMode || session.caller.callerCharset != kCharsetUnknown) return;
   ClearCursorReports(session);
-  SendUntranslated(kProbe);
-  probing = true;
-  probeStartMs = Now();
+  SendUntranslated(session, kProbe);
+  probe.probing = true;
+  probe.startMs = Now();
 }
 
 void SettleCharsetProbe(DoorSession& session) {
-  if (!probing) return;
-  probing = false;
-  const int64_t deadline = probeStartMs + kCharsetProbeLimitMs;
+  CharsetProbeState& probe = session.probe;
+  if (!probe.probing) return;
+  probe.probing = false;
+  const int64_t deadline = probe.startMs + kCharsetProbeLimitMs;
   for (;;) {
     PumpRemoteKeys(session);
     PumpLocalKeys(session);
@@ -41,7 +38,7 @@ void SettleCharsetProbe(DoorSession& session) {
   }
   const auto& reports = CursorReports(session);
   const bool oneColumn = reports.size() >= 2 && reports[1] == reports[0] + 1;
-  Session.callerCharset = oneColumn ? kCharsetUtf8 : kCharsetCp437;
+  session.caller.callerCharset = oneColumn ? kCharsetUtf8 : kCharsetCp437;
   NoteRunDetail("charset", oneColumn ? "utf-8 by the probe"
                            : reports.size() >= 2 ? "cp437 by the probe"
                                                  : "cp437, the probe unanswered");

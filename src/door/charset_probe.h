@@ -14,10 +14,16 @@ struct DoorSession;  // door/door_session.h
 
 inline constexpr int64_t kCharsetProbeLimitMs = 1000;
 
+// The probe in flight (DoorSession::probe).
+struct CharsetProbeState {
+  bool probing = false;
+  int64_t startMs = 0;  // on the monotonic clock
+};
+
 // Sends the probe in a remote call whose charset is not known yet; the
 // question is asked meanwhile.
 void StartCharsetProbe(DoorSession& session);
 // Before the first screen that needs the charset: waits for the answers while
 // the probe's second lasts (keys typed meanwhile stay queued, in order), then
-// sets Session.callerCharset. Does nothing when no probe was sent.
+// sets the caller's charset. Does nothing when no probe was sent.
 void SettleCharsetProbe(DoorSession& session);

@@ -4,18 +4,29 @@
 // and the sysop's tool have none.
 #pragma once
 
+#include "door/charset_probe.h"
 #include "door/keys.h"
 #include "door/screen_state.h"
+#include "door/serial.h"
 #include "door/session.h"
 #include "door/startup.h"
 
-// The caller's line and what was handed over for it (door/serial).
-struct LineState {};
-
 struct DoorSession {
-  SessionState caller;   // who calls, for how long, on which port
-  LineState line;
-  KeyState keys;         // the caller's and the sysop's key streams
-  StartupState startup;  // what the command line said
-  ScreenState screen;    // what the screens keep between draws
+  SessionState caller;      // who calls, for how long, on which port
+  LineState line;           // the caller's connection and what was handed over
+  KeyState keys;            // the caller's and the sysop's key streams
+  StartupState startup;     // what the command line said
+  CharsetProbeState probe;  // the question to the caller's terminal in flight
+  ScreenState screen;       // what the screens keep between draws
+
+  DoorSession();
+  // The runtime's output stops reaching the session's line.
+  ~DoorSession();
+  DoorSession(const DoorSession&) = delete;
+  DoorSession& operator=(const DoorSession&) = delete;
 };
+
+// The session of the running door, for the code not yet handed one (the
+// drop-file readers): the one session constructed last and not yet ended.
+// vanto's main and each test have one at a time.
+DoorSession& RunningDoorSession();

@@ -6,7 +6,6 @@
 #include "door/door_session.h"
 #include "door/keys.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "door/status_line.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -47,10 +46,10 @@ int64_t Sooner(int64_t a, int64_t b) {
 // door has no local screen: a caller who is still there (a time-out, the end
 // of the time) gets the report instead, written to the line directly so that
 // a send failing now cannot start another end.
-[[noreturn]] void EndWithLocalReport(const char* reason, bool callerStillThere = false) {
+[[noreturn]] void EndWithLocalReport(DoorSession& session, const char* reason, bool callerStillThere = false) {
   const std::string report = std::string("Program timeout.  ") + reason + "\r\nReturning control to BBS.\r\n";
-  if (callerStillThere && StdioDoor()) {
-    if (platform::RemoteLine* line = CurrentRemoteLine()) {
+  if (callerStillThere && StdioDoor(session)) {
+    if (platform::RemoteLine* line = CurrentRemoteLine(session)) {
       line->Send("\r\n" + report);
       line->Flush();
     }
@@ -63,11 +62,11 @@ int64_t Sooner(int64_t a, int64_t b) {
 
 // A hang-up or termination signal: an orderly end through the exit handlers.
 // A hang-up is a lost carrier.
-[[noreturn]] void EndOnSignal(int sig) {
+[[noreturn]] void EndOnSignal(DoorSession& session, int sig) {
   if (sig == platform::kHangupSignal) {
-    Session.carrierLost = true;
+    session.caller.carrierLost = true;
     NoteRunEnd("carrier");
-    EndWithLocalReport("Carrier Dropped.");
+    EndWithLocalReport(session, "Carrier Dropped.");
   }
   NoteRunEnd("signal " + platform::SignalName(sig));
   ClearLocalScreen();
@@ -90,11 +89,11 @@ void OnSysopTerminalLost() {
 }
 
 // The caller's time is used up: say so, then end as a time-out does.
-[[noreturn]] void TimeUpExit() {
+[[noreturn]] void TimeUpExit(DoorSession& session) {
   DoorWrite("", true);
   DoorWrite("Your time is up.", true);
   NoteRunEnd("time limit");
-  EndWithLocalReport("Time limit reached.", true);
+  EndWithLocalReport(session, "Time limit reached.", true);
 }
 
 // Pumps the sysop's keys; function and cursor keys are handled (or swallowed)
@@ -104,7 +103,7 @@ bool LocalKeyTaken(DoorSession& session, void (*pump)(DoorSession&)) {
   while (LocalKeyQueued(session) && FrontLocalKey(session).scan) {
     const uint8_t scan = FrontLocalKey(session).code;
     PopLocalKey(session);
-    SysopKey(scan);
+    SysopKey(session, scan);
   }
   return LocalKeyQueued(session);
 }
@@ -125,15 +124,15 @@ KeySide WaitForKey(DoorSession& session) {
   ResetInactivity();
   bool bellRung = false;
   for (;;) {
-    if (const int sig = platform::EndingSignal()) EndOnSignal(sig);
+    if (const int sig = platform::EndingSignal()) EndOnSignal(session, sig);
     const int64_t watchMs = RunWatchWhenDue(session.keys);
     // Both sides are read as the last wait found them: a key press costs
     // the wait, one read and the update's writes.
     if (Remote()) {
       PumpRemoteKeysAfterWait(session);
-      if (!CarrierPresentAfterWait()) TimeoutExit(false);
+      if (!CarrierPresentAfterWait(session)) TimeoutExit(session, false);
     }
-    if (Session.timeKnown && TicksLeft() <= 0) TimeUpExit();
+    if (session.caller.timeKnown && TicksLeft() <= 0) TimeUpExit(session);
     if (Remote() && RemoteKeyQueued(session)) return KeySide::kRemote;
     if (LocalKeyTaken(session, PumpLocalKeysAfterWait)) return KeySide::kLocal;
     if (SysopTerminalLost(session)) OnSysopTerminalLost();
@@ -142,7 +141,7 @@ KeySide WaitForKey(DoorSession& session) {
     int64_t timeout = -1;  // local mode: no inactivity limit
     if (Remote()) {
       const int32_t idle = InactivityTicks();
-      if (idle >= kTimeoutTicks) TimeoutExit(true);
+      if (idle >= kTimeoutTicks) TimeoutExit(session, true);
       if (idle >= kBellTicks && !bellRung) {
         // The bell does not restart the count: the end is two minutes after the start.
         DoorWrite(std::string_view(&kBel, 1), false);
@@ -151,7 +150,7 @@ KeySide WaitForKey(DoorSession& session) {
       const int32_t next = idle < kBellTicks ? kBellTicks : kTimeoutTicks;
       timeout = MsUntilElapsedTick(now + (next - idle));
     }
-    if (Session.timeKnown) timeout = Sooner(timeout, MsUntilElapsedTick(now + TicksLeft()));
+    if (session.caller.timeKnown) timeout = Sooner(timeout, MsUntilElapsedTick(now + TicksLeft()));
     WaitForInput(session, Sooner(timeout, watchMs));
   }
 }
@@ -236,7 +235,7 @@ void DoorWaitKeyAvailable(DoorSession& session) {
 void DoorFlushInput(DoorSession& session) {
   while (LocalKeyPressed(session)) PopLocalKey(session);
   if (Remote()) {
-    RemoteFlushInput();
+    RemoteFlushInput(session);
     DiscardRemoteKeys(session);
   }
 }
@@ -306,32 +305,33 @@ void DoorReadWrappedLine(DoorSession& session, std::string& text, int16_t maxLen
   DoorWrite("", true);
 }
 
-void SysopKey(uint8_t scan) {
+void SysopKey(DoorSession& session, uint8_t scan) {
+  SessionState& caller = session.caller;
   switch (scan) {
     case platform::kScanF2:
       if (!Remote()) return;
       // 1 -> 0 -> 2 -> 3 -> 1
-      switch (Session.statusLineState) {
-        case 1: Session.statusLineState = 0; break;
-        case 0: Session.statusLineState = 2; break;
-        case 2: Session.statusLineState = 3; break;
-        default: Session.statusLineState = 1; break;
+      switch (caller.statusLineState) {
+        case 1: caller.statusLineState = 0; break;
+        case 0: caller.statusLineState = 2; break;
+        case 2: caller.statusLineState = 3; break;
+        default: caller.statusLineState = 1; break;
       }
       RefreshTicks();
-      ShowStatusLine();
+      ShowStatusLine(session);
       return;
     case platform::kScanF7:
     case platform::kScanF8:
-      if (!Session.timeKnown) return;
+      if (!caller.timeKnown) return;
       AdjustTicksLeft(scan == platform::kScanF7 ? -kTicksPerMinute : kTicksPerMinute);
-      if (Session.statusLineState == 1) ShowStatusLine();
+      if (caller.statusLineState == 1) ShowStatusLine(session);
       return;
     case platform::kScanF9:
       if (Remote()) {
         WriteNoise();
         EchoChar(kBel);
         DoorFlushOutput();  // the noise leaves before the line drops
-        HangUp();
+        HangUp(session);
       }
       DoorFlushOutput();
       NoteRunEnd("sysop F9");
@@ -349,9 +349,9 @@ void SysopKey(uint8_t scan) {
   }
 }
 
-void TimeoutExit(bool bell) {
+void TimeoutExit(DoorSession& session, bool bell) {
   if (bell) DoorWrite(std::string_view(&kBel, 1), true);
-  const bool carrier = CarrierPresent();
+  const bool carrier = CarrierPresent(session);
   NoteRunEnd(carrier ? "time-out" : "carrier");
-  EndWithLocalReport(carrier ? "No input for 2 minutes." : "Carrier Dropped.", carrier);
+  EndWithLocalReport(session, carrier ? "No input for 2 minutes." : "Carrier Dropped.", carrier);
 }

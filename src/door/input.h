@@ -46,5 +46,5 @@ void DoorReadLine(DoorSession& session, std::string& text, int16_t maxLength, ch
 void DoorReadWrappedLine(DoorSession& session, std::string& text, int16_t maxLength, char fill,
                          std::string& carry, bool wrap, bool allowBack);
 bool LocalKeyPressed(DoorSession& session);
-void SysopKey(uint8_t scan);
-[[noreturn]] void TimeoutExit(bool bell);
+void SysopKey(DoorSession& session, uint8_t scan);
+[[noreturn]] void TimeoutExit(DoorSession& session, bool bell);

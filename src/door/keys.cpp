@@ -8,7 +8,6 @@
 
 #include "door/door_session.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/line/lines.h"
@@ -64,18 +63,19 @@ void Decode(KeyStream& s, const std::vector<uint8_t>& bytes, int64_t nowMs) {
 
 // A stdio door's caller is on standard input and output: there is no local
 // screen then, and standard input is the caller's, not the sysop's.
-bool CallerOnStandardInput() {
+bool CallerOnStandardInput(const DoorSession& session) {
   if (Display.localMode) return false;
-  if (StdioDoor() || platform::LocalTerminal().discarding()) return true;
-  const platform::RemoteLine* line = CurrentRemoteLine();
+  if (StdioDoor(session) || platform::LocalTerminal().discarding()) return true;
+  const platform::RemoteLine* line = CurrentRemoteLine(session);
   return line && line->WaitDescriptor() == platform::StandardInputDescriptor();
 }
 
-void ChooseKeyboard(KeyState& keys) {
+void ChooseKeyboard(DoorSession& session) {
+  KeyState& keys = session.keys;
   if (keys.keyboardChosen) return;
   keys.keyboardChosen = true;
   platform::WatchEndingSignals();
-  if (CallerOnStandardInput()) return;
+  if (CallerOnStandardInput(session)) return;
   keys.keyboard = platform::OpenConsoleKeyboard();
   if (keys.keyboard) RegisterExitHandler([] { platform::CloseConsoleKeyboard(); });
 }
@@ -98,7 +98,7 @@ void SetLocalKeyboard(DoorSession& session, platform::LocalKeyboard* kb) {
 }
 
 bool LocalKeyboardPresent(DoorSession& session) {
-  ChooseKeyboard(session.keys);
+  ChooseKeyboard(session);
   return session.keys.keyboard != nullptr;
 }
 
@@ -121,8 +121,9 @@ Look LookAfterWait(const KeyStream& s) {
   return s.woke ? Look::kRead : Look::kNone;
 }
 
-void PumpLocal(KeyState& keys, Look look) {
-  ChooseKeyboard(keys);
+void PumpLocal(DoorSession& session, Look look) {
+  KeyState& keys = session.keys;
+  ChooseKeyboard(session);
   // Under a UTF-8 locale the sysop types UTF-8; under another, code page 437.
   UseUtf8(keys.local, platform::LocalTerminal().utf8());
   std::vector<uint8_t> bytes;
@@ -141,24 +142,24 @@ void PumpLocal(KeyState& keys, Look look) {
 void PumpRemote(DoorSession& session, Look look) {
   if (Display.localMode) return;
   KeyStream& remote = session.keys.remote;
-  UseUtf8(remote, Session.callerCharset == kCharsetUtf8);
+  UseUtf8(remote, session.caller.callerCharset == kCharsetUtf8);
   std::vector<uint8_t> bytes;
   auto room = [&] { return remote.queue.size() + bytes.size() < kMaxQueuedKeys; };
   if (look == Look::kLook) {
-    while (room() && RemoteCharAvailable()) bytes.push_back(RemoteReadChar());
+    while (room() && RemoteCharAvailable(session)) bytes.push_back(RemoteReadChar(session));
   } else {
-    if (look == Look::kRead && room()) RemoteReceiveReady();
-    for (int c; room() && (c = RemoteReadBufferedChar()) >= 0;) bytes.push_back(static_cast<uint8_t>(c));
+    if (look == Look::kRead && room()) RemoteReceiveReady(session);
+    for (int c; room() && (c = RemoteReadBufferedChar(session)) >= 0;) bytes.push_back(static_cast<uint8_t>(c));
   }
   Decode(remote, bytes, Now());
 }
 
 }  // namespace
 
-void PumpLocalKeys(DoorSession& session) { PumpLocal(session.keys, Look::kLook); }
+void PumpLocalKeys(DoorSession& session) { PumpLocal(session, Look::kLook); }
 void PumpRemoteKeys(DoorSession& session) { PumpRemote(session, Look::kLook); }
 void PumpLocalKeysAfterWait(DoorSession& session) {
-  PumpLocal(session.keys, LookAfterWait(session.keys.local));
+  PumpLocal(session, LookAfterWait(session.keys.local));
 }
 void PumpRemoteKeysAfterWait(DoorSession& session) {
   PumpRemote(session, LookAfterWait(session.keys.remote));
@@ -198,7 +199,7 @@ void WaitForInput(DoorSession& session, int64_t timeoutMs) {
   KeyState& keys = session.keys;
   KeyStream& local = keys.local;
   KeyStream& remote = keys.remote;
-  ChooseKeyboard(keys);
+  ChooseKeyboard(session);
   // A local run whose terminal the flush found gone has nothing to wait for.
   if (Display.localMode && SysopTerminalLost(session)) return;
   const int64_t now = Now();
@@ -224,7 +225,7 @@ void WaitForInput(DoorSession& session, int64_t timeoutMs) {
     ++count;
   };
   if (keys.keyboard) watch(local, keys.keyboard->WaitDescriptor());
-  if (!Display.localMode && CurrentRemoteLine()) watch(remote, CurrentRemoteLine()->WaitDescriptor());
+  if (!Display.localMode && CurrentRemoteLine(session)) watch(remote, CurrentRemoteLine(session)->WaitDescriptor());
   // An ending or hang-up signal wakes the wait too (the key wait then ends the
   // program, or finds the carrier lost). Both pipes are always watched: a
   // signal that came after the key wait last looked at its flags (during the

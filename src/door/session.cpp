@@ -1,11 +1,5 @@
 #include "door/session.h"
 
-SessionState Session;
-
-void ResetSessionState() {
-  Session = SessionState{};
-  Display = DisplayState{};
-  Ticks = TickCounters{};
+std::string KnownCallerName(const SessionState& caller) {
+  return caller.userNameKnown ? std::string(caller.userName.view()) : std::string();
 }
-
-std::string KnownCallerName() { return Session.userNameKnown ? std::string(Session.userName.view()) : std::string(); }

@@ -1,5 +1,6 @@
 // SessionState: the door's record of the caller's session (who calls, on
-// which line, for how long); the output's side of it is runtime/display.h.
+// which line, for how long), DoorSession::caller; the output's side of it is
+// runtime/display.h.
 #pragma once
 
 #include <cstdint>
@@ -45,11 +46,5 @@ struct SessionState {
   BbsDevCaller bbsDev;  // what BBSDEV.DRP said, when the BBS gave one
 };
 
-extern SessionState Session;
-
-// Back to the values before the command line is read, the display's and the
-// timer's with them (tests start each case clean).
-void ResetSessionState();
-
 // The caller's name once known (code page 437), else empty.
-std::string KnownCallerName();
+std::string KnownCallerName(const SessionState& caller);

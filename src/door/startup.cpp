@@ -14,8 +14,7 @@
 
 #include "door/bbsdev.h"
 #include "door/dropfile.h"
-#include "door/serial.h"
-#include "door/session.h"
+#include "door/door_session.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/shown_text.h"
@@ -30,8 +29,6 @@
 #include "runtime/timer.h"
 
 namespace {
-
-StartupState startup;
 
 constexpr size_t kMaxArgument = 255;
 constexpr int64_t kFatalErrorWaitMs = 5000;
@@ -94,8 +91,8 @@ bool ParseInteger(const std::string& text, int32_t& value) {
 }
 
 // The option that may be given once: a second one is code 7.
-void Once(bool& seen) {
-  if (seen) FatalError(7, "");
+void Once(DoorSession& session, bool& seen) {
+  if (seen) FatalError(session, 7, "");
   seen = true;
 }
 
@@ -105,138 +102,139 @@ int16_t CapMinutes(int16_t minutes, uint8_t cap) {
   return static_cast<int16_t>(MinWord(static_cast<uint16_t>(minutes), static_cast<uint16_t>(cap - 2)));
 }
 
-void SerialPortSwitch(const std::string& arg) {
-  if (startup.dropFileSaysLocal) return;
-  if (startup.cSeen || startup.iSeen) FatalError(7, "");
-  startup.cSeen = true;
-  if (startup.lSeen) FatalError(16, "");
+void SerialPortSwitch(DoorSession& session, const std::string& arg) {
+  if (session.startup.dropFileSaysLocal) return;
+  if (session.startup.cSeen || session.startup.iSeen) FatalError(session, 7, "");
+  session.startup.cSeen = true;
+  if (session.startup.lSeen) FatalError(session, 16, "");
   const char n = arg.back();
-  if (n < '1' || n > '8') FatalError(13, "");
-  Session.portIndex = static_cast<int16_t>(n - '1');
+  if (n < '1' || n > '8') FatalError(session, 13, "");
+  session.caller.portIndex = static_cast<int16_t>(n - '1');
   Display.localMode = false;
-  if (n == '2' || n == '4') Session.irq = 3;
+  if (n == '2' || n == '4') session.caller.irq = 3;
 }
 
-void NonStandardPortSwitch(const std::string& arg) {
-  if (startup.dropFileSaysLocal) return;
-  if (startup.cSeen || startup.iSeen) FatalError(7, "");
-  startup.iSeen = true;
-  if (startup.lSeen) FatalError(16, "");
+void NonStandardPortSwitch(DoorSession& session, const std::string& arg) {
+  if (session.startup.dropFileSaysLocal) return;
+  if (session.startup.cSeen || session.startup.iSeen) FatalError(session, 7, "");
+  session.startup.iSeen = true;
+  if (session.startup.lSeen) FatalError(session, 16, "");
   const std::string v = SwitchValue(arg);
-  if (v.size() != 6 || !IsHexDigit(v[0]) || v[1] != ':') FatalError(17, "");
+  if (v.size() != 6 || !IsHexDigit(v[0]) || v[1] != ':') FatalError(session, 17, "");
   const std::string address = v.substr(2);
   uint16_t base = 0;
   for (char c : address) {
-    if (!IsHexDigit(c)) FatalError(18, address);
+    if (!IsHexDigit(c)) FatalError(session, 18, address);
     base = static_cast<uint16_t>(base * 16 + HexDigitValue(c));
   }
   const uint8_t irq = HexDigitValue(v[0]);
-  Session.irq = irq;
-  Session.portBase = base;
+  session.caller.irq = irq;
+  session.caller.portBase = base;
   Display.localMode = false;
-  Session.fossilOptions |= kNoFossil;
+  session.caller.fossilOptions |= kNoFossil;
 }
 
-void NameSwitch(const std::string& arg) {
-  if (startup.nSeen) FatalError(7, "");
+void NameSwitch(DoorSession& session, const std::string& arg) {
+  if (session.startup.nSeen) FatalError(session, 7, "");
   std::string name = CutTo(SwitchValue(arg), 39);
   if (name.empty()) return;
-  startup.nSeen = true;
+  session.startup.nSeen = true;
   for (char& c : name)
     if (c == '_') c = ' ';
-  Session.userName = name;
-  Session.userNameKnown = true;
+  session.caller.userName = name;
+  session.caller.userNameKnown = true;
 }
 
-void TimeCapSwitch(const std::string& arg) {
-  Once(startup.zSeen);
+void TimeCapSwitch(DoorSession& session, const std::string& arg) {
+  Once(session, session.startup.zSeen);
   int32_t x = 0;
-  if (arg.size() < 3 || !ParseInteger(SwitchValue(arg), x)) FatalError(2, "");
-  Session.timeCap = static_cast<uint8_t>(x);
-  if (startup.dropFileSeen) {
-    Session.minutesAllowed = CapMinutes(Session.minutesAllowed, Session.timeCap);
+  if (arg.size() < 3 || !ParseInteger(SwitchValue(arg), x)) FatalError(session, 2, "");
+  SessionState& caller = session.caller;
+  caller.timeCap = static_cast<uint8_t>(x);
+  if (session.startup.dropFileSeen) {
+    caller.minutesAllowed = CapMinutes(caller.minutesAllowed, caller.timeCap);
   } else {
-    Session.timeKnown = true;
-    Session.minutesAllowed = static_cast<int16_t>(MinWord(static_cast<uint16_t>(Session.timeCap - 2), 90));
+    caller.timeKnown = true;
+    caller.minutesAllowed = static_cast<int16_t>(MinWord(static_cast<uint16_t>(caller.timeCap - 2), 90));
   }
 }
 
-void TimeLeftSwitch(const std::string& arg) {
-  Once(startup.aSeen);
+void TimeLeftSwitch(DoorSession& session, const std::string& arg) {
+  Once(session, session.startup.aSeen);
   const std::string v = SwitchValue(arg);
   if (v.empty()) return;  // 10 stays
   int32_t x = 0;
-  if (!ParseInteger(v, x)) FatalError(19, "");
-  if (x < 5) FatalError(20, "");
-  startup.aValue = x;
+  if (!ParseInteger(v, x)) FatalError(session, 19, "");
+  if (x < 5) FatalError(session, 20, "");
+  session.startup.aValue = x;
 }
 
-void HallOfFameLimitSwitch(const std::string& arg) {
-  if (startup.xSeen) FatalError(7, "");
-  if (arg.size() < 3) FatalError(2, "");
+void HallOfFameLimitSwitch(DoorSession& session, const std::string& arg) {
+  if (session.startup.xSeen) FatalError(session, 7, "");
+  if (arg.size() < 3) FatalError(session, 2, "");
   int32_t x = 0;
-  if (!ParseInteger(SwitchValue(arg), x)) FatalError(11, "");
-  if (x < 1 || x > 19) FatalError(12, "");
-  startup.xValue = x;
-  startup.xSeen = true;
+  if (!ParseInteger(SwitchValue(arg), x)) FatalError(session, 11, "");
+  if (x < 1 || x > 19) FatalError(session, 12, "");
+  session.startup.xValue = x;
+  session.startup.xSeen = true;
 }
 
-void HallOfFamePathSwitch(const std::string& arg) {
-  Once(startup.ySeen);
-  if (arg.size() < 3) FatalError(2, "");
+void HallOfFamePathSwitch(DoorSession& session, const std::string& arg) {
+  Once(session, session.startup.ySeen);
+  if (arg.size() < 3) FatalError(session, 2, "");
   std::string path = SwitchValue(arg);
   if (path.find('.') == std::string::npos && (path.empty() || (path.back() != ':' && path.back() != '/')))
     path += '/';
-  if (path.size() > 79 || !PathIsValid(path)) FatalError(8, "");
-  startup.yPath = path;
+  if (path.size() > 79 || !PathIsValid(path)) FatalError(session, 8, "");
+  session.startup.yPath = path;
 }
 
-void Switch(const std::string& arg) {
+void Switch(DoorSession& session, const std::string& arg) {
   const char letter = Upper(arg[1]);
   if (const DropFileLayout* layout = FindDropFileLayout(letter)) {
-    ReadDropFile(Session, startup, *layout, arg);
+    ReadDropFile(session.caller, session.startup, *layout, arg);
     return;
   }
   switch (letter) {
     case 'L':
-      Once(startup.lSeen);
-      if (startup.vSeen) FatalError(16, "");
+      Once(session, session.startup.lSeen);
+      if (session.startup.vSeen) FatalError(session, 16, "");
       break;
     case 'C':
-      SerialPortSwitch(arg);
+      SerialPortSwitch(session, arg);
       break;
     case 'I':
-      NonStandardPortSwitch(arg);
+      NonStandardPortSwitch(session, arg);
       break;
     case 'K':
-      Session.carrierCheck = false;
+      session.caller.carrierCheck = false;
       break;
     case 'V':
-      Once(startup.vSeen);
-      if (startup.lSeen) FatalError(16, "");
+      Once(session, session.startup.vSeen);
+      if (session.startup.lSeen) FatalError(session, 16, "");
       Display.localMode = false;
       break;
     case 'Q':
-      Once(startup.qSeen);
+      Once(session, session.startup.qSeen);
       Display.quietMode = true;
       break;
     case 'N':
-      NameSwitch(arg);
+      NameSwitch(session, arg);
       break;
     case 'Z':
-      TimeCapSwitch(arg);
+      TimeCapSwitch(session, arg);
       break;
     case 'B':
-      Once(startup.bSeen);
+      Once(session, session.startup.bSeen);
       break;
     case 'A':
-      TimeLeftSwitch(arg);
+      TimeLeftSwitch(session, arg);
       break;
     case 'X':
-      HallOfFameLimitSwitch(arg);
+      HallOfFameLimitSwitch(session, arg);
       break;
     case 'Y':
-      HallOfFamePathSwitch(arg);
+      HallOfFamePathSwitch(session, arg);
       break;
     default:
       break;  // a letter without a meaning is ignored
@@ -249,32 +247,33 @@ constexpr std::string_view kRawOption = "--raw";
 
 // --charset=utf-8 or --charset=cp437, in any case: the caller's charset,
 // over what the drop file says and without the probe.
-void CharsetOption(std::string_view value) {
+void CharsetOption(DoorSession& session, std::string_view value) {
   std::string v(value);
   for (char& c : v) c = Upper(c);
   uint8_t charset = kCharsetUnknown;
   if (v == "UTF-8") charset = kCharsetUtf8;
   if (v == "CP437") charset = kCharsetCp437;
-  if (charset == kCharsetUnknown) FatalError(2, "");
-  Once(startup.charsetSeen);
-  Session.callerCharset = charset;
+  if (charset == kCharsetUnknown) FatalError(session, 2, "");
+  Once(session, session.startup.charsetSeen);
+  session.caller.callerCharset = charset;
 }
 
 // The options of two dashes. --bbsdev was read before the first argument; a
 // second one is a second drop file.
-void LongOption(const std::string& arg) {
+void LongOption(DoorSession& session, const std::string& arg) {
   if (arg.starts_with(kBbsDevOption)) {
-    if (arg.size() == kBbsDevOption.size()) FatalError(2, "");
-    Once(startup.bbsDevOptionSeen);
+    if (arg.size() == kBbsDevOption.size()) FatalError(session, 2, "");
+    Once(session, session.startup.bbsDevOptionSeen);
     return;
   }
-  if (arg.starts_with(kCharsetOption)) return CharsetOption(std::string_view(arg).substr(kCharsetOption.size()));
+  if (arg.starts_with(kCharsetOption))
+    return CharsetOption(session, std::string_view(arg).substr(kCharsetOption.size()));
   if (arg == kRawOption) {
-    Once(startup.rawSeen);
-    UseRawSocket();
+    Once(session, session.startup.rawSeen);
+    UseRawSocket(session);
     return;
   }
-  FatalError(2, "");
+  FatalError(session, 2, "");
 }
 
 // A classic drop-file switch (/D, /T, /9, ...) anywhere on the line.
@@ -287,69 +286,66 @@ bool ClassicDropFileSwitch(const std::vector<std::string>& arguments) {
 // BBSDEV.DRP is read as if its switch stood before the first argument: the
 // file of --bbsdev, or else, with no classic drop-file switch on the line,
 // the file BBSDEV_DRP names.
-void ReadBbsDevFirst(const std::vector<std::string>& arguments) {
+void ReadBbsDevFirst(DoorSession& session, const std::vector<std::string>& arguments) {
   for (const std::string& arg : arguments) {
     if (!arg.starts_with(kBbsDevOption) || arg.size() == kBbsDevOption.size()) continue;
-    ReadBbsDevDropFile(Session, startup, arg.substr(kBbsDevOption.size()));
+    ReadBbsDevDropFile(session.caller, session.startup, arg.substr(kBbsDevOption.size()));
     return;
   }
   const std::string variable = BbsDevVariable();
   if (variable.empty() || ClassicDropFileSwitch(arguments)) return;
-  ReadBbsDevDropFile(Session, startup, variable);
+  ReadBbsDevDropFile(session.caller, session.startup, variable);
 }
 
-void FossilOptions(const std::string& arg) {
+void FossilOptions(SessionState& caller, const std::string& arg) {
   if (arg.find('-') != std::string::npos)
-    Session.fossilOptions |= kNoFossil;
+    caller.fossilOptions |= kNoFossil;
   else if (arg.find('+') != std::string::npos)
-    Session.fossilOptions |= kForceFossil;
-  if (arg.find('@') != std::string::npos) Session.fossilOptions |= kDeinitFossil;
+    caller.fossilOptions |= kForceFossil;
+  if (arg.find('@') != std::string::npos) caller.fossilOptions |= kDeinitFossil;
 }
 
-void Argument(const std::string& arg) {
-  if (arg.empty() || arg.size() > kMaxArgument) FatalError(2, "");
+void Argument(DoorSession& session, const std::string& arg) {
+  if (arg.empty() || arg.size() > kMaxArgument) FatalError(session, 2, "");
   if (arg[0] == '/' && arg.size() >= 2) {
-    Switch(arg);
+    Switch(session, arg);
     return;
   }
   if (arg.starts_with("--")) {
-    LongOption(arg);
+    LongOption(session, arg);
     return;
   }
   switch (Upper(arg[0])) {
     case 'F':
-      FossilOptions(arg);
+      FossilOptions(session.caller, arg);
       break;
     case 'A':
-      startup.aArguments.push_back(arg);
+      session.startup.aArguments.push_back(arg);
       break;
     default:
-      FatalError(2, "");
+      FatalError(session, 2, "");
   }
 }
 
-bool NoCallerName() {
-  if (!Session.userNameKnown) return true;
-  std::string name = Session.userName.str();
+bool NoCallerName(const SessionState& caller) {
+  if (!caller.userNameKnown) return true;
+  std::string name = caller.userName.str();
   TrimSpaces(name);
   return name.empty();
 }
 
 // The report goes to the local screen; in a stdio door, whose standard output
-// is the caller's line, to standard error instead (UTF-8, as the logs). Its
-// texts embed paths and arguments (UTF-8): their control characters show as '?'.
-std::string stdioReport;
-void ScreenLine(const std::string& text) {
-  if (StdioDoor())
+// is the caller's line, it is gathered for standard error instead (UTF-8, as
+// the logs). Its texts embed paths and arguments (UTF-8): their control
+// characters show as '?'.
+void ScreenLine(const DoorSession& session, std::string& stdioReport, const std::string& text) {
+  if (StdioDoor(session))
     stdioReport += platform::ShownFromUtf8(text) + "\r\n";
   else
     DoorWriteLocal(platform::ShownCp437FromUtf8(text) + "\r\n");
 }
 
 }  // namespace
-
-StartupState& Startup() { return startup; }
-void ResetStartupState() { startup = StartupState{}; }
 
 uint16_t PortBaseAddress(int portIndex) {
   return portIndex >= 0 && portIndex < static_cast<int>(kPortBase.size()) ? kPortBase[portIndex] : 0;
@@ -362,53 +358,54 @@ void SetTimeAllowed(SessionState& caller, const StartupState& startupState, int1
   caller.minutesAllowed = static_cast<int16_t>(MinWord(static_cast<uint16_t>(caller.minutesAllowed), 90));
 }
 
-void ReadCommandLine(const std::vector<std::string>& arguments) {
-  UseCallerOutput();
-  Session.timeKnown = false;
-  Session.userNameKnown = false;
-  Session.callerDetailKnown = false;
+void ReadCommandLine(DoorSession& session, const std::vector<std::string>& arguments) {
+  UseCallerOutput(session);
+  session.caller.timeKnown = false;
+  session.caller.userNameKnown = false;
+  session.caller.callerDetailKnown = false;
   Display.pageLength = 24;
 
   // A stdio door has no local screen from the first argument on: even the
   // report of a problem found before /V must not reach the caller. Any
   // switch of the letter V counts, as in the switch handling below (/Vx too).
   for (const std::string& arg : arguments)
-    if (arg.size() >= 2 && arg[0] == '/' && Upper(arg[1]) == 'V') UseStandardIo();
+    if (arg.size() >= 2 && arg[0] == '/' && Upper(arg[1]) == 'V') UseStandardIo(session);
 
-  ReadBbsDevFirst(arguments);
-  for (const std::string& arg : arguments) Argument(arg);
+  ReadBbsDevFirst(session, arguments);
+  for (const std::string& arg : arguments) Argument(session, arg);
 
-  if (startup.lSeen && (startup.cSeen || startup.iSeen)) FatalError(16, "");
+  if (session.startup.lSeen && (session.startup.cSeen || session.startup.iSeen)) FatalError(session, 16, "");
   // --raw says how a handed-over socket speaks; without one it means nothing
   // the door could honour.
-  if (startup.rawSeen && CurrentHandOver() != HandOverKind::kSocket) FatalError(2, "");
+  if (session.startup.rawSeen && CurrentHandOver(session) != HandOverKind::kSocket) FatalError(session, 2, "");
   // /V is a remote call on standard I/O even when the drop file says local.
-  if (startup.lSeen || (startup.dropFileSaysLocal && !startup.vSeen)) Display.localMode = true;
+  if (session.startup.lSeen || (session.startup.dropFileSaysLocal && !session.startup.vSeen)) Display.localMode = true;
   Display.mirrorLocal = !Display.localMode;
   // A caller with no name would play as one shared, nameless player with
   // every other such caller. Local mode asks the sysop for the name.
-  if (!Display.localMode && NoCallerName()) FatalError(33, "");
-  if (!Display.localMode && !startup.iSeen) {
+  if (!Display.localMode && NoCallerName(session.caller)) FatalError(session, 33, "");
+  if (!Display.localMode && !session.startup.iSeen) {
     // COM5 to COM8 have no table entry; their device is found by number.
-    if (const uint16_t base = PortBaseAddress(Session.portIndex)) Session.portBase = base;
+    if (const uint16_t base = PortBaseAddress(session.caller.portIndex)) session.caller.portBase = base;
   }
-  if (Session.timeKnown) {
+  if (session.caller.timeKnown) {
     RefreshTicks();  // the ticks of start-up so far are not charged to the new limit
-    Ticks.ticksLeft = int32_t{Session.minutesAllowed} * kTicksPerMinute;
+    Ticks.ticksLeft = int32_t{session.caller.minutesAllowed} * kTicksPerMinute;
   }
 }
 
-void DoorStartup(const std::vector<std::string>& arguments) {
-  ReadCommandLine(arguments);
-  if (const int result = OpenComms(); result != 0) FatalError(static_cast<uint8_t>(result), CommsErrorText());
-  const BbsDevCaller& bbsDev = Session.bbsDev;
+void DoorStartup(DoorSession& session, const std::vector<std::string>& arguments) {
+  ReadCommandLine(session, arguments);
+  if (const int result = OpenComms(session); result != 0)
+    FatalError(session, static_cast<uint8_t>(result), CommsErrorText(session));
+  const BbsDevCaller& bbsDev = session.caller.bbsDev;
   // BBSDEV.DRP line 19: the BBS asks for no local display of the call.
   if (bbsDev.read && !bbsDev.file.showLocal && !Display.localMode) {
     Display.mirrorLocal = false;
     platform::LocalTerminal().SetDiscard(true);
   }
-  EndCallIfScreenTooSmall(Session);
-  if (StdioDoor()) {
+  EndCallIfScreenTooSmall(session.caller);
+  if (StdioDoor(session)) {
     // The caller is on standard output: there is no local screen to mirror on.
     Display.mirrorLocal = false;
     platform::LocalTerminal().SetDiscard(true);
@@ -425,7 +422,7 @@ std::string FatalErrorMessage(uint8_t code, std::string_view text) {
   return "";
 }
 
-void FatalError(uint8_t code, std::string_view text) {
+void FatalError(const DoorSession& session, uint8_t code, std::string_view text) {
   NoteRunEnd("error " + std::to_string(code));
   const std::string logName = GetFileNameConstant(kErrorLogFile);
   SharedFile log(logName);
@@ -434,15 +431,17 @@ void FatalError(uint8_t code, std::string_view text) {
   // find no log must not empty each other's record.
   const bool logOpen = OpenShared(log, 1, kWriteDenyWrite, kOpenCreateKeep) == 0;
 
-  if (!StdioDoor()) ClearLocalScreen();
-  ScreenLine(GetFileNameConstant(kProductName) + " Version " + GetFileNameConstant(kProductVersion) + ".");
-  ScreenLine("");
-  ScreenLine("Abnormal termination of program:");
-  ScreenLine("");
-  ScreenLine("ERROR " + std::to_string(code));
+  std::string stdioReport;
+  const auto line = [&](const std::string& shown) { ScreenLine(session, stdioReport, shown); };
+  if (!StdioDoor(session)) ClearLocalScreen();
+  line(GetFileNameConstant(kProductName) + " Version " + GetFileNameConstant(kProductVersion) + ".");
+  line("");
+  line("Abnormal termination of program:");
+  line("");
+  line("ERROR " + std::to_string(code));
   const std::string message = FatalErrorMessage(code, text);
   if (!message.empty()) {
-    ScreenLine(message);
+    line(message);
     if (logOpen) {
       const std::string record = ErrorLogRecord(code, message, StartDateTime());
       // Written past the I/O error stop: a full disk loses the record but
@@ -457,19 +456,18 @@ void FatalError(uint8_t code, std::string_view text) {
     (void)platform::CloseFile(log.fd);
     log.fd = -1;
   }
-  ScreenLine("");
-  ScreenLine("Check " + GetFileNameConstant(kSysopDocFile) + " for proper installation of this program.");
-  ScreenLine("Report error message to SysOp.");
-  ScreenLine("");
-  ScreenLine("Error saved in " + logName + ".");
-  if (StdioDoor()) {
+  line("");
+  line("Check " + GetFileNameConstant(kSysopDocFile) + " for proper installation of this program.");
+  line("Report error message to SysOp.");
+  line("");
+  line("Error saved in " + logName + ".");
+  if (StdioDoor(session)) {
     SetReportToStandardError(true);
     WriteConsoleReport(stdioReport);
-    stdioReport.clear();
   }
   DoorFlushOutput();
   platform::CurrentClock().SleepMs(kFatalErrorWaitMs);
-  if (StdioDoor())
+  if (StdioDoor(session))
     WriteConsoleReport("Now returning to BBS.\r\n");
   else
     DoorWriteLocal("Now returning to BBS.");

@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
+struct DoorSession;
 struct SessionState;
 
-// Flags and values that only start-up reads. The drop-file readers look at
-// them too (which options came earlier on the line, whether the file said the
+// Flags and values that only start-up reads (DoorSession::startup). The
+// drop-file readers look at them too (which options came earlier on the line, whether the file said the
 // call is local).
 struct StartupState {
   bool cSeen = false, iSeen = false, lSeen = false, nSeen = false, ySeen = false, zSeen = false;
@@ -28,19 +29,15 @@ struct StartupState {
   std::vector<std::string> aArguments;  // arguments beginning with A
 };
 
-StartupState& Startup();
-// Back to the state before the command line is read (tests).
-void ResetStartupState();
-
-// Reads the command line (the arguments after the program name), fills
-// SessionState and opens the caller's connection. Returns only when all went
+// Reads the command line (the arguments after the program name) into the
+// session and opens the caller's connection. Returns only when all went
 // well; every problem ends the program through FatalError.
-void DoorStartup(const std::vector<std::string>& arguments);
+void DoorStartup(DoorSession& session, const std::vector<std::string>& arguments);
 
 // Everything DoorStartup does before it opens the connection: the command
-// line read into SessionState, the /L check, local or remote, the port
+// line read into the session, the /L check, local or remote, the port
 // tables, the time left.
-void ReadCommandLine(const std::vector<std::string>& arguments);
+void ReadCommandLine(DoorSession& session, const std::vector<std::string>& arguments);
 
 // Applies the time rules (the /Z cap among them) to a time limit in minutes
 // and marks the caller's time known.
@@ -49,6 +46,11 @@ void SetTimeAllowed(SessionState& caller, const StartupState& startup, int16_t m
 // Reports a start-up problem on the local screen, appends it to the error log
 // and ends the program with exit code 255. `text` is the file name, directory,
 // product or address that some messages embed.
+// In a stdio door the report goes to standard error.
+[[noreturn]] void FatalError(const DoorSession& session, uint8_t code, std::string_view text);
+
+// FatalError on the running session (door/door_session.h), for the drop-file
+// readers until they are handed the session.
 [[noreturn]] void FatalError(uint8_t code, std::string_view text);
 
 // The message line of a FatalError code; empty for codes without one.

@@ -2,8 +2,7 @@
 
 #include <string_view>
 
-#include "door/serial.h"
-#include "door/session.h"
+#include "door/door_session.h"
 #include "platform/console.h"
 #include "platform/shown_text.h"
 #include "runtime/output.h"
@@ -42,20 +41,21 @@ void PlaceAtEnd(std::string& line, std::string_view text) {
 
 }  // namespace
 
-std::string BuildStatusLine() {
+std::string BuildStatusLine(const DoorSession& session) {
+  const SessionState& caller = session.caller;
   std::string line = "[F2] toggle ";
-  line += Session.userNameKnown ? Printable(Session.userName.view()) : "Player Name Unknown";
-  if (Session.callerDetailKnown) line += ", " + Printable(Session.callerDetail.view());
+  line += caller.userNameKnown ? Printable(caller.userName.view()) : "Player Name Unknown";
+  if (caller.callerDetailKnown) line += ", " + Printable(caller.callerDetail.view());
   line.resize(kLineLength, ' ');
-  switch (Session.statusLineState) {
+  switch (caller.statusLineState) {
     case 1:
-      if (Session.timeKnown) line.replace(67, 12, "Time: " + MinutesLeft());
+      if (caller.timeKnown) line.replace(67, 12, "Time: " + MinutesLeft());
       break;
     case 0:
       line = std::string(kKeyHelp) + MinutesLeft();
       break;
     case 2:
-      PlaceAtEnd(line, CommDescription());
+      PlaceAtEnd(line, CommDescription(session));
       break;
     case 3:
       PlaceAtEnd(line, std::string(" Remote Video: ") + std::string(EmulationName(Display.remoteEmulation)));
@@ -67,9 +67,9 @@ std::string BuildStatusLine() {
   return line;
 }
 
-void ShowStatusLine() {
+void ShowStatusLine(const DoorSession& session) {
   if (Display.localMode) return;
-  const std::string line = BuildStatusLine();
+  const std::string line = BuildStatusLine(session);
   const bool direct = Display.localEmulation == kEmulationDirectConsole;
   const bool coloured = direct || Display.localEmulation == kEmulationAnsi;
   const uint16_t saved = GetColors();

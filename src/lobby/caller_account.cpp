@@ -4,7 +4,7 @@
 
 #include "data/key_bindings.h"
 #include "door/bbsdev.h"
-#include "door/session.h"
+#include "door/door_session.h"
 #include "platform/cp437.h"
 #include "runtime/activity_log.h"
 #include "runtime/exit.h"
@@ -12,10 +12,10 @@
 
 namespace {
 
-bool HasAccount() { return Session.bbsDev.read; }
+bool HasAccount(const GameContext& ctx) { return ctx.door->caller.bbsDev.read; }
 
-AccountKey CallerAccount() {
-  const BbsDevFile& f = Session.bbsDev.file;
+AccountKey CallerAccount(const GameContext& ctx) {
+  const BbsDevFile& f = ctx.door->caller.bbsDev.file;
   return {f.key, platform::Utf8ToCp437Name(f.software), platform::Utf8ToCp437Name(f.board)};
 }
 
@@ -32,18 +32,18 @@ AccountKey CallerAccount() {
 }  // namespace
 
 void UseAccountName(const GameContext& ctx) {
-  if (!HasAccount()) return;
-  const std::string name = Session.userName.str();
-  const KeyLookup found = LookUpAccount(ctx, CallerAccount(), name);
+  if (!HasAccount(ctx)) return;
+  const std::string name = ctx.door->caller.userName.str();
+  const KeyLookup found = LookUpAccount(ctx, CallerAccount(ctx), name);
   if (found.boundName) {
-    Session.userName = *found.boundName;
-    Session.userNameKnown = true;
+    ctx.door->caller.userName = *found.boundName;
+    ctx.door->caller.userNameKnown = true;
     return;
   }
   if (found.nameBoundElsewhere) RefuseName(name, found.nameHeldBy);
 }
 
 void BindCallerAccount(const GameContext& ctx) {
-  if (!HasAccount()) return;
-  (void)BindAccount(ctx, CallerAccount(), Session.userName.str());
+  if (!HasAccount(ctx)) return;
+  (void)BindAccount(ctx, CallerAccount(ctx), ctx.door->caller.userName.str());
 }

@@ -6,9 +6,9 @@
 
 #include "data/game_context.h"
 #include "door/charset_probe.h"
+#include "door/door_session.h"
 #include "door/input.h"
 #include "door/keys.h"
-#include "door/session.h"
 #include "lobby/caller_account.h"
 #include "lobby/create_game.h"
 #include "lobby/game_list.h"
@@ -110,8 +110,8 @@ void AskUserName(DoorSession& session) {
   DoorWriteAt(1, 1, "Enter Name:");
   std::string name;
   DoorReadLine(session, name, 20, ' ');
-  Session.userName = name;
-  Session.userNameKnown = true;
+  session.caller.userName = name;
+  session.caller.userNameKnown = true;
   ClearScreenAndHome();
 }
 

@@ -10,8 +10,8 @@
 #include "data/planets.h"
 #include "data/season.h"
 #include "data/standings.h"
+#include "door/door_session.h"
 #include "door/input.h"
-#include "door/session.h"
 #include "lobby/game_entry.h"
 #include "menus/cursor_menu.h"
 #include "menus/screen.h"
@@ -122,7 +122,7 @@ void ShowGameList(const GameContext& ctx) {
     // Fields up to the next column: a list drawn over another leaves nothing of it.
     WriteField({8, row, 19, 19, Align::kLeft}, game.gameName.view(), color::kBrightWhite);
     WriteField({27, row, 2, 5}, IntToStr(game.turn, 2), color::kBrightRed);
-    if (CallerSlot(game, Session.userName.view()) >= 0)
+    if (CallerSlot(game, ctx.door->caller.userName.view()) >= 0)
       WriteAt(34, row, Colored(color::kBrightGreen, "Yes"));
     else
       WriteAt(34, row, Colored(color::kDarkGreen, "No"));

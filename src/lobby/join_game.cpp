@@ -12,8 +12,8 @@
 #include "data/records.h"
 #include "data/season.h"
 #include "data/turn_notice.h"
+#include "door/door_session.h"
 #include "door/input.h"
-#include "door/session.h"
 #include "lobby/caller_account.h"
 #include "lobby/game_entry.h"
 #include "lobby/game_list.h"
@@ -323,7 +323,7 @@ EntryResult WaitForTheTurn(GameContext& ctx, int game, int row) {
   EntryResult entry{EntryOutcome::kTurnBeingProcessed, false, -1, {}};
   while (entry.outcome == EntryOutcome::kTurnBeingProcessed && clock.MonotonicMs() < until) {
     clock.SleepMs(kShortLockPollMs);
-    entry = EnterGame(ctx, game, Session.userName.view());
+    entry = EnterGame(ctx, game, ctx.door->caller.userName.view());
   }
   DoorFlushInput(*ctx.door);  // keys typed while he waited belong to no screen
   return entry;
@@ -430,7 +430,7 @@ void JoinAsNewcomer(Visit& visit) {
   bool aborted = false;
   AskNames(ctx, ctx.record, planetName, alias, aborted);
   if (aborted) return;
-  if (FoundPlanet(ctx, Session.userName.view(), planetName, alias).outcome != FoundingOutcome::kFounded) {
+  if (FoundPlanet(ctx, ctx.door->caller.userName.view(), planetName, alias).outcome != FoundingOutcome::kFounded) {
     ShowGameFull(ctx);
     return;
   }
@@ -457,7 +457,7 @@ void JoinGame(GameContext& ctx) {
   const int row = ChooseListedGame(ctx, static_cast<int>(listed.size()));
   const int k = ListedGameAt(listed, row);
   const VisitRef visit = BeginVisit(ctx, k);
-  EntryResult entry = EnterGame(ctx, k, Session.userName.view());
+  EntryResult entry = EnterGame(ctx, k, ctx.door->caller.userName.view());
   if (entry.outcome == EntryOutcome::kTurnBeingProcessed) entry = WaitForTheTurn(ctx, k, row);
   if (entry.recordRead) NoteGameEntered(k, ctx.record.gameName.str());
   bool left = true;

@@ -8,7 +8,6 @@
 #include "door/bbsdev.h"
 #include "door/door_session.h"
 #include "door/dropfile.h"
-#include "door/session.h"
 #include "door/startup.h"
 #include "lobby/game_entry.h"
 #include "runtime/activity_log.h"
@@ -57,13 +56,13 @@ int main(int argc, char** argv) {
   const bool servesCaller = !arguments.empty() || !BbsDevVariable().empty();
   // A run for a caller is logged (first registered, so written last); the
   // usage screen is no run for anyone.
-  if (servesCaller) StartRunLog(KnownCallerName);
+  if (servesCaller) StartRunLog([&session] { return KnownCallerName(session.caller); });
   InitTimer();
   InitTerminalOutput();
   InitErrorLogName();
   SeedRandomForRun();  // VANTO_SEED, when set, makes a run repeatable
-  RegisterDropFileExitHandler(Session);
-  DoorStartup(arguments);
+  RegisterDropFileExitHandler(session.caller);
+  DoorStartup(session, arguments);
   // The game side: the usage screen on an empty command line, else the lobby.
   GameEntry(session, !servesCaller);
   EndProgram(0);

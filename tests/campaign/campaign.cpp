@@ -25,8 +25,8 @@
 #include "data/new_game.h"
 #include "data/planets.h"
 #include "data/season.h"
+#include "door/door_session.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "lobby/join_game.h"
 #include "platform/terminal.h"
 #include "rules/attack_news.h"
@@ -233,8 +233,8 @@ void Visit(Dice& dice, const Player& player, Outcome& outcome, bool trace) {
   platform::LocalTerminal().SetDiscard(true);
   clock.AddInputProbe([&caller] { return caller.CharAvailable(); });
   Display.localMode = false;
-  Session.userName = player.user;
-  SetRemoteLine(&caller);
+  run.session.caller.userName = player.user;
+  SetRemoteLine(run.session, &caller);
 
   std::string keys = "\r";
   if (!Listed(player)) {
@@ -252,7 +252,7 @@ void Visit(Dice& dice, const Player& player, Outcome& outcome, bool trace) {
   } catch (const ProgramEnded&) {
     // The caller fell silent: the door's time-out ended the run.
   }
-  SetRemoteLine(nullptr);
+  SetRemoteLine(run.session, nullptr);
   platform::LocalTerminal().SetDiscard(false);
   ++outcome.visits;
   outcome.keys += caller.typed;
@@ -497,7 +497,7 @@ std::string RuleVisit(Dice& dice, const Player& player, Outcome& outcome) {
   DoorRunState run(clock, "ERR.LOG");
   platform::LocalTerminal().CaptureTo(nullptr);
   platform::LocalTerminal().SetDiscard(true);
-  Session.userName = player.user;
+  run.session.caller.userName = player.user;
   std::string fault;
   try {
     GameContext ctx;

@@ -1,5 +1,6 @@
 // VANTO.LOG: the line each run of the door leaves, for every way a run ends,
 // and lines appended by many processes at once.
+#include "door/door_session.h"
 #include "runtime/activity_log.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include "door/input.h"
 #include "door/keys.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "door/startup.h"
 #include "platform/files.h"
 #include "runtime/exit.h"
@@ -51,7 +51,7 @@ class ActivityLog : public ::testing::Test {
     clock.AddInputProbe([this] { return line.CharAvailable() || keyboard.HasInput(); });
   }
   void TearDown() override {
-    SetRemoteLine(nullptr);
+    SetRemoteLine(door.session, nullptr);
     (void)!chdir(before.c_str());
   }
   // Starts a run as the door does, in a remote call or a local one.
@@ -59,13 +59,13 @@ class ActivityLog : public ::testing::Test {
     door.Restart();
     line = FakeLine{};
     keyboard = FakeKeyboard{};
-    SetRemoteLine(&line);
+    SetRemoteLine(door.session, &line);
     SetLocalKeyboard(session, &keyboard);
-    StartRunLog(KnownCallerName);
+    StartRunLog([this] { return KnownCallerName(door.session.caller); });
     Display.localMode = !remote;
     Display.mirrorLocal = remote;
-    Session.userName = "John Smith";
-    Session.userNameKnown = true;
+    door.session.caller.userName = "John Smith";
+    door.session.caller.userNameKnown = true;
     NoteDropFile("/bbs/node2/DOOR32.SYS");
   }
   std::string EndOfRun(const std::function<void()>& run) {
@@ -89,14 +89,14 @@ TEST_F(ActivityLog, OneLineForEachWayARunEnds) {
       {"carrier", true, [](ActivityLog& t) { t.line.carrier = false; }},
       {"time-out", true, [](ActivityLog&) {}},
       {"\"time limit\"", true,
-       [](ActivityLog&) {
-         Session.timeKnown = true;
+       [](ActivityLog& t) {
+         t.door.session.caller.timeKnown = true;
          Ticks.ticksLeft = 100;
        }},
       {"\"sysop F9\"", true, [](ActivityLog& t) { t.keyboard.Type("\x1b[20~"); }},
       {"\"sysop F10\"", false, [](ActivityLog& t) { t.keyboard.Type("\x1b[21~"); }},
       {"\"sysop terminal closed\"", false, [](ActivityLog& t) { t.keyboard.gone = true; }},
-      {"\"error 9\"", true, [](ActivityLog&) { FatalError(9, "/nowhere/"); }},
+      {"\"error 9\"", true, [](ActivityLog& t) { FatalError(t.door.session, 9, "/nowhere/"); }},
   };
   int runs = 0;
   for (const Case& c : cases) {
@@ -124,12 +124,12 @@ TEST_F(ActivityLog, OneLineForEachWayARunEnds) {
 TEST_F(ActivityLog, WhatALineShows) {
   StartRun(false);
   NoteDropFile("DOOR.SYS");  // in the current directory
-  Session.userName = std::string("Bad\r\n\"Name\"");
+  door.session.caller.userName = std::string("Bad\r\n\"Name\"");
   const std::string logged = EndOfRun([] { EndProgram(0); });
   EXPECT_EQ(logged.substr(19), " vanto from=" + dir.path() + " caller=Bad?" "?'Name' games=none end=normal");
   // A run without a drop file, unnamed.
   door.Restart();
-  StartRunLog(KnownCallerName);
+  StartRunLog([this] { return KnownCallerName(door.session.caller); });
   EXPECT_EQ(EndOfRun([] { EndProgram(0); }).substr(19), " vanto from=local caller=\"\" games=none end=normal");
 }
 

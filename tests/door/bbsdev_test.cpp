@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "door/bbsdev.h"
+#include "door/door_session.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "door/startup.h"
 #include "platform/clock.h"
 #include "support/door_run.h"
@@ -56,7 +56,7 @@ class BbsDevTest : public ::testing::Test {
   int Run(const std::vector<std::string>& args) {
     door.Restart();
     try {
-      ReadCommandLine(args);
+      ReadCommandLine(door.session, args);
     } catch (const ProgramEnded& e) {
       return e.code;
     }
@@ -75,14 +75,14 @@ class BbsDevTest : public ::testing::Test {
 TEST_F(BbsDevTest, EnigmaFileGivesTheCallerNameTimeScreenSocketAndCharset) {
   dir.Write("BBSDEV.DRP", Joined(EnigmaLines()));
   ASSERT_EQ(Run({"--bbsdev=" + Path()}), -1) << LoggedMessage();
-  EXPECT_EQ(Session.userName.str(), "Zo\x89");  // ë is 89h in code page 437
-  EXPECT_TRUE(Session.userNameKnown);
-  EXPECT_EQ(Session.minutesAllowed, 43);  // 45 minutes left, less the usual 2
+  EXPECT_EQ(door.session.caller.userName.str(), "Zo\x89");  // ë is 89h in code page 437
+  EXPECT_TRUE(door.session.caller.userNameKnown);
+  EXPECT_EQ(door.session.caller.minutesAllowed, 43);  // 45 minutes left, less the usual 2
   EXPECT_EQ(Display.pageLength, 25);
   EXPECT_FALSE(Display.localMode);
-  EXPECT_EQ(CurrentHandOver(), HandOverKind::kSocket);
-  EXPECT_EQ(Session.callerCharset, kCharsetUtf8);
-  const BbsDevCaller& c = Session.bbsDev;
+  EXPECT_EQ(CurrentHandOver(door.session), HandOverKind::kSocket);
+  EXPECT_EQ(door.session.caller.callerCharset, kCharsetUtf8);
+  const BbsDevCaller& c = door.session.caller.bbsDev;
   ASSERT_TRUE(c.read);
   EXPECT_EQ(c.file.key, "b5e1c0de-2f7a-4a51-9d3e-000000000042");
   EXPECT_EQ(c.file.board, "Xibalba BBS");
@@ -93,10 +93,10 @@ TEST_F(BbsDevTest, EnigmaFileGivesTheCallerNameTimeScreenSocketAndCharset) {
   ASSERT_EQ(symlink(Path().c_str(), dir.File("linked.drp").c_str()), 0);
   setenv(kBbsDevVariable, dir.File("linked.drp").c_str(), 1);
   ASSERT_EQ(Run({"/N:Other_Name", "/Z:30", "/V", "--charset=CP437"}), -1) << LoggedMessage();
-  EXPECT_EQ(Session.userName.str(), "Other Name");
-  EXPECT_EQ(Session.minutesAllowed, 28);
-  EXPECT_EQ(CurrentHandOver(), HandOverKind::kStandardIo);
-  EXPECT_EQ(Session.callerCharset, kCharsetCp437);
+  EXPECT_EQ(door.session.caller.userName.str(), "Other Name");
+  EXPECT_EQ(door.session.caller.minutesAllowed, 28);
+  EXPECT_EQ(CurrentHandOver(door.session), HandOverKind::kStandardIo);
+  EXPECT_EQ(door.session.caller.callerCharset, kCharsetCp437);
 }
 
 TEST_F(BbsDevTest, WhichFileIsReadAndDuplicates) {
@@ -105,8 +105,8 @@ TEST_F(BbsDevTest, WhichFileIsReadAndDuplicates) {
   setenv(kBbsDevVariable, Path().c_str(), 1);
   // A classic drop-file switch: the variable changes nothing.
   ASSERT_EQ(Run({"/D:" + dir.path()}), -1) << LoggedMessage();
-  EXPECT_EQ(Session.userName.str(), "Classic Caller");
-  EXPECT_FALSE(Session.bbsDev.read);
+  EXPECT_EQ(door.session.caller.userName.str(), "Classic Caller");
+  EXPECT_FALSE(door.session.caller.bbsDev.read);
 
   struct {
     std::vector<std::string> args;
@@ -206,9 +206,9 @@ TEST_F(BbsDevTest, LinesTheFormatAllowsAndTheirLimits) {
   ASSERT_EQ(Run({"--bbsdev=" + Path(), "/L"}), -1) << LoggedMessage();
   EXPECT_TRUE(Display.localMode);
   EXPECT_EQ(Display.pageLength, 255);
-  EXPECT_EQ(Session.minutesAllowed, 90);
-  EXPECT_EQ(Session.callerCharset, kCharsetCp437);  // a name without a form of its own
-  EXPECT_EQ(Session.bbsDev.file.minor, 3);
+  EXPECT_EQ(door.session.caller.minutesAllowed, 90);
+  EXPECT_EQ(door.session.caller.callerCharset, kCharsetCp437);  // a name without a form of its own
+  EXPECT_EQ(door.session.caller.bbsDev.file.minor, 3);
 }
 
 TEST(BbsDevAlias, CodePage437WithQuestionMarksCutByWholeCharacters) {

@@ -1,5 +1,6 @@
 // The drop-file readers, one table per layout, each case a small file built
 // here (binary files byte by byte) and the SessionState it leaves.
+#include "door/door_session.h"
 #include "door/dropfile_readers.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 #include "door/dropfile.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "door/startup.h"
 #include "runtime/constants.h"
 #include "runtime/exit.h"
@@ -55,16 +55,16 @@ class DropFileTest : public ::testing::Test {
 
   void Apply(const Earlier& e) {
     if (e.c) {  // as /C:2 leaves it
-      Startup().cSeen = true;
+      Begun().cSeen = true;
       Display.localMode = false;
-      Session.portIndex = 1;
-      Session.irq = 3;
+      Caller().portIndex = 1;
+      Caller().irq = 3;
     }
-    Startup().lSeen = e.l;
+    Begun().lSeen = e.l;
     if (e.n) {
-      Startup().nSeen = true;
-      Session.userName = "Given Name";
-      Session.userNameKnown = true;
+      Begun().nSeen = true;
+      Caller().userName = "Given Name";
+      Caller().userNameKnown = true;
     }
   }
 
@@ -82,12 +82,12 @@ class DropFileTest : public ::testing::Test {
     EXPECT_EQ(fatal, x.fatal) << what;
     if (fatal != 0) return;
     if (x.name) {
-      EXPECT_EQ(Session.userName.str(), *x.name) << what;
-      EXPECT_TRUE(Session.userNameKnown) << what;
+      EXPECT_EQ(Caller().userName.str(), *x.name) << what;
+      EXPECT_TRUE(Caller().userNameKnown) << what;
     }
     if (x.minutes) {
-      EXPECT_EQ(Session.minutesAllowed, *x.minutes) << what;
-      EXPECT_TRUE(Session.timeKnown) << what;
+      EXPECT_EQ(Caller().minutesAllowed, *x.minutes) << what;
+      EXPECT_TRUE(Caller().timeKnown) << what;
     }
     if (x.pageLength) {
       EXPECT_EQ(Display.pageLength, *x.pageLength) << what;
@@ -96,18 +96,18 @@ class DropFileTest : public ::testing::Test {
       EXPECT_EQ(Display.localMode, *x.localMode) << what;
     }
     if (x.saysLocal) {
-      EXPECT_EQ(Startup().dropFileSaysLocal, *x.saysLocal) << what;
+      EXPECT_EQ(Begun().dropFileSaysLocal, *x.saysLocal) << what;
     }
     if (x.portIndex) {
-      EXPECT_EQ(Session.portIndex, *x.portIndex) << what;
+      EXPECT_EQ(Caller().portIndex, *x.portIndex) << what;
     }
     if (x.irq) {
-      EXPECT_EQ(Session.irq, *x.irq) << what;
+      EXPECT_EQ(Caller().irq, *x.irq) << what;
     }
     if (x.detail) {
-      EXPECT_EQ(Session.callerDetailKnown, !x.detail->empty()) << what;
+      EXPECT_EQ(Caller().callerDetailKnown, !x.detail->empty()) << what;
       if (!x.detail->empty()) {
-        EXPECT_EQ(Session.callerDetail.str(), *x.detail) << what;
+        EXPECT_EQ(Caller().callerDetail.str(), *x.detail) << what;
       }
     }
   }
@@ -125,6 +125,10 @@ class DropFileTest : public ::testing::Test {
     }
     return lines.size() >= 5 ? lines[lines.size() - 2] : "";
   }
+
+  // The session's parts the readers fill.
+  SessionState& Caller() { return door.session.caller; }
+  StartupState& Begun() { return door.session.startup; }
 
   FakeClock clock;
   TempDir dir;
@@ -193,11 +197,10 @@ TEST_F(DropFileTest, TextLayouts) {
       {"missing lines read as empty", 'D', "DOOR.SYS", {{1, "Bob"}}, {}, {.fatal = 255}},
   };
   for (const auto& c : cases) {
-    ResetSessionState();
-    ResetStartupState();
+    door.Restart();
     Apply(c.earlier);
     dir.Write(c.fileName, TextFile(c.lines));
-    int fatal = Run([&] { ReadDropFileAs(Session, Startup(), *FindDropFileLayout(c.letter), dir.File(c.fileName)); });
+    int fatal = Run([&] { ReadDropFileAs(Caller(), Begun(), *FindDropFileLayout(c.letter), dir.File(c.fileName)); });
     Check(c.expect, fatal, c.what);
   }
 }
@@ -237,17 +240,16 @@ TEST_F(DropFileTest, LongDoorSysUnderTheShortSwitch) {
        {.name = "COM1", .minutes = 28, .portIndex = 0}},
   };
   for (const auto& c : cases) {
-    ResetSessionState();
-    ResetStartupState();
+    door.Restart();
     dir.Write("DOOR.SYS", c.file);
-    const int fatal = Run([&] { ReadDropFileAs(Session, Startup(), *FindDropFileLayout('D'), dir.File("DOOR.SYS")); });
+    const int fatal = Run([&] { ReadDropFileAs(Caller(), Begun(), *FindDropFileLayout('D'), dir.File("DOOR.SYS")); });
     Check(c.expect, fatal, c.what);
   }
 }
 
 TEST_F(DropFileTest, UnparsableNumberNamesTheFile) {
   dir.Write("Chain.Txt", TextFile({{2, "Jim"}, {10, "24"}, {16, "lots"}}));
-  EXPECT_EQ(Run([&] { ReadDropFileAs(Session, Startup(), *FindDropFileLayout('4'), dir.File("Chain.Txt")); }), 255);
+  EXPECT_EQ(Run([&] { ReadDropFileAs(Caller(), Begun(), *FindDropFileLayout('4'), dir.File("Chain.Txt")); }), 255);
   EXPECT_EQ(LoggedMessage(), "Error in " + dir.File("Chain.Txt") + ".  Check implementation.");
 }
 
@@ -298,15 +300,14 @@ TEST_F(DropFileTest, PcboardSys) {
       {"file too short", Bytes(125, {}), {}, {.fatal = 255}},
   };
   for (const auto& c : cases) {
-    ResetSessionState();
-    ResetStartupState();
+    door.Restart();
     Apply(c.earlier);
     dir.Write("PCBOARD.SYS", c.bytes);
-    int fatal = Run([&] { ReadPcboardSys(Session, Startup(), dir.File("PCBOARD.SYS")); });
+    int fatal = Run([&] { ReadPcboardSys(Caller(), Begun(), dir.File("PCBOARD.SYS")); });
     Check(c.expect, fatal, c.what);
     if (fatal == 0) {
-      EXPECT_TRUE(Session.pcboardSysMode) << c.what;
-      EXPECT_EQ(Session.dropFilePath.str(), dir.File("PCBOARD.SYS")) << c.what;
+      EXPECT_TRUE(Caller().pcboardSysMode) << c.what;
+      EXPECT_EQ(Caller().dropFilePath.str(), dir.File("PCBOARD.SYS")) << c.what;
     }
   }
 }
@@ -335,11 +336,10 @@ TEST_F(DropFileTest, LastUserDat) {
       {"file too short", Bytes(1031, {}), {}, {.fatal = 255}},
   };
   for (const auto& c : cases) {
-    ResetSessionState();
-    ResetStartupState();
+    door.Restart();
     Apply(c.earlier);
     dir.Write("LASTUSER.DAT", c.bytes);
-    Check(c.expect, Run([&] { ReadLastUserDat(Session, Startup(), dir.File("LASTUSER.DAT")); }), c.what);
+    Check(c.expect, Run([&] { ReadLastUserDat(Caller(), Begun(), dir.File("LASTUSER.DAT")); }), c.what);
   }
 }
 
@@ -373,11 +373,10 @@ TEST_F(DropFileTest, OldPcboardLayout) {
   };
   for (const char* name : {"PCBOARD.SYS", "AUNTIE.SYS"}) {
     for (const auto& c : cases) {
-      ResetSessionState();
-      ResetStartupState();
+      door.Restart();
       Apply(c.earlier);
       dir.Write(name, c.bytes);
-      Check(c.expect, Run([&] { ReadOldPcboardSys(Session, Startup(), dir.File(name)); }), std::string(name) + ": " + c.what);
+      Check(c.expect, Run([&] { ReadOldPcboardSys(Caller(), Begun(), dir.File(name)); }), std::string(name) + ": " + c.what);
     }
   }
 }
@@ -399,11 +398,10 @@ TEST_F(DropFileTest, GtUserBbs) {
       {"time not a number", "1 A B x LOCAL a b soon", {}, {.fatal = 255}},
   };
   for (const auto& c : cases) {
-    ResetSessionState();
-    ResetStartupState();
+    door.Restart();
     Apply(c.earlier);
     dir.Write("GTUSER.BBS", c.line + "\r\n");
-    Check(c.expect, Run([&] { ReadGtUserBbs(Session, Startup(), dir.File("GTUSER.BBS")); }), c.what);
+    Check(c.expect, Run([&] { ReadGtUserBbs(Caller(), Begun(), dir.File("GTUSER.BBS")); }), c.what);
   }
 }
 
@@ -434,13 +432,11 @@ TEST_F(DropFileTest, Door32Sys) {
       {"time not a number", door32("2", "5", "A", "B", "many"), false, {.fatal = 255}, HandOverKind::kNone},
   };
   for (const auto& c : cases) {
-    ResetSessionState();
-    ResetStartupState();
-    ResetComms();
-    if (c.stdio) SetHandOver(HandOverKind::kStandardIo, 0);
+    door.Restart();
+    if (c.stdio) SetHandOver(door.session, HandOverKind::kStandardIo, 0);
     dir.Write("door32.sys", c.file);
-    Check(c.expect, Run([&] { ReadDoor32Sys(Session, Startup(), dir.File("door32.sys")); }), c.what);
-    EXPECT_EQ(CurrentHandOver(), c.handOver) << c.what;
+    Check(c.expect, Run([&] { ReadDoor32Sys(Caller(), Begun(), dir.File("door32.sys")); }), c.what);
+    EXPECT_EQ(CurrentHandOver(door.session), c.handOver) << c.what;
   }
 }
 
@@ -459,13 +455,12 @@ TEST_F(DropFileTest, PcboardSysRewrittenOnlyAfterALostCall) {
       {"local call", true, true, original},
   };
   for (const auto& c : cases) {
-    ResetSessionState();
-    ResetStartupState();
+    door.Restart();
     dir.Write("PCBOARD.SYS", original);
-    ReadPcboardSys(Session, Startup(), dir.File("PCBOARD.SYS"));
+    ReadPcboardSys(Caller(), Begun(), dir.File("PCBOARD.SYS"));
     Display.localMode = c.local;
-    Session.carrierLost = c.carrierLost;
-    RewritePcboardSysAfterLostCall(Session);
+    Caller().carrierLost = c.carrierLost;
+    RewritePcboardSysAfterLostCall(Caller());
     EXPECT_EQ(dir.Read("PCBOARD.SYS"), c.after) << c.what;
   }
 }
@@ -500,13 +495,11 @@ TEST_F(DropFileTest, RandomFilesEndCleanly) {
     const std::string name = dir.File("RANDOM.DAT");
     for (const DropFileLayout& layout : DropFileLayouts()) {
       if (!layout.file) continue;
-      ResetSessionState();
-      ResetStartupState();
-      ResetComms();
-      int code = Run([&] { ReadDropFileAs(Session, Startup(), layout, name); });
+      door.Restart();
+      int code = Run([&] { ReadDropFileAs(Caller(), Begun(), layout, name); });
       EXPECT_TRUE(code == 0 || code == 255) << round << " /" << layout.letter;
-      EXPECT_LE(Session.userName.size(), 39u);
-      EXPECT_LE(Session.minutesAllowed, 90);
+      EXPECT_LE(Caller().userName.size(), 39u);
+      EXPECT_LE(Caller().minutesAllowed, 90);
     }
   }
 }

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "door/charset_probe.h"
+#include "door/door_session.h"
 #include "door/keys.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "platform/console.h"
 #include "platform/line/console_keyboard.h"
 #include "platform/line/lines.h"
@@ -50,11 +50,11 @@ class InputTest : public ::testing::Test {
 
   void SetUp() override {
     door.Restart();
-    SetRemoteLine(&line);
+    SetRemoteLine(door.session, &line);
     SetLocalKeyboard(session, &keyboard);
     clock.AddInputProbe([this] { return line.CharAvailable() || keyboard.HasInput(); });
   }
-  void TearDown() override { SetRemoteLine(nullptr); }
+  void TearDown() override { SetRemoteLine(door.session, nullptr); }
 
   // A remote call mirrored on the sysop's screen.
   void RemoteCall(uint8_t localDisplay = kEmulationDirectConsole) {
@@ -180,7 +180,7 @@ TEST_F(InputTest, CarrierLossEndsTheWaitAtOnce) {
   EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
   EXPECT_EQ(clock.now, 30000);
   EXPECT_EQ(line.Take(), "");  // no bell for a caller who is gone
-  EXPECT_TRUE(Session.carrierLost);
+  EXPECT_TRUE(door.session.caller.carrierLost);
   ScreenModel screen;
   EXPECT_EQ(LocalRow(screen, 1), "Program timeout.  Carrier Dropped.");
   EXPECT_EQ(screen.Row(2), "Returning control to BBS.");
@@ -188,7 +188,7 @@ TEST_F(InputTest, CarrierLossEndsTheWaitAtOnce) {
 
 TEST_F(InputTest, TheCallersTimeRunningOutEndsTheCall) {
   RemoteCall();
-  Session.timeKnown = true;
+  door.session.caller.timeKnown = true;
   Ticks.ticksLeft = kTicksPerMinute / 2;  // half a minute left
   clock.At(10000, [this] { line.Type("a"); });
   clock.At(20000, [this] { line.Type("b"); });
@@ -218,11 +218,11 @@ TEST_F(InputTest, AStdioCallerIsToldWhyTheCallEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     door.Restart();
-    UseStandardIo();
-    SetRemoteLine(&line);
+    UseStandardIo(door.session);
+    SetRemoteLine(door.session, &line);
     Display.localMode = false;
     Display.mirrorLocal = false;
-    Session.timeKnown = c.timeKnown;
+    door.session.caller.timeKnown = c.timeKnown;
     Ticks.ticksLeft = kTicksPerMinute / 2;
     line.Take();
     EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
@@ -231,8 +231,8 @@ TEST_F(InputTest, AStdioCallerIsToldWhyTheCallEnds) {
   }
   // A caller who hung up is told nothing.
   door.Restart();
-  UseStandardIo();
-  SetRemoteLine(&line);
+  UseStandardIo(door.session);
+  SetRemoteLine(door.session, &line);
   Display.localMode = false;
   line.carrier = false;
   EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
@@ -307,9 +307,9 @@ TEST_F(InputTest, KeyAvailableFlushAndWait) {
 
 TEST_F(InputTest, F7AndF8ChangeTheMinutesOnTheStatusLine) {
   RemoteCall();
-  Session.userName = "Ann";
-  Session.userNameKnown = true;
-  Session.timeKnown = true;
+  door.session.caller.userName = "Ann";
+  door.session.caller.userNameKnown = true;
+  door.session.caller.timeKnown = true;
   Ticks.ticksLeft = 30 * kTicksPerMinute;
   ScreenModel screen;
   keyboard.Type(kF8 + "x");
@@ -321,7 +321,7 @@ TEST_F(InputTest, F7AndF8ChangeTheMinutesOnTheStatusLine) {
   EXPECT_EQ(TicksLeft(), 29 * kTicksPerMinute);
   EXPECT_EQ(LocalRow(screen, 25).substr(67), "Time:   29.0");
   // Outside state 1 the time changes but the line is not drawn.
-  Session.statusLineState = 0;
+  door.session.caller.statusLineState = 0;
   keyboard.Type(kF8 + "z");
   EXPECT_EQ(DoorReadKey(session), 'z');
   EXPECT_EQ(TicksLeft(), 30 * kTicksPerMinute);
@@ -354,7 +354,7 @@ TEST_F(InputTest, F2CyclesTheFourStatusLines) {
   for (const auto& step : steps) {
     keyboard.Type(kF2 + "k");
     EXPECT_EQ(DoorReadKey(session), 'k');
-    EXPECT_EQ(Session.statusLineState, step.state);
+    EXPECT_EQ(door.session.caller.statusLineState, step.state);
     EXPECT_EQ(LocalRow(screen, 25), step.row) << int(step.state);
   }
 }
@@ -363,7 +363,7 @@ TEST_F(InputTest, F2DoesNothingInLocalMode) {
   LocalCall();
   keyboard.Type(kF2 + "k");
   EXPECT_EQ(DoorReadKey(session), 'k');
-  EXPECT_EQ(Session.statusLineState, 1);
+  EXPECT_EQ(door.session.caller.statusLineState, 1);
   EXPECT_EQ(Local(), "");
 }
 
@@ -399,7 +399,7 @@ TEST_F(InputTest, F9SendsLineNoiseAndHangsUp) {
       EXPECT_TRUE(c >= 33 && c <= 254) << c;
     }
     EXPECT_TRUE(line.hungUp);
-    Session.carrierLost = false;
+    door.session.caller.carrierLost = false;
   }
   // In local mode F9 only ends the program.
   Display.localMode = true;
@@ -514,14 +514,14 @@ class PipeSides : public ::testing::Test {
     ASSERT_EQ(pipe(sysopPipe), 0);
     line = std::make_unique<PipeLine>(callerPipe[0], caller);
     keyboard = std::make_unique<PipeKeyboard>(sysopPipe[0], sysop);
-    SetRemoteLine(line.get());
+    SetRemoteLine(door.session, line.get());
     SetLocalKeyboard(session, keyboard.get());
     Display.localMode = false;
     Display.mirrorLocal = true;
     SetLocalDisplay(kEmulationDirectConsole);
   }
   void TearDown() override {
-    SetRemoteLine(nullptr);
+    SetRemoteLine(door.session, nullptr);
     platform::SetClock(nullptr);
     for (int fd : {callerPipe[0], callerPipe[1], sysopPipe[0], sysopPipe[1]}) close(fd);
   }
@@ -598,10 +598,10 @@ TEST_F(InputTest, AStuckDescriptorDoesNotMakeTheWaitSpin) {
   close(fds[1]);  // the read end now reports an end of file on every wait
   HungUpLine dead;
   dead.fd = fds[0];
-  SetRemoteLine(&dead);
+  SetRemoteLine(door.session, &dead);
   RemoteCall();
-  Session.carrierCheck = false;
-  Session.timeKnown = true;
+  door.session.caller.carrierCheck = false;
+  door.session.caller.timeKnown = true;
   Ticks.ticksLeft = 6;  // about a third of a second
   EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
   EXPECT_LE(counting.waits, 20);
@@ -618,8 +618,8 @@ TEST_F(InputTest, AHangUpSignalUnderKDoesNotMakeTheWaitSpin) {
   InitTimer();
   platform::WatchHangupSignal();
   RemoteCall();
-  Session.carrierCheck = false;
-  Session.timeKnown = true;
+  door.session.caller.carrierCheck = false;
+  door.session.caller.timeKnown = true;
   Ticks.ticksLeft = 6;  // about a third of a second
   raise(SIGHUP);
   EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
@@ -682,15 +682,15 @@ TEST_F(InputTest, ASignalDuringTheFlushBeforeTheWaitWakesIt) {
     if (c.endingSignals) platform::WatchEndingSignals();
     SignallingLine caller;
     caller.signal = c.sig;
-    SetRemoteLine(&caller);
+    SetRemoteLine(door.session, &caller);
     RemoteCall();
-    Session.timeKnown = true;
+    door.session.caller.timeKnown = true;
     Ticks.ticksLeft = 36;  // about two seconds, should the wait not end otherwise
     EXPECT_EQ(EndCode([this] { DoorReadKey(session); }), 0);
     EXPECT_EQ(clock.sleeps, 0);
     const std::string report = Local();
     EXPECT_NE(report.find(c.report), std::string::npos) << report;
-    SetRemoteLine(&line);
+    SetRemoteLine(door.session, &line);
     platform::ResetEndingSignals();
     platform::ResetHangupSignal();
     door.Restart();
@@ -793,7 +793,7 @@ std::string ReadTextLine(DoorSession& session, int16_t max = 20) {
 
 TEST_F(InputTest, Utf8CallerSeesUnicodeAndTypesCodePage437) {
   RemoteCall(kEmulationAnsi);
-  Session.callerCharset = kCharsetUtf8;
+  door.session.caller.callerCharset = kCharsetUtf8;
   // 80h-FFh and 7Fh as their characters; control bytes and ASCII unchanged.
   DoorWrite("\x82\xB3\xC4\x7F\xFF\a\x1b[1;1HOk", false);
   DoorFlushOutput();
@@ -826,7 +826,7 @@ TEST_F(InputTest, Utf8CallerSeesUnicodeAndTypesCodePage437) {
 
 TEST_F(InputTest, LineInputTakesLettersCurrencyAndGreekButNoBoxes) {
   RemoteCall(kEmulationAnsi);
-  Session.callerCharset = kCharsetCp437;
+  door.session.caller.callerCharset = kCharsetCp437;
   line.Type(std::string("\x80\x9B\xA5\xAF\xE0\xFE") + "\xB0\xB3\xDF\xFF\x01" + "\r");
   EXPECT_EQ(ReadTextLine(session), "\x80\x9B\xA5\xAF\xE0\xFE");
   line.Take();
@@ -856,7 +856,7 @@ TEST_F(InputTest, ProbeGoesToTheCallerAloneAndItsAnswersNeverReachAKey) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     door.Restart();
-    SetRemoteLine(&line);
+    SetRemoteLine(door.session, &line);
     SetLocalKeyboard(session, &keyboard);
     RemoteCall(kEmulationAnsi);
     line.Take();
@@ -868,13 +868,13 @@ TEST_F(InputTest, ProbeGoesToTheCallerAloneAndItsAnswersNeverReachAKey) {
     EXPECT_EQ(DoorReadKey(session), 'y');  // the question's answer, never a report
     const int64_t before = clock.now;
     SettleCharsetProbe(session);
-    EXPECT_EQ(Session.callerCharset, c.charset);
+    EXPECT_EQ(door.session.caller.callerCharset, c.charset);
     EXPECT_LE(clock.now - before, kCharsetProbeLimitMs);
     line.Type("n");
     EXPECT_EQ(DoorReadKey(session), 'n');
   }
   // A charset named already: no probe.
-  Session.callerCharset = kCharsetCp437;
+  door.session.caller.callerCharset = kCharsetCp437;
   StartCharsetProbe(session);
   DoorFlushOutput();
   EXPECT_EQ(line.Take(), "");

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "door/door_session.h"
 #include "door/input.h"
 #include "door/keys.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "runtime/exit.h"
@@ -45,7 +45,7 @@ class LineSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetLocalKeyboard(session, nullptr);
-    clock.AddInputProbe([] { return RemoteCharAvailable(); });
+    clock.AddInputProbe([this] { return RemoteCharAvailable(door.session); });
     Display.localMode = false;
     Display.mirrorLocal = true;
     SetLocalDisplay(kEmulationAnsi);
@@ -60,9 +60,9 @@ class LineSessionTest : public ::testing::Test {
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
     peer = fds[1];
-    Session.fossilOptions = kDeinitFossil;  // the door closes its end at exit
-    SetHandOver(HandOverKind::kSocket, fds[0], "door32.sys");
-    ASSERT_EQ(OpenComms(), 0);
+    door.session.caller.fossilOptions = kDeinitFossil;  // the door closes its end at exit
+    SetHandOver(door.session, HandOverKind::kSocket, fds[0], "door32.sys");
+    ASSERT_EQ(OpenComms(door.session), 0);
     ReadFor(peer, 20);  // the door's option offers
   }
 
@@ -111,7 +111,7 @@ TEST_F(LineSessionTest, CallerHangingUpEndsTheWait) {
   std::string keys;
   EXPECT_EQ(ReadUntilEnd(keys), 0);
   EXPECT_LE(clock.now, 60000);
-  EXPECT_TRUE(Session.carrierLost);
+  EXPECT_TRUE(door.session.caller.carrierLost);
   EXPECT_EQ(LocalRow1(), "Program timeout.  Carrier Dropped.");
 }
 
@@ -138,9 +138,9 @@ TEST_F(LineSessionTest, SerialDeviceThroughVantoCom) {
   ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
   fcntl(master, F_SETFD, FD_CLOEXEC);
   setenv("VANTO_COM1", name, 1);
-  Session.portIndex = 0;
-  ASSERT_EQ(OpenComms(), 0);
-  EXPECT_EQ(CommDescription(), " Internal Comm Active");
+  door.session.caller.portIndex = 0;
+  ASSERT_EQ(OpenComms(door.session), 0);
+  EXPECT_EQ(CommDescription(door.session), " Internal Comm Active");
   ASSERT_EQ(write(master, "\x1b[Cq", 4), 4);
   EXPECT_EQ(DoorReadKey(session), '6');
   EXPECT_EQ(DoorReadKey(session), 'q');
@@ -156,8 +156,8 @@ TEST_F(LineSessionTest, SerialDeviceThroughVantoCom) {
 
 TEST_F(LineSessionTest, StatusLineStaysOnTheLocalSide) {
   TelnetCaller();
-  Session.userName = "Neo";
-  Session.userNameKnown = true;
+  door.session.caller.userName = "Neo";
+  door.session.caller.userNameKnown = true;
   DoorClearScreen();  // redraws the status line
   DoorFlushOutput();
   std::string sent = ReadFor(peer, 50);
@@ -175,44 +175,43 @@ class StalledLine : public FakeLine {
 
 TEST_F(LineSessionTest, StalledSendEndsAsATimeOut) {
   StalledLine line;
-  SetRemoteLine(&line);
-  SendText("screen");
+  SetRemoteLine(door.session, &line);
+  SendText(door.session, "screen");
   line.stalled = true;  // the next flush gave up after its minute
   int code = -1;
   try {
-    FlushRemote();
+    FlushRemote(door.session);
   } catch (const ProgramEnded& e) {
     code = e.code;
   }
   EXPECT_EQ(code, 0);
   EXPECT_EQ(LocalRow1(), "Program timeout.  No input for 2 minutes.");  // the carrier is still there
-  SetRemoteLine(nullptr);
+  SetRemoteLine(door.session, nullptr);
 }
 
 TEST_F(LineSessionTest, CarrierGoneOnSendEnds) {
   FakeLine line;
-  SetRemoteLine(&line);
+  SetRemoteLine(door.session, &line);
   line.carrier = false;
   int code = -1;
   try {
-    SendText("screen");
-    FlushRemote();
+    SendText(door.session, "screen");
+    FlushRemote(door.session);
   } catch (const ProgramEnded& e) {
     code = e.code;
   }
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(Session.carrierLost);
+  EXPECT_TRUE(door.session.caller.carrierLost);
   EXPECT_EQ(LocalRow1(), "Program timeout.  Carrier Dropped.");
   // With /K a lost carrier is never noticed.
-  ResetComms();
-  ResetSessionState();
+  door.Restart();
   Display.localMode = false;
-  Session.carrierCheck = false;
-  SetRemoteLine(&line);
-  SendText("more");
-  FlushRemote();
-  EXPECT_FALSE(Session.carrierLost);
-  SetRemoteLine(nullptr);
+  door.session.caller.carrierCheck = false;
+  SetRemoteLine(door.session, &line);
+  SendText(door.session, "more");
+  FlushRemote(door.session);
+  EXPECT_FALSE(door.session.caller.carrierLost);
+  SetRemoteLine(door.session, nullptr);
 }
 
 }  // namespace

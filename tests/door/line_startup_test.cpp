@@ -9,9 +9,9 @@
 
 #include <cstdlib>
 
+#include "door/door_session.h"
 #include "door/dropfile.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "door/startup.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
@@ -40,15 +40,15 @@ class LineStartupTest : public ::testing::Test {
     for (int fd : fds_) close(fd);
   }
 
-  // Runs the start-up; -1 when it returned, else the exit code.
-  int Run(const std::vector<std::string>& args, bool scriptedLine = false) {
-    ResetSessionState();
-    ResetStartupState();
-    ResetComms();
-    if (scriptedLine) SetRemoteLine(&line);  // OpenComms then keeps it
+  // Runs the start-up in a session of its own; -1 when it returned, else the
+  // exit code.
+  int Run(const std::vector<std::string>& args, bool scriptedLine = false, bool dropFileExitHandler = false) {
+    door.Restart();
+    if (dropFileExitHandler) RegisterDropFileExitHandler(door.session.caller);
+    if (scriptedLine) SetRemoteLine(door.session, &line);  // OpenComms then keeps it
     local.clear();
     try {
-      DoorStartup(args);
+      DoorStartup(door.session, args);
     } catch (const ProgramEnded& e) {
       return e.code;
     }
@@ -83,11 +83,11 @@ TEST_F(LineStartupTest, Door32SocketIsARemoteCallOnTheHandedOverSocket) {
   ASSERT_EQ(Run({"/T:" + dir.path()}), -1);
   EXPECT_FALSE(Display.localMode);
   EXPECT_TRUE(Display.mirrorLocal);
-  EXPECT_EQ(Session.userName.str(), "Neo");
-  EXPECT_EQ(Session.callerDetail.str(), "John Smith");
-  EXPECT_EQ(Session.minutesAllowed, 43);
-  EXPECT_EQ(DriverKind(), kDriverFossil);
-  EXPECT_EQ(CommDescription(), " Telnet socket " + std::to_string(pair[0]));
+  EXPECT_EQ(door.session.caller.userName.str(), "Neo");
+  EXPECT_EQ(door.session.caller.callerDetail.str(), "John Smith");
+  EXPECT_EQ(door.session.caller.minutesAllowed, 43);
+  EXPECT_EQ(DriverKind(door.session), kDriverFossil);
+  EXPECT_EQ(CommDescription(door.session), " Telnet socket " + std::to_string(pair[0]));
 }
 
 TEST_F(LineStartupTest, Door32Errors) {
@@ -128,7 +128,7 @@ TEST_F(LineStartupTest, StdioDoor) {
       continue;
     }
     EXPECT_FALSE(Display.localMode) << c.args[0];
-    EXPECT_EQ(CurrentHandOver(), HandOverKind::kStandardIo);
+    EXPECT_EQ(CurrentHandOver(door.session), HandOverKind::kStandardIo);
     EXPECT_TRUE(platform::LocalTerminal().discarding());  // no local screen
   }
 }
@@ -137,13 +137,13 @@ TEST_F(LineStartupTest, DropFilesThroughTheCommandLine) {
   // /R1:dir reads DorInfo1.Def (here written in lower case, as Linux BBS packages do).
   dir.Write("dorinfo1.def", "BBS\r\nSYSOP\r\nX\r\nCOM0\r\n2400\r\n0\r\nJOHN\r\nSMITH\r\nCity\r\n1\r\n30\r\n60\r\n");
   ASSERT_EQ(Run({"/R1:" + dir.path()}), -1);
-  EXPECT_EQ(Session.userName.str(), "JOHN SMITH");
+  EXPECT_EQ(door.session.caller.userName.str(), "JOHN SMITH");
   EXPECT_TRUE(Display.localMode);
-  EXPECT_EQ(Session.minutesAllowed, 58);
+  EXPECT_EQ(door.session.caller.minutesAllowed, 58);
   // /N after the drop file replaces its name; /Z caps its time.
   ASSERT_EQ(Run({"/R1:" + dir.path(), "/N:Neo_One", "/Z:30"}), -1);
-  EXPECT_EQ(Session.userName.str(), "Neo One");
-  EXPECT_EQ(Session.minutesAllowed, 28);
+  EXPECT_EQ(door.session.caller.userName.str(), "Neo One");
+  EXPECT_EQ(door.session.caller.minutesAllowed, 28);
   // The binary layouts keep a name /N gave before them.
   std::string pcb(128, '\0');
   pcb.replace(84, 10, "JOHN SMITH");
@@ -151,7 +151,7 @@ TEST_F(LineStartupTest, DropFilesThroughTheCommandLine) {
   pcb[125] = 'L';
   dir.Write("PCBOARD.SYS", pcb);
   ASSERT_EQ(Run({"/N:Neo", "/P:" + dir.path()}), -1);
-  EXPECT_EQ(Session.userName.str(), "Neo");
+  EXPECT_EQ(door.session.caller.userName.str(), "Neo");
   EXPECT_TRUE(Display.localMode);
 }
 
@@ -159,7 +159,7 @@ TEST_F(LineStartupTest, Door32LocalWithoutV) {
   dir.Write("DOOR32.SYS", Door32("0", "0"));
   ASSERT_EQ(Run({"/T:" + dir.path()}), -1);
   EXPECT_TRUE(Display.localMode);
-  EXPECT_EQ(CurrentRemoteLine(), nullptr);
+  EXPECT_EQ(CurrentRemoteLine(door.session), nullptr);
 }
 
 TEST_F(LineStartupTest, SerialPorts) {
@@ -171,8 +171,8 @@ TEST_F(LineStartupTest, SerialPorts) {
   dir.Write("DOOR.SYS", "John\r\n2\r\n\r\n30\r\n");
   setenv("VANTO_COM2", name, 1);
   ASSERT_EQ(Run({"/D:" + dir.path()}), -1);
-  EXPECT_EQ(Session.portIndex, 1);
-  EXPECT_EQ(CommDescription(), " Internal Comm Active");
+  EXPECT_EQ(door.session.caller.portIndex, 1);
+  EXPECT_EQ(CommDescription(door.session), " Internal Comm Active");
 
   EXPECT_EQ(Run({"/C:5", "/N:Sam"}), 255);
   EXPECT_EQ(LoggedMessage(), "Invalid or missing value in /C:n.  'n' should be 1-8");
@@ -195,11 +195,9 @@ TEST_F(LineStartupTest, PcboardSysRewrittenAtTheEndOfALostCall) {
   pcb[125] = 1;
   for (bool lost : {false, true}) {
     dir.Write("PCBOARD.SYS", pcb);
-    ResetExitHandlers();
-    RegisterDropFileExitHandler(Session);
-    ASSERT_EQ(Run({"/P:" + dir.path()}, true), -1);
+    ASSERT_EQ(Run({"/P:" + dir.path()}, true, true), -1);
     if (lost) line.carrier = false;
-    EXPECT_EQ(CarrierPresent(), !lost);
+    EXPECT_EQ(CarrierPresent(door.session), !lost);
     try {
       EndProgram(0);
     } catch (const ProgramEnded&) {

@@ -4,8 +4,7 @@
 
 #include <functional>
 
-#include "door/serial.h"
-#include "door/session.h"
+#include "door/door_session.h"
 #include "door/status_line.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
@@ -23,21 +22,28 @@ class OutputTest : public ::testing::Test {
  protected:
   FakeLine line;
   std::string local;
+  DoorSession session;  // the caller's, on `line`
 
   void SetUp() override {
-    ResetSessionState();
+    FreshCase();
     ResetExitHandlers();
-    SetRemoteLine(&line);
+    SetRemoteLine(session, &line);
     platform::LocalTerminal().CaptureTo(&local);
     platform::LocalTerminal().SetUtf8(false);
     platform::LocalConsole().Reset();
   }
   void TearDown() override {
     platform::LocalTerminal().CaptureTo(nullptr);
-    SetRemoteLine(nullptr);
+    SetRemoteLine(session, nullptr);
     SetEndProgramHook(nullptr);
     ResetExitHandlers();
-    ResetSessionState();
+    FreshCase();
+  }
+  // The display, the tick counters and the caller as before a run.
+  void FreshCase() {
+    Display = DisplayState{};
+    Ticks = TickCounters{};
+    session.caller = SessionState{};
   }
   // A remote call mirrored on the sysop's screen, local side in ANSI.
   void RemoteCallWithLocalAnsi() {
@@ -100,7 +106,7 @@ TEST_F(OutputTest, AnsiSequencesOnBothSides) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetSessionState();
+    FreshCase();
     RemoteCallWithLocalAnsi();
     Remote();
     Local();
@@ -156,7 +162,7 @@ TEST_F(OutputTest, ColourSequences) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int(c.start) << " -> " << int(c.set));
-    ResetSessionState();
+    FreshCase();
     RemoteCallWithLocalAnsi();
     Display.remoteAttr = Display.localAttr = c.start;
     DoorSetColor(static_cast<uint16_t>(c.set | (c.set << 8)));
@@ -236,8 +242,8 @@ TEST_F(OutputTest, TallScreenIsClearedWhole) {
     SCOPED_TRACE(rows);
     RemoteCallWithLocalAnsi();
     Display.pageLength = rows;
-    Session.userNameKnown = true;
-    Session.userName = "John Smith";
+    session.caller.userNameKnown = true;
+    session.caller.userName = "John Smith";
     DoorWindow(1, 1, 80, 24);
     Remote();
     Local();
@@ -252,11 +258,11 @@ TEST_F(OutputTest, TallScreenIsClearedWhole) {
 
 TEST_F(OutputTest, ClearRedrawsTheStatusLineForAKnownCaller) {
   RemoteCallWithLocalAnsi();
-  Session.userNameKnown = true;
-  Session.userName = "John Smith";
+  session.caller.userNameKnown = true;
+  session.caller.userName = "John Smith";
   DoorClearScreen();
   EXPECT_EQ(Remote(), ESC + "[2J");  // the caller never sees the status line
-  const std::string status = BuildStatusLine();
+  const std::string status = BuildStatusLine(session);
   const std::string shown = Local();
   EXPECT_EQ(shown, ESC + "[2J" + ESC + "[H" + ESC + "[00;33;01m" + ESC + "7" + ESC + "[25;1H" + status + ESC + "8" +
                        ESC + "[00;37m");
@@ -281,8 +287,8 @@ TEST_F(OutputTest, ClearRedrawsTheStatusLineForAKnownCaller) {
 TEST_F(OutputTest, StatusLineOnTheDirectConsoleKeepsCursorAndWindow) {
   Display.localMode = false;
   Display.mirrorLocal = true;
-  Session.userNameKnown = true;
-  Session.userName = "Zed";
+  session.caller.userNameKnown = true;
+  session.caller.userName = "Zed";
   Display.pageLength = 24;
   DoorWindow(1, 1, 80, 24);
   DoorClearScreen();  // the console window ends at row 24: no redraw

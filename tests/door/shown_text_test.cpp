@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "door/session.h"
+#include "door/door_session.h"
 #include "door/status_line.h"
 #include "platform/files.h"
 #include "platform/plain_log.h"
@@ -125,7 +125,7 @@ class ShownText : public ::testing::Test {
 TEST_F(ShownText, ActivityLogIsCleanUtf8) {
   BeginGameLog(1, AllBytes());
   LogGameResult("ended");
-  StartRunLog(KnownCallerName);
+  StartRunLog([this] { return KnownCallerName(door.session.caller); });
   NoteDropFile(Utf8Arrivals() + "/DOOR32.SYS");
   try {
     EndProgram(0);
@@ -165,11 +165,11 @@ TEST_F(ShownText, StatusLineUnderBothLocales) {
     for (size_t at = 0; at < bytes.size(); at += 32) {
       Display.localMode = false;
       Display.localEmulation = emulation;
-      Session.userName = bytes.substr(at, 32);
-      Session.userNameKnown = true;
+      door.session.caller.userName = bytes.substr(at, 32);
+      door.session.caller.userNameKnown = true;
       platform::LocalTerminal().SetUtf8(utf8);
       door.local.clear();
-      ShowStatusLine();
+      ShowStatusLine(door.session);
       platform::LocalTerminal().Flush();
       const std::string shown = WithoutOwnSequences(door.local);
       if (utf8) {

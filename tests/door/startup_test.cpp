@@ -9,10 +9,10 @@
 #include <functional>
 #include <random>
 
+#include "door/door_session.h"
 #include "door/dropfile.h"
 #include "door/dropfile_readers.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
@@ -65,20 +65,28 @@ class StartupTest : public ::testing::Test {
   // Runs the real start-up (without opening a connection unless asked); -1
   // when it returned, else the exit code.
   int Run(const std::vector<std::string>& args, bool openComms = false) {
-    ResetSessionState();
-    ResetStartupState();
+    FreshCaller();
     clock.sleeps.clear();
     local.clear();
     try {
       if (openComms)
-        DoorStartup(args);
+        DoorStartup(door.session, args);
       else
-        ReadCommandLine(args);
+        ReadCommandLine(door.session, args);
     } catch (const ProgramEnded& e) {
       return e.code;
     }
     return -1;
   }
+  // The caller and the command line's state as before a run; what was handed
+  // over for the line stays.
+  void FreshCaller() {
+    door.session.caller = SessionState{};
+    door.session.startup = StartupState{};
+    Display = DisplayState{};
+    Ticks = TickCounters{};
+  }
+  SessionState& Caller() { return door.session.caller; }
   std::string Screen() {
     platform::LocalTerminal().Flush();
     ScreenModel s;
@@ -250,11 +258,11 @@ TEST_F(StartupTest, ResultingSessionState) {
       {{"/Z:200"}, [](const SessionState& s) { EXPECT_EQ(s.minutesAllowed, 90); }},
       {{"/Z:300"}, [](const SessionState& s) { EXPECT_EQ(s.minutesAllowed, 42); }},  // 300 kept in 8 bits: 44
       {{"/L", "/9", "/E", "/J", "/A:5", "/X:19", "/B"},
-       [](const SessionState& /*s*/) {
+       [this](const SessionState& /*s*/) {
          EXPECT_TRUE(Display.localMode);
-         EXPECT_EQ(Startup().aValue, 5);
-         EXPECT_EQ(Startup().xValue, 19);
-         EXPECT_TRUE(Startup().dropFileSeen);
+         EXPECT_EQ(door.session.startup.aValue, 5);
+         EXPECT_EQ(door.session.startup.xValue, 19);
+         EXPECT_TRUE(door.session.startup.dropFileSeen);
        }},
       {{"/Y:" + d, "/D:" + d},
        [](const SessionState& s) {
@@ -268,7 +276,7 @@ TEST_F(StartupTest, ResultingSessionState) {
     for (const auto& a : c.args) joined += "[" + a + "] ";
     SCOPED_TRACE(joined);
     ASSERT_EQ(Run(c.args), -1) << Screen();
-    c.check(Session);
+    c.check(Caller());
   }
 }
 
@@ -283,15 +291,14 @@ TEST_F(StartupTest, TimeRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.minutes << " cap " << c.cap);
-    ResetSessionState();
-    ResetStartupState();
+    FreshCaller();
     if (c.cap >= 0) {
-      Startup().zSeen = true;
-      Session.timeCap = static_cast<uint8_t>(c.cap);
+      door.session.startup.zSeen = true;
+      Caller().timeCap = static_cast<uint8_t>(c.cap);
     }
-    SetTimeAllowed(Session, Startup(), c.minutes);
-    EXPECT_TRUE(Session.timeKnown);
-    EXPECT_EQ(Session.minutesAllowed, c.want);
+    SetTimeAllowed(Caller(), door.session.startup, c.minutes);
+    EXPECT_TRUE(Caller().timeKnown);
+    EXPECT_EQ(Caller().minutesAllowed, c.want);
   }
 }
 
@@ -309,8 +316,8 @@ TEST_F(StartupTest, TimeCapAndDropFileInEitherOrder) {
     SCOPED_TRACE(testing::Message() << c.dropMinutes << " " << c.args[0]);
     dir.Write("Door.Sys", ShortDoorSys("Sam", c.dropMinutes));
     ASSERT_EQ(Run(c.args), -1) << Screen();
-    EXPECT_TRUE(Session.timeKnown);
-    EXPECT_EQ(Session.minutesAllowed, c.want);
+    EXPECT_TRUE(Caller().timeKnown);
+    EXPECT_EQ(Caller().minutesAllowed, c.want);
     EXPECT_EQ(Ticks.ticksLeft, c.want * 1092);
   }
 }
@@ -318,7 +325,7 @@ TEST_F(StartupTest, TimeCapAndDropFileInEitherOrder) {
 TEST_F(StartupTest, DropFileFoundUnderAnotherCase) {
   dir.Write("door.sys", ShortDoorSys("Lower Case", 30));
   ASSERT_EQ(Run({"/D:" + dir.path() + "/"}), -1) << Screen();
-  EXPECT_EQ(Session.userName, "Lower Case");
+  EXPECT_EQ(Caller().userName, "Lower Case");
 }
 
 TEST_F(StartupTest, FatalErrorReportAndLogRecord) {
@@ -355,7 +362,7 @@ TEST_F(StartupTest, FatalErrorReportAndLogRecord) {
 
 TEST_F(StartupTest, CodeOutsideTheTableShowsNoMessageAndLogsNothing) {
   try {
-    FatalError(42, "ignored");
+    FatalError(door.session, 42, "ignored");
   } catch (const ProgramEnded& e) {
     EXPECT_EQ(e.code, 255);
   }
@@ -371,7 +378,7 @@ TEST_F(StartupTest, UnopenableLogStillEndsWith255) {
 }
 
 TEST_F(StartupTest, ConnectionFailuresAreFatalErrors) {
-  SetRemoteLine(nullptr);
+  SetRemoteLine(door.session, nullptr);
   EXPECT_EQ(Run({"F+", "/C:1", "/N:Sam"}, true), 255);
   EXPECT_NE(Screen().find("ERROR 31\nUnable to find/initialize FOSSIL driver."), std::string::npos);
   // The internal driver on a device that is not there: the log names it.
@@ -397,7 +404,7 @@ TEST_F(StartupTest, ExitHandlersRunNewestFirstAtAFatalError) {
 namespace {
 
 TEST_F(StartupTest, StdioDoorReportsOnStandardError) {
-  SetHandOver(HandOverKind::kStandardIo, -1);
+  SetHandOver(door.session, HandOverKind::kStandardIo, -1);
   int p[2];
   ASSERT_EQ(pipe(p), 0);
   fcntl(p[0], F_SETFL, O_NONBLOCK);

@@ -13,7 +13,6 @@
 #include "door/door_session.h"
 #include "door/input.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "lobby/game_entry.h"
 #include "lobby/join_game.h"
 #include "lobby/record_bytes.h"
@@ -59,12 +58,13 @@ class EndOfRunTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ResetSessionState();
+    Display = DisplayState{};
+    Ticks = TickCounters{};
     ResetExitHandlers();
     ctx.door = &session;
     Display.localMode = false;
-    Session.userName = "Tester";
-    SetRemoteLine(&line);
+    session.caller.userName = "Tester";
+    SetRemoteLine(session, &line);
     SetEndProgramHook([](int code) { throw RunEnded(code); });
     std::string game = GameBytes("Andromeda", 3, 1);
     ListPlayer(game, 0, "Tester", "Terra", "Bossman");
@@ -73,9 +73,10 @@ class EndOfRunTest : public ::testing::Test {
   }
   void TearDown() override {
     SetEndProgramHook(nullptr);
-    SetRemoteLine(nullptr);
+    SetRemoteLine(session, nullptr);
     ResetExitHandlers();
-    ResetSessionState();
+    Display = DisplayState{};
+    Ticks = TickCounters{};
     ASSERT_EQ(chdir(previous), 0);
   }
   // Enters game 1 and runs until the run ends; returns the exit code.
@@ -109,7 +110,7 @@ TEST_F(EndOfRunTest, CarrierLossStoresThePlanetAndFreesTheGame) {
 }
 
 TEST_F(EndOfRunTest, SysopExitStoresThePlanetAndFreesTheGame) {
-  EXPECT_EQ(PlayUntilTheEnd([] { SysopKey(0x44); }), 0);  // F10
+  EXPECT_EQ(PlayUntilTheEnd([this] { SysopKey(session, 0x44); }), 0);  // F10
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
   EXPECT_EQ(Int32At(dir.Read("GAME1.DAT"), 116), 10000);
 }

@@ -32,7 +32,7 @@ class EnterGameTest : public InProcessLobby {
   }
   // The caller picks the first game and would then go on typing `then`.
   bool Refused(const std::string& user, const std::string& then) {
-    Session.userName = user;
+    session.caller.userName = user;
     line.Type("\r" + then);
     const std::string gamesBefore = dir.Read("GAMES.DAT"), planetsBefore = dir.Read("GAME1.DAT");
     try {
@@ -66,7 +66,7 @@ TEST_F(EnterGameTest, AListedPlanetWithoutItsRecordCannotBeEntered) {
 
 TEST_F(EnterGameTest, APlanetStoredBeforeTheDamageIsStillPlayed) {
   MakeGame(1);
-  Session.userName = "Tester";
+  session.caller.userName = "Tester";
   line.Type("\rx");
   JoinGame(ctx);
   EXPECT_EQ(line.Take().find("Game damaged"), std::string::npos);
@@ -84,7 +84,7 @@ TEST_F(EnterGameTest, LeavingTheGameReportsTheFailedAttempts) {
     std::string planets = dir.Read("GAME1.DAT");
     for (size_t offset : {82, 86, 90}) PutInt32(planets, offset, 10);  // Terra's resources to bomb with
     dir.Write("GAME1.DAT", planets);
-    Session.userName = "Tester";
+    session.caller.userName = "Tester";
     line.Type(std::string("\r" "m" "by" "t" "t" "a" "m") + (timedOut ? "" : "x"));
     try {
       JoinGame(ctx);
@@ -118,7 +118,7 @@ TEST_F(EnterGameTest, EnteringWarnsWhenTheFoodRunsOutWithinTwoTurns) {
     std::string planets = dir.Read("GAME1.DAT");
     PutInt32(planets, 94, c.food);
     dir.Write("GAME1.DAT", planets);
-    Session.userName = "Tester";
+    session.caller.userName = "Tester";
     line.Type("\rx");
     JoinGame(ctx);
     const std::string out = line.Take();

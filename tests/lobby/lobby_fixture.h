@@ -9,7 +9,6 @@
 
 #include "door/door_session.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "platform/terminal.h"
 #include "runtime/exit.h"
 #include "runtime/timer.h"
@@ -35,7 +34,8 @@ class InProcessLobby : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ResetSessionState();
+    Display = DisplayState{};
+    Ticks = TickCounters{};
     ResetExitHandlers();
     ctx.door = &session;
     platform::SetClock(&clock);
@@ -43,16 +43,17 @@ class InProcessLobby : public ::testing::Test {
     InitTimer();
     Display.localMode = false;
     platform::LocalTerminal().SetDiscard(true);  // the sysop's side is not looked at
-    SetRemoteLine(&line);
+    SetRemoteLine(session, &line);
     SetEndProgramHook([](int code) { throw RunEnded{code}; });
   }
   void TearDown() override {
     SetEndProgramHook(nullptr);
-    SetRemoteLine(nullptr);
+    SetRemoteLine(session, nullptr);
     platform::LocalTerminal().SetDiscard(false);
     platform::SetClock(nullptr);
     ResetExitHandlers();
-    ResetSessionState();
+    Display = DisplayState{};
+    Ticks = TickCounters{};
     ASSERT_EQ(chdir(previous), 0);
   }
 };

@@ -33,7 +33,7 @@ TEST_F(ScoreboardTest, ThreeEqualScoresKeepTheOrderOfJoiningEachWithItsOwnRank) 
   dir.Write("GAMES.DAT", game);
   dir.Write("GAME1.DAT", planets);
 
-  Session.userName = "Tester";
+  session.caller.userName = "Tester";
   // The first game; the caller then stays silent at "Any Key Continues"
   // until the time-out ends the run, with the scoreboard on the screen.
   line.Type("\r");

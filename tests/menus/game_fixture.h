@@ -31,7 +31,6 @@
 #include "door/door_session.h"
 #include "door/keys.h"
 #include "door/serial.h"
-#include "door/session.h"
 #include "menus/quick_status.h"
 #include "platform/clock.h"
 #include "runtime/exit.h"
@@ -80,11 +79,12 @@ class GameScreenTest : public ::testing::Test {
   std::vector<int32_t> draws;  // what Random gives once pinned, in order
 
   void SetUp() override {
-    ResetSessionState();
+    Display = DisplayState{};
+    Ticks = TickCounters{};
     ResetExitHandlers();
     Display.localMode = false;
     Display.mirrorLocal = false;
-    SetRemoteLine(&line);
+    SetRemoteLine(session, &line);
     ctx.door = &session;
     SetLocalKeyboard(session, &keyboard);
     char buf[4096];
@@ -104,9 +104,10 @@ class GameScreenTest : public ::testing::Test {
     SetEndProgramHook(nullptr);
     platform::SetClock(nullptr);
     (void)!chdir(oldCwd.c_str());
-    SetRemoteLine(nullptr);
+    SetRemoteLine(session, nullptr);
     ResetExitHandlers();
-    ResetSessionState();
+    Display = DisplayState{};
+    Ticks = TickCounters{};
   }
 
   // Feeds what was sent since the last call into the screen; returns the bytes.

@@ -22,7 +22,7 @@
 #include "data/messages.h"
 #include "data/season.h"
 #include "data/transactions.h"
-#include "door/session.h"
+#include "door/door_session.h"
 #include "game_fixture.h"
 #include "menus/cursor_menu.h"
 #include "menus/ended_game.h"
@@ -98,7 +98,10 @@ class RedrawOracle : public GameScreenTest {
     Display.localEmulation = kEmulationAnsi;
     platform::LocalTerminal().CaptureTo(&local);
     platform::LocalTerminal().SetUtf8(false);
-    session = DoorSession{};  // each walk is a call of its own
+    // Each walk is a call of its own (on the fixture's line).
+    session.caller = SessionState{};
+    session.keys = KeyState{};
+    session.screen = ScreenState{};
     clock.AddInputProbe([this] { return TypeNextKey(); });
   }
   void TearDown() override {
@@ -252,12 +255,12 @@ class RedrawOracle : public GameScreenTest {
     std::tie(Display.winLeft, Display.winTop, Display.winRight, Display.winBottom, Display.remoteAttr,
              Display.localAttr) = saved;
     if (utf8Caller) {
-      Session.callerCharset = kCharsetCp437;
+      session.caller.callerCharset = kCharsetCp437;
       RedrawGameScreen(ctx, cursor);
       DoorFlushOutput();
       freshCp437.FeedCp437(line.Take());
       localTaken = local.size();
-      Session.callerCharset = kCharsetUtf8;
+      session.caller.callerCharset = kCharsetUtf8;
       std::tie(Display.winLeft, Display.winTop, Display.winRight, Display.winBottom, Display.remoteAttr,
                Display.localAttr) = saved;
     }
@@ -307,7 +310,7 @@ class RedrawOracle : public GameScreenTest {
       RewriteGame(ctx, ctx.record);
     }
     stepsLeft = steps;
-    if (utf8Caller) Session.callerCharset = kCharsetUtf8;
+    if (utf8Caller) session.caller.callerCharset = kCharsetUtf8;
     SetKeyWaitObserver(ctx, [this](const BracketCursor* c) { Check(c); });
     try {
       SelectFullScreen();

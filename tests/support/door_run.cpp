@@ -1,9 +1,9 @@
 #include "support/door_run.h"
 
-#include "door/serial.h"
-#include "door/session.h"
-#include "door/startup.h"
+#include <memory>
+
 #include "platform/console.h"
+#include "platform/line/lines.h"
 #include "platform/terminal.h"
 #include "runtime/activity_log.h"
 #include "runtime/constants.h"
@@ -12,11 +12,15 @@
 
 namespace {
 
+// What a run leaves in the process beyond its session: the exit handlers,
+// the display and the tick counters, what a hand-over set.
 void ForgetRunState() {
-  ResetComms();
   ResetExitHandlers();
-  ResetStartupState();
-  ResetSessionState();
+  Display = DisplayState{};
+  Ticks = TickCounters{};
+  SetReportToStandardError(false);
+  platform::LocalTerminal().SetDiscard(false);
+  platform::ResetHangupSignal();
 }
 
 }  // namespace
@@ -28,7 +32,9 @@ DoorRunState::DoorRunState(platform::Clock& clock, const std::string& errorLog)
 
 void DoorRunState::Restart() {
   ForgetRunState();
-  session = DoorSession{};
+  // The session ends (its line closed) and a new one begins in its place.
+  std::destroy_at(&session);
+  std::construct_at(&session);
   platform::SetClock(&clock_);
   InitTimer();
   platform::LocalTerminal().CaptureTo(&local);

@@ -1,6 +1,6 @@
 // The door runtime in its start state for one test case, and back at the end:
-// a fresh caller's session (its keys among them), session, start-up,
-// connection and exit state forgotten, the test's clock
+// a fresh caller's session (its line, keys and start-up state among them),
+// exit state forgotten, the test's clock
 // installed, the sysop's screen captured as code page 437 text (no UTF-8), the
 // error log in a place of the test's choosing, and the program's end turned
 // into a ProgramEnded exception that the test catches.
