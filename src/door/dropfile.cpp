@@ -26,47 +26,47 @@ constexpr TextLayout kStandardDoorSys{
 // Every drop-file switch and the layout of its file, one row per kind in the
 // order of DropFileKind.
 constexpr std::array<DropFileLayout, kDropFileKindCount> kLayouts = {{
-    {.kind = Kind::kGtUser, .letter = '0', .file = "GTUSER.BBS", .reader = ReadGtUserBbs},
-    {.kind = Kind::kPcboard12, .letter = '1', .file = "PCBoard.Sys", .reader = ReadOldPcboardSys},
+    {.kind = Kind::kGtUser, .letter = '0', .file = "GTUSER.BBS", .read = ReadGtUserBbs},
+    {.kind = Kind::kPcboard12, .letter = '1', .file = "PCBoard.Sys", .read = ReadOldPcboardSys},
     {.kind = Kind::kTwoAm, .letter = '2', .file = "Jumper.Dat",
-     .text = TextLayout{.nameLine = 5, .timeLine = 8, .portLine = 9, .portColumn = 4,
+     .read = TextLayout{.nameLine = 5, .timeLine = 8, .portLine = 9, .portColumn = 4,
                         .surnameLine = 6, .detailLines = {3}}},
     {.kind = Kind::kOpus113, .letter = '3', .unsupported = "Opus-CBCS 1.13 "},
     {.kind = Kind::kChainTxt, .letter = '4', .file = "Chain.Txt",
-     .text = TextLayout{.nameLine = 2, .timeLine = 16, .unit = Unit::kSeconds, .pageLine = 10, .portLine = 21,
+     .read = TextLayout{.nameLine = 2, .timeLine = 16, .unit = Unit::kSeconds, .pageLine = 10, .portLine = 21,
                         .portColumn = 1, .localLine = 15, .localSign = Sign::kTrimmedBeginsWithZero,
                         .detailLines = {1, 3}, .detailNumbered = true}},
     {.kind = Kind::kRyBbs, .letter = '5', .file = "CurrUser.BBS",
-     .text = TextLayout{.nameLine = 1, .timeLine = 13, .portLine = 6, .portColumn = 1}},
+     .read = TextLayout{.nameLine = 1, .timeLine = 13, .portLine = 6, .portColumn = 1}},
     {.kind = Kind::kSfDoors, .letter = '6', .file = "SFDoors.Dat",
-     .text = TextLayout{.nameLine = 2, .timeLine = 7, .portLine = 6, .portColumn = 1, .localLine = 5,
+     .read = TextLayout{.nameLine = 2, .timeLine = 7, .portLine = 6, .portColumn = 1, .localLine = 5,
                         .localSign = Sign::kBeginsWithZero, .detailLines = {1}, .detailNumbered = true}},
-    {.kind = Kind::kAuntie, .letter = '7', .file = "Auntie.Sys", .reader = ReadOldPcboardSys},
+    {.kind = Kind::kAuntie, .letter = '7', .file = "Auntie.Sys", .read = ReadOldPcboardSys},
     {.kind = Kind::kSapphire, .letter = '8', .unsupported = "Sapphire BBS "},
     {.kind = Kind::kNoDropFile, .letter = '9'},
     {.kind = Kind::kDoorSys, .letter = 'D', .file = "Door.Sys",
-     .text = TextLayout{.nameLine = 1, .timeLine = 4, .portLine = 2, .portColumn = 1,
+     .read = TextLayout{.nameLine = 1, .timeLine = 4, .portLine = 2, .portColumn = 1,
                         .whenLine1NamesPort = &kStandardDoorSys}},
-    {.kind = Kind::kDoorSysLong, .letter = 'S', .file = "Door.Sys", .text = kStandardDoorSys},
+    {.kind = Kind::kDoorSysLong, .letter = 'S', .file = "Door.Sys", .read = kStandardDoorSys},
     {.kind = Kind::kGenesis, .letter = 'G', .file = "CallInfo.BBS",
-     .text = TextLayout{.nameLine = 1, .timeLine = 5, .pageLine = 23, .portLine = 25, .portColumn = 1,
+     .read = TextLayout{.nameLine = 1, .timeLine = 5, .pageLine = 23, .portLine = 25, .portColumn = 1,
                         .localLine = 28, .localSign = Sign::kSaysLocal}},
     {.kind = Kind::kCallInfo, .letter = 'W', .file = "CallInfo.BBS",
-     .text = TextLayout{.nameLine = 1, .timeLine = 5, .pageLine = 23, .portLine = 29, .portColumn = 4,
+     .read = TextLayout{.nameLine = 1, .timeLine = 5, .pageLine = 23, .portLine = 29, .portColumn = 4,
                         .localLine = 28, .localSign = Sign::kSaysLocal}},
     {.kind = Kind::kPhoenix, .letter = 'H', .file = "Info.Txt",
-     .text = TextLayout{.nameLine = 1, .timeLine = 7, .portLine = 3, .portColumn = 1, .localLine = 2,
+     .read = TextLayout{.nameLine = 1, .timeLine = 7, .portLine = 3, .portColumn = 1, .localLine = 2,
                         .localSign = Sign::kSaysLocal}},
     {.kind = Kind::kModuleX, .letter = 'M', .file = "Number.Txt",
-     .text = TextLayout{.nameLine = 1, .timeLine = 4, .unit = Unit::kSeconds, .portLine = 5, .portColumn = 1}},
+     .read = TextLayout{.nameLine = 1, .timeLine = 4, .unit = Unit::kSeconds, .portLine = 5, .portColumn = 1}},
     {.kind = Kind::kForum, .letter = 'F', .file = "UserInfo.Txt",
-     .text = TextLayout{.nameLine = 1, .timeLine = 4, .unit = Unit::kSeconds, .portLine = 5, .portColumn = 1}},
-    {.kind = Kind::kOpus112, .letter = 'O', .file = "LastUser.Dat", .reader = ReadLastUserDat},
-    {.kind = Kind::kPcboard14, .letter = 'P', .file = "PCBoard.Sys", .reader = ReadPcboardSys},
+     .read = TextLayout{.nameLine = 1, .timeLine = 4, .unit = Unit::kSeconds, .portLine = 5, .portColumn = 1}},
+    {.kind = Kind::kOpus112, .letter = 'O', .file = "LastUser.Dat", .read = ReadLastUserDat},
+    {.kind = Kind::kPcboard14, .letter = 'P', .file = "PCBoard.Sys", .read = ReadPcboardSys},
     {.kind = Kind::kDoorInfo, .letter = 'R', .file = "DoorInfo.Def",
-     .text = TextLayout{.nameLine = 7, .timeLine = 12, .portLine = 4, .portColumn = 4, .surnameLine = 8}},
+     .read = TextLayout{.nameLine = 7, .timeLine = 12, .portLine = 4, .portColumn = 4, .surnameLine = 8}},
     {.kind = Kind::kUbbs, .letter = 'U', .unsupported = "UBBS "},
-    {.kind = Kind::kDoor32, .letter = 'T', .file = "Door32.Sys", .reader = ReadDoor32Sys},
+    {.kind = Kind::kDoor32, .letter = 'T', .file = "Door32.Sys", .read = ReadDoor32Sys},
 }};
 
 // Each row stands in the place of its kind: a kind added to the enum without
@@ -79,16 +79,16 @@ constexpr bool EveryKindInItsPlace() {
 }
 static_assert(EveryKindInItsPlace(), "every DropFileKind needs its row in kLayouts, in the order of the enum");
 
-// A file is read one way: by its text layout or by its reader; a switch with
+// A file has a way to read it (its text layout or its reader); a switch with
 // no file reads nothing.
-constexpr bool EveryFileReadOneWay() {
+constexpr bool EveryFileRead() {
   for (const DropFileLayout& layout : kLayouts) {
-    const int ways = (layout.text ? 1 : 0) + (layout.reader ? 1 : 0);
-    if (ways != (layout.file ? 1 : 0) || (layout.file && layout.unsupported)) return false;
+    const bool reads = !std::holds_alternative<std::monostate>(layout.read);
+    if (reads != (layout.file != nullptr) || (layout.file && layout.unsupported)) return false;
   }
   return true;
 }
-static_assert(EveryFileReadOneWay(), "a drop file needs exactly one of a text layout and a reader");
+static_assert(EveryFileRead(), "a drop file needs its text layout or its reader, a switch without one neither");
 
 // A text layout names the lines every reader takes, and each extra rule whole.
 constexpr bool EveryTextLayoutWhole(const TextLayout& text) {
@@ -99,7 +99,8 @@ constexpr bool EveryTextLayoutWhole(const TextLayout& text) {
 }
 constexpr bool EveryTextLayoutWhole() {
   for (const DropFileLayout& layout : kLayouts)
-    if (layout.text && !EveryTextLayoutWhole(*layout.text)) return false;
+    if (const TextLayout* text = std::get_if<TextLayout>(&layout.read); text && !EveryTextLayoutWhole(*text))
+      return false;
   return true;
 }
 static_assert(EveryTextLayoutWhole(), "a text layout needs its name, time and port lines, and its rules whole");
@@ -175,10 +176,10 @@ std::string LocateDropFile(StartupState& startup, std::string_view argument, con
 
 void ReadDropFileAs(SessionState& caller, StartupState& startup, const DropFileLayout& layout,
                     const std::string& fullName) {
-  if (layout.text)
-    ReadTextDropFile(caller, startup, *layout.text, fullName);
-  else if (layout.reader)
-    layout.reader(caller, startup, fullName);
+  if (const TextLayout* text = std::get_if<TextLayout>(&layout.read))
+    ReadTextDropFile(caller, startup, *text, fullName);
+  else if (const DropFileReader* reader = std::get_if<DropFileReader>(&layout.read))
+    (*reader)(caller, startup, fullName);
 }
 
 void ReadDropFile(SessionState& caller, StartupState& startup, const DropFileLayout& layout,

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "door/dropfile_readers.h"
 
@@ -47,15 +47,14 @@ inline constexpr size_t kDropFileKindCount = static_cast<size_t>(DropFileKind::k
 // session from the file, given its full name.
 using DropFileReader = void (*)(SessionState& caller, StartupState& startup, const std::string& fullName);
 
-// One drop-file switch and the layout of its file. A row with a file has
-// exactly one way to read it: a text layout or a reader.
+// One drop-file switch and the layout of its file. A row with a file has a
+// way to read it, a text layout or a reader; a row without one reads nothing.
 struct DropFileLayout {
   DropFileKind kind{};
   char letter = 0;                       // the switch letter, upper case
   const char* file = nullptr;            // the name the BBS writes; nullptr: no file
   const char* unsupported = nullptr;     // product text for "file format not supported yet"
-  std::optional<TextLayout> text{};      // a text layout, read line by line
-  DropFileReader reader = nullptr;       // a reader of its own
+  std::variant<std::monostate, TextLayout, DropFileReader> read{};
 };
 
 // Every layout, in the order of DropFileKind.
