@@ -61,9 +61,11 @@ constexpr std::array<DropFileLayout, kDropFileKindCount> kLayouts = {{
      .read = TextLayout{.nameLine = 1, .timeLine = 4, .unit = Unit::kSeconds, .portLine = 5, .portColumn = 1}},
     {.kind = Kind::kForum, .letter = 'F', .file = "UserInfo.Txt",
      .read = TextLayout{.nameLine = 1, .timeLine = 4, .unit = Unit::kSeconds, .portLine = 5, .portColumn = 1}},
-    {.kind = Kind::kOpus112, .letter = 'O', .file = "LastUser.Dat", .read = ReadLastUserDat},
+    {.kind = Kind::kOpus112, .letter = 'O', .file = "LastUser.Dat",
+     .numbered = {.prefix = "LastUS", .suffix = ".Dat", .digits = 2, .hex = true}, .read = ReadLastUserDat},
     {.kind = Kind::kPcboard14, .letter = 'P', .file = "PCBoard.Sys", .read = ReadPcboardSys},
     {.kind = Kind::kDoorInfo, .letter = 'R', .file = "DoorInfo.Def",
+     .numbered = {.prefix = "DorInfo", .suffix = ".Def", .digits = 1},
      .read = TextLayout{.nameLine = 7, .timeLine = 12, .portLine = 4, .portColumn = 4, .surnameLine = 8}},
     {.kind = Kind::kUbbs, .letter = 'U', .unsupported = "UBBS "},
     {.kind = Kind::kDoor32, .letter = 'T', .file = "Door32.Sys", .read = ReadDoor32Sys},
@@ -85,10 +87,14 @@ constexpr bool EveryFileRead() {
   for (const DropFileLayout& layout : kLayouts) {
     const bool reads = !std::holds_alternative<std::monostate>(layout.read);
     if (reads != (layout.file != nullptr) || (layout.file && layout.unsupported)) return false;
+    const NumberedName& n = layout.numbered;
+    if (n.prefix && (!layout.file || !n.suffix || n.digits < 1)) return false;
   }
   return true;
 }
-static_assert(EveryFileRead(), "a drop file needs its text layout or its reader, a switch without one neither");
+static_assert(EveryFileRead(),
+              "a drop file needs its text layout or its reader, a switch without one neither; a numbered name "
+              "its suffix and digits");
 
 // A text layout names the lines every reader takes, and each extra rule whole.
 constexpr bool EveryTextLayoutWhole(const TextLayout& text) {
@@ -130,6 +136,15 @@ static_assert(EveryLetterOnce(), "each drop-file switch letter (upper case) stan
 void CountDropFileSwitch(StartupState& startup) {
   if (startup.dropFileSeen) FatalError(7, "");
   startup.dropFileSeen = true;
+}
+
+// Whether the argument holds the numbered form's digits at `at`.
+bool TypedDigits(const std::string& argument, size_t at, const NumberedName& numbered) {
+  const auto count = static_cast<size_t>(numbered.digits);
+  if (argument.size() < at + count) return false;
+  for (size_t i = at; i < at + count; ++i)
+    if (numbered.hex ? !IsHexDigit(argument[i]) : (argument[i] < '0' || argument[i] > '9')) return false;
+  return true;
 }
 
 std::string FullName(const std::string& directory, const std::string& fileName) {
@@ -191,14 +206,12 @@ void ReadDropFile(SessionState& caller, StartupState& startup, const DropFileLay
   }
   std::string fileName = layout.file;
   std::string rest(argument);
-  if (layout.kind == Kind::kOpus112 && rest.size() > 3 && IsHexDigit(rest[2]) && IsHexDigit(rest[3])) {
-    // /Oxx: LastUSxx.Dat, the two digits as typed.
-    fileName = "LastUS" + rest.substr(2, 2) + ".Dat";
-    rest.erase(2, 2);
-  } else if (layout.kind == Kind::kDoorInfo && rest.size() > 2 && rest[2] >= '0' && rest[2] <= '9') {
-    // /Rd: DorInfod.Def.
-    fileName = "DorInfo" + rest.substr(2, 1) + ".Def";
-    rest.erase(2, 1);
+  // The digits stand right after the switch letter ("/O1a", "/R2:").
+  constexpr size_t kAfterLetter = 2;
+  if (const NumberedName& n = layout.numbered; n.prefix && TypedDigits(rest, kAfterLetter, n)) {
+    const auto count = static_cast<size_t>(n.digits);
+    fileName = n.prefix + rest.substr(kAfterLetter, count) + n.suffix;
+    rest.erase(kAfterLetter, count);
   }
   const std::string fullName = LocateDropFile(startup, rest, fileName);
   NoteDropFile(fullName);

@@ -47,6 +47,16 @@ inline constexpr size_t kDropFileKindCount = static_cast<size_t>(DropFileKind::k
 // session from the file, given its full name.
 using DropFileReader = void (*)(SessionState& caller, StartupState& startup, const std::string& fullName);
 
+// The numbered form of a file name: digits typed right after the switch
+// letter (as typed, and taken off before the directory) name one of several
+// files, prefix + digits + suffix.
+struct NumberedName {
+  const char* prefix = nullptr;  // nullptr: the switch has no numbered form
+  const char* suffix = nullptr;
+  int digits = 0;
+  bool hex = false;  // hexadecimal digits, else decimal
+};
+
 // One drop-file switch and the layout of its file. A row with a file has a
 // way to read it, a text layout or a reader; a row without one reads nothing.
 struct DropFileLayout {
@@ -54,6 +64,7 @@ struct DropFileLayout {
   char letter = 0;                       // the switch letter, upper case
   const char* file = nullptr;            // the name the BBS writes; nullptr: no file
   const char* unsupported = nullptr;     // product text for "file format not supported yet"
+  NumberedName numbered{};
   std::variant<std::monostate, TextLayout, DropFileReader> read{};
 };
 
