@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "door/door_session.h"
 #include "door/dropfile_readers.h"
 #include "door/serial.h"
 #include "door/session.h"
@@ -192,8 +193,8 @@ BbsDevProblem ReadAccount(const std::vector<std::string_view>& lines, BbsDevFile
   return {};
 }
 
-[[noreturn]] void Malformed(const std::string& path, const BbsDevProblem& problem) {
-  FatalError(5, path + ", line " + std::to_string(problem.line) + ": " + problem.what);
+[[noreturn]] void Malformed(const DoorSession& session, const std::string& path, const BbsDevProblem& problem) {
+  FatalError(session, 5, path + ", line " + std::to_string(problem.line) + ": " + problem.what);
 }
 
 // The caller's charset as line 12 names it. A name the door has no form for
@@ -209,19 +210,20 @@ void UseCharsetLine(SessionState& caller, std::string_view name) {
   if (n != "ibm437" && n != "cp437" && n != "437") NoteRunDetail("charset", platform::Utf8ToCp437Name(name) + " taken as cp437");
 }
 
-void UseComm(StartupState& startup, const BbsDevFile& file, const std::string& path) {
+void UseComm(DoorSession& session, const BbsDevFile& file, const std::string& path) {
   switch (file.comm) {
     case BbsDevFile::Comm::kLocal:
-      startup.dropFileSaysLocal = true;
+      session.startup.dropFileSaysLocal = true;
       break;
     case BbsDevFile::Comm::kStdio:
-      UseStandardIo();
+      UseStandardIo(session);
       Display.localMode = false;
       break;
     case BbsDevFile::Comm::kSocket:
       Display.localMode = false;
       // /V anywhere on the line puts the caller on standard I/O instead.
-      if (CurrentHandOver() != HandOverKind::kStandardIo) SetHandOver(HandOverKind::kSocket, file.socket, path);
+      if (CurrentHandOver(session) != HandOverKind::kStandardIo)
+        SetHandOver(session, HandOverKind::kSocket, file.socket, path);
       break;
   }
 }
@@ -259,20 +261,22 @@ BbsDevProblem ParseBbsDev(std::string_view bytes, int64_t nowUtc, BbsDevFile& fi
 
 std::string BbsDevVariable() { return platform::GetEnv(kBbsDevVariable); }
 
-void ReadBbsDevDropFile(SessionState& caller, StartupState& startup, const std::string& path) {
-  if (startup.dropFileSeen) FatalError(7, "");
+void ReadBbsDevDropFile(DoorSession& session, const std::string& path) {
+  SessionState& caller = session.caller;
+  StartupState& startup = session.startup;
+  if (startup.dropFileSeen) FatalError(session, 7, "");
   startup.dropFileSeen = true;
-  if (!platform::PathExists(path) || platform::IsDirectory(path)) FatalError(4, path);
-  if (!FileExists(path, true)) FatalError(5, path);  // the BBS may link its drop file
+  if (!platform::PathExists(path) || platform::IsDirectory(path)) FatalError(session, 4, path);
+  if (!FileExists(path, true)) FatalError(session, 5, path);  // the BBS may link its drop file
   NoteDropFile(path);
-  const std::string bytes = ReadDropFileBytes(path);
+  const std::string bytes = ReadDropFileBytes(session, path);
   BbsDevFile file;
   const BbsDevProblem problem = ParseBbsDev(bytes, platform::UtcSeconds(), file);
   // A stdio door's report must not reach the caller's line.
-  if (problem.line > kCommType && file.comm == BbsDevFile::Comm::kStdio) UseStandardIo();
-  if (problem.line != 0) Malformed(path, problem);
+  if (problem.line > kCommType && file.comm == BbsDevFile::Comm::kStdio) UseStandardIo(session);
+  if (problem.line != 0) Malformed(session, path, problem);
   caller.bbsDev = {true, file};
-  UseComm(startup, file, path);
+  UseComm(session, file, path);
   caller.userName = file.alias;
   caller.userNameKnown = true;
   Display.pageLength = static_cast<uint8_t>(file.height);

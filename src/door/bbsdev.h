@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+struct DoorSession;
 struct SessionState;
-struct StartupState;
 
 inline constexpr const char* kBbsDevVariable = "BBSDEV_DRP";
 
@@ -61,7 +61,7 @@ std::string BbsDevVariable();
 // Reads the file named by --bbsdev or BBSDEV_DRP into the caller's session,
 // as a drop-file switch standing before the first argument: 4 when no such
 // file, 5 when it cannot be read or is malformed (the message names the line).
-void ReadBbsDevDropFile(SessionState& caller, StartupState& startup, const std::string& path);
+void ReadBbsDevDropFile(DoorSession& session, const std::string& path);
 
 // What the file said, kept in the caller's session for the lobby (the
 // account's key, the board) and the end of start-up (the screen size); `read`

@@ -25,8 +25,3 @@ struct DoorSession {
   DoorSession(const DoorSession&) = delete;
   DoorSession& operator=(const DoorSession&) = delete;
 };
-
-// The session of the running door, for the code not yet handed one (the
-// drop-file readers): the one session constructed last and not yet ended.
-// vanto's main and each test have one at a time.
-DoorSession& RunningDoorSession();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "door/door_session.h"
 #include "door/dropfile_readers.h"
 #include "door/startup.h"
 #include "platform/files.h"
@@ -133,9 +134,9 @@ constexpr bool EveryLetterOnce() {
 static_assert(EveryLetterOnce(), "each drop-file switch letter (upper case) stands in one row");
 
 // Marks the one drop-file switch of the line; a second one is code 7.
-void CountDropFileSwitch(StartupState& startup) {
-  if (startup.dropFileSeen) FatalError(7, "");
-  startup.dropFileSeen = true;
+void CountDropFileSwitch(DoorSession& session) {
+  if (session.startup.dropFileSeen) FatalError(session, 7, "");
+  session.startup.dropFileSeen = true;
 }
 
 // Whether the argument holds the numbered form's digits at `at`.
@@ -161,8 +162,8 @@ const DropFileLayout* FindDropFileLayout(char letter) {
   return &kLayouts[kRowOfLetter[index]];
 }
 
-std::string LocateDropFile(StartupState& startup, std::string_view argument, const std::string& fileName) {
-  CountDropFileSwitch(startup);
+std::string LocateDropFile(DoorSession& session, std::string_view argument, const std::string& fileName) {
+  CountDropFileSwitch(session);
   std::string directory;
   if (argument.size() > 2) {
     directory = std::string(argument.substr(2));
@@ -172,7 +173,7 @@ std::string LocateDropFile(StartupState& startup, std::string_view argument, con
   const std::string fullName = FullName(directory, fileName);
   // A name too long to store is no valid place; cutting it could name some
   // other file.
-  if (fullName.size() > kMaxFullName) FatalError(9, directory);
+  if (fullName.size() > kMaxFullName) FatalError(session, 9, directory);
   // The file is looked for as named, then in any case. Nothing is created in
   // the BBS's drop directory to check it (it may be read-only to the door):
   // the file found, or else its directory, is the check.
@@ -183,25 +184,23 @@ std::string LocateDropFile(StartupState& startup, std::string_view argument, con
   }
   if (!found.empty()) {
     if (FileExists(found, true)) return found;  // the BBS may link its drop files
-    FatalError(5, found);  // there, but the door may not read it
+    FatalError(session, 5, found);  // there, but the door may not read it
   }
-  if (!directory.empty() && !platform::IsDirectory(directory)) FatalError(9, directory);
-  FatalError(4, fullName);
+  if (!directory.empty() && !platform::IsDirectory(directory)) FatalError(session, 9, directory);
+  FatalError(session, 4, fullName);
 }
 
-void ReadDropFileAs(SessionState& caller, StartupState& startup, const DropFileLayout& layout,
-                    const std::string& fullName) {
+void ReadDropFileAs(DoorSession& session, const DropFileLayout& layout, const std::string& fullName) {
   if (const TextLayout* text = std::get_if<TextLayout>(&layout.read))
-    ReadTextDropFile(caller, startup, *text, fullName);
+    ReadTextDropFile(session, *text, fullName);
   else if (const DropFileReader* reader = std::get_if<DropFileReader>(&layout.read))
-    (*reader)(caller, startup, fullName);
+    (*reader)(session, fullName);
 }
 
-void ReadDropFile(SessionState& caller, StartupState& startup, const DropFileLayout& layout,
-                  std::string_view argument) {
+void ReadDropFile(DoorSession& session, const DropFileLayout& layout, std::string_view argument) {
   if (!layout.file) {
-    CountDropFileSwitch(startup);
-    if (layout.unsupported) FatalError(3, layout.unsupported);
+    CountDropFileSwitch(session);
+    if (layout.unsupported) FatalError(session, 3, layout.unsupported);
     return;
   }
   std::string fileName = layout.file;
@@ -213,9 +212,9 @@ void ReadDropFile(SessionState& caller, StartupState& startup, const DropFileLay
     fileName = n.prefix + rest.substr(kAfterLetter, count) + n.suffix;
     rest.erase(kAfterLetter, count);
   }
-  const std::string fullName = LocateDropFile(startup, rest, fileName);
+  const std::string fullName = LocateDropFile(session, rest, fileName);
   NoteDropFile(fullName);
-  ReadDropFileAs(caller, startup, layout, fullName);
+  ReadDropFileAs(session, layout, fullName);
 }
 
 void RegisterDropFileExitHandler(const SessionState& caller) {

@@ -10,8 +10,8 @@
 
 #include "door/dropfile_readers.h"
 
+struct DoorSession;
 struct SessionState;
-struct StartupState;
 
 // Every drop-file switch, by the BBS product (or the file) it stands for. The
 // table of layouts in dropfile.cpp holds one row per kind, in this order; a
@@ -45,7 +45,7 @@ inline constexpr size_t kDropFileKindCount = static_cast<size_t>(DropFileKind::k
 
 // A reader of a binary (or otherwise its own) layout: fills the caller's
 // session from the file, given its full name.
-using DropFileReader = void (*)(SessionState& caller, StartupState& startup, const std::string& fullName);
+using DropFileReader = void (*)(DoorSession& session, const std::string& fullName);
 
 // The numbered form of a file name: digits typed right after the switch
 // letter (as typed, and taken off before the directory) name one of several
@@ -76,18 +76,17 @@ std::span<const DropFileLayout> DropFileLayouts();
 const DropFileLayout* FindDropFileLayout(char letter);
 
 // Reads a located drop file by its layout into the caller's session.
-void ReadDropFileAs(SessionState& caller, StartupState& startup, const DropFileLayout& layout,
-                    const std::string& fullName);
+void ReadDropFileAs(DoorSession& session, const DropFileLayout& layout, const std::string& fullName);
 
 // Handles a drop-file switch: the duplicate rule, the file name (with the
 // number forms of /O and /R), locating the file and calling its reader.
-void ReadDropFile(SessionState& caller, StartupState& startup, const DropFileLayout& layout, std::string_view argument);
+void ReadDropFile(DoorSession& session, const DropFileLayout& layout, std::string_view argument);
 
 // Resolves the drop file's full name from the argument's directory part.
 // Ends the program through FatalError: 7 when a drop-file switch was already
 // processed, 9 when the directory is not valid, 4 when the file is not found.
 // A file whose name differs only in case counts as found.
-std::string LocateDropFile(StartupState& startup, std::string_view argument, const std::string& fileName);
+std::string LocateDropFile(DoorSession& session, std::string_view argument, const std::string& fileName);
 
 // Registers the exit handler of the drop files (before DoorStartup runs); it
 // looks at the caller's session as it stands at the end of the program.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "door/door_session.h"
 #include "door/serial.h"
 #include "door/session.h"
 #include "door/startup.h"
@@ -45,14 +46,16 @@ constexpr size_t kOldSeconds = 76;
 constexpr int kDoor32CommType = 1, kDoor32Handle = 2, kDoor32RealName = 6, kDoor32Alias = 7,
               kDoor32Minutes = 9;
 
-[[noreturn]] void CannotRead(const std::string& fullName) { FatalError(5, fullName); }
+[[noreturn]] void CannotRead(const DoorSession& session, const std::string& fullName) {
+  FatalError(session, 5, fullName);
+}
 
 }  // namespace
 
-std::string ReadDropFileBytes(const std::string& fullName) {
+std::string ReadDropFileBytes(const DoorSession& session, const std::string& fullName) {
   SharedFile file(fullName);
   file.followLinks = true;  // the BBS's own file, which it may link
-  if (OpenShared(file, 1, kReadDenyNone, kOpenExisting) != 0) CannotRead(fullName);
+  if (OpenShared(file, 1, kReadDenyNone, kOpenExisting) != 0) CannotRead(session, fullName);
   int64_t size = 0;
   std::string bytes;
   bool ok = platform::FileSize(file.fd, size) == 0;
@@ -62,7 +65,7 @@ std::string ReadDropFileBytes(const std::string& fullName) {
   }
   platform::CloseFile(file.fd);
   file.fd = -1;
-  if (!ok) CannotRead(fullName);
+  if (!ok) CannotRead(session, fullName);
   return bytes;
 }
 
@@ -180,9 +183,9 @@ void SetCallerDetail(SessionState& caller, std::string_view detail) {
 }
 
 // The minutes of a line, or FatalError 5 naming the file.
-int16_t MinutesFromLine(const std::string& fullName, const std::string& text, int line, Unit unit) {
+int16_t MinutesFromLine(const DoorSession& session, const std::string& fullName, const std::string& text, int line, Unit unit) {
   auto number = ParseNumber(Trimmed(LineOf(text, line)));
-  if (!number) CannotRead(fullName);
+  if (!number) CannotRead(session, fullName);
   return ClampMinutes(unit == Unit::kSeconds ? *number / 60.0 : *number);
 }
 
@@ -243,19 +246,20 @@ bool PortOrLocalEarlier(const StartupState& startup) { return startup.cSeen || s
 
 std::string DropFileLine(const std::string& text, int n) { return LineOf(text, n); }
 
-void ReadTextDropFile(SessionState& caller, StartupState& startup, const TextLayout& given,
-                      const std::string& fullName) {
-  const std::string text = ReadDropFileBytes(fullName);
+void ReadTextDropFile(DoorSession& session, const TextLayout& given, const std::string& fullName) {
+  SessionState& caller = session.caller;
+  StartupState& startup = session.startup;
+  const std::string text = ReadDropFileBytes(session, fullName);
   // The standard 52-line DOOR.SYS under /D: read as the short form, its port
   // line would give every caller the name "COM1:" and the node number as
   // minutes.
   const TextLayout& layout =
       given.whenLine1NamesPort && NamesPort(LineOf(text, 1)) ? *given.whenLine1NamesPort : given;
   SetUserName(caller, LineOf(text, layout.nameLine));
-  SetTimeAllowed(caller, startup, MinutesFromLine(fullName, text, layout.timeLine, layout.unit));
+  SetTimeAllowed(caller, startup, MinutesFromLine(session, fullName, text, layout.timeLine, layout.unit));
   if (layout.pageLine != 0) {
     auto value = ParseInteger(Trimmed(LineOf(text, layout.pageLine)));
-    if (!value) CannotRead(fullName);
+    if (!value) CannotRead(session, fullName);
     Display.pageLength = PageLengthFrom(*value);
   }
   if (!PortOrLocalEarlier(startup)) {
@@ -269,10 +273,12 @@ void ReadTextDropFile(SessionState& caller, StartupState& startup, const TextLay
   ApplyExtraRules(caller, startup, layout, text);
 }
 
-void ReadPcboardSys(SessionState& caller, StartupState& startup, const std::string& fullName) {
+void ReadPcboardSys(DoorSession& session, const std::string& fullName) {
+  SessionState& caller = session.caller;
+  StartupState& startup = session.startup;
   caller.dropFilePath = fullName;
-  std::string bytes = ReadDropFileBytes(fullName);
-  if (bytes.size() <= kPcbPort) CannotRead(fullName);
+  std::string bytes = ReadDropFileBytes(session, fullName);
+  if (bytes.size() <= kPcbPort) CannotRead(session, fullName);
   if (!startup.nSeen) SetUserName(caller, BinaryName(bytes, kPcbName, kPcbNameLength));
   caller.userNameKnown = true;
   SetTimeAllowed(caller, startup, Int16At(bytes, kPcbMinutes));
@@ -285,10 +291,12 @@ void ReadPcboardSys(SessionState& caller, StartupState& startup, const std::stri
   caller.pcboardSysMode = true;
 }
 
-void ReadLastUserDat(SessionState& caller, StartupState& startup, const std::string& fullName) {
+void ReadLastUserDat(DoorSession& session, const std::string& fullName) {
+  SessionState& caller = session.caller;
+  StartupState& startup = session.startup;
   caller.dropFilePath = fullName;
-  std::string bytes = ReadDropFileBytes(fullName);
-  if (bytes.size() < kOpusMinutes + 2) CannotRead(fullName);
+  std::string bytes = ReadDropFileBytes(session, fullName);
+  if (bytes.size() < kOpusMinutes + 2) CannotRead(session, fullName);
   if (!startup.nSeen) SetUserName(caller, BinaryName(bytes, kOpusAlias, kOpusAliasLength));
   caller.userNameKnown = true;
   SetTimeAllowed(caller, startup, Int16At(bytes, kOpusMinutes));
@@ -319,9 +327,11 @@ double MbfToDouble(const uint8_t b[4]) {
   return (b[2] & 0x80) ? -v : v;
 }
 
-void ReadOldPcboardSys(SessionState& caller, StartupState& startup, const std::string& fullName) {
-  std::string bytes = ReadDropFileBytes(fullName);
-  if (bytes.size() < kOldSeconds + 4) CannotRead(fullName);
+void ReadOldPcboardSys(DoorSession& session, const std::string& fullName) {
+  SessionState& caller = session.caller;
+  StartupState& startup = session.startup;
+  std::string bytes = ReadDropFileBytes(session, fullName);
+  if (bytes.size() < kOldSeconds + 4) CannotRead(session, fullName);
   std::string name = bytes.substr(kOldName, kOldNameLength);
   size_t nul = name.find('\0');
   SetUserName(caller, nul != std::string::npos && nul >= 1 ? name.substr(0, nul) : Trimmed(name));
@@ -331,12 +341,14 @@ void ReadOldPcboardSys(SessionState& caller, StartupState& startup, const std::s
   if (!PortOrLocalEarlier(startup) && bytes[kOldLocal] == 'L') startup.dropFileSaysLocal = true;
 }
 
-void ReadGtUserBbs(SessionState& caller, StartupState& startup, const std::string& fullName) {
-  std::string line = LineOf(ReadDropFileBytes(fullName), 1);
+void ReadGtUserBbs(DoorSession& session, const std::string& fullName) {
+  SessionState& caller = session.caller;
+  StartupState& startup = session.startup;
+  std::string line = LineOf(ReadDropFileBytes(session, fullName), 1);
   std::string first = GtWord(line, 2), last = GtWord(line, 3);
   SetUserName(caller, last == ";" ? first : first + " " + last);
   auto minutes = ParseNumber(GtWord(line, 8));
-  if (!minutes) CannotRead(fullName);
+  if (!minutes) CannotRead(session, fullName);
   SetTimeAllowed(caller, startup, ClampMinutes(*minutes));
   if (GtWord(line, 5).find("LOCAL") != std::string::npos) {
     startup.dropFileSaysLocal = true;
@@ -349,10 +361,12 @@ void ReadGtUserBbs(SessionState& caller, StartupState& startup, const std::strin
 // DOOR32.SYS, the drop file of today's BBS packages: comm type (0 local,
 // 1 serial, 2 telnet), the handle of the connection the door inherited, the
 // caller's real name and alias, and the minutes left.
-void ReadDoor32Sys(SessionState& caller, StartupState& startup, const std::string& fullName) {
-  const std::string text = ReadDropFileBytes(fullName);
+void ReadDoor32Sys(DoorSession& session, const std::string& fullName) {
+  SessionState& caller = session.caller;
+  StartupState& startup = session.startup;
+  const std::string text = ReadDropFileBytes(session, fullName);
   auto commType = ParseInteger(Trimmed(LineOf(text, kDoor32CommType)));
-  if (!commType || *commType < 0 || *commType > 2) CannotRead(fullName);
+  if (!commType || *commType < 0 || *commType > 2) CannotRead(session, fullName);
   std::string realName = LineOf(text, kDoor32RealName);
   std::string alias = LineOf(text, kDoor32Alias);
   if (Trimmed(alias).empty()) {
@@ -361,7 +375,7 @@ void ReadDoor32Sys(SessionState& caller, StartupState& startup, const std::strin
     SetUserName(caller, alias);
     if (!Trimmed(realName).empty()) SetCallerDetail(caller, realName);
   }
-  SetTimeAllowed(caller, startup, MinutesFromLine(fullName, text, kDoor32Minutes, Unit::kMinutes));
+  SetTimeAllowed(caller, startup, MinutesFromLine(session, fullName, text, kDoor32Minutes, Unit::kMinutes));
   if (*commType == 0) {
     startup.dropFileSaysLocal = true;
     return;
@@ -371,8 +385,8 @@ void ReadDoor32Sys(SessionState& caller, StartupState& startup, const std::strin
   // line puts the caller on standard I/O instead.
   int fd = handle && *handle >= 0 && *handle <= std::numeric_limits<int>::max() ? static_cast<int>(*handle) : -1;
   Display.localMode = false;
-  if (CurrentHandOver() != HandOverKind::kStandardIo)
-    SetHandOver(*commType == 2 ? HandOverKind::kSocket : HandOverKind::kSerialHandle, fd, fullName);
+  if (CurrentHandOver(session) != HandOverKind::kStandardIo)
+    SetHandOver(session, *commType == 2 ? HandOverKind::kSocket : HandOverKind::kSerialHandle, fd, fullName);
 }
 
 void RewritePcboardSysAfterLostCall(const SessionState& caller) {

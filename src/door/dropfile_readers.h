@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+struct DoorSession;
 struct SessionState;
-struct StartupState;
 
 // Which lines of a text drop file hold what (lines numbered from 1).
 struct TextLayout {
@@ -45,7 +45,7 @@ struct TextLayout {
 
 // The whole drop file (up to a limit far above any drop file's size), opened
 // read only, deny none; a failure is FatalError 5.
-std::string ReadDropFileBytes(const std::string& fullName);
+std::string ReadDropFileBytes(const DoorSession& session, const std::string& fullName);
 
 // Line n (1-based) of a text drop file's bytes; lines end in CR LF, a lone CR
 // or a lone LF, Ctrl-Z ends the text, and lines beyond the end read as empty.
@@ -53,15 +53,14 @@ std::string DropFileLine(const std::string& text, int n);
 
 // Each reader fills the caller's session from the file's full name, found by
 // LocateDropFile; what it does may depend on the switches that came before
-// it, and it notes in the start-up state whether the file says the call is
-// local.
-void ReadTextDropFile(SessionState& caller, StartupState& startup, const TextLayout& layout,
-                      const std::string& fullName);
-void ReadPcboardSys(SessionState& caller, StartupState& startup, const std::string& fullName);     // /P
-void ReadLastUserDat(SessionState& caller, StartupState& startup, const std::string& fullName);    // /O
-void ReadOldPcboardSys(SessionState& caller, StartupState& startup, const std::string& fullName);  // /1 and /7
-void ReadGtUserBbs(SessionState& caller, StartupState& startup, const std::string& fullName);      // /0
-void ReadDoor32Sys(SessionState& caller, StartupState& startup, const std::string& fullName);      // /T
+// it (the session's start-up state), where it notes too whether the file says
+// the call is local. A file it cannot take is FatalError 5.
+void ReadTextDropFile(DoorSession& session, const TextLayout& layout, const std::string& fullName);
+void ReadPcboardSys(DoorSession& session, const std::string& fullName);     // /P
+void ReadLastUserDat(DoorSession& session, const std::string& fullName);    // /O
+void ReadOldPcboardSys(DoorSession& session, const std::string& fullName);  // /1 and /7
+void ReadGtUserBbs(DoorSession& session, const std::string& fullName);      // /0
+void ReadDoor32Sys(DoorSession& session, const std::string& fullName);      // /T
 
 // A single-precision number in Microsoft Binary Format (three mantissa bytes,
 // least significant first, sign in bit 7 of the third; then the exponent).

@@ -114,9 +114,3 @@ const std::string& CommsErrorText(const DoorSession& session);
 // Returns 0, or the code that start-up passes to FatalError. The line it
 // opens is closed at exit, or when the session ends.
 int OpenComms(DoorSession& session);
-
-// The hand-over on the running session (door/door_session.h), for the
-// drop-file readers until they are handed the session.
-void SetHandOver(HandOverKind kind, int descriptor, const std::string& source = {});
-HandOverKind CurrentHandOver();
-void UseStandardIo();

@@ -192,7 +192,7 @@ void HallOfFamePathSwitch(DoorSession& session, const std::string& arg) {
 void Switch(DoorSession& session, const std::string& arg) {
   const char letter = Upper(arg[1]);
   if (const DropFileLayout* layout = FindDropFileLayout(letter)) {
-    ReadDropFile(session.caller, session.startup, *layout, arg);
+    ReadDropFile(session, *layout, arg);
     return;
   }
   switch (letter) {
@@ -289,12 +289,12 @@ bool ClassicDropFileSwitch(const std::vector<std::string>& arguments) {
 void ReadBbsDevFirst(DoorSession& session, const std::vector<std::string>& arguments) {
   for (const std::string& arg : arguments) {
     if (!arg.starts_with(kBbsDevOption) || arg.size() == kBbsDevOption.size()) continue;
-    ReadBbsDevDropFile(session.caller, session.startup, arg.substr(kBbsDevOption.size()));
+    ReadBbsDevDropFile(session, arg.substr(kBbsDevOption.size()));
     return;
   }
   const std::string variable = BbsDevVariable();
   if (variable.empty() || ClassicDropFileSwitch(arguments)) return;
-  ReadBbsDevDropFile(session.caller, session.startup, variable);
+  ReadBbsDevDropFile(session, variable);
 }
 
 void FossilOptions(SessionState& caller, const std::string& arg) {

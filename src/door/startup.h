@@ -49,10 +49,6 @@ void SetTimeAllowed(SessionState& caller, const StartupState& startup, int16_t m
 // In a stdio door the report goes to standard error.
 [[noreturn]] void FatalError(const DoorSession& session, uint8_t code, std::string_view text);
 
-// FatalError on the running session (door/door_session.h), for the drop-file
-// readers until they are handed the session.
-[[noreturn]] void FatalError(uint8_t code, std::string_view text);
-
 // The message line of a FatalError code; empty for codes without one.
 std::string FatalErrorMessage(uint8_t code, std::string_view text);
 

@@ -200,7 +200,7 @@ TEST_F(DropFileTest, TextLayouts) {
     door.Restart();
     Apply(c.earlier);
     dir.Write(c.fileName, TextFile(c.lines));
-    int fatal = Run([&] { ReadDropFileAs(Caller(), Begun(), *FindDropFileLayout(c.letter), dir.File(c.fileName)); });
+    int fatal = Run([&] { ReadDropFileAs(door.session, *FindDropFileLayout(c.letter), dir.File(c.fileName)); });
     Check(c.expect, fatal, c.what);
   }
 }
@@ -242,14 +242,14 @@ TEST_F(DropFileTest, LongDoorSysUnderTheShortSwitch) {
   for (const auto& c : cases) {
     door.Restart();
     dir.Write("DOOR.SYS", c.file);
-    const int fatal = Run([&] { ReadDropFileAs(Caller(), Begun(), *FindDropFileLayout('D'), dir.File("DOOR.SYS")); });
+    const int fatal = Run([&] { ReadDropFileAs(door.session, *FindDropFileLayout('D'), dir.File("DOOR.SYS")); });
     Check(c.expect, fatal, c.what);
   }
 }
 
 TEST_F(DropFileTest, UnparsableNumberNamesTheFile) {
   dir.Write("Chain.Txt", TextFile({{2, "Jim"}, {10, "24"}, {16, "lots"}}));
-  EXPECT_EQ(Run([&] { ReadDropFileAs(Caller(), Begun(), *FindDropFileLayout('4'), dir.File("Chain.Txt")); }), 255);
+  EXPECT_EQ(Run([&] { ReadDropFileAs(door.session, *FindDropFileLayout('4'), dir.File("Chain.Txt")); }), 255);
   EXPECT_EQ(LoggedMessage(), "Error in " + dir.File("Chain.Txt") + ".  Check implementation.");
 }
 
@@ -303,7 +303,7 @@ TEST_F(DropFileTest, PcboardSys) {
     door.Restart();
     Apply(c.earlier);
     dir.Write("PCBOARD.SYS", c.bytes);
-    int fatal = Run([&] { ReadPcboardSys(Caller(), Begun(), dir.File("PCBOARD.SYS")); });
+    int fatal = Run([&] { ReadPcboardSys(door.session, dir.File("PCBOARD.SYS")); });
     Check(c.expect, fatal, c.what);
     if (fatal == 0) {
       EXPECT_TRUE(Caller().pcboardSysMode) << c.what;
@@ -339,7 +339,7 @@ TEST_F(DropFileTest, LastUserDat) {
     door.Restart();
     Apply(c.earlier);
     dir.Write("LASTUSER.DAT", c.bytes);
-    Check(c.expect, Run([&] { ReadLastUserDat(Caller(), Begun(), dir.File("LASTUSER.DAT")); }), c.what);
+    Check(c.expect, Run([&] { ReadLastUserDat(door.session, dir.File("LASTUSER.DAT")); }), c.what);
   }
 }
 
@@ -376,7 +376,7 @@ TEST_F(DropFileTest, OldPcboardLayout) {
       door.Restart();
       Apply(c.earlier);
       dir.Write(name, c.bytes);
-      Check(c.expect, Run([&] { ReadOldPcboardSys(Caller(), Begun(), dir.File(name)); }), std::string(name) + ": " + c.what);
+      Check(c.expect, Run([&] { ReadOldPcboardSys(door.session, dir.File(name)); }), std::string(name) + ": " + c.what);
     }
   }
 }
@@ -401,7 +401,7 @@ TEST_F(DropFileTest, GtUserBbs) {
     door.Restart();
     Apply(c.earlier);
     dir.Write("GTUSER.BBS", c.line + "\r\n");
-    Check(c.expect, Run([&] { ReadGtUserBbs(Caller(), Begun(), dir.File("GTUSER.BBS")); }), c.what);
+    Check(c.expect, Run([&] { ReadGtUserBbs(door.session, dir.File("GTUSER.BBS")); }), c.what);
   }
 }
 
@@ -435,7 +435,7 @@ TEST_F(DropFileTest, Door32Sys) {
     door.Restart();
     if (c.stdio) SetHandOver(door.session, HandOverKind::kStandardIo, 0);
     dir.Write("door32.sys", c.file);
-    Check(c.expect, Run([&] { ReadDoor32Sys(Caller(), Begun(), dir.File("door32.sys")); }), c.what);
+    Check(c.expect, Run([&] { ReadDoor32Sys(door.session, dir.File("door32.sys")); }), c.what);
     EXPECT_EQ(CurrentHandOver(door.session), c.handOver) << c.what;
   }
 }
@@ -457,7 +457,7 @@ TEST_F(DropFileTest, PcboardSysRewrittenOnlyAfterALostCall) {
   for (const auto& c : cases) {
     door.Restart();
     dir.Write("PCBOARD.SYS", original);
-    ReadPcboardSys(Caller(), Begun(), dir.File("PCBOARD.SYS"));
+    ReadPcboardSys(door.session, dir.File("PCBOARD.SYS"));
     Display.localMode = c.local;
     Caller().carrierLost = c.carrierLost;
     RewritePcboardSysAfterLostCall(Caller());
@@ -496,7 +496,7 @@ TEST_F(DropFileTest, RandomFilesEndCleanly) {
     for (const DropFileLayout& layout : DropFileLayouts()) {
       if (!layout.file) continue;
       door.Restart();
-      int code = Run([&] { ReadDropFileAs(Caller(), Begun(), layout, name); });
+      int code = Run([&] { ReadDropFileAs(door.session, layout, name); });
       EXPECT_TRUE(code == 0 || code == 255) << round << " /" << layout.letter;
       EXPECT_LE(Caller().userName.size(), 39u);
       EXPECT_LE(Caller().minutesAllowed, 90);
