@@ -120,7 +120,7 @@ SeasonResult PlaySeason(int season, GameRules rules) {
     // The lot as it stands before the night: the night settles it.
     AuctionRecord lot;
     const bool hadLot = TryReadAuction(ctx, lot);
-    (void)RunTurnProcessor();
+    (void)RunTurnProcessor({});  // in the current directory, as vanturn -d leaves it
     const GameRecord after = ReadGame(ctx);
     if (hadLot && after.turn >= lot.endTurn) {
       const int slot = AuctionWinnerSlot(lot, after);

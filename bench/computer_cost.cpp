@@ -67,7 +67,7 @@ double Nights(const fs::path& dir, int nights) {
   for (int n = 1; n <= nights; ++n) {
     SetRandomSeed(static_cast<uint32_t>(n));
     const auto start = std::chrono::steady_clock::now();
-    (void)RunTurnProcessor();
+    (void)RunTurnProcessor({});  // in the current directory, as vanturn -d leaves it
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   return seconds;

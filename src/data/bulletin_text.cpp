@@ -20,9 +20,10 @@ constexpr std::string_view kGreen = "\x1b[0;32m";
 
 }  // namespace
 
-std::string BulletinDirectory() {
-  const std::string dir = platform::GetEnv("VANTO_BULLETINS");
-  return dir.empty() ? "." : dir;
+std::string BulletinDirectory(const GameContext& registry) {
+  std::string dir = platform::GetEnv("VANTO_BULLETINS");
+  if (!dir.empty()) return dir;
+  return registry.directory.empty() ? "." : registry.directory;
 }
 
 std::string BulletinPath(const std::string& directory, std::string_view name) {

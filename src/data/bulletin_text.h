@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "data/game_context.h"
 #include "data/standings.h"
 
 // The directory the bulletins and the hall of fame go to: VANTO_BULLETINS when
-// set, else the data directory (the current one).
-std::string BulletinDirectory();
+// set, else the registry's data directory ("." when that is the current one).
+std::string BulletinDirectory(const GameContext& registry);
 // `name` inside `directory`.
 std::string BulletinPath(const std::string& directory, std::string_view name);
 

@@ -27,9 +27,9 @@ std::map<int, HeldLock>& Marks() { return ProcessLocks().marks; }
 
 std::string TurnMarkFileName(int game) { return GameFileName("TURN", game, ".USE"); }
 
-void MarkTurnProcessing(int game) {
+void MarkTurnProcessing(const GameContext& registry, int game) {
   if (Marks().count(game)) return;
-  const std::string path = TurnMarkFileName(game);
+  const std::string path = GamePath(registry, TurnMarkFileName(game));
   const platform::LockFileResult r = platform::TakeLockFile(path);
   if (r.error == 0 && !r.held) Marks()[game] = HeldLock{path, r.fd, r.id};
 }
@@ -43,11 +43,9 @@ void UnmarkTurnProcessing(int game) {
   platform::ReleaseLockFile(mark.path, mark.fd, mark.id);
 }
 
-bool TurnBeingProcessed(int game) {
-  // The marks and the journal are files of the current directory.
-  GameContext ctx;
-  ctx.game = static_cast<int16_t>(game);
-  return platform::LockFileHeld(TurnMarkFileName(game)) || GameJournalPending(ctx) ||
+bool TurnBeingProcessed(const GameContext& registry, int game) {
+  const GameContext ctx = ContextOfGame(registry, game);
+  return platform::LockFileHeld(GamePath(ctx, TurnMarkFileName(game))) || GameJournalPending(ctx) ||
          TurnDeadlinePassed(ctx, game);
 }
 
@@ -78,18 +76,17 @@ void CheckGameLocksHeld() {
   }
 }
 
-bool TryTakeGameLock(int game) {
+bool TryTakeGameLock(const GameContext& registry, int game) {
   if (Held().count(game)) return false;  // a second take conflicts, as a second open would
-  const std::string path = GameLockFileName(game);
+  const GameContext ctx = ContextOfGame(registry, game);
+  const std::string path = GamePath(ctx, GameLockFileName(game));
   const platform::LockFileResult r = platform::TakeLockFile(path);
   if (r.held) return false;
   if (r.error != 0) LockFileErrorStop(path, r);
   Held()[game] = HeldLock{path, r.fd, r.id};
   SetWriteGuard(CheckGameLocksHeld);
   // An action a stopped program committed is finished before anything of
-  // the game is read; the files are those of the current directory.
-  GameContext ctx;
-  ctx.game = static_cast<int16_t>(game);
+  // the game is read.
   FinishStoppedAction(ctx);
   return true;
 }
@@ -123,4 +120,6 @@ void ReleaseGameLocks() {
 
 bool HoldsGameLock(int game) { return Held().count(game) != 0; }
 
-bool GameInUse(int game) { return platform::LockFileHeld(GameLockFileName(game)); }
+bool GameInUse(const GameContext& registry, int game) {
+  return platform::LockFileHeld(GamePath(registry, GameLockFileName(game)));
+}

@@ -12,7 +12,11 @@
 
 #include <string>
 
+#include "data/game_context.h"
 #include "platform/lock_file.h"
+
+// The lock files are files of the registry's data directory (GamePath); the
+// locks a process holds are kept by game number (one directory per process).
 
 // Takes the lock of game n without waiting: true when this program holds it now,
 // false when another holder has it (another node, or the same game already held
@@ -21,7 +25,7 @@
 // that cannot be written) ends the program through LockFileErrorStop. Once
 // taken, the journal of an action a stopped program left is carried out
 // (data/game_action), so the taker finds the action stored whole.
-bool TryTakeGameLock(int game);
+bool TryTakeGameLock(const GameContext& registry, int game);
 
 // Ends the program through the I/O error stop, naming the lock file and why it
 // could be neither taken nor found held (the sysop must mend its permissions).
@@ -44,7 +48,7 @@ void CheckGameLocksHeld();
 
 // Whether someone holds the lock of game n (a live holder; a stale file left
 // behind by a dead run does not count).
-bool GameInUse(int game);
+bool GameInUse(const GameContext& registry, int game);
 
 // The turn processor's mark on game n, TURN<n>.USE: it takes the mark as soon
 // as it wants the game (before it waits for a caller inside to leave) and
@@ -53,12 +57,12 @@ bool GameInUse(int game);
 // lock it is an open-file-description lock, so a killed run's mark dies with
 // it. A mark that cannot be made (a directory we may not write) is left out:
 // the run then waits as it always did.
-void MarkTurnProcessing(int game);
+void MarkTurnProcessing(const GameContext& registry, int game);
 // Drops the mark (ReleaseGameLock and ReleaseGameLocks drop it too).
 void UnmarkTurnProcessing(int game);
 // For the door's game entry: the turn processor holds the mark, a turn it
 // committed waits in the game's journal for the next run to finish it, or the
 // deadline a running turn processor gave the game's callers has passed
 // (data/turn_notice).
-bool TurnBeingProcessed(int game);
+bool TurnBeingProcessed(const GameContext& registry, int game);
 std::string TurnMarkFileName(int game);

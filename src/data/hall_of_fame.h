@@ -46,12 +46,13 @@ struct HallOfFameResult {
 // and start date. A missing or damaged list holds nothing.
 // (Only the tests ask: they check what the list holds by the rule
 // AppendHallOfFame applies.)
-bool InHallOfFame(int game, const GameRecord& record, const std::string& directory = BulletinDirectory());
+bool InHallOfFame(int game, const GameRecord& record, const std::string& directory);
 
 // Adds the game's final standings unless it is there already, and writes the
 // three files again.
+// `directory`: the bulletins' (BulletinDirectory).
 HallOfFameResult AppendHallOfFame(int game, const GameRecord& record, const std::vector<Standing>& standings,
-                                  const std::string& directory = BulletinDirectory());
+                                  const std::string& directory);
 
 // The entries HALLFAME.JSON holds (none when it does not exist yet). Returns 0,
 // kHallOfFameDamaged or a run-time error number.
@@ -63,4 +64,4 @@ std::string HallOfFameHtml(const std::vector<HallOfFameEntry>& entries);
 // Writes HALLFAME.HTML again from the list as it stands (under the list's
 // lock); a missing list gives the page of an empty hall. Returns 0,
 // kHallOfFameDamaged or a run-time error number.
-int WriteHallOfFamePage(const std::string& directory = BulletinDirectory());
+int WriteHallOfFamePage(const std::string& directory);

@@ -1,5 +1,7 @@
 #include "data/run_lock.h"
 
+#include <string>
+
 #include "data/game_lock.h"
 #include "data/held_locks.h"
 #include "platform/files.h"
@@ -8,11 +10,12 @@
 // A lock file that can be neither opened nor replaced (another user's, a
 // directory we may not write) is named as the error it is, never taken for a
 // run in progress.
-bool TryTakeRunLock() {
+bool TryTakeRunLock(const GameContext& registry) {
   if (ProcessLocks().runLock >= 0) return false;
-  const platform::LockFileResult r = platform::TakeLockFile(kRunLockFileName);
+  const std::string path = GamePath(registry, kRunLockFileName);
+  const platform::LockFileResult r = platform::TakeLockFile(path);
   if (r.held) return false;
-  if (r.error != 0) LockFileErrorStop(kRunLockFileName, r);
+  if (r.error != 0) LockFileErrorStop(path, r);
   ProcessLocks().runLock = r.fd;
   return true;
 }
@@ -24,4 +27,6 @@ void ReleaseRunLock() {
   ProcessLocks().runLock = -1;
 }
 
-bool RunLockHeld() { return ProcessLocks().runLock < 0 && platform::LockFileHeld(kRunLockFileName); }
+bool RunLockHeld(const GameContext& registry) {
+  return ProcessLocks().runLock < 0 && platform::LockFileHeld(GamePath(registry, kRunLockFileName));
+}

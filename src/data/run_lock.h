@@ -5,13 +5,16 @@
 // the open-file-description lock on it counts.
 #pragma once
 
+#include "data/game_context.h"
+
 constexpr const char* kRunLockFileName = "VANTURN.LCK";
 
+// The lock file is one of the registry's data directory (GamePath).
 // Takes the lock and keeps it until ReleaseRunLock or the end of the program.
 // False when another program (or another take in this one) holds it. A lock
 // file that cannot be made at all (a directory we may not write) ends the
 // program through the I/O error stop.
-bool TryTakeRunLock();
+bool TryTakeRunLock(const GameContext& registry);
 void ReleaseRunLock();
 // Whether someone else holds it now (the turn processor runs).
-bool RunLockHeld();
+bool RunLockHeld(const GameContext& registry);

@@ -34,7 +34,7 @@ TurnNotice ReadLiveNotice(const GameContext& registry) {
   std::string text;
   if (platform::ReadWholeFile(NoticePath(registry), text) != 0 || text.size() > kLargestNotice) return {};
   TurnNotice notice = ParseTurnNotice(text);
-  if (!notice.deadlines.empty() && !RunLockHeld()) return {};
+  if (!notice.deadlines.empty() && !RunLockHeld(registry)) return {};
   return notice;
 }
 

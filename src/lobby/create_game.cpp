@@ -120,7 +120,7 @@ int AskCustomSettings(const GameContext& ctx, GameRecord& game) {
 // Founds the computer empires asked for in the new game, under its lock (it
 // was just created: nobody plays it yet).
 void FoundComputers(const GameContext& registry, int game, int count) {
-  if (count <= 0 || !TryTakeGameLock(game)) return;
+  if (count <= 0 || !TryTakeGameLock(registry, game)) return;
   GameContext ctx = ContextOfGame(registry, game);
   for (int i = 0; i < count; ++i) {
     const ComputerMark mark = DrawComputerMark();

@@ -75,9 +75,9 @@ bool Admitted(const EntryResult& result) {
 }
 
 EntryResult EnterGame(GameContext& ctx, int game, std::string_view user) {
-  if (TurnBeingProcessed(game)) return {EntryOutcome::kTurnBeingProcessed, false, -1, {}};
-  if (!TryTakeGameLock(game)) return {EntryOutcome::kInUse, false, -1, {}};
-  if (TurnBeingProcessed(game)) {
+  if (TurnBeingProcessed(ctx, game)) return {EntryOutcome::kTurnBeingProcessed, false, -1, {}};
+  if (!TryTakeGameLock(ctx, game)) return {EntryOutcome::kInUse, false, -1, {}};
+  if (TurnBeingProcessed(ctx, game)) {
     // The turn processor came for the game between the look and the lock:
     // it gets the game as soon as we let go.
     ReleaseGameLock(game);

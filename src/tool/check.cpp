@@ -145,7 +145,7 @@ void Checker::CheckRecordFile(const std::string& file, const RecordLayout& layou
 void Checker::CheckLocks(int places) {
   for (int n = 1; n <= std::max(places, kMaxGames); ++n) {
     if (!platform::PathExists(GameLockFileName(n))) continue;
-    if (GameInUse(n)) {
+    if (GameInUse(registry_, n)) {
       inPlay.insert(n);
       continue;
     }
@@ -249,7 +249,7 @@ void Checker::HoldGamesForRepair(int places) {
   // Stale locks are taken over (and so removed when they are released);
   // every other game is held so that no caller enters it meanwhile.
   for (int n = 1; n <= places; ++n)
-    if (!inPlay.count(n) && !TryTakeGameLock(n)) inPlay.insert(n);
+    if (!inPlay.count(n) && !TryTakeGameLock(registry_, n)) inPlay.insert(n);
 }
 
 void Checker::Run() {
@@ -322,7 +322,7 @@ void Checker::CheckKeyBindings() {
 
 void Checker::CheckLeftoverTempFile() {
   if (platform::FileSizeOf(kTempFileName) < 0) return;
-  if (!repair_ && RunLockHeld()) {
+  if (!repair_ && RunLockHeld(registry_)) {
     notes.push_back("vanturn is running: TEMP.FIL is its work file");
     return;
   }
@@ -404,7 +404,7 @@ void Checker::RepairFile(const std::string& file, FilePlan& plan) {
     // A stale game lock: held now by this run (taken over) or taken here,
     // and removed by its release.
     const int n = plan.game;
-    if (HoldsGameLock(n) || TryTakeGameLock(n)) {
+    if (HoldsGameLock(n) || TryTakeGameLock(registry_, n)) {
       ReleaseGameLock(n);
       Mark(plan, "removed");
     } else {
@@ -430,7 +430,7 @@ int CheckCommand(const GameContext& registry, const CommandLine& line) {
     Err("--backup goes with --repair");
     return kExitUsage;
   }
-  if (repair && !TryTakeRunLock()) {
+  if (repair && !TryTakeRunLock(registry)) {
     Err("vanturn is running in this directory: nothing was repaired; try again when it has finished");
     return kExitLocked;
   }

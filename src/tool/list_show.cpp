@@ -26,9 +26,9 @@ std::string StateName(GameState state) {
 }
 
 // The state a sysop reads: a game held by a node is "in play".
-std::string ListedState(const GameRecord& game, int n) {
+std::string ListedState(const GameContext& registry, const GameRecord& game, int n) {
   std::string state = StateName(GameStateOf(game));
-  if (GamePlaceFree(game) || !GameInUse(n)) return state;
+  if (GamePlaceFree(game) || !GameInUse(registry, n)) return state;
   return state == "open" ? "in play" : state + ", in play";
 }
 
@@ -105,10 +105,10 @@ void PrintRecord(const RecordLayout& layout, std::span<const uint8_t> record, bo
   Out(out + "}");
 }
 
-int ShowGame(int n, const GameRecord& game, bool json) {
+int ShowGame(const GameContext& registry, int n, const GameRecord& game, bool json) {
   RawRecord raw;
   if (!ReadRaw(kGamesFileName, kGameRecordSize, n - 1, raw)) return kExitNoSuchGame;
-  const bool inPlay = GameInUse(n);
+  const bool inPlay = GameInUse(registry, n);
   const std::vector<std::string> extra = {"\"game\":" + std::to_string(n),
                                           std::string("\"inPlay\":") + (inPlay ? "true" : "false")};
   if (!json) Out("game " + std::to_string(n) + (inPlay ? ", in play on a node" : ""));
@@ -165,14 +165,14 @@ int ListCommand(const GameContext& registry, const CommandLine& line) {
   for (size_t i = 0; i < games.size(); ++i) {
     const GameRecord& g = games[i];
     const int n = static_cast<int>(i + 1);
-    const std::string state = ListedState(g, n);
+    const std::string state = ListedState(registry, g, n);
     if (json) {
       out += (i == 0 ? "{" : ",{") + std::string("\"game\":") + std::to_string(n) +
              ",\"name\":" + JsonString(g.gameName.view()) + ",\"turn\":" + std::to_string(g.turn) +
              ",\"lastTurn\":" + std::to_string(g.lastTurnOfGame) + ",\"players\":" + std::to_string(g.playerCount) +
              ",\"minPlayers\":" + std::to_string(g.minPlayers) + ",\"protection\":" + std::to_string(g.protectionTurns) +
              ",\"state\":" + JsonString(StateName(GameStateOf(g))) + ",\"inPlay\":" +
-             (!GamePlaceFree(g) && GameInUse(n) ? "true" : "false") + "}";
+             (!GamePlaceFree(g) && GameInUse(registry, n) ? "true" : "false") + "}";
     } else if (GamePlaceFree(g)) {
       Out(Right(n, 2) + "  " + Padded("-", 49) + "free");
     } else {
@@ -189,7 +189,7 @@ int ShowCommand(const GameContext& registry, const CommandLine& line) {
   GameRecord game;
   if (const int problem = ReadGameOperand(registry, line.operands[0], n, game); problem != kExitOk) return problem;
   const bool json = line.Has("--json");
-  if (line.operands.size() == 1) return ShowGame(n, game, json);
+  if (line.operands.size() == 1) return ShowGame(registry, n, game, json);
   return ShowPlanet(n, line.operands[1], json);
 }
 

@@ -51,7 +51,7 @@ bool WriteToHallOfFame(const GameContext& registry, int n, GameRecord game, int&
   const std::vector<Standing> standings = ReadStandings(ctx);
   if (standings.empty()) return true;
   if (GameEndDate(game) == 0) SetGameEndDate(game, TodaysDate());
-  const HallOfFameResult r = AppendHallOfFame(n, game, standings);
+  const HallOfFameResult r = AppendHallOfFame(n, game, standings, BulletinDirectory(registry));
   if (r.error != 0) {
     Err("cannot write the hall of fame: " + HallOfFameErrorText(r.error) + "; nothing was retired");
     exitCode = r.error > 0 ? r.error : kExitHallOfFame;
@@ -77,10 +77,10 @@ bool CountOption(const CommandLine& line, const char* option, const char* what, 
 // Founds `count` computer empires in game n, under the run lock and the
 // game's lock. Returns the exit code.
 int FoundComputers(const GameContext& registry, int n, int count) {
-  if (!TryTakeRunLock())
+  if (!TryTakeRunLock(registry))
     return Refuse("vanturn is running in this directory: no computer empire was founded; try again later");
   GameContext ctx = ContextOfGame(registry, n);
-  if (!TryTakeGameLock(n)) {
+  if (!TryTakeGameLock(registry, n)) {
     ReleaseRunLock();
     return Refuse("game " + std::to_string(n) + " is in play on a node: no computer empire was founded");
   }
@@ -187,9 +187,9 @@ int RetireCommand(const GameContext& registry, const CommandLine& line) {
     Err(Named(n, game) + " has not ended: add --force to retire it all the same");
     return kExitUsage;
   }
-  if (!TryTakeRunLock())
+  if (!TryTakeRunLock(registry))
     return Refuse("vanturn is running in this directory: nothing was retired; try again when it has finished");
-  if (!TryTakeGameLock(n)) return Refuse(Named(n, game) + " is in play on a node: nothing was retired");
+  if (!TryTakeGameLock(registry, n)) return Refuse(Named(n, game) + " is in play on a node: nothing was retired");
   // Read again under the locks: a node may have changed it before we held it.
   if (!ReadGameInUse(registry, n, game)) return kExitNoSuchGame;
   if (int exitCode = 0; !WriteToHallOfFame(registry, n, game, exitCode)) return exitCode;

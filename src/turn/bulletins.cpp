@@ -199,7 +199,7 @@ std::string ScoresHtml(const std::vector<GameScores>& games, const std::string& 
 }
 
 void WriteBulletins(const GameContext& registry) {
-  const std::string directory = BulletinDirectory();
+  const std::string directory = BulletinDirectory(registry);
   Line("Writing Bulletins...");  // in the white of the compaction lines
   const std::vector<GameScores> games = ReadGameScores(registry);
   // A place freed since the last run keeps no bulletin of the game it held.

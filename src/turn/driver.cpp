@@ -145,7 +145,7 @@ void AnnounceTurn(TurnRun& run) {
   for (const NumberedGame& g : ReadGamesInUse(run.ContextOf(0))) {
     if (GameEnded(g.record) || g.number > kMaxGames) continue;
     run.notice.deadlines[g.number] = deadline;
-    inPlay = inPlay || GameInUse(g.number);
+    inPlay = inPlay || GameInUse(run.ContextOf(0), g.number);
   }
   WriteNotice(run);
   if (inPlay)
@@ -202,8 +202,9 @@ bool TakeGameLock(TurnRun& run, int game) {
   const bool listed = game <= kMaxGames;
   if (listed && run.leftForNextRun[game]) return false;
   // From now on no new caller enters the game.
-  MarkTurnProcessing(game);
-  if (TryTakeGameLock(game)) return true;
+  const GameContext registry = run.ContextOf(0);
+  MarkTurnProcessing(registry, game);
+  if (TryTakeGameLock(registry, game)) return true;
   const int64_t waitMs = run.lockWaitSeconds * 1000;
   Line(std::string(kBrightYellow) + "Game " + std::to_string(game) +
        " is in play on another node - waiting up to " + std::to_string(run.lockWaitSeconds) +
@@ -215,7 +216,7 @@ bool TakeGameLock(TurnRun& run, int game) {
     const int64_t left = deadline - clock.MonotonicMs();
     if (left <= 0) break;
     clock.SleepMs(std::min(left, kLockPollMs));
-    if (TryTakeGameLock(game)) return true;
+    if (TryTakeGameLock(registry, game)) return true;
   }
   Line(std::string(kBrightRed) + "Game " + std::to_string(game) +
        " is still in play - it is left for the next run.");
@@ -255,9 +256,10 @@ void AdvanceGame(GameTurn& turn) {
   for (int index = 0; index < PlanetsListed(g); ++index) UpdatePlanet(turn, index);
 }
 
-int RunTurnProcessor() {
+int RunTurnProcessor(const std::string& directory) {
   TurnRun run;
-  if (!TryTakeRunLock()) {
+  run.directory = directory;
+  if (!TryTakeRunLock(run.ContextOf(0))) {
     Line("");
     Line(std::string(kBrightRed) + "Vanturn is already running in this directory - this run stops.");
     DoorWrite(kBrightWhite, false);

@@ -66,8 +66,9 @@ void AdvanceGame(GameTurn& turn);
 // The whole run after start-up: banner, every game, compaction, closing line.
 // Returns the exit code (0; kTurnExitOtherRun when another run holds the
 // directory; kTurnExitGameLeftUntouched when a game was left untouched because
-// its files are damaged; see turn/command_line.h).
-int RunTurnProcessor();
+// its files are damaged; see turn/command_line.h). `directory`: the data
+// directory (empty: the current one).
+int RunTurnProcessor(const std::string& directory);
 
 // The game lock of game n, taken before the turn processor touches the game's
 // files. A game in play is waited for up to run.lockWaitSeconds (with a

@@ -112,7 +112,12 @@ void CompactFile(const std::string& name, size_t recordSize,
     return;
   }
   const int64_t firstDropped = record ? records.Index() : count;
-  SharedFile temp(kTempFileName);
+  // The work file lies beside the file (the same directory: the rename below
+  // stays within it).
+  const size_t slash = name.rfind('/');
+  const std::string tempName =
+      slash == std::string::npos ? std::string(kTempFileName) : name.substr(0, slash + 1) + kTempFileName;
+  SharedFile temp(tempName);
   temp.privateCopy = true;
   temp.replaces = name;
   OpenShared(temp, size, kWriteDenyAll, kOpenCreate);
@@ -131,7 +136,7 @@ void CompactFile(const std::string& name, size_t recordSize,
   CloseShared(temp);
   // One atomic step: the old file is replaced, never deleted first. Its last
   // close, which frees its blocks, runs beside the next file's work.
-  RenameFile(kTempFileName, name);
+  RenameFile(tempName, name);
   CloseSharedLater(source);
 }
 

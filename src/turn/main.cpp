@@ -78,5 +78,5 @@ int main(int argc, char** argv) {
   // Nodes' lobbies read the registry all the time; the run's writes wait up to
   // half a minute for a gap rather than stop the night's work.
   SetExtraOpenPatienceMs(kTurnOpenPatienceMs);
-  EndProgram(RunTurnProcessor());
+  EndProgram(RunTurnProcessor({}));  // the current directory: -d changed into it
 }

@@ -94,8 +94,8 @@ void EndGame(GameContext& ctx) {
   }
   SetGameState(g, GameState::Ended);
   SetGameEndDate(g, TodaysDate());
-  const HallOfFameResult fame = AppendHallOfFame(ctx.game, g, standings);
+  const HallOfFameResult fame = AppendHallOfFame(ctx.game, g, standings, BulletinDirectory(ctx));
   if (fame.error != 0)
-    Line(std::string(kBrightRed) + "The hall of fame in " + ConsolePath(BulletinDirectory()) +
+    Line(std::string(kBrightRed) + "The hall of fame in " + ConsolePath(BulletinDirectory(ctx)) +
          " could not be written: " + HallOfFameErrorText(fame.error));
 }

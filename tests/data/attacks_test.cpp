@@ -31,7 +31,7 @@ TEST_F(AttackQueueTest, QueueIsReadInOrderAndErased) {
   EXPECT_EQ(ReadAndClearAttacks(ctx, [&](const AttackRecord& a) {
               // The queue file is closed while an attack is resolved: another
               // program can take it for writing.
-              SharedFile f(AttackFileName(1));
+              SharedFile f(dir.File(AttackFileName(1)));
               EXPECT_EQ(OpenShared(f, 55, kWriteDenyAll, kOpenExisting), 0);
               CloseShared(f);
               seen.push_back(std::string(1, a.kind) + std::to_string(a.count) + a.targetName.str());

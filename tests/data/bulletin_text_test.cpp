@@ -58,13 +58,16 @@ TEST(BulletinText, ABoardColumnOnlyWhenAPlanetHasABoard) {
   EXPECT_NE(RankingTable(rows, TextStyle::Ansi).find("123456  \x1b[1;36mXA\r\n"), std::string::npos);
 }
 
-TEST(BulletinText, DirectoryFromTheEnvironment) {
+TEST(BulletinText, DirectoryFromTheEnvironmentElseTheDataDirectory) {
+  GameContext here, there;
+  there.directory = "/srv/bbs/data";
   ::unsetenv("VANTO_BULLETINS");
-  EXPECT_EQ(BulletinPath(BulletinDirectory(), "SCORES.TXT"), "./SCORES.TXT");
+  EXPECT_EQ(BulletinPath(BulletinDirectory(here), "SCORES.TXT"), "./SCORES.TXT");
+  EXPECT_EQ(BulletinPath(BulletinDirectory(there), "SCORES.TXT"), "/srv/bbs/data/SCORES.TXT");
   ::setenv("VANTO_BULLETINS", "/srv/bbs/text/", 1);
-  EXPECT_EQ(BulletinPath(BulletinDirectory(), "SCORES.TXT"), "/srv/bbs/text/SCORES.TXT");
+  EXPECT_EQ(BulletinPath(BulletinDirectory(there), "SCORES.TXT"), "/srv/bbs/text/SCORES.TXT");
   ::setenv("VANTO_BULLETINS", "/srv/bbs/text", 1);
-  EXPECT_EQ(BulletinPath(BulletinDirectory(), "SCORES.TXT"), "/srv/bbs/text/SCORES.TXT");
+  EXPECT_EQ(BulletinPath(BulletinDirectory(here), "SCORES.TXT"), "/srv/bbs/text/SCORES.TXT");
   ::unsetenv("VANTO_BULLETINS");
 }
 

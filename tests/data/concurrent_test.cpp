@@ -40,8 +40,8 @@ MessageRecord Tagged(int writer, int64_t seq) {
   return m;
 }
 
-bool ReadMessageAt(int64_t index, MessageRecord& m) {
-  SharedFile f(MessageFileName(1));
+bool ReadMessageAt(const GameContext& ctx, int64_t index, MessageRecord& m) {
+  SharedFile f(GamePath(ctx, MessageFileName(1)));
   if (OpenShared(f, MessageRecord::kSize, kReadDenyNone, kOpenExisting) != 0) return false;
   const bool present = index < FileSizeRecords(f);
   if (present) {
@@ -61,9 +61,10 @@ struct Report {
 
 // One node: appends its records and, between appends, marks and unmarks records
 // of any writer (read, change the recipient, write back at the index).
-[[noreturn]] void RunWriter(int writer, int start, int report) {
+[[noreturn]] void RunWriter(const std::string& directory, int writer, int start, int report) {
   SetEndProgramHook([](int code) { _exit(code == 0 ? 1 : code); });
   GameContext ctx;  // game 1 of the shared directory
+  ctx.directory = directory;
   ctx.game = 1;
   char go;
   (void)!read(start, &go, 1);
@@ -74,7 +75,7 @@ struct Report {
     AppendMessageRecord(ctx, Tagged(writer, appended++));
     MessageRecord m;
     const int64_t index = static_cast<int64_t>(gen() % static_cast<unsigned>(appended * kWriters));
-    if (ReadMessageAt(index, m)) {
+    if (ReadMessageAt(ctx, index, m)) {
       if (m.toPlanet == kDeletedMarker)
         m.toPlanet = Tag(m.fromPlanet.view()[1] - '0', static_cast<uint16_t>(m.sentTurn));
       else
@@ -101,7 +102,7 @@ TEST_F(ConcurrentMailboxTest, AppendsAndRewritesFromManyProcessesLoseAndTearNoth
     if (pid == 0) {
       close(start[1]);
       close(report[0]);
-      RunWriter(w, start[0], report[1]);
+      RunWriter(dir.path(), w, start[0], report[1]);
     }
     pids.push_back(pid);
   }

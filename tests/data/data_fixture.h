@@ -1,5 +1,6 @@
-// A fresh data directory as the current directory, game 1 in play (ctx), and the I/O
-// error stop turned into an exception the test can catch.
+// A fresh data directory, game 1 of it in play (ctx names the directory: the
+// current one is left alone, so code that opened a file by its bare name would
+// miss it), and the I/O error stop turned into an exception the test can catch.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "data/game_context.h"
 #include "data/records.h"
+#include "runtime/constants.h"
 #include "runtime/exit.h"
 #include "runtime/shared_files.h"
 #include "support/pty_process.h"
@@ -22,21 +24,19 @@ struct ProgramStopped {
 class DataDirTest : public ::testing::Test {
  protected:
   TempDir dir;
-  std::string oldCwd;
-  GameContext ctx;  // game 1 of the test's directory (the current one)
+  GameContext ctx;  // game 1 of the test's directory
 
   void SetUp() override {
-    char buf[4096];
-    oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
     ResetExitHandlers();
     SetEndProgramHook([](int code) { throw ProgramStopped{code}; });
-    ctx = GameContext{};
+    // The error log is the process's, named at its start: the test's own.
+    SetFileNameConstant(kErrorLogFile, dir.File("ERR.LOG"));
+    ctx.directory = dir.path();
     ctx.game = 1;
   }
   void TearDown() override {
     SetEndProgramHook(nullptr);
-    (void)!chdir(oldCwd.c_str());
+    SetFileNameConstant(kErrorLogFile, "ERR.LOG");
   }
 
   int64_t FileSize(const std::string& name) const {

@@ -29,7 +29,7 @@ class GameLockTest : public DataDirTest {
     const pid_t pid = fork();
     if (pid == 0) {
       close(p[0]);
-      const char c = TryTakeGameLock(game) ? 'y' : 'n';
+      const char c = TryTakeGameLock(ctx, game) ? 'y' : 'n';
       (void)!write(p[1], &c, 1);
       for (;;) pause();
     }
@@ -46,13 +46,13 @@ class GameLockTest : public DataDirTest {
 };
 
 TEST_F(GameLockTest, TakeHoldAndRelease) {
-  EXPECT_FALSE(GameInUse(2));
-  ASSERT_TRUE(TryTakeGameLock(2));
+  EXPECT_FALSE(GameInUse(ctx, 2));
+  ASSERT_TRUE(TryTakeGameLock(ctx, 2));
   EXPECT_TRUE(HoldsGameLock(2));
-  EXPECT_TRUE(GameInUse(2));
+  EXPECT_TRUE(GameInUse(ctx, 2));
   EXPECT_EQ(FileSize("GAME2.USE"), 0);
-  EXPECT_FALSE(TryTakeGameLock(2));  // held here already
-  EXPECT_FALSE(GameInUse(3));        // other games are free
+  EXPECT_FALSE(TryTakeGameLock(ctx, 2));  // held here already
+  EXPECT_FALSE(GameInUse(ctx, 3));        // other games are free
   ReleaseGameLock(2);
   EXPECT_FALSE(HoldsGameLock(2));
   EXPECT_FALSE(dir.Exists("GAME2.USE"));
@@ -63,12 +63,12 @@ TEST_F(GameLockTest, AnotherNodeIsKeptOutUntilTheHolderIsGone) {
   char answer;
   const pid_t node = TakeInChild(1, answer);
   ASSERT_EQ(answer, 'y');
-  EXPECT_TRUE(GameInUse(1));
-  EXPECT_FALSE(TryTakeGameLock(1));
+  EXPECT_TRUE(GameInUse(ctx, 1));
+  EXPECT_FALSE(TryTakeGameLock(ctx, 1));
   Kill(node);  // carrier lost, the door killed: the file stays behind
   EXPECT_TRUE(dir.Exists("GAME1.USE"));
-  EXPECT_FALSE(GameInUse(1));
-  EXPECT_TRUE(TryTakeGameLock(1));
+  EXPECT_FALSE(GameInUse(ctx, 1));
+  EXPECT_TRUE(TryTakeGameLock(ctx, 1));
   const pid_t late = TakeInChild(1, answer);
   EXPECT_EQ(answer, 'n');
   Kill(late);
@@ -78,31 +78,31 @@ TEST_F(GameLockTest, AnotherNodeIsKeptOutUntilTheHolderIsGone) {
 // holds it, and so does a committed turn waiting in its journal; the file a
 // killed run leaves behind does not count; releasing the game drops the mark.
 TEST_F(GameLockTest, TurnBeingProcessed) {
-  EXPECT_FALSE(TurnBeingProcessed(1));
+  EXPECT_FALSE(TurnBeingProcessed(ctx, 1));
   const pid_t run = fork();
   if (run == 0) {
-    MarkTurnProcessing(1);
+    MarkTurnProcessing(ctx, 1);
     for (;;) pause();
   }
-  for (int i = 0; i < 500 && !platform::LockFileHeld(TurnMarkFileName(1)); ++i) usleep(2000);
-  EXPECT_TRUE(TurnBeingProcessed(1));
-  EXPECT_FALSE(TurnBeingProcessed(2));
+  for (int i = 0; i < 500 && !platform::LockFileHeld(dir.File(TurnMarkFileName(1))); ++i) usleep(2000);
+  EXPECT_TRUE(TurnBeingProcessed(ctx, 1));
+  EXPECT_FALSE(TurnBeingProcessed(ctx, 2));
   Kill(run);
   EXPECT_TRUE(dir.Exists("TURN1.USE"));
-  EXPECT_FALSE(TurnBeingProcessed(1));
+  EXPECT_FALSE(TurnBeingProcessed(ctx, 1));
 
-  MarkTurnProcessing(1);  // a stale file is taken over
-  ASSERT_TRUE(TryTakeGameLock(1));
+  MarkTurnProcessing(ctx, 1);  // a stale file is taken over
+  ASSERT_TRUE(TryTakeGameLock(ctx, 1));
   ReleaseGameLock(1);
   EXPECT_FALSE(dir.Exists("TURN1.USE"));
 
   dir.Write("TURN2.JNL", "a committed turn");
-  EXPECT_TRUE(TurnBeingProcessed(2));
+  EXPECT_TRUE(TurnBeingProcessed(ctx, 2));
 }
 
 TEST_F(GameLockTest, ReleaseAllOnTheWayOut) {
-  ASSERT_TRUE(TryTakeGameLock(1));
-  ASSERT_TRUE(TryTakeGameLock(12));
+  ASSERT_TRUE(TryTakeGameLock(ctx, 1));
+  ASSERT_TRUE(TryTakeGameLock(ctx, 12));
   EXPECT_TRUE(dir.Exists("GAME12.USE"));
   RegisterExitHandler(ReleaseGameLocks);
   try {
@@ -120,10 +120,10 @@ TEST_F(GameLockTest, ReleaseAllOnTheWayOut) {
 TEST_F(GameLockTest, LostLockStopsTheNextWrite) {
   struct Case {
     const char* what;
-    void (*lose)();  // takes the lock of game 1 away from this process
+    void (*lose)(const TempDir& dir);  // takes the lock of game 1 away from this process
   } cases[] = {
       {"lock dropped, then taken by another holder",
-       [] {
+       [](const TempDir& dir) {
          // Drop this process's lock on its own descriptor, as the server did.
          for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
            std::error_code ec;
@@ -136,28 +136,28 @@ TEST_F(GameLockTest, LostLockStopsTheNextWrite) {
          }
          static int other = -1;
          if (other >= 0) close(other);
-         other = open("GAME1.USE", O_RDWR | O_CLOEXEC);
+         other = open(dir.File("GAME1.USE").c_str(), O_RDWR | O_CLOEXEC);
          struct flock fl {};
          fl.l_type = F_WRLCK;
          fl.l_whence = SEEK_SET;
          ASSERT_EQ(fcntl(other, F_OFD_SETLK, &fl), 0);
        }},
       {"lock file replaced by another holder's",
-       [] {
-         std::ofstream("GAME1.NEW").put('x');
-         ASSERT_EQ(rename("GAME1.NEW", "GAME1.USE"), 0);
+       [](const TempDir& dir) {
+         std::ofstream(dir.File("GAME1.NEW")).put('x');
+         ASSERT_EQ(rename(dir.File("GAME1.NEW").c_str(), dir.File("GAME1.USE").c_str()), 0);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(TryTakeGameLock(1));
+    ASSERT_TRUE(TryTakeGameLock(ctx, 1));
     {
-      SharedFile ok("GAME1.DAT");
+      SharedFile ok(dir.File("GAME1.DAT"));
       ASSERT_EQ(OpenShared(ok, 4, kReadWriteDenyAll, kOpenCreate), 0);
       WriteRecord(ok, "abcd");  // held: written
     }
-    c.lose();
-    SharedFile file("GAME1.DAT");
+    c.lose(dir);
+    SharedFile file(dir.File("GAME1.DAT"));
     ASSERT_EQ(OpenShared(file, 4, kReadWriteDenyAll, kOpenExisting), 0);
     int code = 0;
     try {
@@ -191,7 +191,7 @@ TEST_F(GameLockTest, TheNextTakerFinishesTheActionOfAKilledHolder) {
   const std::string before = Bytes(PlayerFileName(1));
   const pid_t door = fork();
   if (door == 0) {
-    if (!TryTakeGameLock(1)) _exit(1);
+    if (!TryTakeGameLock(ctx, 1)) _exit(1);
     platform::SkipDiskWaits(true);
     ActionScope action(ctx);
     SavePlanet(ctx, MakePlanet("Terra", 700));
@@ -207,7 +207,7 @@ TEST_F(GameLockTest, TheNextTakerFinishesTheActionOfAKilledHolder) {
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   ASSERT_TRUE(dir.Exists(ActionJournalFileName(1)));
   EXPECT_EQ(Bytes(PlayerFileName(1)), before);
-  ASSERT_TRUE(TryTakeGameLock(1));
+  ASSERT_TRUE(TryTakeGameLock(ctx, 1));
   EXPECT_FALSE(dir.Exists(ActionJournalFileName(1)));
   EXPECT_EQ(LoadPlanet(ctx, 0).credits, 700);
   EXPECT_EQ(LoadPlanet(ctx, 1).credits, 1300);

@@ -35,15 +35,15 @@ TEST_F(HallOfFameTest, AppendsOnceAndWritesTheThreeFilesFromTheList) {
   const GameRecord first = EndedGame("Andromeda", 20261101, 20261130);
   const auto firstRanking =
       RankPlanets({Planet("Terra", "Ann", 1000), Planet("Vega", "Bob", 5000), Planet("Mars", "Cy", 3000)});
-  EXPECT_FALSE(InHallOfFame(1, first, "."));
-  HallOfFameResult r = AppendHallOfFame(1, first, firstRanking, ".");
+  EXPECT_FALSE(InHallOfFame(1, first, dir.path()));
+  HallOfFameResult r = AppendHallOfFame(1, first, firstRanking, dir.path());
   EXPECT_EQ(r.error, 0);
   EXPECT_TRUE(r.added);
-  EXPECT_TRUE(InHallOfFame(1, first, "."));
+  EXPECT_TRUE(InHallOfFame(1, first, dir.path()));
 
   // The same game again (a sysop's tool retiring it later) adds nothing.
   const std::string before = Bytes("HALLFAME.JSON");
-  r = AppendHallOfFame(1, first, firstRanking, ".");
+  r = AppendHallOfFame(1, first, firstRanking, dir.path());
   EXPECT_EQ(r.error, 0);
   EXPECT_FALSE(r.added);
   EXPECT_EQ(Bytes("HALLFAME.JSON"), before);
@@ -53,8 +53,8 @@ TEST_F(HallOfFameTest, AppendsOnceAndWritesTheThreeFilesFromTheList) {
   second.turn = 5;
   second.lastTurnOfGame = 40;
   SetGameState(second, GameState::Open);
-  EXPECT_FALSE(InHallOfFame(1, second, "."));
-  r = AppendHallOfFame(1, second, {}, ".");
+  EXPECT_FALSE(InHallOfFame(1, second, dir.path()));
+  r = AppendHallOfFame(1, second, {}, dir.path());
   EXPECT_TRUE(r.added);
 
   const nlohmann::json list = nlohmann::json::parse(Bytes("HALLFAME.JSON"));
@@ -95,7 +95,7 @@ TEST_F(HallOfFameTest, PlainTextStaysAsciiWithinTheWidthAndAnsiKeepsNoControlByt
   const GameRecord g = EndedGame("G\x84nseblume\x1b[2J", 20261101, 20261130);
   const auto ranking = RankPlanets({Planet("\x8e" "rde\x1b", std::string(20, 'L'), 2000000000),
                                     Planet(std::string(20, 'P'), "\x1b[5m", -2000000000)});
-  ASSERT_TRUE(AppendHallOfFame(3, g, ranking, ".").added);
+  ASSERT_TRUE(AppendHallOfFame(3, g, ranking, dir.path()).added);
   const std::string text = Bytes("HALLFAME.TXT");
   size_t start = 0;
   while (start < text.size()) {
@@ -114,23 +114,23 @@ TEST_F(HallOfFameTest, PlainTextStaysAsciiWithinTheWidthAndAnsiKeepsNoControlByt
   const nlohmann::json list = nlohmann::json::parse(Bytes("HALLFAME.JSON"));
   EXPECT_EQ(list[0]["name"], "G\xC3\xA4nseblume?[2J");
   std::vector<HallOfFameEntry> entries;
-  ASSERT_EQ(ReadHallOfFame(".", entries), 0);
+  ASSERT_EQ(ReadHallOfFame(dir.path(), entries), 0);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].ranking[0].planet, "\x8e" "rde?");
-  EXPECT_TRUE(InHallOfFame(3, g, "."));
+  EXPECT_TRUE(InHallOfFame(3, g, dir.path()));
 }
 
 TEST_F(HallOfFameTest, APlanetsBoardIsKeptAndShown) {
   const GameRecord g = EndedGame("Andromeda", 20261101, 20261130);
   PlanetRecord rob = Planet("Vega", "Rob", 5000);
   rob.userName = "[XA]Rob";
-  ASSERT_TRUE(AppendHallOfFame(1, g, RankPlanets({Planet("Terra", "Ann", 1000), rob}), ".").added);
+  ASSERT_TRUE(AppendHallOfFame(1, g, RankPlanets({Planet("Terra", "Ann", 1000), rob}), dir.path()).added);
   const nlohmann::json list = nlohmann::json::parse(Bytes("HALLFAME.JSON"));
   EXPECT_EQ(list[0]["winner"]["origin"], "XA");
   EXPECT_EQ(list[0]["ranking"][0]["origin"], "XA");
   EXPECT_FALSE(list[0]["ranking"][1].contains("origin"));
   std::vector<HallOfFameEntry> entries;
-  ASSERT_EQ(ReadHallOfFame(".", entries), 0);
+  ASSERT_EQ(ReadHallOfFame(dir.path(), entries), 0);
   EXPECT_EQ(entries[0].ranking[0].board, "XA");
   EXPECT_NE(Bytes("HALLFAME.TXT").find("Score  Board\r\n"), std::string::npos);
   EXPECT_NE(Bytes("HALLFAME.TXT").find("50  XA\r\n"), std::string::npos);
@@ -140,12 +140,12 @@ TEST_F(HallOfFameTest, AComputerEmpireIsMarkedAndReadBack) {
   const GameRecord g = EndedGame("Andromeda", 20261101, 20261130);
   PlanetRecord machine = Planet("Kessara", "Lord Vexar", 5000);
   SetMark(machine, ComputerMark{true, false, Personality::kWarlord, 2});
-  ASSERT_TRUE(AppendHallOfFame(1, g, RankPlanets({Planet("Terra", "Ann", 1000), machine}), ".").added);
+  ASSERT_TRUE(AppendHallOfFame(1, g, RankPlanets({Planet("Terra", "Ann", 1000), machine}), dir.path()).added);
   const nlohmann::json list = nlohmann::json::parse(Bytes("HALLFAME.JSON"));
   EXPECT_EQ(list[0]["ranking"][0]["computer"], true);
   EXPECT_FALSE(list[0]["ranking"][1].contains("computer"));  // a caller's row as before
   std::vector<HallOfFameEntry> entries;
-  ASSERT_EQ(ReadHallOfFame(".", entries), 0);
+  ASSERT_EQ(ReadHallOfFame(dir.path(), entries), 0);
   EXPECT_TRUE(entries[0].ranking[0].computer);
   EXPECT_FALSE(entries[0].ranking[1].computer);
   EXPECT_NE(Bytes("HALLFAME.TXT").find("Lord Vexar       (C)"), std::string::npos);
@@ -154,7 +154,7 @@ TEST_F(HallOfFameTest, AComputerEmpireIsMarkedAndReadBack) {
 TEST_F(HallOfFameTest, ADamagedListIsNeverWrittenOver) {
   dir.Write("HALLFAME.JSON", "[{\"game\": 1, \"name\": \"Old\"");  // cut short
   const GameRecord g = EndedGame("New", 20261101, 20261130);
-  const HallOfFameResult r = AppendHallOfFame(1, g, {}, ".");
+  const HallOfFameResult r = AppendHallOfFame(1, g, {}, dir.path());
   EXPECT_EQ(r.error, kHallOfFameDamaged);
   EXPECT_FALSE(r.added);
   EXPECT_EQ(Bytes("HALLFAME.JSON"), "[{\"game\": 1, \"name\": \"Old\"");

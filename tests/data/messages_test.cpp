@@ -75,7 +75,7 @@ TEST_F(MailboxTest, DeliverToOnePlanet) {
 TEST_F(MailboxTest, DeliverToAllButTheSender) {
   for (const auto& [to, toAll] : {std::pair<std::string, int>{"All", 0}, {"Giedi", 1}}) {
     SCOPED_TRACE(to);
-    unlink("COMM1.DAT");
+    unlink(dir.File("COMM1.DAT").c_str());
     MessageRecord m = Message("Arrakis", to, "to everyone");
     m.toAll = static_cast<uint8_t>(toAll);
     EXPECT_EQ(DeliverMessage(ctx, m), (std::vector<int>{1, 2, 3}));

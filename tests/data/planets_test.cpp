@@ -69,7 +69,7 @@ TEST_F(PlayerFileTest, NextAndPreviousWrapAround) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.planets << " planets from slot " << c.from);
-    unlink("GAME1.DAT");
+    unlink(dir.File("GAME1.DAT").c_str());
     ctx.record = GameRecord{};
     Found(Numbered(c.planets));
     int k = c.from;

@@ -41,7 +41,7 @@ TEST_F(RecordBlocksTest, ReaderGivesEveryWholeRecordInOrder) {
                                     << c.first);
     // A partial record after the last whole one is not read.
     dir.Write("R.DAT", Records(c.recordSize, 0, c.count) + "tail");
-    SharedFile file("R.DAT");
+    SharedFile file(dir.File("R.DAT"));
     ASSERT_EQ(OpenShared(file, static_cast<uint16_t>(c.recordSize), kReadDenyNone, kOpenExisting), 0);
     RecordBlockReader reader(file, c.first, FileSizeRecords(file));
     std::string got;
@@ -62,7 +62,7 @@ TEST_F(RecordBlocksTest, WriterAppendsFromThePositionAcrossBlocks) {
     const std::string records = Records(c.recordSize, 0, c.count);
     // Records already in place before the position are kept.
     dir.Write("W.DAT", Records(c.recordSize, 0, c.first));
-    SharedFile file("W.DAT");
+    SharedFile file(dir.File("W.DAT"));
     ASSERT_EQ(OpenShared(file, static_cast<uint16_t>(c.recordSize), kWriteDenyAll, kOpenExisting), 0);
     SeekRecord(file, c.first);
     RecordBlockWriter writer(file);
@@ -79,7 +79,7 @@ TEST_F(RecordBlocksTest, WriterAppendsFromThePositionAcrossBlocks) {
 TEST_F(RecordBlocksTest, ShortReadStopsTheProgram) {
   // The file shrank below the records the reader was told about.
   dir.Write("S.DAT", Records(100, 0, 3));
-  SharedFile file("S.DAT");
+  SharedFile file(dir.File("S.DAT"));
   ASSERT_EQ(OpenShared(file, 100, kReadDenyNone, kOpenExisting), 0);
   RecordBlockReader reader(file, 0, 5);
   try {

@@ -30,11 +30,11 @@ class TurnNoticeTest : public DataDirTest {
   void StartRun() {
     run = fork();
     if (run == 0) {
-      TryTakeRunLock();
+      TryTakeRunLock(ctx);
       for (;;) pause();
     }
-    for (int i = 0; i < 500 && !platform::LockFileHeld(kRunLockFileName); ++i) usleep(2000);
-    ASSERT_TRUE(RunLockHeld());
+    for (int i = 0; i < 500 && !platform::LockFileHeld(dir.File(kRunLockFileName)); ++i) usleep(2000);
+    ASSERT_TRUE(RunLockHeld(ctx));
   }
   void TearDown() override {
     if (run > 0) {
@@ -57,7 +57,7 @@ TEST_F(TurnNoticeTest, CountsOnlyWhileTheRunThatWroteItRuns) {
   // Left by a run that is gone: nothing.
   EXPECT_EQ(reader.DeadlineOf(ctx, 1), -1);
   EXPECT_FALSE(TurnDeadlinePassed(ctx, 1));
-  EXPECT_FALSE(TurnBeingProcessed(1));
+  EXPECT_FALSE(TurnBeingProcessed(ctx, 1));
 
   StartRun();
   Write({{1, now - 1000}, {2, now + 60000}});  // the running one's
@@ -65,14 +65,14 @@ TEST_F(TurnNoticeTest, CountsOnlyWhileTheRunThatWroteItRuns) {
   EXPECT_EQ(reader.DeadlineOf(ctx, 2), now + 60000);
   EXPECT_EQ(reader.DeadlineOf(ctx, 3), -1);
   EXPECT_TRUE(TurnDeadlinePassed(ctx, 1));
-  EXPECT_TRUE(TurnBeingProcessed(1)) << "nobody enters a game whose deadline has passed";
+  EXPECT_TRUE(TurnBeingProcessed(ctx, 1)) << "nobody enters a game whose deadline has passed";
   EXPECT_FALSE(TurnDeadlinePassed(ctx, 2)) << "before the deadline callers may enter";
-  EXPECT_FALSE(TurnBeingProcessed(2));
+  EXPECT_FALSE(TurnBeingProcessed(ctx, 2));
 
   // The run is done with game 1: it comes off the notice.
   Write({{2, now + 60000}});
   EXPECT_EQ(reader.DeadlineOf(ctx, 1), -1);
-  EXPECT_FALSE(TurnBeingProcessed(1));
+  EXPECT_FALSE(TurnBeingProcessed(ctx, 1));
   EXPECT_EQ(reader.DeadlineOf(ctx, 2), now + 60000);
   // Nothing left: the file goes.
   Write({});

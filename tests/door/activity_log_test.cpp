@@ -46,6 +46,8 @@ class ActivityLog : public ::testing::Test {
   std::string before;
 
   void SetUp() override {
+    // VANTO.LOG is the process's, in its current directory (the data
+    // directory the door starts in): the run works in the test's directory.
     before = platform::CurrentDirectory();
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     clock.AddInputProbe([this] { return line.CharAvailable() || keyboard.HasInput(); });

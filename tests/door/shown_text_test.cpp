@@ -87,6 +87,8 @@ class ShownText : public ::testing::Test {
   std::string locale;
 
   void SetUp() override {
+    // VANTO.LOG is the process's, in its current directory (the data
+    // directory the door starts in): the run works in the test's directory.
     before = platform::CurrentDirectory();
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     if (const char* l = std::getenv("LC_ALL")) locale = l;

@@ -302,12 +302,11 @@ TEST_F(VanturnTest, GameInPlayIsWaitedForThenLeftForTheNextRun) {
   const std::string planetsBefore = dir.Read(PlayerFileName(1));
 
   // A caller plays game 1: this test process holds its lock.
-  const std::string cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
-  ASSERT_TRUE(TryTakeGameLock(1));
+  GameContext registry;
+  registry.directory = dir.path();
+  ASSERT_TRUE(TryTakeGameLock(registry, 1));
   VanturnRun run = RunVanturn(dir.path(), {"VANTURN_PAUSE_MS=0", "VANTURN_LOCK_WAIT=1"});
   ReleaseGameLock(1);
-  std::filesystem::current_path(cwd);
 
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string text = PlainText(run.output);
@@ -336,8 +335,9 @@ TEST_F(VanturnTest, GameReleasedDuringTheWaitIsProcessed) {
   pid_t caller = fork();
   if (caller == 0) {
     close(ready[0]);
-    if (chdir(dir.path().c_str()) != 0) _exit(1);
-    const bool held = TryTakeGameLock(1);
+    GameContext registry;
+    registry.directory = dir.path();
+    const bool held = TryTakeGameLock(registry, 1);
     (void)!write(ready[1], held ? "y" : "n", 1);
     usleep(1200 * 1000);
     ReleaseGameLock(1);

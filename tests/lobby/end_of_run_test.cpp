@@ -53,11 +53,9 @@ class EndOfRunTest : public ::testing::Test {
   ScriptedCaller line;
   DoorSession session;  // the caller's: a fresh one for each test
   GameContext ctx;      // the context the lobby runs on, as the game entry's own
-  char previous[4096] = {};
 
   void SetUp() override {
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ctx.directory = dir.path();
     Display = DisplayState{};
     Ticks = TickCounters{};
     ResetExitHandlers();
@@ -77,7 +75,6 @@ class EndOfRunTest : public ::testing::Test {
     ResetExitHandlers();
     Display = DisplayState{};
     Ticks = TickCounters{};
-    ASSERT_EQ(chdir(previous), 0);
   }
   // Enters game 1 and runs until the run ends; returns the exit code.
   int PlayUntilTheEnd(std::function<void()> end) {

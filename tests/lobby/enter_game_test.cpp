@@ -53,7 +53,7 @@ TEST_F(EnterGameTest, FoundingIntoAShortOrMissingPlayerFileIsRefused) {
     MakeGame(stored);
     EXPECT_TRUE(Refused("Newcomer", "Venus\rNewbie\r\r")) << stored;
   }
-  ::unlink("GAME1.DAT");
+  ::unlink(dir.File("GAME1.DAT").c_str());
   EXPECT_TRUE(Refused("Newcomer", "Venus\rNewbie\r\r"));
   EXPECT_FALSE(dir.Exists("GAME1.DAT"));
 }
@@ -77,7 +77,7 @@ TEST_F(EnterGameTest, LeavingTheGameReportsTheFailedAttempts) {
   SetRandomHook([](int32_t n) { return n - 1; });  // every attempt fails
   for (bool timedOut : {false, true}) {
     MakeGame(2);
-    ::unlink("NEWS1.DAT");
+    ::unlink(dir.File("NEWS1.DAT").c_str());
     std::string game = dir.Read("GAMES.DAT");
     PutInt16(game, 27, 30);  // past the protection
     dir.Write("GAMES.DAT", game);

@@ -1,7 +1,8 @@
-// The lobby's screens run in this process: a fresh data directory as the
-// current directory, the caller on a fake line whose keys the door takes as
-// it waits (a fake clock), the sysop's side discarded, and the program's end
-// turned into RunEnded (the keys ran out and the time-out came).
+// The lobby's screens run in this process: a fresh data directory named by
+// the context (the current directory is left alone), the caller on a fake
+// line whose keys the door takes as it waits (a fake clock), the sysop's side
+// discarded, and the program's end turned into RunEnded (the keys ran out and
+// the time-out came).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,11 +30,9 @@ class InProcessLobby : public ::testing::Test {
   FakeClock clock;
   DoorSession session;  // the caller's: a fresh one for each test
   GameContext ctx;      // the context the lobby runs on, as the game entry's own
-  char previous[4096] = {};
 
   void SetUp() override {
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ctx.directory = dir.path();
     Display = DisplayState{};
     Ticks = TickCounters{};
     ResetExitHandlers();
@@ -54,7 +53,6 @@ class InProcessLobby : public ::testing::Test {
     ResetExitHandlers();
     Display = DisplayState{};
     Ticks = TickCounters{};
-    ASSERT_EQ(chdir(previous), 0);
   }
 };
 

@@ -123,9 +123,9 @@ TEST_F(AuctionBankTest, AuctionMenuBidsAndLeaves) {
   EXPECT_EQ(At(ContentCol(15), ContentRow(3), 3), " X ");  // brackets erased
 
   // With no lot, B changes nothing and asks nothing.
-  ::unlink(AuctionFileName(1).c_str());
+  ::unlink(dir.File(AuctionFileName(1)).c_str());
   EXPECT_TRUE(Run(Played(AuctionMenu), "b6\rx"));  // 6 and ENTER are ignored by the menu
-  EXPECT_FALSE(FileExists(AuctionFileName(1)));
+  EXPECT_FALSE(dir.Exists(AuctionFileName(1)));
   EXPECT_EQ(At(ContentCol(9), ContentRow(9), 29), "No Items Currently Up For Bid");
   EXPECT_EQ(screen.Foreground(ContentCol(9), ContentRow(9)), 1);
   EXPECT_EQ(At(ContentCol(16), ContentRow(12), 9), std::string(9, ' '));

@@ -88,7 +88,7 @@ TEST_F(CovertMenuTest, NoMoreFallIllThanThereAreAndNoCountWraps) {
       {"ly", 5000, 0, -32767, 5000, 0, -32768, ""},                     // lowered, not wrapped
   };
   for (const Case& c : cases) {
-    ::unlink(PlayerFileName(1).c_str());
+    ::unlink(dir.File(PlayerFileName(1)).c_str());
     PlanetRecord mars = Planet("Mars");
     mars.population = c.population;
     mars.diseasedPop = c.diseased;
@@ -134,7 +134,7 @@ TEST_F(CovertMenuTest, FailedAttemptsAreReportedPerKindWithTheirCount) {
       {"jy" "t" "t" "t" "a", {99, 99, 99}, "3 attempts to jam your", "planetary transmissions."},
   };
   for (const Case& c : cases) {
-    ::unlink(NewsFileName(1).c_str());
+    ::unlink(dir.File(NewsFileName(1)).c_str());
     draws = c.draws;
     Run(std::string(c.keys) + "m");
     ReportFailedAttempts(ctx);

@@ -1,8 +1,10 @@
 // The fixture of every in-game screen test: a scripted caller inside a game.
-// A fresh data directory as the current directory for game 1, the game
-// context (the door's one context) reset, a fake clock that only moves while
-// the door waits (so a script that runs out of keys ends at once, as the
-// door's time-out does, instead of waiting out two real minutes), the
+// A fresh data directory for game 1, named by the game context (the door's
+// one context; the current directory is left alone, so a screen that opened a
+// file by its bare name would miss it) and a fresh session, a fake clock that
+// only moves while the door waits (so a script that runs out of keys ends at
+// once, as the door's time-out does, instead of waiting out two real
+// minutes), the
 // caller's keys and the sysop's keyboard scripted, the random draws pinned on
 // request, and the end of the program turned into an exception the test can
 // catch.
@@ -74,7 +76,6 @@ class GameScreenTest : public ::testing::Test {
   FakeKeyboard keyboard;
   DoorSession session;  // the caller's: a fresh one for each test
   GameContext ctx;
-  std::string oldCwd;
   std::string sentBytes;       // what the last Run sent
   std::vector<int32_t> draws;  // what Random gives once pinned, in order
 
@@ -87,9 +88,6 @@ class GameScreenTest : public ::testing::Test {
     SetRemoteLine(session, &line);
     ctx.door = &session;
     SetLocalKeyboard(session, &keyboard);
-    char buf[4096];
-    oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
     platform::SetClock(&clock);
     clock.AddInputProbe([this] {
       FeedScript();
@@ -97,13 +95,13 @@ class GameScreenTest : public ::testing::Test {
     });
     InitTimer();
     SetEndProgramHook([](int code) { throw ProgramEnded{code}; });
+    ctx.directory = dir.path();
     ctx.game = 1;
   }
   void TearDown() override {
     SetRandomHook(nullptr);
     SetEndProgramHook(nullptr);
     platform::SetClock(nullptr);
-    (void)!chdir(oldCwd.c_str());
     SetRemoteLine(session, nullptr);
     ResetExitHandlers();
     Display = DisplayState{};
@@ -134,7 +132,7 @@ class GameScreenTest : public ::testing::Test {
   // Lists the planets in game 1 and writes them to GAME1.DAT in that order;
   // the caller plays planet `current`.
   void MakeGame(const std::vector<PlanetRecord>& planets, int current = 0) {
-    ::unlink(PlayerFileName(ctx.game).c_str());
+    ::unlink(GamePath(ctx, PlayerFileName(ctx.game)).c_str());
     ctx.record = GameRecord{};
     ctx.record.turn = 3;
     ctx.record.playerCount = static_cast<int16_t>(planets.size());

@@ -206,7 +206,7 @@ TEST_F(MessagesTest, CursorKeysTypeNothingIntoAMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    ::unlink(MessageFileName(ctx.game).c_str());
+    ::unlink(dir.File(MessageFileName(ctx.game)).c_str());
     line.Type("2\r");
     line.Type(c.typed + "\r\r");
     line.Type("s");
@@ -270,7 +270,7 @@ TEST_F(MessagesTest, RecipientPickerHeading) {
 TEST_F(MessagesTest, RecipientPickerWithTwoColumns) {
   std::vector<PlanetRecord> planets;
   for (int i = 1; i <= 12; ++i) planets.push_back(Planet("P" + std::to_string(i)));
-  std::remove(PlayerFileName(1).c_str());
+  std::remove(dir.File(PlayerFileName(1)).c_str());
   MakeGame(planets);
   struct Case {
     const char* keys;
@@ -339,7 +339,7 @@ TEST_F(MessagesTest, EditorLines) {
   ASSERT_EQ(lastWithBlanks.back().size(), 45u);
   all.push_back({k13 + wrapped14 + rest15 + "zz y\rs", lastWithBlanks});
   for (const Case& c : all) {
-    std::remove(MessageFileName(1).c_str());
+    std::remove(dir.File(MessageFileName(1)).c_str());
     line.Type("2\r" + c.keys);
     try {
       WriteMessage(ctx);

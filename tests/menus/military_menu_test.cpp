@@ -249,7 +249,7 @@ TEST_F(MilitaryMenuTest, ResultsGoWhenTheNextTargetIsOffered) {
       {"lyl6\r", "     Your IPBMs were launched!"},
   };
   for (const Case& c : cases) {
-    std::remove(PlayerFileName(1).c_str());
+    std::remove(dir.File(PlayerFileName(1)).c_str());
     MakeGame({Planet("Home"), Planet("Mars"), Planet("Venus")});
     ctx.record.turn = 25;
     draws = {18};  // a bombing fails

@@ -36,7 +36,7 @@ class TransactionsTest : public TradeTest {
   // Vega offers ore for Terra's oil as the only offer; Terra tries to accept it
   // and leaves. Returns what the caller was sent.
   std::string TryToAccept(int32_t sendOre, int32_t askedOil) {
-    std::remove(TransactionFileName(1).c_str());
+    std::remove(dir.File(TransactionFileName(1)).c_str());
     TransactionRecord t = Offer("Vega", "Terra");
     t.sendGoods.ore = sendOre;
     t.receiveGoods.oil = askedOil;
@@ -162,7 +162,7 @@ TEST_F(TransactionsTest, PartnerStepsRoundTheOwnPlanet) {
   // The player in the middle slot: the first partner is Vega, N goes past
   // Terra to Rigel, N again wraps to Vega, P from Vega wraps to Rigel.
   std::swap(ctx.record.planetNames[0], ctx.record.planetNames[1]);
-  std::remove(PlayerFileName(1).c_str());
+  std::remove(dir.File(PlayerFileName(1)).c_str());
   PlanetRecord vega = Planet("Vega"), terra = Planet("Terra"), rigel = Planet("Rigel");
   terra.credits = 1000;
   for (const PlanetRecord& p : {vega, terra, rigel}) AppendPlanet(ctx, p);
@@ -175,7 +175,7 @@ TEST_F(TransactionsTest, PartnerStepsRoundTheOwnPlanet) {
     const char* partner;
   };
   for (const Case& c : {Case{"", "Vega"}, Case{"n", "Rigel"}, Case{"nn", "Vega"}, Case{"p", "Rigel"}}) {
-    std::remove(TransactionFileName(1).c_str());
+    std::remove(dir.File(TransactionFileName(1)).c_str());
     Compose(c.keys + std::string(8, '2') + "\r6\rs\r");  // 250 credits
     const auto offers = Offers();
     ASSERT_EQ(offers.size(), 1u) << c.keys;

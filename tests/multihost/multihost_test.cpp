@@ -209,14 +209,16 @@ TEST_F(SharedDirectory, KilledHoldersLockIsFreedAtOnce) {
 }
 
 TEST_F(SharedDirectory, GameLockTakenOverAfterAKillOnTheOtherHost) {
-  // The game lock as the programs take it (relative to the game directory).
+  // The game lock as the programs take it: relative to the game directory, the
+  // current one (each program's own chdir at its start).
+  const GameContext here;
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t holder = fork();
   if (holder == 0) {
     close(ready[0]);
     if (chdir(a.c_str()) != 0) _exit(1);
-    (void)!write(ready[1], TryTakeGameLock(1) ? "y" : "n", 1);
+    (void)!write(ready[1], TryTakeGameLock(here, 1) ? "y" : "n", 1);
     for (;;) pause();
   }
   close(ready[1]);
@@ -226,13 +228,13 @@ TEST_F(SharedDirectory, GameLockTakenOverAfterAKillOnTheOtherHost) {
   ASSERT_EQ(c, 'y');
   const std::string cwd = std::filesystem::current_path();
   std::filesystem::current_path(b);
-  EXPECT_TRUE(GameInUse(1));
-  EXPECT_FALSE(TryTakeGameLock(1));
+  EXPECT_TRUE(GameInUse(here, 1));
+  EXPECT_FALSE(TryTakeGameLock(here, 1));
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
   EXPECT_TRUE(std::filesystem::exists(b + "/" + GameLockFileName(1)));  // left behind, stale
-  EXPECT_FALSE(GameInUse(1));
-  EXPECT_TRUE(TryTakeGameLock(1));
+  EXPECT_FALSE(GameInUse(here, 1));
+  EXPECT_TRUE(TryTakeGameLock(here, 1));
   ReleaseGameLock(1);
   std::filesystem::current_path(cwd);
   EXPECT_FALSE(std::filesystem::exists(a + "/" + GameLockFileName(1)));

@@ -20,30 +20,26 @@
 
 namespace {
 
-GameContext GameNumbered(int n) {
-  GameContext c;
-  c.game = static_cast<int16_t>(n);
-  return c;
-}
-
 class LobbyRules : public ::testing::Test {
  protected:
   TempDir dir;
-  std::string previous;
-  GameContext ctx;          // the game the rules work on, in the current directory
+  GameContext ctx;                      // the game the rules work on, in the test's directory
   GameContext game1 = GameNumbered(1);  // for the test's own reads and writes
 
+  GameContext GameNumbered(int n) const {
+    GameContext c;
+    c.directory = dir.path();
+    c.game = static_cast<int16_t>(n);
+    return c;
+  }
+
   void SetUp() override {
-    char buf[4096];
-    previous = getcwd(buf, sizeof buf) ? buf : ".";
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
     ResetExitHandlers();
-    ctx = GameContext{};
+    ctx.directory = dir.path();
   }
   void TearDown() override {
     ReleaseGameLocks();
     SetRandomHook(nullptr);
-    ASSERT_EQ(chdir(previous.c_str()), 0);
   }
 
   // Game 1 at turn 3 with the planets named (users "User <planet>", aliases
@@ -170,14 +166,14 @@ TEST_F(LobbyRules, EnteringFindsTheCallersPlaceOrRefuses) {
       {"own record missing", [&] { MakeGame({"Terra", "Mars"}, 1); }, "User Mars", EntryOutcome::kDamaged, true},
       {"stored before the damage", [&] { MakeGame({"Terra", "Mars"}, 1); }, "User Terra", EntryOutcome::kReturning,
        true},
-      {"turn being processed", [&] { MakeGame({"Terra"}); MarkTurnProcessing(1); }, "User Terra",
+      {"turn being processed", [&] { MakeGame({"Terra"}); MarkTurnProcessing(ctx, 1); }, "User Terra",
        EntryOutcome::kTurnBeingProcessed, false},
   };
   for (const Case& c : cases) {
-    ::unlink("GAMES.DAT");
-    ::unlink("GAME1.DAT");
+    ::unlink(dir.File("GAMES.DAT").c_str());
+    ::unlink(dir.File("GAME1.DAT").c_str());
     c.setUp();
-    ctx = GameContext{};
+    ctx = GameNumbered(0);  // a fresh context of the test's directory
     const std::string registry = dir.Read("GAMES.DAT");
     const EntryResult r = EnterGame(ctx, 1, c.user);
     EXPECT_EQ(r.outcome, c.outcome) << c.what;
@@ -201,11 +197,11 @@ TEST_F(LobbyRules, EnteringFindsTheCallersPlaceOrRefuses) {
 
 TEST_F(LobbyRules, AGameHeldByAnotherNodeIsInUse) {
   MakeGame({"Terra"});
-  const platform::LockFileResult other = platform::TakeLockFile("GAME1.USE");  // another open: another node
+  const platform::LockFileResult other = platform::TakeLockFile(dir.File("GAME1.USE"));  // another open: another node
   ASSERT_EQ(other.error, 0);
   EXPECT_EQ(EnterGame(ctx, 1, "User Terra").outcome, EntryOutcome::kInUse);
   EXPECT_FALSE(HoldsGameLock(1));
-  platform::ReleaseLockFile("GAME1.USE", other.fd, other.id);
+  platform::ReleaseLockFile(dir.File("GAME1.USE"), other.fd, other.id);
   EXPECT_EQ(EnterGame(ctx, 1, "User Terra").outcome, EntryOutcome::kReturning);
 }
 
@@ -281,7 +277,7 @@ TEST_F(LobbyRules, ARefusedFoundingWritesNothing) {
   const Case cases[] = {
       {"name taken", [] {}, "Mars", FoundingOutcome::kNameNotAllowed},
       {"name too short", [] {}, " Abc ", FoundingOutcome::kNameNotAllowed},
-      {"player file cut short", [] { ::truncate("GAME1.DAT", PlanetRecord::kSize); }, "Venus",
+      {"player file cut short", [&] { ::truncate(dir.File("GAME1.DAT").c_str(), PlanetRecord::kSize); }, "Venus",
        FoundingOutcome::kDamaged},
       {"filled up", [&] {
          GameRecord g = Registry();
@@ -292,10 +288,10 @@ TEST_F(LobbyRules, ARefusedFoundingWritesNothing) {
   };
   SetRandomHook([](int32_t) -> int32_t { ADD_FAILURE() << "a refused founding drew"; return 0; });
   for (const Case& c : cases) {
-    ::unlink("GAMES.DAT");
-    ::unlink("GAME1.DAT");
+    ::unlink(dir.File("GAMES.DAT").c_str());
+    ::unlink(dir.File("GAME1.DAT").c_str());
     MakeGame({"Terra", "Mars"});
-    ctx = GameContext{};
+    ctx = GameNumbered(0);  // a fresh context of the test's directory
     ASSERT_EQ(EnterGame(ctx, 1, "Stranger").outcome, EntryOutcome::kNewcomer) << c.what;
     c.change();
     const std::string registry = dir.Read("GAMES.DAT"), planets = dir.Read("GAME1.DAT");
@@ -308,15 +304,15 @@ TEST_F(LobbyRules, ARefusedFoundingWritesNothing) {
 
 TEST_F(LobbyRules, EnteringPlayStampsTheTurnExceptInAnEndedGame) {
   for (bool ended : {false, true}) {
-    ::unlink("GAMES.DAT");
-    ::unlink("GAME1.DAT");
+    ::unlink(dir.File("GAMES.DAT").c_str());
+    ::unlink(dir.File("GAME1.DAT").c_str());
     MakeGame({"Terra", "Mars"});
     if (ended) {
       GameRecord g = Registry();
       SetGameState(g, GameState::Ended);
       Rewrite(g);
     }
-    ctx = GameContext{};
+    ctx = GameNumbered(0);  // a fresh context of the test's directory
     ASSERT_EQ(EnterGame(ctx, 1, "User Mars").outcome, EntryOutcome::kReturning);
     const std::string before = dir.Read("GAME1.DAT");
     BeginPlay(ctx);

@@ -307,7 +307,7 @@ TEST_F(AttacksTest, BattleThatChangesNothingEndsRepelled) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::remove(NewsFileName(1).c_str());
+    std::remove(dir.File(NewsFileName(1)).c_str());
     asked.clear();
     PlanetRecord t = target, a = attacker;
     t.troops = c.troops;

@@ -27,8 +27,16 @@ constexpr int kGames = 2;
 
 class CommitTest : public TurnTest {
  protected:
+  std::string oldCwd;
+
   void SetUp() override {
     TurnTest::SetUp();
+    // Whole runs: their activity log (VANTO.LOG) and error log are the
+    // process's, in the current directory (vanturn's data directory), so
+    // the run works in the test's directory as vanturn -d does. The files
+    // are still named through the run's directory.
+    oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
     setenv("VANTURN_PAUSE_MS", "0", 1);
     setenv("VANTURN_LOCK_WAIT", "0", 1);
     unscripted = 4;  // every draw the same, so every run draws alike
@@ -43,6 +51,7 @@ class CommitTest : public TurnTest {
     SetEndProgramHook(nullptr);
     ResetExitHandlers();
     ReleaseGameLocks();
+    std::filesystem::current_path(oldCwd);
     TurnTest::TearDown();
   }
 
@@ -134,7 +143,7 @@ class CommitTest : public TurnTest {
     ResetExitHandlers();
     ReleaseGameLocks();
     try {
-      return RunTurnProcessor();
+      return RunTurnProcessor(dir.path());
     } catch (const Stopped& s) {
       return -s.code;
     }
@@ -168,7 +177,7 @@ TEST_F(CommitTest, StopAtEveryChangeLeavesEachGameWholeAndTheNextRunAdvancesOnce
     platform::InjectChangeFailure(0, 0);
     ASSERT_EQ(stopped, -101);
     if (k == 1) {
-      EXPECT_NE(output.find("Runtime error 101: Disk write error (GAME1.NEW)."), std::string::npos);
+      EXPECT_NE(output.find("Runtime error 101: Disk write error (" + dir.File("GAME1.NEW") + ")."), std::string::npos);
     }
     const auto stoppedState = AllGames();
     // Each game is as it was, or fully advanced, or committed: its journal

@@ -348,7 +348,7 @@ TEST_F(EconomyTest, FoodLastingFewerThanTwoTurnsIsWarnedOf) {
       {249, 0, 0, false, nullptr, nullptr},         // nobody to feed
   };
   for (const auto& c : cases) {
-    std::remove(NewsFileName(1).c_str());
+    std::remove(dir.File(NewsFileName(1)).c_str());
     PlanetRecord p = Planet("Lyra");
     p.population = c.population;
     p.food = c.food;

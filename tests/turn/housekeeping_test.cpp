@@ -162,7 +162,7 @@ TEST_F(HousekeepingTest, CompactionDropsAPartialTail) {
   StoreAll<MessageRecord>(MessageFileName(1), {Message("Alpha", "one")});
   const std::string whole = dir.Read(MessageFileName(1));
   dir.Write(MessageFileName(1), whole + "partial");
-  CompactFile(MessageFileName(1), kMessageRecordSize, [](const uint8_t*) { return true; });
+  CompactFile(dir.File(MessageFileName(1)), kMessageRecordSize, [](const uint8_t*) { return true; });
   EXPECT_EQ(dir.Read(MessageFileName(1)), whole);
 }
 
@@ -171,7 +171,7 @@ TEST_F(HousekeepingTest, AFileWithNothingToDropIsLeftAsItIs) {
   const std::string before = dir.Read(MessageFileName(1));
   struct stat was {};
   ASSERT_EQ(::stat(dir.File(MessageFileName(1)).c_str(), &was), 0);
-  CompactFile(MessageFileName(1), kMessageRecordSize, [](const uint8_t*) { return true; });
+  CompactFile(dir.File(MessageFileName(1)), kMessageRecordSize, [](const uint8_t*) { return true; });
   struct stat now {};
   ASSERT_EQ(::stat(dir.File(MessageFileName(1)).c_str(), &now), 0);
   EXPECT_EQ(now.st_ino, was.st_ino);  // not replaced
@@ -192,7 +192,7 @@ TEST_F(HousekeepingTest, CompactionOfAFileOfManyBlocks) {
     expected.append(reinterpret_cast<char*>(b), sizeof b);
   }
   StoreAll<MessageRecord>(MessageFileName(1), messages);
-  CompactFile(MessageFileName(1), kMessageRecordSize, [](const uint8_t* r) {
+  CompactFile(dir.File(MessageFileName(1)), kMessageRecordSize, [](const uint8_t* r) {
     MessageRecord m;
     DecodeRecord(r, m);
     return m.toPlanet.view() != "DEL";

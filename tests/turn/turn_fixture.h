@@ -1,5 +1,6 @@
-// A game of the turn processor in a fresh directory: the test works in it as
-// the current directory, scripts the random draws and reads the files back.
+// A game of the turn processor in a fresh directory (the context names it; the
+// current directory is left alone): the test scripts the random draws and
+// reads the files back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,16 +21,14 @@ class TurnTest : public ::testing::Test {
   TurnRun run;     // the run's state, with no waits
   GameTurn turn;   // game 1 of the test's directory, its record as the test sets it
   GameContext& ctx = turn.ctx;
-  std::string oldCwd;
   std::deque<int32_t> draws;   // scripted results of Random, in order
   std::vector<int32_t> asked;  // the n of every Random(n) drawn
   int32_t unscripted = -1;     // result once the script is used up; -1 fails the test
 
   void SetUp() override {
-    char buf[4096];
-    oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
     run.lockWaitSeconds = 0;
+    run.directory = dir.path();
+    ctx.directory = dir.path();
     ctx.game = 1;
     SetRandomHook([this](int32_t n) {
       asked.push_back(n);
@@ -48,7 +47,6 @@ class TurnTest : public ::testing::Test {
 
   void TearDown() override {
     SetRandomHook(nullptr);
-    (void)!chdir(oldCwd.c_str());
   }
 
   void Script(std::initializer_list<int32_t> values) { draws.insert(draws.end(), values); }
