@@ -225,10 +225,9 @@ TEST(ComputerEmpires, ToolMarksAndRefuses) {
   EXPECT_EQ(Vantool(dir.path(), {"add-computer", "2"}), 66);  // no such game
   EXPECT_EQ(GameCount(ctx), 1);
   // A caller under the computers' name is a newcomer, not their player.
-  std::filesystem::current_path(dir.path());
   GameContext entry;
+  entry.directory = dir.path();
   const EntryResult r = EnterGame(entry, 1, kComputerUserName);
-  std::filesystem::current_path("/");
   EXPECT_EQ(r.outcome, EntryOutcome::kFull);  // every planet is a computer's: no place for him
 }
 
