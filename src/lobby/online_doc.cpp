@@ -197,8 +197,9 @@ class DocPager {
 void ShowOnlineDocs(const GameContext& ctx) {
   // The guide may be a link to the packaged one (it is only ever read), but
   // only to a file every account may read.
-  if (!FileExists(std::string(kOnlineDocFile), true)) return;
-  SharedFile file{std::string(kOnlineDocFile)};
+  const std::string path = GamePath(ctx, kOnlineDocFile);
+  if (!FileExists(path, true)) return;
+  SharedFile file{path};
   file.followLinks = true;
   OpenSharedText(file, kReadDenyNone, kOpenExisting);
   if (!platform::OpenedFileIsPublicOrDirect(file.fd, file.name)) {

@@ -28,7 +28,7 @@ void Record(TurnRun& run, int game, int16_t turn) {
 void FinishJournal(TurnRun& run, const GameContext& ctx, const GameJournal& journal) {
   Record(run, journal.game, journal.recordedTurn);
   SharedFile progress;
-  WriteGameDone(progress, journal.game, journal.recordedTurn);
+  WriteGameDone(run, progress, journal.game, journal.recordedTurn);
   ApplyGameJournal(ctx, journal, &progress);
   RemoveGameJournal(ctx);
 }
@@ -51,7 +51,7 @@ bool BeginGameWork(TurnRun& run, GameTurn& turn) {
       RemoveStagedLeftovers(ctx);
       break;
   }
-  if (platform::PathExists(DamagedActionJournalFileName(game)))
+  if (platform::PathExists(GamePath(ctx, DamagedActionJournalFileName(game))))
     Line(std::string(kBrightYellow) + DamagedActionJournalFileName(game) +
          ": a caller's action that did not read back whole; run vantool check.");
   int16_t doneTurn = 1;
@@ -77,5 +77,5 @@ void CommitGameWork(TurnRun& run, GameContext& ctx) {
   const int16_t turn = RecordedTurn(run, ctx.game);
   GameJournal journal;
   if (WriteGameJournal(ctx, turn, journal)) FinishJournal(run, ctx, journal);
-  else MarkGameDone(ctx.game, turn);
+  else MarkGameDone(run, ctx.game, turn);
 }

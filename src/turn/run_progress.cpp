@@ -11,11 +11,13 @@ namespace {
 
 constexpr const char* kProgressFileName = "VANTURN.RUN";
 
+std::string ProgressPath(const TurnRun& run) { return GamePath(run.ContextOf(0), kProgressFileName); }
+
 }  // namespace
 
 bool LoadRunProgress(TurnRun& run) {
   run.doneByStoppedRun.clear();
-  SharedFile file(kProgressFileName);
+  SharedFile file(ProgressPath(run));
   if (OpenSharedText(file, kReadDenyNone, kOpenExisting) != 0) return false;
   std::string line;
   while (ReadTextLine(file, line)) {
@@ -35,23 +37,24 @@ bool GameDoneInStoppedRun(const TurnRun& run, int game, int16_t& recordedTurn) {
   return true;
 }
 
-void WriteGameDone(SharedFile& file, int game, int16_t recordedTurn) {
-  file.name = kProgressFileName;
+void WriteGameDone(const TurnRun& run, SharedFile& file, int game, int16_t recordedTurn) {
+  file.name = ProgressPath(run);
   if (const int16_t opened = OpenSharedText(file, kWriteDenyAll, kOpenAppend)) {
-    if (OpenSharedText(file, kWriteDenyAll, kOpenCreate) != 0) IoErrorStop(opened, kProgressFileName);
+    if (OpenSharedText(file, kWriteDenyAll, kOpenCreate) != 0) IoErrorStop(opened, file.name);
   }
   WriteTextLine(file, "game " + std::to_string(game) + " turn " + std::to_string(recordedTurn) + " done");
   StartCommit(file);
 }
 
-void MarkGameDone(int game, int16_t recordedTurn) {
+void MarkGameDone(const TurnRun& run, int game, int16_t recordedTurn) {
   SharedFile file;
-  WriteGameDone(file, game, recordedTurn);
+  WriteGameDone(run, file, game, recordedTurn);
   CommitToDisk(file);
   CloseShared(file);
 }
 
 void EndRunProgress(TurnRun& run) {
   run.doneByStoppedRun.clear();
-  if (platform::PathExists(kProgressFileName)) EraseFile(kProgressFileName);
+  const std::string path = ProgressPath(run);
+  if (platform::PathExists(path)) EraseFile(path);
 }

@@ -4,7 +4,7 @@
 // removes the file at its end. A run that finds it was started after a run
 // that stopped: it finishes that run, passing over the games already done, so
 // a stop anywhere never advances a game twice. A line cut short by the stop
-// (no "done") does not count.
+// (no "done") does not count. The file is one of the run's data directory.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,11 @@ bool LoadRunProgress(TurnRun& run);
 // Whether the stopped run completed game n; `recordedTurn` is its turn then.
 bool GameDoneInStoppedRun(const TurnRun& run, int game, int16_t& recordedTurn);
 // Notes game n as done in this run.
-void MarkGameDone(int game, int16_t recordedTurn);
+void MarkGameDone(const TurnRun& run, int game, int16_t recordedTurn);
 // The same, leaving `file` open with the line's write-out started, for the
 // caller to sync with other files (a journal's: while the journal exists, the
 // line may be on the disk before the game's files are, since the next run
 // applies the journal before it looks at the line).
-void WriteGameDone(SharedFile& file, int game, int16_t recordedTurn);
+void WriteGameDone(const TurnRun& run, SharedFile& file, int game, int16_t recordedTurn);
 // The run is complete: the progress file goes.
 void EndRunProgress(TurnRun& run);

@@ -12,6 +12,7 @@
 #include "data/game_lock.h"
 #include "data/staged_game.h"
 #include "platform/files.h"
+#include "runtime/activity_log.h"
 #include "runtime/exit.h"
 #include "turn/command_line.h"
 #include "turn/driver.h"
@@ -28,15 +29,16 @@ constexpr int kGames = 2;
 class CommitTest : public TurnTest {
  protected:
   std::string oldCwd;
+  TempDir processDir;  // the process's current directory, apart from the data
 
   void SetUp() override {
     TurnTest::SetUp();
     // Whole runs: their activity log (VANTO.LOG) and error log are the
-    // process's, in the current directory (vanturn's data directory), so
-    // the run works in the test's directory as vanturn -d does. The files
-    // are still named through the run's directory.
+    // process's, in its current directory; that is a directory apart from
+    // the run's data directory, so a data file named by its bare name would
+    // land there (the tear-down looks).
     oldCwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    std::filesystem::current_path(processDir.path());
     setenv("VANTURN_PAUSE_MS", "0", 1);
     setenv("VANTURN_LOCK_WAIT", "0", 1);
     unscripted = 4;  // every draw the same, so every run draws alike
@@ -52,6 +54,7 @@ class CommitTest : public TurnTest {
     ResetExitHandlers();
     ReleaseGameLocks();
     std::filesystem::current_path(oldCwd);
+    EXPECT_EQ(StrayFiles(), "");
     TurnTest::TearDown();
   }
 
@@ -133,6 +136,17 @@ class CommitTest : public TurnTest {
     return all;
   }
 
+  // The files of the process's current directory besides its logs: data
+  // files named without the run's directory.
+  std::string StrayFiles() const {
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(processDir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name != kActivityLogName && name != "ERR.LOG") names += name + " ";
+    }
+    return names;
+  }
+
   // Empties the test's directory (the current directory, which stays).
   void ClearDirectory() {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
@@ -176,6 +190,7 @@ TEST_F(CommitTest, StopAtEveryChangeLeavesEachGameWholeAndTheNextRunAdvancesOnce
     const std::string output = testing::internal::GetCapturedStdout();
     platform::InjectChangeFailure(0, 0);
     ASSERT_EQ(stopped, -101);
+    EXPECT_EQ(StrayFiles(), "");
     if (k == 1) {
       EXPECT_NE(output.find("Runtime error 101: Disk write error (" + dir.File("GAME1.NEW") + ")."), std::string::npos);
     }
