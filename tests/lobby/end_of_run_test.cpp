@@ -19,6 +19,7 @@
 #include "runtime/exit.h"
 #include "runtime/output.h"
 #include "support/fake_line.h"
+#include "support/process_scope.h"
 #include "support/pty_process.h"
 
 namespace {
@@ -49,6 +50,7 @@ class ScriptedCaller : public FakeLine {
 
 class EndOfRunTest : public ::testing::Test {
  protected:
+  ProcessScope process;  // first: made before and gone after what the run touches
   TempDir dir;
   ScriptedCaller line;
   DoorSession session;  // the caller's: a fresh one for each test
@@ -56,9 +58,6 @@ class EndOfRunTest : public ::testing::Test {
 
   void SetUp() override {
     ctx.directory = dir.path();
-    Display = DisplayState{};
-    Ticks = TickCounters{};
-    ResetExitHandlers();
     ctx.door = &session;
     Display.localMode = false;
     session.caller.userName = "Tester";
@@ -69,13 +68,7 @@ class EndOfRunTest : public ::testing::Test {
     dir.Write("GAMES.DAT", game);
     dir.Write("GAME1.DAT", PlanetBytes("Tester", "Terra", "Bossman", 10000));
   }
-  void TearDown() override {
-    SetEndProgramHook(nullptr);
-    SetRemoteLine(session, nullptr);
-    ResetExitHandlers();
-    Display = DisplayState{};
-    Ticks = TickCounters{};
-  }
+  void TearDown() override { SetRemoteLine(session, nullptr); }
   // Enters game 1 and runs until the run ends; returns the exit code.
   int PlayUntilTheEnd(std::function<void()> end) {
     line.Type("\r");  // the first game of the list

@@ -15,6 +15,7 @@
 #include "runtime/timer.h"
 #include "support/fake_clock.h"
 #include "support/fake_line.h"
+#include "support/process_scope.h"
 #include "support/pty_process.h"
 
 namespace lobby_e2e {
@@ -25,6 +26,7 @@ struct RunEnded {
 
 class InProcessLobby : public ::testing::Test {
  protected:
+  ProcessScope process;  // first: made before and gone after what the run touches
   TempDir dir;
   FakeLine line;
   FakeClock clock;
@@ -33,9 +35,6 @@ class InProcessLobby : public ::testing::Test {
 
   void SetUp() override {
     ctx.directory = dir.path();
-    Display = DisplayState{};
-    Ticks = TickCounters{};
-    ResetExitHandlers();
     ctx.door = &session;
     platform::SetClock(&clock);
     clock.AddInputProbe([this] { return line.CharAvailable(); });
@@ -45,15 +44,7 @@ class InProcessLobby : public ::testing::Test {
     SetRemoteLine(session, &line);
     SetEndProgramHook([](int code) { throw RunEnded{code}; });
   }
-  void TearDown() override {
-    SetEndProgramHook(nullptr);
-    SetRemoteLine(session, nullptr);
-    platform::LocalTerminal().SetDiscard(false);
-    platform::SetClock(nullptr);
-    ResetExitHandlers();
-    Display = DisplayState{};
-    Ticks = TickCounters{};
-  }
+  void TearDown() override { SetRemoteLine(session, nullptr); }
 };
 
 }  // namespace lobby_e2e

@@ -42,6 +42,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
+#include "support/process_scope.h"
 #include "support/pty_process.h"
 #include "support/screen.h"
 
@@ -69,6 +70,7 @@ std::vector<Record> RecordsIn(const std::string& bytes) {
 
 class GameScreenTest : public ::testing::Test {
  protected:
+  ProcessScope process;  // first: made before and gone after what the run touches
   FakeLine line;       // the caller: keys are queued with Type
   ScreenModel screen;  // what the door sent, fed in by Update
   TempDir dir;
@@ -80,11 +82,7 @@ class GameScreenTest : public ::testing::Test {
   std::vector<int32_t> draws;  // what Random gives once pinned, in order
 
   void SetUp() override {
-    Display = DisplayState{};
-    Ticks = TickCounters{};
-    ResetExitHandlers();
     Display.localMode = false;
-    Display.mirrorLocal = false;
     SetRemoteLine(session, &line);
     ctx.door = &session;
     SetLocalKeyboard(session, &keyboard);
@@ -98,15 +96,7 @@ class GameScreenTest : public ::testing::Test {
     ctx.directory = dir.path();
     ctx.game = 1;
   }
-  void TearDown() override {
-    SetRandomHook(nullptr);
-    SetEndProgramHook(nullptr);
-    platform::SetClock(nullptr);
-    SetRemoteLine(session, nullptr);
-    ResetExitHandlers();
-    Display = DisplayState{};
-    Ticks = TickCounters{};
-  }
+  void TearDown() override { SetRemoteLine(session, nullptr); }
 
   // Feeds what was sent since the last call into the screen; returns the bytes.
   std::string Update() {

@@ -9,21 +9,8 @@
 #include "runtime/constants.h"
 #include "runtime/exit.h"
 #include "runtime/timer.h"
+#include "support/process_scope.h"
 
-namespace {
-
-// What a run leaves in the process beyond its session: the exit handlers,
-// the display and the tick counters, what a hand-over set.
-void ForgetRunState() {
-  ResetExitHandlers();
-  Display = DisplayState{};
-  Ticks = TickCounters{};
-  SetReportToStandardError(false);
-  platform::LocalTerminal().SetDiscard(false);
-  platform::ResetHangupSignal();
-}
-
-}  // namespace
 
 DoorRunState::DoorRunState(platform::Clock& clock, const std::string& errorLog)
     : clock_(clock), errorLog_(errorLog) {
@@ -31,7 +18,7 @@ DoorRunState::DoorRunState(platform::Clock& clock, const std::string& errorLog)
 }
 
 void DoorRunState::Restart() {
-  ForgetRunState();
+  ForgetProcessState();
   // The session ends (its line closed) and a new one begins in its place.
   std::destroy_at(&session);
   std::construct_at(&session);
@@ -46,7 +33,7 @@ void DoorRunState::Restart() {
 
 DoorRunState::~DoorRunState() {
   SetEndProgramHook(nullptr);
-  ForgetRunState();
+  ForgetProcessState();
   platform::LocalTerminal().CaptureTo(nullptr);
   platform::SetClock(nullptr);
   SetFileNameConstant(kErrorLogFile, "ERR.LOG");
