@@ -13,7 +13,7 @@
 #include <string>
 
 enum class Panel { kHeader, kMenu, kStatus, kContent };
-inline constexpr int kPanelCount = 4;
+inline constexpr int kPanelCount = static_cast<int>(Panel::kContent) + 1;
 
 // Draws a panel's present state from scratch (menus/screen_views).
 using PanelDrawer = std::function<void()>;

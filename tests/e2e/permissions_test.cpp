@@ -66,6 +66,21 @@ class OrdinaryUser : public ::testing::Test {
     errRead = err[0];
     caller = std::make_unique<CallerEnd>(pair[0], false);
   }
+  // A caller named on the command line (/9) answers the ANSI question and
+  // reaches the lobby.
+  void ReachLobby(const std::string& name) {
+    ASSERT_NO_FATAL_FAILURE(Start({"/9", "/V", "/N:" + name}));
+    ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
+    caller->Send("y");
+    ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
+  }
+  // From the lobby into the first game listed and back out to the lobby.
+  void PlayFirstGameAndLeave() {
+    caller->Send("e\r");
+    ASSERT_TRUE(Shows(*caller, "Main Menu"));
+    caller->Send("x");
+    ASSERT_TRUE(Shows(*caller, "Enter A Game"));
+  }
 };
 
 // DOOR32.SYS as packages write it, upper case, where the table says
@@ -97,14 +112,8 @@ TEST_F(OrdinaryUser, AnotherUsersGameLock) {
   dir.Write("GAME1.USE", "");
   SetMode(dir.File("GAME1.USE"), 0444);
 
-  Start({"/9", "/V", "/N:Tester"});
-  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
-  caller->Send("y");
-  ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
-  caller->Send("e\r");
-  ASSERT_TRUE(Shows(*caller, "Main Menu"));
-  caller->Send("x");
-  ASSERT_TRUE(Shows(*caller, "Enter A Game"));
+  ASSERT_NO_FATAL_FAILURE(ReachLobby("Tester"));
+  ASSERT_NO_FATAL_FAILURE(PlayFirstGameAndLeave());
   EXPECT_FALSE(dir.Exists("GAME1.USE"));
   caller->Send("q");
   EXPECT_EQ(door->WaitExit(), 0);
@@ -115,10 +124,7 @@ TEST_F(OrdinaryUser, AnotherUsersGameLock) {
   dir.Write("ERR.LOG", "");
   SetMode(dir.File("ERR.LOG"), 0666);
   SetMode(dir.path(), 0555);
-  Start({"/9", "/V", "/N:Tester"});
-  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
-  caller->Send("y");
-  ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
+  ASSERT_NO_FATAL_FAILURE(ReachLobby("Tester"));
   caller->Send("e\r");
   EXPECT_EQ(door->WaitExit(), 5);
   const std::string named =
@@ -212,10 +218,7 @@ TEST_F(OrdinaryUser, RunsAsRootLeaveTheDirectorysOwnerItsFiles) {
   };
   EXPECT_EQ(check().find("the directory's owner"), std::string::npos) << check();
 
-  Start({"/9", "/V", "/N:User Andplanet1"});
-  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
-  caller->Send("y");
-  ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
+  ASSERT_NO_FATAL_FAILURE(ReachLobby("User Andplanet1"));
   caller->Send("e");
   ASSERT_TRUE(Shows(*caller, "Select Which Game To Play"));
   caller->Send("\r");
@@ -255,14 +258,8 @@ TEST_F(OrdinaryUser, AnotherAccountLeavesFilesTheDirectorysOwnerMayWrite) {
   }
   ASSERT_EQ(chown(dir.path().c_str(), owner->pw_uid, owner->pw_gid), 0);
 
-  Start({"/9", "/V", "/N:Tester"});
-  ASSERT_TRUE(Shows(*caller, "Do you have ANSI? (Y/n)"));
-  caller->Send("y");
-  ASSERT_TRUE(Shows(*caller, "Quit Vanto"));
-  caller->Send("e\r");
-  ASSERT_TRUE(Shows(*caller, "Main Menu"));
-  caller->Send("x");
-  ASSERT_TRUE(Shows(*caller, "Enter A Game"));
+  ASSERT_NO_FATAL_FAILURE(ReachLobby("Tester"));
+  ASSERT_NO_FATAL_FAILURE(PlayFirstGameAndLeave());
   caller->Send("q");
   EXPECT_EQ(door->WaitExit(), 0) << ReadAll(errRead, 500);
   ASSERT_TRUE(dir.Exists("VANTO.LOG"));  // made by nobody

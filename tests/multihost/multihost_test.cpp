@@ -304,6 +304,28 @@ TEST_F(SharedDirectory, LockCallCost) {
   if (!local.empty()) Figure("lock call on a local directory", measure(local), "ms");
 }
 
+// The first of the texts a door's pseudo-terminal has shown since `mark` (an
+// offset in its output): its index, or -1 when none came within the time.
+int FirstShownSince(PtyProcess& pty, size_t mark, std::initializer_list<std::string_view> texts, int timeoutMs) {
+  int found = -1;
+  pty.WaitFor(
+      [&](const ScreenModel&) {
+        const std::string since = PlainText(pty.output().substr(mark));
+        size_t first = std::string::npos;
+        int i = 0;
+        for (std::string_view t : texts) {
+          if (const size_t at = since.find(t); at < first) {
+            first = at;
+            found = i;
+          }
+          ++i;
+        }
+        return found >= 0;
+      },
+      timeoutMs);
+  return found;
+}
+
 // A door on a host: the built vanto in local mode under a pseudo-terminal.
 class Door {
  public:
@@ -334,23 +356,7 @@ class Door {
   int Answers(std::string_view keys, std::initializer_list<std::string_view> texts, int timeoutMs = 10000) {
     const size_t mark = pty_->output().size();
     pty_->Send(keys);
-    int found = -1;
-    pty_->WaitFor(
-        [&](const ScreenModel&) {
-          const std::string since = PlainText(pty_->output().substr(mark));
-          size_t first = std::string::npos;
-          int i = 0;
-          for (std::string_view t : texts) {
-            if (const size_t at = since.find(t); at < first) {
-              first = at;
-              found = i;
-            }
-            ++i;
-          }
-          return found >= 0;
-        },
-        timeoutMs);
-    return found;
+    return FirstShownSince(*pty_, mark, texts, timeoutMs);
   }
   PtyProcess& pty() { return *pty_; }
 
@@ -559,24 +565,7 @@ class LoadCaller {
   // The first of the texts shown since the last keys sent: its index, or -1
   // when none came in time.
   int Await(std::initializer_list<std::string_view> texts, int timeoutMs = 30000) {
-    int found = -1;
-    pty_->WaitFor(
-        [&](const ScreenModel&) {
-          const std::string since = PlainText(pty_->output().substr(mark_));
-          size_t first = std::string::npos;
-          int i = 0;
-          for (std::string_view t : texts) {
-            const size_t at = since.find(t);
-            if (at < first) {
-              first = at;
-              found = i;
-            }
-            ++i;
-          }
-          return found >= 0;
-        },
-        timeoutMs);
-    return found;
+    return FirstShownSince(*pty_, mark_, texts, timeoutMs);
   }
   bool Await(std::string_view text) { return Await({text}) == 0; }
 

@@ -52,6 +52,16 @@ void WriteAllTo(int fd, std::string_view bytes) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
+// Writes the pieces to the far end of the line, each reaching it as a read
+// of its own (the line looks between them).
+void FeedInPieces(int fd, RemoteLine& line, const std::vector<std::string>& pieces) {
+  for (const std::string& piece : pieces) {
+    WriteAllTo(fd, piece);
+    usleep(20000);
+    line.CharAvailable();
+  }
+}
+
 // Every key the line has, waiting briefly for what is still on its way.
 std::string Keys(RemoteLine& line, int ms = 100) {
   std::string got;
@@ -108,12 +118,7 @@ TEST_F(TelnetLineTest, ProtocolBytesAreConsumedAndLineEndsBecomeOneCr) {
       {"CR CR", {"\r\r\n"}, "\r\r"},
   };
   for (const auto& c : cases) {
-    for (const auto& piece : c.pieces) {
-      // Each piece reaches the line as a read of its own.
-      WriteAllTo(fds[1], piece);
-      usleep(20000);
-      line->CharAvailable();
-    }
+    FeedInPieces(fds[1], *line, c.pieces);
     EXPECT_EQ(Keys(*line), c.keys) << c.what;
     ReadFor(fds[1], 20);  // answers to the options
   }
@@ -187,11 +192,7 @@ TEST(RawSocketLine, BytesAsTheyAreButTheWindowSizeMessage) {
       {"two messages", {size + size + "d"}, "d"},
   };
   for (const auto& c : cases) {
-    for (const auto& piece : c.pieces) {
-      WriteAllTo(fds[1], piece);
-      usleep(20000);
-      line->CharAvailable();
-    }
+    FeedInPieces(fds[1], *line, c.pieces);
     EXPECT_EQ(Keys(*line), c.keys) << c.what;
   }
   line->Send("x\xFFy");
